@@ -1,0 +1,144 @@
+#include "platform/paths/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm::paths {
+
+namespace {
+
+QString envPath(const char *name)
+{
+    const QByteArray value = qgetenv(name);
+    return value.isEmpty() ? QString() : QDir::cleanPath(QString::fromLocal8Bit(value));
+}
+
+QString executableDir()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+bool isWindowsStyle(const QString &path)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    return path.contains(QLatin1Char('\\')) || drive.match(path).hasMatch();
+}
+
+QString entryNoCase(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    if (dir.exists(name))
+        return name;
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return {};
+}
+
+} // namespace
+
+QString programsDir()
+{
+    const QString fromEnv = envPath("QUELMAR_PROGRAMS_DIR");
+    return fromEnv.isEmpty() ? executableDir() : fromEnv;
+}
+
+QString homeDir()
+{
+    const QString fromEnv = envPath("QUELMAR_HOME");
+    return fromEnv.isEmpty() ? QDir::currentPath() : QDir(fromEnv).absolutePath();
+}
+
+QString configDir()
+{
+    const QString fromEnv = envPath("QUELMAR_CONFIG_DIR");
+    return fromEnv.isEmpty() ? homeDir() : QDir(fromEnv).absolutePath();
+}
+
+QString runtimeDir()
+{
+    QString dir = envPath("QUELMAR_RUNTIME_DIR");
+    if (dir.isEmpty()) {
+        const QString xdg = envPath("XDG_RUNTIME_DIR");
+        dir = xdg.isEmpty() ? QStringLiteral("/tmp/quelmar-%1").arg(getuid()) : xdg + QStringLiteral("/quelmar");
+    }
+    const QByteArray native = QFile::encodeName(dir);
+    if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return dir;
+    chmod(native.constData(), 0700);
+    return dir;
+}
+
+QString mapWindowsPath(const QString &path) { return mapWindowsPath(path, homeDir()); }
+
+QString mapWindowsPath(const QString &path, const QString &home)
+{
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    if (!isWindowsStyle(trimmed))
+        return QDir::isAbsolutePath(trimmed) ? QDir::cleanPath(trimmed) : QDir::cleanPath(home + QLatin1Char('/') + trimmed);
+    QString rest = trimmed;
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    rest.remove(drive);
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    return QDir::cleanPath(home + QLatin1Char('/') + rest);
+}
+
+QString findNoCase(const QString &path)
+{
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = QStringLiteral("/");
+    for (const QString &part : parts) {
+        const QString found = entryNoCase(current, part);
+        if (found.isEmpty())
+            return path;
+        current = QDir::cleanPath(current + QLatin1Char('/') + found);
+    }
+    return current;
+}
+
+QString fileInFolder(const QString &folder, const QString &name)
+{
+    return findNoCase(QDir::cleanPath(folder + QLatin1Char('/') + name));
+}
+
+QString programBaseName(const QString &program)
+{
+    QString name = program.trimmed();
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+QString programPath(const QString &program) { return programPath(program, programsDir()); }
+
+QString programPath(const QString &program, const QString &programsFolder)
+{
+    const QString base = programBaseName(program);
+    if (base.isEmpty())
+        return {};
+    const QString found = entryNoCase(programsFolder, base);
+    if (found.isEmpty())
+        return {};
+    const QFileInfo info(QDir(programsFolder).filePath(found));
+    return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
+} // namespace qm::paths

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where things are at run time.
+//
+// - The programs folder holds the executables; a program named in an ini file or
+//   a default ("Kalmet.exe", "c:\dispatch\scanner.exe") is found there by its base
+//   name, without case and without ".exe".
+// - The home folder stands for the original's program folder for everything but
+//   executables: ini files, tables, ring files, logs.
+// - A Windows path maps under the home folder with its drive letter dropped.
+// - A file that the complex names is found without regard to case when the exact
+//   name is missing.
+namespace qm::paths {
+
+// $QUELMAR_PROGRAMS_DIR, else the folder of the running executable.
+QString programsDir();
+
+// $QUELMAR_HOME, else the current folder.
+QString homeDir();
+
+// $QUELMAR_CONFIG_DIR, else the home folder: where a bare ini name resolves.
+QString configDir();
+
+// Private folder of the window-message endpoints: $QUELMAR_RUNTIME_DIR, else
+// $XDG_RUNTIME_DIR/quelmar, else /tmp/quelmar-<uid>. Created with mode 0700.
+QString runtimeDir();
+
+// "c:\dispatch\tables" → <home>/dispatch/tables; "tables" → <home>/tables;
+// "\\server\share\x" → <home>/server/share/x. A Linux absolute path stays.
+QString mapWindowsPath(const QString &path);
+QString mapWindowsPath(const QString &path, const QString &home);
+
+// The existing file or folder whose path matches `path` without regard to case,
+// component by component; `path` itself when it exists or nothing matches.
+QString findNoCase(const QString &path);
+
+// `name` within `folder`, found without regard to case.
+QString fileInFolder(const QString &folder, const QString &name);
+
+// Base name of a program: "c:\dispatch\Kalmet.exe" → "Kalmet".
+QString programBaseName(const QString &program);
+
+// The executable in the programs folder that `program` names; empty when none.
+QString programPath(const QString &program);
+QString programPath(const QString &program, const QString &programsFolder);
+
+} // namespace qm::paths

@@ -1,0 +1,93 @@
+#include "platform/paths/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace qm::paths {
+namespace {
+
+void touch(const QString &path, bool executable = false)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    if (executable)
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+TEST(Paths, WindowsPathsMapUnderTheHomeFolder)
+{
+    const QString home = QStringLiteral("/srv/home");
+    const struct {
+        const char *given;
+        const char *expected;
+    } cases[] = {
+        {"c:\\dispatch\\tables", "/srv/home/dispatch/tables"},
+        {"C:\\Dispatch\\Tables\\", "/srv/home/Dispatch/Tables"},
+        {"d:reserve", "/srv/home/reserve"},
+        {"\\dispatch\\types", "/srv/home/dispatch/types"},
+        {"\\\\server\\share\\base", "/srv/home/server/share/base"},
+        {"tables\\month", "/srv/home/tables/month"},
+        {"tables", "/srv/home/tables"},
+        {"/var/lib/quelmar", "/var/lib/quelmar"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(mapWindowsPath(QString::fromUtf8(c.given), home), QString::fromUtf8(c.expected)) << c.given;
+}
+
+TEST(Paths, NamesAreFoundWithoutCase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Dispatch/Tables")));
+    touch(dir.filePath(QStringLiteral("Dispatch/Tables/Sutki.DB")));
+    touch(dir.filePath(QStringLiteral("Ombrel.INI")));
+
+    EXPECT_EQ(findNoCase(dir.filePath(QStringLiteral("dispatch/tables/SUTKI.db"))),
+              dir.filePath(QStringLiteral("Dispatch/Tables/Sutki.DB")));
+    EXPECT_EQ(fileInFolder(dir.path(), QStringLiteral("ombrel.ini")), dir.filePath(QStringLiteral("Ombrel.INI")));
+    EXPECT_EQ(findNoCase(dir.filePath(QStringLiteral("missing.ini"))), dir.filePath(QStringLiteral("missing.ini")));
+    // Cyrillic names fold case too.
+    touch(dir.filePath(QString::fromUtf8("Отчет.txt")));
+    EXPECT_EQ(fileInFolder(dir.path(), QString::fromUtf8("ОТЧЕТ.TXT")), dir.filePath(QString::fromUtf8("Отчет.txt")));
+}
+
+TEST(Paths, ProgramsResolveByBaseNameInTheProgramsFolder)
+{
+    QTemporaryDir dir;
+    touch(dir.filePath(QStringLiteral("kalmet")), true);
+    touch(dir.filePath(QStringLiteral("notes")), false);
+
+    EXPECT_EQ(programBaseName(QStringLiteral("c:\\dispatch\\Kalmet.exe")), QStringLiteral("Kalmet"));
+    EXPECT_EQ(programPath(QStringLiteral("c:\\dispatch\\KALMET.EXE"), dir.path()), dir.filePath(QStringLiteral("kalmet")));
+    EXPECT_EQ(programPath(QStringLiteral("Kalmet.exe"), dir.path()), dir.filePath(QStringLiteral("kalmet")));
+    EXPECT_TRUE(programPath(QStringLiteral("notes"), dir.path()).isEmpty()); // not executable
+    EXPECT_TRUE(programPath(QStringLiteral("halvorn.exe"), dir.path()).isEmpty());
+    EXPECT_TRUE(programPath(QString(), dir.path()).isEmpty());
+}
+
+TEST(Paths, FoldersComeFromTheEnvironment)
+{
+    QTemporaryDir dir;
+    qputenv("QUELMAR_HOME", dir.path().toLocal8Bit());
+    qunsetenv("QUELMAR_CONFIG_DIR");
+    EXPECT_EQ(homeDir(), dir.path());
+    EXPECT_EQ(configDir(), dir.path());
+    EXPECT_EQ(mapWindowsPath(QStringLiteral("c:\\dispatch")), dir.filePath(QStringLiteral("dispatch")));
+
+    qputenv("QUELMAR_RUNTIME_DIR", dir.filePath(QStringLiteral("run")).toLocal8Bit());
+    EXPECT_EQ(runtimeDir(), dir.filePath(QStringLiteral("run")));
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(runtimeDir()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    qunsetenv("QUELMAR_HOME");
+    qunsetenv("QUELMAR_RUNTIME_DIR");
+}
+
+} // namespace
+} // namespace qm::paths
