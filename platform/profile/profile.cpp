@@ -1,0 +1,598 @@
+#include "platform/profile/profile.h"
+
+#include "platform/codepage/codepage.h"
+#include "platform/paths/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QThread>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm::profile {
+
+// ---------------------------------------------------------------------------
+// The parsed file. Every line is kept as it was read, so that a write changes only
+// the lines it must; keys and sections are indexed by their case-folded names.
+
+struct Line {
+    QString text;   // the line as written in the file
+    QString key;    // empty for lines that are not keys
+    QString value;  // trimmed, one pair of quotes removed
+};
+
+struct Section {
+    QString name;
+    bool hasHeader = false; // false only for the lines before the first header
+    std::vector<Line> lines;
+    QHash<QString, int> keyIndex; // folded key → first line holding it
+};
+
+struct Document {
+    std::vector<Section> sections;
+    QHash<QString, int> sectionIndex; // folded name → first section of that name
+
+    void reindex();
+    const Section *find(const QString &section) const;
+    Section *find(const QString &section);
+    const Line *findKey(const QString &section, const QString &key) const;
+};
+
+namespace {
+
+QString fold(const QString &name) { return name.trimmed().toCaseFolded(); }
+
+QString unquote(const QString &value)
+{
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+Line parseLine(const QString &text)
+{
+    Line line{text, {}, {}};
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
+        return line;
+    const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return line;
+    line.key = trimmed.left(eq).trimmed();
+    line.value = unquote(trimmed.mid(eq + 1).trimmed());
+    return line;
+}
+
+bool isHeader(const QString &trimmed) { return trimmed.startsWith(QLatin1Char('[')); }
+
+QString headerName(const QString &trimmed)
+{
+    const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+    return trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
+}
+
+// Walks backwards so that the first line of a key wins.
+void reindexSection(Section &section)
+{
+    section.keyIndex.clear();
+    for (int k = static_cast<int>(section.lines.size()) - 1; k >= 0; --k) {
+        const Line &line = section.lines[static_cast<std::size_t>(k)];
+        if (!line.key.isEmpty())
+            section.keyIndex.insert(fold(line.key), k);
+    }
+}
+
+} // namespace
+
+void Document::reindex()
+{
+    sectionIndex.clear();
+    for (int i = static_cast<int>(sections.size()) - 1; i >= 0; --i) {
+        Section &section = sections[static_cast<std::size_t>(i)];
+        if (section.hasHeader)
+            sectionIndex.insert(fold(section.name), i);
+        reindexSection(section);
+    }
+}
+
+const Section *Document::find(const QString &section) const
+{
+    const auto it = sectionIndex.constFind(fold(section));
+    return it == sectionIndex.cend() ? nullptr : &sections[static_cast<std::size_t>(*it)];
+}
+
+Section *Document::find(const QString &section)
+{
+    return const_cast<Section *>(static_cast<const Document *>(this)->find(section));
+}
+
+const Line *Document::findKey(const QString &section, const QString &key) const
+{
+    const Section *s = find(section);
+    if (!s)
+        return nullptr;
+    const auto it = s->keyIndex.constFind(fold(key));
+    return it == s->keyIndex.cend() ? nullptr : &s->lines[static_cast<std::size_t>(*it)];
+}
+
+std::shared_ptr<const Document> parseIni(const QByteArray &cp1251)
+{
+    auto document = std::make_shared<Document>();
+    document->sections.push_back(Section{});
+    const QString text = codepage::fromCp1251(cp1251);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    for (QString raw : lines) {
+        if (raw.endsWith(QLatin1Char('\r')))
+            raw.chop(1);
+        const QString trimmed = raw.trimmed();
+        if (isHeader(trimmed)) {
+            Section section;
+            section.name = headerName(trimmed);
+            section.hasHeader = true;
+            section.lines.push_back(Line{raw, {}, {}});
+            document->sections.push_back(std::move(section));
+        } else {
+            document->sections.back().lines.push_back(parseLine(raw));
+        }
+    }
+    document->reindex();
+    return document;
+}
+
+QByteArray serializeIni(const Document &document)
+{
+    QString text;
+    for (const Section &section : document.sections) {
+        for (const Line &line : section.lines) {
+            text += line.text;
+            text += QLatin1String("\r\n");
+        }
+    }
+    return codepage::toCp1251(text);
+}
+
+// ---------------------------------------------------------------------------
+// Reads
+
+namespace {
+
+int leadingInt(const QString &value)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < value.size() && (value[i] == QLatin1Char('-') || value[i] == QLatin1Char('+')))
+        negative = value[i++] == QLatin1Char('-');
+    qint64 number = 0;
+    for (; i < value.size() && value[i] >= QLatin1Char('0') && value[i] <= QLatin1Char('9'); ++i)
+        number = (number * 10 + (value[i].unicode() - u'0')) & 0xFFFFFFFFLL; // wraps as a 32-bit read does
+    const auto bits = static_cast<quint32>(number);
+    return negative ? -static_cast<int>(bits) : static_cast<int>(bits);
+}
+
+} // namespace
+
+QString IniReader::readString(const QString &section, const QString &key, const QString &defaultValue,
+                              int maxChars) const
+{
+    const Line *line = document()->findKey(section, key);
+    const QString value = line ? line->value : defaultValue;
+    return maxChars >= 0 ? value.left(maxChars) : value;
+}
+
+int IniReader::readInt(const QString &section, const QString &key, int defaultValue) const
+{
+    const Line *line = document()->findKey(section, key);
+    if (!line || line->value.isEmpty())
+        return defaultValue;
+    return leadingInt(line->value);
+}
+
+bool IniReader::hasKey(const QString &section, const QString &key) const
+{
+    return document()->findKey(section, key) != nullptr;
+}
+
+bool IniReader::hasSection(const QString &section) const { return document()->find(section) != nullptr; }
+
+QStringList IniReader::sectionNames() const
+{
+    QStringList names;
+    for (const Section &section : document()->sections) {
+        if (!section.hasHeader)
+            continue;
+        if (section.name.isEmpty())
+            break; // the list of names ends at the first empty one
+        names.append(section.name);
+    }
+    return names;
+}
+
+QStringList IniReader::keys(const QString &section) const
+{
+    QStringList names;
+    if (const Section *s = document()->find(section)) {
+        for (const Line &line : s->lines) {
+            if (!line.key.isEmpty())
+                names.append(line.key);
+        }
+    }
+    return names;
+}
+
+IniSnapshot::IniSnapshot(std::shared_ptr<const Document> document) : m_document(std::move(document)) {}
+
+std::shared_ptr<const Document> IniSnapshot::document() const { return m_document; }
+
+// ---------------------------------------------------------------------------
+// The cache of parsed files, revalidated by inode, size and modification time.
+
+namespace {
+
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+
+    bool operator==(const FileStamp &o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
+            && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> stampOf(const QByteArray &path)
+{
+    struct stat info {};
+    if (stat(path.constData(), &info) != 0)
+        return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+std::optional<FileStamp> stampOf(int fd)
+{
+    struct stat info {};
+    if (fstat(fd, &info) != 0)
+        return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+struct CachedFile {
+    FileStamp stamp;
+    std::shared_ptr<const Document> document;
+};
+
+std::mutex g_cacheMutex;
+std::map<QString, CachedFile> g_cache;
+
+const std::shared_ptr<const Document> &emptyDocument()
+{
+    static const std::shared_ptr<const Document> empty = parseIni(QByteArray());
+    return empty;
+}
+
+// Reads the whole file through one descriptor, so that the stamp belongs to the bytes.
+std::optional<std::pair<FileStamp, QByteArray>> readFile(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0)
+            bytes.append(buffer, n);
+    }
+    const auto stamp = stampOf(fd);
+    ::close(fd);
+    if (n < 0 || !stamp)
+        return std::nullopt;
+    return std::make_pair(*stamp, bytes);
+}
+
+std::shared_ptr<const Document> currentDocument(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const auto stamp = stampOf(native);
+    if (!stamp)
+        return emptyDocument();
+    {
+        std::lock_guard lock(g_cacheMutex);
+        const auto it = g_cache.find(path);
+        if (it != g_cache.end() && it->second.stamp == *stamp)
+            return it->second.document;
+    }
+    const auto file = readFile(native);
+    if (!file)
+        return emptyDocument();
+    auto document = parseIni(file->second);
+    std::lock_guard lock(g_cacheMutex);
+    g_cache[path] = CachedFile{file->first, document};
+    return document;
+}
+
+void remember(const QString &path, const FileStamp &stamp, std::shared_ptr<const Document> document)
+{
+    std::lock_guard lock(g_cacheMutex);
+    g_cache[path] = CachedFile{stamp, std::move(document)};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Writes
+
+namespace {
+
+constexpr auto kLockDeadline = std::chrono::seconds(30);
+
+bool isWritableName(const QString &name, QChar forbidden)
+{
+    const QString trimmed = name.trimmed();
+    return !trimmed.isEmpty() && isWritableText(name) && !trimmed.contains(forbidden)
+        && !trimmed.startsWith(QLatin1Char('[')) && !trimmed.startsWith(QLatin1Char(';'));
+}
+
+bool isWritable(const IniBatch::Op &op, bool withKey)
+{
+    return isWritableName(op.section, QLatin1Char(']')) && (!withKey || isWritableName(op.key, QLatin1Char('=')))
+        && isWritableText(op.value);
+}
+
+// Holds the exclusive lock of the companion file "<name>.lock".
+class WriteLock {
+public:
+    explicit WriteLock(const QString &path)
+    {
+        const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lock"));
+        m_fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd < 0)
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + kLockDeadline;
+        auto pause = std::chrono::microseconds(100);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+                qWarning("profile: cannot lock %s", lockPath.constData());
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            QThread::usleep(static_cast<unsigned long>(pause.count()));
+            pause = std::min(pause * 2, std::chrono::microseconds(5000));
+        }
+        m_locked = true;
+    }
+    ~WriteLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // closing releases the lock
+    }
+    WriteLock(const WriteLock &) = delete;
+    WriteLock &operator=(const WriteLock &) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+    int m_fd = -1;
+    bool m_locked = false;
+};
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+std::optional<FileStamp> replaceFile(const QString &path, const QByteArray &bytes, mode_t mode)
+{
+    static std::atomic<unsigned> counter{0};
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = target + ".tmp" + QByteArray::number(getpid()) + '.' + QByteArray::number(counter++);
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0)
+        return std::nullopt;
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const auto stamp = stampOf(fd);
+    ::close(fd);
+    if (!written || !stamp || ::rename(temp.constData(), target.constData()) != 0) {
+        ::unlink(temp.constData());
+        return std::nullopt;
+    }
+    return stamp;
+}
+
+void writeKey(Document &document, const QString &sectionName, const QString &key, const QString &value)
+{
+    const QString lineText = key.trimmed() + QLatin1Char('=') + value;
+    Section *section = document.find(sectionName);
+    if (!section) {
+        const bool fileHasText = std::any_of(document.sections.begin(), document.sections.end(),
+                                             [](const Section &s) { return !s.lines.empty(); });
+        if (fileHasText && !document.sections.back().lines.back().text.trimmed().isEmpty())
+            document.sections.back().lines.push_back(Line{});
+        Section added;
+        added.name = sectionName.trimmed();
+        added.hasHeader = true;
+        added.lines.push_back(Line{QLatin1Char('[') + added.name + QLatin1Char(']'), {}, {}});
+        document.sections.push_back(std::move(added));
+        document.sectionIndex.insert(fold(sectionName), static_cast<int>(document.sections.size()) - 1);
+        section = &document.sections.back();
+    }
+    const auto it = section->keyIndex.constFind(fold(key));
+    if (it != section->keyIndex.cend()) {
+        Line &line = section->lines[static_cast<std::size_t>(*it)];
+        line = parseLine(line.key + QLatin1Char('=') + value); // the key keeps its spelling
+        return;
+    }
+    // New keys go after the section's last non-blank line, before blank separators.
+    std::size_t at = section->lines.size();
+    while (at > 1 && section->lines[at - 1].text.trimmed().isEmpty())
+        --at;
+    section->lines.insert(section->lines.begin() + static_cast<std::ptrdiff_t>(at), parseLine(lineText));
+    reindexSection(*section);
+}
+
+void removeKeyFrom(Document &document, const QString &sectionName, const QString &key)
+{
+    Section *section = document.find(sectionName);
+    if (!section)
+        return;
+    const auto it = section->keyIndex.constFind(fold(key));
+    if (it == section->keyIndex.cend())
+        return;
+    section->lines.erase(section->lines.begin() + *it);
+    reindexSection(*section);
+}
+
+void removeSectionFrom(Document &document, const QString &sectionName)
+{
+    const auto it = document.sectionIndex.constFind(fold(sectionName));
+    if (it == document.sectionIndex.cend())
+        return;
+    document.sections.erase(document.sections.begin() + *it);
+    document.reindex();
+}
+
+} // namespace
+
+bool isWritableText(const QString &text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+void IniBatch::writeString(const QString &section, const QString &key, const QString &value)
+{
+    m_ops.push_back(Op{Kind::Write, section, key, value});
+}
+
+void IniBatch::writeInt(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniBatch::removeKey(const QString &section, const QString &key)
+{
+    m_ops.push_back(Op{Kind::RemoveKey, section, key, {}});
+}
+
+void IniBatch::removeSection(const QString &section) { m_ops.push_back(Op{Kind::RemoveSection, section, {}, {}}); }
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+bool IniFile::exists() const { return QFileInfo::exists(m_path); }
+
+IniSnapshot IniFile::snapshot() const { return IniSnapshot(document()); }
+
+std::shared_ptr<const Document> IniFile::document() const { return currentDocument(m_path); }
+
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    IniBatch batch;
+    batch.writeString(section, key, value);
+    return apply(batch);
+}
+
+bool IniFile::writeInt(const QString &section, const QString &key, int value)
+{
+    return writeString(section, key, QString::number(value));
+}
+
+bool IniFile::removeKey(const QString &section, const QString &key)
+{
+    IniBatch batch;
+    batch.removeKey(section, key);
+    return apply(batch);
+}
+
+bool IniFile::removeSection(const QString &section)
+{
+    IniBatch batch;
+    batch.removeSection(section);
+    return apply(batch);
+}
+
+bool IniFile::apply(const IniBatch &batch)
+{
+    for (const IniBatch::Op &op : batch.ops()) {
+        if (!isWritable(op, op.kind != IniBatch::Kind::RemoveSection)) {
+            qWarning("profile: refused to write an unsafe section, key or value into %s",
+                     qPrintable(m_path));
+            return false;
+        }
+    }
+    if (batch.isEmpty())
+        return true;
+
+    WriteLock lock(m_path);
+    if (!lock.locked())
+        return false;
+
+    const QByteArray native = QFile::encodeName(m_path);
+    const auto existing = readFile(native);
+    if (!existing && QFileInfo::exists(m_path))
+        return false; // unreadable: never replace what we could not read
+    const QByteArray before = existing ? existing->second : QByteArray();
+    auto document = std::make_shared<Document>(*parseIni(before));
+    for (const IniBatch::Op &op : batch.ops()) {
+        switch (op.kind) {
+        case IniBatch::Kind::Write:
+            writeKey(*document, op.section, op.key, op.value);
+            break;
+        case IniBatch::Kind::RemoveKey:
+            removeKeyFrom(*document, op.section, op.key);
+            break;
+        case IniBatch::Kind::RemoveSection:
+            removeSectionFrom(*document, op.section);
+            break;
+        }
+    }
+    const QByteArray after = serializeIni(*document);
+    if (existing && after == before)
+        return true;
+
+    struct stat info {};
+    const mode_t mode = ::stat(native.constData(), &info) == 0 ? (info.st_mode & 07777) : 0644;
+    const auto stamp = replaceFile(m_path, after, mode);
+    if (!stamp) {
+        qWarning("profile: cannot write %s", qPrintable(m_path));
+        return false;
+    }
+    remember(m_path, *stamp, std::move(document));
+    return true;
+}
+
+QString iniLocation(const QString &nameOrPath)
+{
+    const bool bare = !nameOrPath.contains(QLatin1Char('/')) && !nameOrPath.contains(QLatin1Char('\\'))
+        && !nameOrPath.contains(QLatin1Char(':'));
+    const QString path = bare ? QDir(paths::configDir()).filePath(nameOrPath) : paths::mapWindowsPath(nameOrPath);
+    return paths::findNoCase(path);
+}
+
+} // namespace qm::profile

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// Ini files with the rules of the Windows profile functions, shared safely by the
+// programs of the complex:
+// - section and key names match without case; the first matching section and the
+//   first matching key in it win;
+// - values are trimmed and one pair of surrounding quotes ('…' or "…") removed;
+// - integer reads take the leading decimal number ("12abc" → 12, "USB" → 0); a
+//   missing key or an empty value gives the caller's default;
+// - string reads keep at most the caller's number of characters;
+// - a write creates file, section and key; removing a key or a section is a write;
+// - sections and keys enumerate in file order; section enumeration ends at the
+//   first empty name, so a "[]" header hides the sections after it.
+// On disk the files are code page 1251 with CR LF line ends.
+//
+// A read sees what other programs wrote before it: the parsed file is kept and
+// parsed again only when its inode, size or modification time changed. Every write
+// takes an exclusive lock on "<file>.lock", re-reads the file, changes it, writes a
+// temporary file and renames it over the old one, so that no write of another
+// program is lost. A value, key or section name with a control character (a line
+// break could add keys) is refused and nothing is written.
+namespace qm::profile {
+
+struct Document;
+
+// Read access shared by a live file and a snapshot.
+class IniReader {
+public:
+    virtual ~IniReader() = default;
+
+    // `maxChars` < 0 keeps the whole value.
+    QString readString(const QString &section, const QString &key, const QString &defaultValue = {},
+                       int maxChars = -1) const;
+    int readInt(const QString &section, const QString &key, int defaultValue) const;
+    bool hasKey(const QString &section, const QString &key) const;
+    bool hasSection(const QString &section) const;
+    QStringList sectionNames() const;
+    QStringList keys(const QString &section) const;
+
+protected:
+    virtual std::shared_ptr<const Document> document() const = 0;
+};
+
+// A fixed view of a file: serves a caller that reads thousands of keys.
+class IniSnapshot : public IniReader {
+public:
+    explicit IniSnapshot(std::shared_ptr<const Document> document);
+
+protected:
+    std::shared_ptr<const Document> document() const override;
+
+private:
+    std::shared_ptr<const Document> m_document;
+};
+
+// Many changes made under one lock and one rename.
+class IniBatch {
+public:
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInt(const QString &section, const QString &key, int value);
+    void removeKey(const QString &section, const QString &key);
+    void removeSection(const QString &section);
+    bool isEmpty() const { return m_ops.empty(); }
+
+    enum class Kind { Write, RemoveKey, RemoveSection };
+    struct Op {
+        Kind kind;
+        QString section;
+        QString key;
+        QString value;
+    };
+    const std::vector<Op> &ops() const { return m_ops; }
+
+private:
+    std::vector<Op> m_ops;
+};
+
+class IniFile : public IniReader {
+public:
+    explicit IniFile(QString path);
+
+    const QString &path() const { return m_path; }
+    bool exists() const;
+    IniSnapshot snapshot() const;
+
+    // Each returns false when nothing was written (refused text, lock or disk failure).
+    bool writeString(const QString &section, const QString &key, const QString &value);
+    bool writeInt(const QString &section, const QString &key, int value);
+    bool removeKey(const QString &section, const QString &key);
+    bool removeSection(const QString &section);
+    bool apply(const IniBatch &batch);
+
+protected:
+    std::shared_ptr<const Document> document() const override;
+
+private:
+    QString m_path;
+};
+
+// Where a program's ini file is: a bare name ("ombrel.ini"), which on Windows meant
+// the Windows folder, resolves in the configuration folder; a Windows path maps
+// under the home folder; names are found without case.
+QString iniLocation(const QString &nameOrPath);
+
+// True when `text` could be written as a value without changing the file's lines.
+bool isWritableText(const QString &text);
+
+// Parsing and writing of the file's text, for tools and fuzzing.
+std::shared_ptr<const Document> parseIni(const QByteArray &cp1251);
+QByteArray serializeIni(const Document &document);
+
+} // namespace qm::profile

@@ -1,0 +1,244 @@
+#include "platform/profile/profile.h"
+
+#include "platform/codepage/codepage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace qm::profile {
+namespace {
+
+QString helperPath(const char *name)
+{
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).dir().filePath(QString::fromLatin1(name));
+}
+
+class Profile : public ::testing::Test {
+protected:
+    QString write(const QByteArray &text)
+    {
+        QFile file(path());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        return path();
+    }
+    QByteArray bytesOnDisk() const
+    {
+        QFile file(path());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+    QString path() const { return dir.filePath(QStringLiteral("ombrel.ini")); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(Profile, ReadsFollowTheProfileRules)
+{
+    IniFile ini(write("; comment line\r\n"
+                      "[Groups]\r\n"
+                      "Watch = 30000 \r\n"
+                      "com=USB\r\n"
+                      "wait=12abc\r\n"
+                      "delta=-5\r\n"
+                      "plus=+7\r\n"
+                      "quoted=\"  spaced  \"\r\n"
+                      "single='x'\r\n"
+                      "half=\"open\r\n"
+                      "empty=\r\n"
+                      "watch=1\r\n"
+                      "big=4294967297\r\n"
+                      "[groups]\r\n"
+                      "late=1\r\n"
+                      "[qor5]\n"
+                      "name=\xD1\xEA\xE0\xED\xE5\xF0 \xB9" "5\n"));
+
+    struct Case {
+        const char *section;
+        const char *key;
+        int asInt;
+        const char *asText;
+    } const cases[] = {
+        {"groups", "WATCH", 30000, "30000"},       // names without case, value trimmed, first key wins
+        {"GROUPS", "com", 0, "USB"},               // no leading number reads 0
+        {"groups", "wait", 12, "12abc"},           // the leading number
+        {"groups", "delta", -5, "-5"},
+        {"groups", "plus", 7, "+7"},
+        {"groups", "quoted", 0, "  spaced  "},     // one pair of quotes removed
+        {"groups", "single", 0, "x"},
+        {"groups", "half", 0, "\"open"},           // unmatched quote stays
+        {"groups", "empty", -1, ""},               // empty value: string empty, integer default
+        {"groups", "missing", -1, "dflt"},         // missing key: defaults
+        {"groups", "late", -1, "dflt"},            // the first [groups] wins; the second is never read
+        {"groups", "big", 1, "4294967297"},        // integers wrap as 32-bit reads do
+        {"nosuch", "watch", -1, "dflt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(ini.readInt(QString::fromLatin1(c.section), QString::fromLatin1(c.key), -1), c.asInt);
+        EXPECT_EQ(ini.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("dflt")),
+                  QString::fromLatin1(c.asText));
+    }
+    EXPECT_EQ(ini.readString("qor5", "name"), QString::fromUtf8("Сканер №5")); // 1251 on disk, LF accepted
+    EXPECT_EQ(ini.readString("qor5", "name", {}, 3), QString::fromUtf8("Ска"));  // cut to the caller's buffer
+    EXPECT_EQ(ini.sectionNames(), (QStringList{"Groups", "groups", "qor5"}));
+    EXPECT_EQ(ini.keys("groups").mid(0, 3), (QStringList{"Watch", "com", "wait"}));
+    EXPECT_TRUE(ini.hasKey("groups", "empty"));
+    EXPECT_FALSE(ini.hasKey("groups", "missing"));
+}
+
+TEST_F(Profile, MissingFileGivesDefaults)
+{
+    IniFile ini(path());
+    EXPECT_FALSE(ini.exists());
+    EXPECT_EQ(ini.readInt("groups", "watch", 30000), 30000);
+    EXPECT_EQ(ini.readString("qor1", "name", "$ERR$"), "$ERR$");
+    EXPECT_TRUE(ini.sectionNames().isEmpty());
+}
+
+TEST_F(Profile, EmptyHeaderHidesLaterSectionsFromEnumerationOnly)
+{
+    IniFile ini(write("[qor1]\r\nname=a\r\n[]\r\n[qor2]\r\nname=b\r\n"));
+    EXPECT_EQ(ini.sectionNames(), QStringList{"qor1"});
+    EXPECT_EQ(ini.readString("qor2", "name"), "b");
+}
+
+TEST_F(Profile, WritesCreateChangeAndRemove)
+{
+    IniFile ini(path());
+    ASSERT_TRUE(ini.writeString("qor1005", "name", QString::fromUtf8("ГРС Южная")));
+    ASSERT_TRUE(ini.writeInt("qor1005", "nrun", 2));
+    ASSERT_TRUE(ini.writeString("groups", "watch", "30000"));
+    ASSERT_TRUE(ini.writeString("QOR1005", "NAME", "x")); // existing key keeps its spelling
+    ASSERT_TRUE(ini.writeString("qor1005", "empty", ""));
+    EXPECT_EQ(bytesOnDisk(), QByteArray("[qor1005]\r\nname=x\r\nnrun=2\r\nempty=\r\n\r\n[groups]\r\nwatch=30000\r\n"));
+
+    ASSERT_TRUE(ini.removeKey("qor1005", "nrun"));
+    EXPECT_FALSE(ini.hasKey("qor1005", "nrun"));
+    EXPECT_EQ(ini.readString("qor1005", "empty", "dflt"), ""); // empty value is not a removed key
+    ASSERT_TRUE(ini.removeSection("Qor1005"));
+    EXPECT_EQ(ini.sectionNames(), QStringList{"groups"});
+    EXPECT_EQ(bytesOnDisk(), QByteArray("[groups]\r\nwatch=30000\r\n"));
+}
+
+TEST_F(Profile, WritesKeepTheRestOfTheFileAsItWas)
+{
+    IniFile ini(write("; keep me\r\n[a]\r\nx = 1 ; note\r\n\r\n[b]\r\ny=2\r\n"));
+    ASSERT_TRUE(ini.writeString("a", "z", "3"));
+    EXPECT_EQ(bytesOnDisk(), QByteArray("; keep me\r\n[a]\r\nx = 1 ; note\r\nz=3\r\n\r\n[b]\r\ny=2\r\n"));
+}
+
+TEST_F(Profile, ControlCharactersAreRefusedAndNothingIsWritten)
+{
+    IniFile ini(write("[qor1]\r\nname=old\r\n"));
+    const QByteArray before = bytesOnDisk();
+    EXPECT_FALSE(ini.writeString("qor1", "name", "evil\r\n[modules]\r\nkalmet=x"));
+    EXPECT_FALSE(ini.writeString("qor1", "name", QString("tab\there")));
+    EXPECT_FALSE(ini.writeString("qor1\n", "name", "x"));
+    EXPECT_FALSE(ini.writeString("qor1", "na=me", "x"));
+    EXPECT_FALSE(ini.writeString("qor1", "", "x"));
+    IniBatch batch;
+    batch.writeString("qor1", "good", "1");
+    batch.writeString("qor1", "bad", "a\nb");
+    EXPECT_FALSE(ini.apply(batch)); // a batch is written whole or not at all
+    EXPECT_EQ(bytesOnDisk(), before);
+    EXPECT_FALSE(isWritableText("a\x7f"));
+}
+
+TEST_F(Profile, ReadsSeeWhatAnotherWriterChanged)
+{
+    IniFile reader(write("[groups]\r\nwatch=1\r\n"));
+    EXPECT_EQ(reader.readInt("groups", "watch", 0), 1);
+    const IniSnapshot snapshot = reader.snapshot();
+    IniFile(path()).writeInt("groups", "watch", 2);
+    EXPECT_EQ(reader.readInt("groups", "watch", 0), 2);
+    EXPECT_EQ(snapshot.readInt("groups", "watch", 0), 1); // a snapshot stays as it was taken
+
+    // Same size, rewritten in place within the same second: still seen.
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(QByteArray("[groups]\r\nwatch=").size());
+    file.write("3");
+    file.close();
+    EXPECT_EQ(reader.readInt("groups", "watch", 0), 3);
+}
+
+TEST_F(Profile, ABatchOf2000KeysIsOneRename)
+{
+    IniFile ini(write("[groups]\r\nwatch=1\r\n"));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_MOVED_TO), 0);
+
+    IniBatch batch;
+    for (int i = 0; i < 2000; ++i)
+        batch.writeInt(QStringLiteral("qor%1").arg(i / 100 + 1), QStringLiteral("key%1").arg(i), i);
+    ASSERT_TRUE(ini.apply(batch));
+
+    int renames = 0;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(watch, buffer, sizeof buffer)) > 0) {
+        for (char *p = buffer; p < buffer + n;) {
+            const auto *event = reinterpret_cast<inotify_event *>(p);
+            if (event->len && QString::fromLocal8Bit(event->name) == QStringLiteral("ombrel.ini"))
+                ++renames;
+            p += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    EXPECT_EQ(renames, 1);
+    const IniFile fresh(path());
+    EXPECT_EQ(fresh.readInt("qor20", "key1999", -1), 1999);
+    EXPECT_EQ(fresh.sectionNames().size(), 21);
+}
+
+TEST_F(Profile, EightWritersLoseNoWrite)
+{
+    write("[groups]\r\nwatch=1\r\n");
+    constexpr int kWriters = 8;
+    constexpr int kWrites = 200;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        auto process = std::make_unique<QProcess>();
+        process->start(helperPath("ini_writer"),
+                       {path(), QStringLiteral("qor%1").arg(w % 3 + 1), QStringLiteral("w%1_").arg(w),
+                        QString::number(kWrites)});
+        writers.push_back(std::move(process));
+    }
+    for (auto &process : writers) {
+        ASSERT_TRUE(process->waitForFinished(120000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    }
+    IniFile ini(path());
+    for (int w = 0; w < kWriters; ++w) {
+        for (int i = 0; i < kWrites; ++i)
+            ASSERT_EQ(ini.readInt(QStringLiteral("qor%1").arg(w % 3 + 1), QStringLiteral("w%1_%2").arg(w).arg(i), -1), i);
+    }
+    EXPECT_EQ(ini.readInt("groups", "watch", 0), 1);
+    const QStringList leftovers = QDir(dir.path()).entryList({QStringLiteral("*.tmp*")}, QDir::Files);
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
+}
+
+TEST_F(Profile, BareNamesResolveInTheConfigurationFolder)
+{
+    write("[x]\r\n");
+    QFile::rename(path(), dir.filePath("Win.INI"));
+    qputenv("QUELMAR_CONFIG_DIR", dir.path().toLocal8Bit());
+    EXPECT_EQ(iniLocation("win.ini"), dir.filePath("Win.INI"));
+    EXPECT_EQ(iniLocation("new.ini"), dir.filePath("new.ini"));
+    qunsetenv("QUELMAR_CONFIG_DIR");
+    EXPECT_EQ(iniLocation(dir.filePath("WIN.ini")), dir.filePath("Win.INI"));
+}
+
+} // namespace
+} // namespace qm::profile
