@@ -18,31 +18,47 @@ function(quelmar_program name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# quelmar_test(<name> SOURCES <files...> [DEPS <targets...>] [LABELS <labels...>]
+# Every test executable's main(): it sets QT_QPA_PLATFORM=offscreen and the folders
+# QUELMAR_PROGRAMS_DIR (build/bin), QUELMAR_SOURCE_DIR and QUELMAR_BINARY_DIR unless the
+# environment already has them.
+if(BUILD_TESTING)
+  add_library(quelmar_test_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp)
+  target_link_libraries(quelmar_test_main PUBLIC GTest::gtest)
+  target_compile_definitions(quelmar_test_main PRIVATE
+    QUELMAR_PROGRAMS_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+    QUELMAR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QUELMAR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endif()
+
+# quelmar_test(<name> SOURCES <files...> [DEPS <targets...>] [LABELS <label>]
 #              [TIMEOUT <seconds>])
-# A GoogleTest executable; every test case becomes a CTest test that runs with the
-# offscreen Qt platform and finds the complex's programs in build/bin.
+# A GoogleTest executable; every test case becomes a CTest test.
 function(quelmar_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;LABELS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} quelmar_test_main GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES
     AUTOMOC ON
     RUNTIME_OUTPUT_DIRECTORY ${QUELMAR_TEST_DIR})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set(labels unit ${ARG_LABELS})
+  # One label only: discovered tests get their properties through a list that keeps
+  # no inner separators. Tests without a label of their own are "unit".
+  set(label unit)
+  if(ARG_LABELS)
+    set(label ${ARG_LABELS})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      LABELS "${labels}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUELMAR_PROGRAMS_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};QUELMAR_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUELMAR_BINARY_DIR=${CMAKE_BINARY_DIR}")
+      LABELS ${label}
+      ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # quelmar_bench(<name> SOURCES <files...> [DEPS <targets...>])

@@ -1,0 +1,15 @@
+// Entry point of every test executable. It gives the tests the environment the
+// complex's programs expect, also when a test binary is run by hand.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QUELMAR_PROGRAMS_DIR", QUELMAR_PROGRAMS_DIR, 0);
+    setenv("QUELMAR_SOURCE_DIR", QUELMAR_SOURCE_DIR, 0);
+    setenv("QUELMAR_BINARY_DIR", QUELMAR_BINARY_DIR, 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
