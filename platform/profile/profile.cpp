@@ -548,7 +548,44 @@ bool IniFile::apply(const IniBatch &batch)
     }
     if (batch.isEmpty())
         return true;
+    return changeLocked([&batch](Document &document) {
+        for (const IniBatch::Op &op : batch.ops()) {
+            switch (op.kind) {
+            case IniBatch::Kind::Write:
+                writeKey(document, op.section, op.key, op.value);
+                break;
+            case IniBatch::Kind::RemoveKey:
+                removeKeyFrom(document, op.section, op.key);
+                break;
+            case IniBatch::Kind::RemoveSection:
+                removeSectionFrom(document, op.section);
+                break;
+            }
+        }
+        return true;
+    }, true);
+}
 
+bool IniFile::rewriteLines(const std::function<QString(const QString &line)> &edit)
+{
+    return changeLocked([this, &edit](Document &document) {
+        for (Section &section : document.sections) {
+            for (Line &line : section.lines) {
+                const QString text = edit(line.text);
+                if (!isWritableText(text)) {
+                    qWarning("profile: refused to write an unsafe line into %s", qPrintable(m_path));
+                    return false;
+                }
+                line.text = text;
+            }
+        }
+        document = *parseIni(serializeIni(document)); // headers and keys may have changed
+        return true;
+    }, false);
+}
+
+bool IniFile::changeLocked(const std::function<bool(Document &document)> &change, bool createMissing)
+{
     WriteLock lock(m_path);
     if (!lock.locked())
         return false;
@@ -557,21 +594,12 @@ bool IniFile::apply(const IniBatch &batch)
     const auto existing = readFile(native);
     if (!existing && QFileInfo::exists(m_path))
         return false; // unreadable: never replace what we could not read
+    if (!existing && !createMissing)
+        return true;
     const QByteArray before = existing ? existing->second : QByteArray();
     auto document = std::make_shared<Document>(*parseIni(before));
-    for (const IniBatch::Op &op : batch.ops()) {
-        switch (op.kind) {
-        case IniBatch::Kind::Write:
-            writeKey(*document, op.section, op.key, op.value);
-            break;
-        case IniBatch::Kind::RemoveKey:
-            removeKeyFrom(*document, op.section, op.key);
-            break;
-        case IniBatch::Kind::RemoveSection:
-            removeSectionFrom(*document, op.section);
-            break;
-        }
-    }
+    if (!change(*document))
+        return false;
     const QByteArray after = serializeIni(*document);
     if (existing && after == before)
         return true;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,10 +97,19 @@ public:
     bool removeSection(const QString &section);
     bool apply(const IniBatch &batch);
 
+    // Rewrites the file line by line under the same lock: `edit` gets each line as
+    // written (without its line end) and returns it, changed or not. For repairs
+    // that the key and section writes cannot express. A missing file is left
+    // missing; a line given a control character is refused and nothing is written.
+    bool rewriteLines(const std::function<QString(const QString &line)> &edit);
+
 protected:
     std::shared_ptr<const Document> document() const override;
 
 private:
+    // Lock, re-read, change, and replace the file when its text changed.
+    bool changeLocked(const std::function<bool(Document &document)> &change, bool createMissing);
+
     QString m_path;
 };
 

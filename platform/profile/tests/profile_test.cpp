@@ -154,6 +154,25 @@ TEST_F(Profile, ControlCharactersAreRefusedAndNothingIsWritten)
     EXPECT_FALSE(isWritableText("a\x7f"));
 }
 
+TEST_F(Profile, RewritingLinesChangesOnlyWhatTheEditChanges)
+{
+    IniFile ini(write("[qor1]\r\nname=a[]b\r\n[]\r\n[qor2]\r\nname=b\r\n"));
+    const auto blankEmptyHeader = [](const QString &line) {
+        return line.trimmed() == QStringLiteral("[]") ? QString(line).replace(QStringLiteral("[]"), QStringLiteral("  ")) : line;
+    };
+    ASSERT_TRUE(ini.rewriteLines(blankEmptyHeader));
+    EXPECT_EQ(bytesOnDisk(), QByteArray("[qor1]\r\nname=a[]b\r\n  \r\n[qor2]\r\nname=b\r\n"));
+    EXPECT_EQ(ini.sectionNames(), (QStringList{"qor1", "qor2"})); // the cache sees the new headers
+
+    const QByteArray before = bytesOnDisk();
+    EXPECT_FALSE(ini.rewriteLines([](const QString &line) { return line + QStringLiteral("\n[x]"); }));
+    EXPECT_EQ(bytesOnDisk(), before);
+
+    IniFile missing(dir.filePath(QStringLiteral("none.ini")));
+    EXPECT_TRUE(missing.rewriteLines(blankEmptyHeader));
+    EXPECT_FALSE(missing.exists());
+}
+
 TEST_F(Profile, ReadsSeeWhatAnotherWriterChanged)
 {
     IniFile reader(write("[groups]\r\nwatch=1\r\n"));

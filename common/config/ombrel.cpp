@@ -1,0 +1,234 @@
+#include "common/config/ombrel.h"
+
+#include "common/config/tarvenix.h"
+#include "platform/paths/paths.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <mutex>
+
+namespace qm::ombrel {
+
+namespace {
+
+QString atHome(const char *name) { return paths::fileInFolder(paths::homeDir(), QString::fromLatin1(name)); }
+bool existsAtHome(const char *name) { return QFileInfo::exists(atHome(name)); }
+QString bareName() { return profile::iniLocation(QString::fromLatin1(kFileName)); }
+
+// COM1 is the first serial port.
+QString defaultSerialDevice(int com) { return QStringLiteral("/dev/ttyS%1").arg(com - 1); }
+
+// The leading decimal number, as the integer reads of the profile layer take it.
+int leadingInt(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.captured().trimmed().toInt() : 0;
+}
+
+// The leading floating-point number, "0.001abc" → 0.001; none gives 0.
+double leadingReal(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.captured().trimmed().toDouble() : 0.0;
+}
+
+// The spelling the file holds: the key itself, else its older spelling.
+QString presentName(const profile::IniReader &ini, const QString &section, const detail::KeyRef &key)
+{
+    if (!key.alias.isEmpty() && !ini.hasKey(section, key.name) && ini.hasKey(section, key.alias))
+        return key.alias;
+    return key.name;
+}
+
+QString defaultFor(const QString &section, const detail::KeyRef &key)
+{
+    if (key.defaultText == QLatin1String(dflt::kDevicePassword))
+        return devicePasswordDefault();
+    if (key.defaultText == QLatin1String(dflt::kKeyName))
+        return key.name;
+    if (key.defaultText == QLatin1String(dflt::kSectionName))
+        return section;
+    if (key.defaultText == QLatin1String(dflt::kSerialDevice))
+        return defaultSerialDevice(key.index);
+    return key.defaultText;
+}
+
+std::mutex g_passwordMutex;
+std::optional<QString> g_devicePassword;
+
+} // namespace
+
+namespace detail {
+
+int readInt(const profile::IniReader &ini, const QString &section, const KeyRef &key)
+{
+    return ini.readInt(section, presentName(ini, section, key), leadingInt(defaultFor(section, key)));
+}
+
+QString readText(const profile::IniReader &ini, const QString &section, const KeyRef &key)
+{
+    return ini.readString(section, presentName(ini, section, key), defaultFor(section, key), key.maxChars);
+}
+
+double readReal(const profile::IniReader &ini, const QString &section, const KeyRef &key)
+{
+    return leadingReal(readText(ini, section, key));
+}
+
+bool hasKey(const profile::IniReader &ini, const QString &section, const KeyRef &key)
+{
+    return ini.hasKey(section, presentName(ini, section, key));
+}
+
+QString intText(int value) { return QString::number(value); }
+
+QString realText(double value) { return QString::number(value, 'f', 6); }
+
+QString textValue(const QString &text)
+{
+    const bool quoted = text.size() >= 2 && (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\''))
+                        && text.back() == text.front();
+    if (quoted || text != text.trimmed())
+        return QLatin1Char('"') + text + QLatin1Char('"'); // reads back as it was, not trimmed or unquoted
+    return text;
+}
+
+} // namespace detail
+
+QString locate(Reader reader, const QStringList &arguments)
+{
+    switch (reader) {
+    case Reader::Viewer:
+    case Reader::Adapter:
+        return existsAtHome(tarvenix::kFileName) && existsAtHome(kFileName) ? atHome(kFileName) : bareName();
+    case Reader::Scanner:
+    case Reader::Dispatcher:
+        return existsAtHome(kFileName) ? atHome(kFileName) : bareName();
+    case Reader::NetServer:
+        return atHome(kFileName); // its program folder stands for the home folder here
+    case Reader::PollHistory:
+        return bareName();
+    case Reader::ConfigEditor:
+        return arguments.isEmpty() || arguments.first().isEmpty() ? atHome(kFileName)
+                                                                  : profile::iniLocation(arguments.first());
+    }
+    return bareName();
+}
+
+QString sectionName(Kind kind, int number)
+{
+    switch (kind) {
+    case Kind::Modules:
+        return QStringLiteral("modules");
+    case Kind::Groups:
+        return QStringLiteral("groups");
+    case Kind::Windows:
+        return QStringLiteral("windows");
+    case Kind::Rts:
+        return QStringLiteral("rts");
+    case Kind::Ports:
+        return QStringLiteral("ports");
+    case Kind::Qor:
+        return QStringLiteral("qor%1").arg(number);
+    case Kind::Stuff:
+        return QStringLiteral("stuff%1").arg(number);
+    case Kind::Gr:
+        return QStringLiteral("gr%1").arg(number);
+    case Kind::Site:
+        return QStringLiteral("site%1").arg(number);
+    case Kind::ServPar:
+        return QStringLiteral("SERV_PAR");
+    }
+    return {};
+}
+
+std::optional<int> computerNumberOfSection(const QString &section)
+{
+    if (!section.contains(QLatin1String("qor")))
+        return std::nullopt;
+    return leadingInt(section.mid(3));
+}
+
+QString rtsDelayText(const QString &typed)
+{
+    static const QRegularExpression digit(QStringLiteral("^\\d+$"));
+    const QString text = typed.trimmed();
+    if (digit.match(text).hasMatch() && text.toInt() <= 9)
+        return QLatin1Char('-') + text;
+    return typed;
+}
+
+QString devicePasswordDefault()
+{
+    {
+        std::lock_guard lock(g_passwordMutex);
+        if (g_devicePassword)
+            return *g_devicePassword;
+    }
+    const QString fromEnv = qEnvironmentVariable("QUELMAR_DEVICE_PASSWORD");
+    return fromEnv.isEmpty() ? QStringLiteral("648") : fromEnv;
+}
+
+void setDevicePasswordDefault(const QString &password)
+{
+    std::lock_guard lock(g_passwordMutex);
+    g_devicePassword = password;
+}
+
+bool repairEmptySectionHeaders(const QString &path)
+{
+    profile::IniFile ini(path);
+    return ini.rewriteLines([](const QString &line) {
+        if (line.trimmed() != QLatin1String("[]"))
+            return line;
+        return QString(line).replace(QLatin1String("[]"), QLatin1String("  "));
+    });
+}
+
+Ombrel::Ombrel(QString path, Reader reader) : Ombrel(path, reader, std::make_shared<profile::IniFile>(path)) {}
+
+Ombrel::Ombrel(QString path, Reader reader, std::shared_ptr<const profile::IniReader> ini)
+    : m_path(std::move(path)), m_reader(reader), m_ini(std::move(ini))
+{
+}
+
+Ombrel Ombrel::forReader(Reader reader, const QStringList &arguments)
+{
+    return Ombrel(locate(reader, arguments), reader);
+}
+
+bool Ombrel::exists() const { return QFileInfo::exists(m_path); }
+
+Ombrel Ombrel::snapshot() const
+{
+    return Ombrel(m_path, m_reader, std::make_shared<profile::IniSnapshot>(profile::IniFile(m_path).snapshot()));
+}
+
+QStringList Ombrel::sectionNames() const { return m_ini->sectionNames(); }
+
+QList<int> Ombrel::computerNumbers() const
+{
+    QList<int> numbers;
+    for (const QString &name : sectionNames()) {
+        if (const auto number = computerNumberOfSection(name))
+            numbers.append(*number);
+    }
+    return numbers;
+}
+
+QString Ombrel::serialDevice(int com) const
+{
+    const QString device = ports().read(ports::com, com);
+    return device.isEmpty() ? defaultSerialDevice(com) : device; // an empty entry too
+}
+
+bool Ombrel::apply(const Batch &batch) const
+{
+    profile::IniFile file(m_path);
+    return file.apply(batch.ops());
+}
+
+} // namespace qm::ombrel
