@@ -12,7 +12,7 @@ namespace qm::process {
 // Claims class and caption for as long as it lives. A program whose caption
 // another program shares uses a class of its own.
 class SingleInstance {
-public:
+  public:
     SingleInstance(const QString &className, const QString &caption);
     ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;
@@ -25,7 +25,7 @@ public:
     // forward when it is visible; a hidden first instance stays hidden.
     void bringFirstForward() const;
 
-private:
+  private:
     QString className_;
     QString caption_;
     int lockFd_ = -1;

@@ -36,7 +36,10 @@ std::optional<WindowInfo> GetWindowInfo(Hwnd hwnd)
     return record->info;
 }
 
-bool IsWindow(Hwnd hwnd) { return GetWindowInfo(hwnd).has_value(); }
+bool IsWindow(Hwnd hwnd)
+{
+    return GetWindowInfo(hwnd).has_value();
+}
 
 bool IsWindowVisible(Hwnd hwnd)
 {

@@ -11,8 +11,14 @@ namespace {
 
 constexpr char kMagic[4] = {'Q', 'M', 'W', 'M'};
 
-void put32(char *at, std::uint32_t value) { qToLittleEndian(value, at); }
-std::uint32_t get32(const char *at) { return qFromLittleEndian<std::uint32_t>(at); }
+void put32(char *at, std::uint32_t value)
+{
+    qToLittleEndian(value, at);
+}
+std::uint32_t get32(const char *at)
+{
+    return qFromLittleEndian<std::uint32_t>(at);
+}
 
 bool validKind(std::uint8_t kind)
 {
@@ -66,7 +72,10 @@ char *FrameReader::reserve(std::size_t bytes)
     return buffer_.data() + end_;
 }
 
-void FrameReader::commit(std::size_t bytes) { end_ += bytes; }
+void FrameReader::commit(std::size_t bytes)
+{
+    end_ += bytes;
+}
 
 void FrameReader::feed(const char *bytes, std::size_t count)
 {
@@ -91,8 +100,8 @@ std::optional<Frame> FrameReader::next()
     const auto kind = std::uint8_t(at[4]);
     const auto status = std::uint8_t(at[5]);
     const std::uint32_t length = get32(at + 36);
-    if (std::memcmp(at, kMagic, 4) != 0 || !validKind(kind) || !validStatus(kind, status) || at[6] != 0 ||
-        at[7] != 0 || length > kMaxDataBytes || (length != 0 && kind != std::uint8_t(FrameKind::Send))) {
+    if (std::memcmp(at, kMagic, 4) != 0 || !validKind(kind) || !validStatus(kind, status) || at[6] != 0 || at[7] != 0 ||
+        length > kMaxDataBytes || (length != 0 && kind != std::uint8_t(FrameKind::Send))) {
         broken_ = true;
         return std::nullopt;
     }

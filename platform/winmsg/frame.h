@@ -55,7 +55,7 @@ QByteArray encodeFrame(const Frame &frame);
 // that breaks the layout breaks the reader for good: the stream cannot be
 // resynchronised, so the connection is to be dropped.
 class FrameReader {
-public:
+  public:
     // Room for at least `bytes` more bytes; read into it, then commit().
     char *reserve(std::size_t bytes);
     void commit(std::size_t bytes);
@@ -68,7 +68,7 @@ public:
     std::optional<Frame> next();
     bool broken() const { return broken_; }
 
-private:
+  private:
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;

@@ -243,7 +243,8 @@ void Hub::scheduleDrain()
     if (drainScheduled_ || !context_)
         return;
     drainScheduled_ = true;
-    QMetaObject::invokeMethod(context_, [this] { drain(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_, [this] { drain(); }, Qt::QueuedConnection);
 }
 
 void Hub::drain()

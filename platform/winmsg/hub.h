@@ -45,7 +45,7 @@ enum class Pump {
 // connections of the programs that send to it, and the queue that feeds the
 // handlers on the UI thread. The UI thread is the application's main thread.
 class Hub {
-public:
+  public:
     static Hub &instance();
 
     // UI thread. The first window starts the listening socket, the last stops it.
@@ -68,7 +68,7 @@ public:
     // when a descriptor is ready, after anything was handled, or at the deadline.
     void waitOnce(std::span<pollfd> fds, net::Deadline deadline, Pump pump);
 
-private:
+  private:
     // A connection from one sending thread of another program.
     struct Connection {
         int fd = -1;

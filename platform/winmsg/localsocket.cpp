@@ -29,7 +29,10 @@ std::optional<sockaddr_un> addressOf(const QString &path)
     return address;
 }
 
-int newSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
+int newSocket()
+{
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+}
 
 } // namespace
 
@@ -51,7 +54,10 @@ std::optional<PeerCredentials> peerCredentials(int fd)
     return PeerCredentials{credentials.pid, credentials.uid};
 }
 
-bool isSameUser(const PeerCredentials &peer) { return peer.uid == ::geteuid(); }
+bool isSameUser(const PeerCredentials &peer)
+{
+    return peer.uid == ::geteuid();
+}
 
 int listenAt(const QString &path)
 {

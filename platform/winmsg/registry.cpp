@@ -13,8 +13,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -174,7 +174,10 @@ QString folder()
     return dir;
 }
 
-QString recordsFolder(const QString &folder) { return folder + QStringLiteral("/windows"); }
+QString recordsFolder(const QString &folder)
+{
+    return folder + QStringLiteral("/windows");
+}
 
 QString socketPath(const QString &folder, const ProcessKey &process)
 {
@@ -186,9 +189,9 @@ bool create(Record &record)
     const QString dir = folder();
     if (dir.isEmpty())
         return false;
-    record.created = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    record.created =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const QString temporary = writeTemporary(dir, toJson(record));
     if (temporary.isEmpty())
         return false;
@@ -219,8 +222,7 @@ bool update(const Record &record)
     if (temporary.isEmpty())
         return false;
     const QByteArray nativeTemporary = QFile::encodeName(temporary);
-    if (::rename(nativeTemporary.constData(), QFile::encodeName(recordPath(dir, record.info.hwnd)).constData()) ==
-        0)
+    if (::rename(nativeTemporary.constData(), QFile::encodeName(recordPath(dir, record.info.hwnd)).constData()) == 0)
         return true;
     ::unlink(nativeTemporary.constData());
     return false;
@@ -254,8 +256,7 @@ QList<Record> all()
         if (std::optional<Record> record = readIn(dir, Hwnd(name.toUInt(nullptr, 16))))
             records.append(*record);
     }
-    std::sort(records.begin(), records.end(),
-              [](const Record &a, const Record &b) { return a.created < b.created; });
+    std::sort(records.begin(), records.end(), [](const Record &a, const Record &b) { return a.created < b.created; });
     return records;
 }
 

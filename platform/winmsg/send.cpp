@@ -40,7 +40,7 @@ struct Link {
 
 // The links of one thread, by window and by program.
 class Links {
-public:
+  public:
     // The link to the program that owns the window; null when the window is gone.
     // `reused` tells whether the link was opened before this call.
     std::shared_ptr<Link> to(Hwnd hwnd, bool &reused)
@@ -66,7 +66,7 @@ public:
         return link;
     }
 
-private:
+  private:
     static std::shared_ptr<Link> open(const registry::ProcessKey &owner)
     {
         const QString folder = registry::folder();

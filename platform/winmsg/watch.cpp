@@ -21,7 +21,7 @@ constexpr std::chrono::milliseconds kLookInterval{50};
 
 // An eventfd that a stop request makes readable.
 class StopSignal {
-public:
+  public:
     explicit StopSignal(const std::stop_token &stop)
     {
         if (!stop.stop_possible())
@@ -38,7 +38,7 @@ public:
     }
     int fd() const { return fd_; }
 
-private:
+  private:
     struct Raise {
         int fd;
         void operator()() const { eventfd_write(fd, 1); }
@@ -65,8 +65,7 @@ WindowWatch::WindowWatch()
     if (inotifyFd_ < 0)
         return;
     const QByteArray records = QFile::encodeName(registry::recordsFolder(folder));
-    if (::inotify_add_watch(inotifyFd_, records.constData(), IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM) <
-        0) {
+    if (::inotify_add_watch(inotifyFd_, records.constData(), IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM) < 0) {
         ::close(inotifyFd_);
         inotifyFd_ = -1;
     }

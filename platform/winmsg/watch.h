@@ -8,7 +8,7 @@ namespace qm::winmsg {
 // Wakes when a window comes, changes or goes, for waits such as WaitForWindow.
 // Create it before the first look, so that no change is missed in between.
 class WindowWatch {
-public:
+  public:
     WindowWatch();
     ~WindowWatch();
     WindowWatch(const WindowWatch &) = delete;
@@ -18,7 +18,7 @@ public:
     // UI thread it handles the messages sent to the program's windows meanwhile.
     bool waitForChange(std::chrono::steady_clock::time_point deadline, std::stop_token stop = {});
 
-private:
+  private:
     int inotifyFd_ = -1;
 };
 

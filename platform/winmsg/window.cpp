@@ -75,7 +75,10 @@ void Window::setVisible(bool visible)
     saveRecord();
 }
 
-void Window::setHandler(Handler handler) { handler_ = std::move(handler); }
+void Window::setHandler(Handler handler)
+{
+    handler_ = std::move(handler);
+}
 
 std::int32_t Window::defaultHandler(const Message &message)
 {

@@ -21,7 +21,7 @@ namespace qm::winmsg {
 class Window : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // Returns what the sender of a sent message receives; ignored for a posted one.
     using Handler = std::function<std::int32_t(const Message &message)>;
 
@@ -51,11 +51,11 @@ public:
     // Returns 0.
     std::int32_t defaultHandler(const Message &message);
 
-signals:
+  signals:
     void closeRequested();
     void showRequested(qm::winmsg::ShowCommand command);
 
-private:
+  private:
     friend class Hub;
 
     std::int32_t handle(const Message &message);

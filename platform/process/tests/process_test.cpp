@@ -39,7 +39,7 @@ TEST(CommandLine, WordsSplitByTheWindowsRules)
 }
 
 class ProcessTest : public MessagesTest {
-protected:
+  protected:
     void TearDown() override
     {
         for (const pid_t pid : started_)
@@ -76,10 +76,10 @@ TEST_F(ProcessTest, AProgramNamedTheWindowsWayStartsInTheHomeFolder)
     for (const auto &c : cases) {
         QFile::remove(QDir(homeDir()).filePath(QStringLiteral("started.txt")));
         const QString caption = QStringLiteral("Start %1").arg(c.reported);
-        const Started started = keep(start({QStringLiteral("c:\\dispatch\\WINMSG_PEER.EXE"), QStringLiteral("--class"),
-                                            QStringLiteral("Peer"), QStringLiteral("--caption"), caption,
-                                            QStringLiteral("--report-start")},
-                                           c.show));
+        const Started started =
+            keep(start({QStringLiteral("c:\\dispatch\\WINMSG_PEER.EXE"), QStringLiteral("--class"),
+                        QStringLiteral("Peer"), QStringLiteral("--caption"), caption, QStringLiteral("--report-start")},
+                       c.show));
         ASSERT_TRUE(started) << started.error.toStdString();
         EXPECT_EQ(started.program, peerProgram());
         ASSERT_NE(WaitForWindow(QStringLiteral("Peer"), caption, 10s), 0u);
@@ -112,8 +112,9 @@ TEST_F(ProcessTest, AMissingProgramDoesNotStart)
 
 TEST_F(ProcessTest, WaitForWindowWaitsForALateWindowUntilItsDeadline)
 {
-    keep(start({QStringLiteral("winmsg_peer"), QStringLiteral("--class"), QStringLiteral("Peer"),
-                QStringLiteral("--caption"), QStringLiteral("Late"), QStringLiteral("--delay"), QStringLiteral("400")}));
+    keep(
+        start({QStringLiteral("winmsg_peer"), QStringLiteral("--class"), QStringLiteral("Peer"),
+               QStringLiteral("--caption"), QStringLiteral("Late"), QStringLiteral("--delay"), QStringLiteral("400")}));
     Hwnd late = 0;
     const long long found = millisecondsOf([&] { late = WaitForWindow(QString(), QStringLiteral("Late"), 10s); });
     EXPECT_NE(late, 0u);
@@ -132,7 +133,8 @@ TEST_F(ProcessTest, WaitForWindowWakesOnAStopRequest)
     Hwnd hwnd = 1;
     long long waited = 0;
     std::thread worker([&] {
-        waited = millisecondsOf([&] { hwnd = WaitForWindow(QString(), QStringLiteral("Never"), 30s, stop.get_token()); });
+        waited =
+            millisecondsOf([&] { hwnd = WaitForWindow(QString(), QStringLiteral("Never"), 30s, stop.get_token()); });
     });
     std::this_thread::sleep_for(200ms);
     stop.request_stop();

@@ -13,7 +13,10 @@ namespace {
 
 using FindWindowTest = MessagesTest;
 
-QString text(const char16_t *caption) { return QString::fromUtf16(caption); }
+QString text(const char16_t *caption)
+{
+    return QString::fromUtf16(caption);
+}
 
 TEST_F(FindWindowTest, WindowsAreFoundByClassCaptionOrBothWithoutCase)
 {
@@ -37,8 +40,8 @@ TEST_F(FindWindowTest, WindowsAreFoundByClassCaptionOrBothWithoutCase)
         {QStringLiteral("KALMET"), QString(), 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FindWindow(c.className, c.caption), c.expected) << c.className.toStdString() << "/"
-                                                                  << c.caption.toStdString();
+        EXPECT_EQ(FindWindow(c.className, c.caption), c.expected)
+            << c.className.toStdString() << "/" << c.caption.toStdString();
     // Empty class and caption match every window, oldest first.
     EXPECT_EQ(FindWindow(QString(), QString()), scanner.hwnd());
 }

@@ -126,7 +126,8 @@ TEST_F(LocalTest, AWindowDestroyedBeforeItsMessageIsGone)
     // With the program's last window its whole queue goes; else the message
     // finds no window when its turn comes.
     for (const bool last : {false, true}) {
-        const auto keeper = last ? nullptr : std::make_unique<Window>(QStringLiteral("Local"), QStringLiteral("Keeper"));
+        const auto keeper =
+            last ? nullptr : std::make_unique<Window>(QStringLiteral("Local"), QStringLiteral("Keeper"));
         auto window = std::make_unique<Window>(QStringLiteral("Local"), QStringLiteral("Doomed"));
         const Hwnd hwnd = window->hwnd();
         SendResult result{SendStatus::Answered, 0};

@@ -2,9 +2,9 @@
 //
 //   winmsg_peer --class C --caption T [--user N] [--visible] [--no-handler]
 //               [--delay ms] [--greet hwnd] [--single-instance] [--report-start]
+#include "platform/winmsg/tests/peer.h"
 #include "platform/process/process.h"
 #include "platform/process/singleinstance.h"
-#include "platform/winmsg/tests/peer.h"
 #include "platform/winmsg/window.h"
 
 #include <QCommandLineParser>
@@ -98,8 +98,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption noHandlerOption(QStringLiteral("no-handler"));
     const QCommandLineOption singleOption(QStringLiteral("single-instance"));
     const QCommandLineOption reportOption(QStringLiteral("report-start"));
-    parser.addOptions({classOption, captionOption, userOption, delayOption, greetOption, visibleOption,
-                       noHandlerOption, singleOption, reportOption});
+    parser.addOptions({classOption, captionOption, userOption, delayOption, greetOption, visibleOption, noHandlerOption,
+                       singleOption, reportOption});
     parser.process(app);
 
     const QString className = parser.value(classOption);

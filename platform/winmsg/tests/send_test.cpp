@@ -16,7 +16,7 @@ namespace {
 
 // This program's own window, as the other side of the peer's sends.
 class SendTest : public MessagesTest {
-protected:
+  protected:
     void SetUp() override
     {
         MessagesTest::SetUp();
@@ -213,8 +213,8 @@ TEST_F(SendTest, CloseAndQuitEndAProgramThatLeavesThemToTheWindow)
 {
     for (const std::uint32_t msg : {WM_CLOSE, WM_QUIT}) {
         QProcess *process = nullptr;
-        const Hwnd hwnd = startPeer(QStringLiteral("Peer"), QStringLiteral("Plain"), {QStringLiteral("--no-handler")},
-                                    &process);
+        const Hwnd hwnd =
+            startPeer(QStringLiteral("Peer"), QStringLiteral("Plain"), {QStringLiteral("--no-handler")}, &process);
         ASSERT_TRUE(PostMessage(hwnd, msg, 0, 0));
         EXPECT_TRUE(process->waitForFinished(5000)) << msg;
         EXPECT_EQ(process->exitCode(), 0) << msg;

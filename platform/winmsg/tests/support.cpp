@@ -54,19 +54,28 @@ void MessagesTest::TearDown()
     peers_.clear();
 }
 
-QString MessagesTest::runtimeDir() const { return temporary_.filePath(QStringLiteral("run")); }
+QString MessagesTest::runtimeDir() const
+{
+    return temporary_.filePath(QStringLiteral("run"));
+}
 
-QString MessagesTest::homeDir() const { return temporary_.filePath(QStringLiteral("home")); }
+QString MessagesTest::homeDir() const
+{
+    return temporary_.filePath(QStringLiteral("home"));
+}
 
-QString MessagesTest::peerProgram() { return QStringLiteral(WINMSG_PEER); }
+QString MessagesTest::peerProgram()
+{
+    return QStringLiteral(WINMSG_PEER);
+}
 
 Hwnd MessagesTest::startPeer(const QString &className, const QString &caption, const QStringList &more,
                              QProcess **process)
 {
     auto peer = std::make_unique<QProcess>();
     peer->setProcessChannelMode(QProcess::ForwardedChannels);
-    peer->start(peerProgram(), QStringList{QStringLiteral("--class"), className, QStringLiteral("--caption"), caption} +
-                                   more);
+    peer->start(peerProgram(),
+                QStringList{QStringLiteral("--class"), className, QStringLiteral("--caption"), caption} + more);
     EXPECT_TRUE(peer->waitForStarted(5000));
     if (process)
         *process = peer.get();

@@ -29,7 +29,7 @@ bool pumpUntil(const std::function<bool()> &done, std::chrono::milliseconds time
 long long millisecondsOf(const std::function<void()> &work);
 
 class MessagesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -41,7 +41,7 @@ protected:
                    QProcess **process = nullptr);
     static QString peerProgram();
 
-private:
+  private:
     QTemporaryDir temporary_;
     std::vector<std::unique_ptr<QProcess>> peers_;
 };
