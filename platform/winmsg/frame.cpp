@@ -61,14 +61,14 @@ char *FrameReader::reserve(std::size_t bytes)
 {
     if (begin_ == end_)
         begin_ = end_ = 0;
-    if (buffer_.size() - end_ < bytes) {
+    if (buffer_.size() - end_ < bytes && begin_ != 0) {
         // Move what is left to the front before growing.
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
-        if (buffer_.size() - end_ < bytes)
-            buffer_.resize(end_ + bytes);
     }
+    if (buffer_.size() - end_ < bytes)
+        buffer_.resize(end_ + bytes);
     return buffer_.data() + end_;
 }
 

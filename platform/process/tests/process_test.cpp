@@ -112,9 +112,12 @@ TEST_F(ProcessTest, AMissingProgramDoesNotStart)
 
 TEST_F(ProcessTest, WaitForWindowWaitsForALateWindowUntilItsDeadline)
 {
-    keep(
-        start({QStringLiteral("winmsg_peer"), QStringLiteral("--class"), QStringLiteral("Peer"),
-               QStringLiteral("--caption"), QStringLiteral("Late"), QStringLiteral("--delay"), QStringLiteral("400")}));
+    // Started from a worker thread, as the scanner starts the data-link program.
+    std::thread([&] {
+        keep(start({QStringLiteral("winmsg_peer"), QStringLiteral("--class"), QStringLiteral("Peer"),
+                    QStringLiteral("--caption"), QStringLiteral("Late"), QStringLiteral("--delay"),
+                    QStringLiteral("400")}));
+    }).join();
     Hwnd late = 0;
     const long long found = millisecondsOf([&] { late = WaitForWindow(QString(), QStringLiteral("Late"), 10s); });
     EXPECT_NE(late, 0u);
