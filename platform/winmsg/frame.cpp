@@ -35,6 +35,20 @@ bool validStatus(std::uint8_t kind, std::uint8_t status)
 
 } // namespace
 
+Message messageOf(const Frame &frame, pid_t senderPid)
+{
+    Message message;
+    message.hwnd = frame.hwnd;
+    message.msg = frame.msg;
+    message.wParam = frame.wParam;
+    message.lParam = frame.lParam;
+    message.dwData = frame.dwData;
+    message.data = frame.data;
+    message.senderPid = senderPid;
+    message.sent = frame.kind == FrameKind::Send;
+    return message;
+}
+
 QByteArray encodeFrame(const Frame &frame)
 {
     QByteArray bytes(qsizetype(kFrameHeadBytes + frame.data.size()), Qt::Uninitialized);

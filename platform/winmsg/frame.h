@@ -48,6 +48,9 @@ struct Frame {
     friend bool operator==(const Frame &, const Frame &) = default;
 };
 
+// The message that a send or post frame carries, as its handler sees it.
+Message messageOf(const Frame &frame, pid_t senderPid);
+
 // The bytes of one frame. The data must not exceed kMaxDataBytes.
 QByteArray encodeFrame(const Frame &frame);
 

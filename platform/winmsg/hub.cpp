@@ -23,20 +23,6 @@ namespace {
 // A reply is a small frame to a sender that is waiting for it.
 constexpr std::chrono::seconds kReplyWriteLimit{1};
 
-Message messageOf(const Frame &frame, pid_t senderPid)
-{
-    Message message;
-    message.hwnd = frame.hwnd;
-    message.msg = frame.msg;
-    message.wParam = frame.wParam;
-    message.lParam = frame.lParam;
-    message.dwData = frame.dwData;
-    message.data = frame.data;
-    message.senderPid = senderPid;
-    message.sent = frame.kind == FrameKind::Send;
-    return message;
-}
-
 void clearEvent(int fd)
 {
     eventfd_t value;

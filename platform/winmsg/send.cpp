@@ -205,26 +205,14 @@ bool postToOther(const Frame &frame)
     return false;
 }
 
-Message messageOf(const Frame &frame)
-{
-    Message message;
-    message.hwnd = frame.hwnd;
-    message.msg = frame.msg;
-    message.wParam = frame.wParam;
-    message.lParam = frame.lParam;
-    message.dwData = frame.dwData;
-    message.data = frame.data;
-    return message;
-}
-
 SendResult send(Frame frame, std::chrono::milliseconds timeout)
 {
     const net::Deadline deadline = net::Clock::now() + timeout;
     const Hwnd hwnd = frame.hwnd;
     const std::uint32_t msg = frame.msg;
     Hub &hub = Hub::instance();
-    const SendResult result =
-        hub.owns(hwnd) ? hub.sendToOwn(messageOf(frame), deadline) : sendToOther(std::move(frame), deadline);
+    const SendResult result = hub.owns(hwnd) ? hub.sendToOwn(messageOf(frame, ::getpid()), deadline)
+                                             : sendToOther(std::move(frame), deadline);
     if (result.status == SendStatus::DeadlinePassed)
         qCWarning(lcWinmsg).nospace() << "no answer from window 0x" << Qt::hex << hwnd << " to message 0x" << msg
                                       << " within " << Qt::dec << timeout.count() << " ms";
@@ -271,7 +259,7 @@ bool PostMessage(Hwnd hwnd, std::uint32_t msg, std::uint32_t wParam, std::uint32
     frame.wParam = wParam;
     frame.lParam = lParam;
     Hub &hub = Hub::instance();
-    return hub.owns(hwnd) ? hub.postToOwn(messageOf(frame)) : postToOther(frame);
+    return hub.owns(hwnd) ? hub.postToOwn(messageOf(frame, ::getpid())) : postToOther(frame);
 }
 
 bool ReplyMessage(std::int32_t result)
