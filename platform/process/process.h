@@ -39,8 +39,9 @@ winmsg::ShowCommand startupShowCommand();
 
 // Waits until a window of this class and caption (either may be empty) exists;
 // 0 at the deadline or on a stop request. In place of waiting for a started
-// program to become idle. On the UI thread it handles the messages sent to the
-// program's windows meanwhile.
+// program to become idle: for start-up before the event loop runs and for worker
+// threads (a running event loop uses WindowWaiter). On the UI thread it handles
+// the messages sent to the program's windows meanwhile; posts and timers wait.
 winmsg::Hwnd WaitForWindow(const QString &className, const QString &caption, std::chrono::milliseconds timeout,
                            std::stop_token stop = {});
 

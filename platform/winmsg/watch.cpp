@@ -47,13 +47,6 @@ class StopSignal {
     std::optional<std::stop_callback<Raise>> callback_;
 };
 
-void discardEvents(int fd)
-{
-    alignas(inotify_event) char events[4096];
-    while (::read(fd, events, sizeof events) > 0) {
-    }
-}
-
 } // namespace
 
 WindowWatch::WindowWatch()
@@ -77,6 +70,13 @@ WindowWatch::~WindowWatch()
         ::close(inotifyFd_);
 }
 
+void WindowWatch::takeChanges()
+{
+    alignas(inotify_event) char events[4096];
+    while (inotifyFd_ >= 0 && ::read(inotifyFd_, events, sizeof events) > 0) {
+    }
+}
+
 bool WindowWatch::waitForChange(std::chrono::steady_clock::time_point deadline, std::stop_token stop)
 {
     const StopSignal stopSignal(stop);
@@ -88,7 +88,7 @@ bool WindowWatch::waitForChange(std::chrono::steady_clock::time_point deadline, 
         const auto wakeAt = inotifyFd_ >= 0 ? deadline : std::min(deadline, now + kLookInterval);
         Hub::instance().waitOnce(fds, wakeAt, Pump::SentMessages);
         if (fds[0].revents) {
-            discardEvents(inotifyFd_);
+            takeChanges();
             return true;
         }
         if (inotifyFd_ < 0 && wakeAt < deadline && std::chrono::steady_clock::now() >= wakeAt)

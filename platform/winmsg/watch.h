@@ -18,6 +18,11 @@ class WindowWatch {
     // UI thread it handles the messages sent to the program's windows meanwhile.
     bool waitForChange(std::chrono::steady_clock::time_point deadline, std::stop_token stop = {});
 
+    // For an event loop: readable on a change (-1 when changes cannot be watched;
+    // then look again now and then), and what clears it.
+    int descriptor() const { return inotifyFd_; }
+    void takeChanges();
+
   private:
     int inotifyFd_ = -1;
 };

@@ -1,11 +1,13 @@
 #include "platform/process/process.h"
 #include "platform/process/singleinstance.h"
+#include "platform/process/windowwaiter.h"
 #include "platform/winmsg/tests/peer.h"
 #include "platform/winmsg/tests/support.h"
 #include "platform/winmsg/window.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <thread>
 
@@ -160,6 +162,44 @@ TEST_F(ProcessTest, WaitForWindowOnTheUiThreadHandlesWhatIsSentMeanwhile)
     EXPECT_NE(hwnd, 0u);
     EXPECT_EQ(greeted, 1);
     EXPECT_LT(waited, 5000);
+}
+
+TEST_F(ProcessTest, WindowWaiterLeavesTheEventLoopRunning)
+{
+    keep(start({QStringLiteral("winmsg_peer"), QStringLiteral("--class"), QStringLiteral("Peer"),
+                QStringLiteral("--caption"), QStringLiteral("Waited"), QStringLiteral("--delay"),
+                QStringLiteral("300")}));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+
+    struct Outcome {
+        Hwnd found = 0;
+        int timedOut = 0;
+    };
+    const auto watch = [](WindowWaiter &waiter, Outcome &outcome) {
+        QObject::connect(&waiter, &WindowWaiter::found, [&outcome](Hwnd hwnd) { outcome.found = hwnd; });
+        QObject::connect(&waiter, &WindowWaiter::timedOut, [&outcome] { ++outcome.timedOut; });
+    };
+    Outcome late, never, present;
+    WindowWaiter lateWaiter(QString(), QStringLiteral("Waited"), 10s);
+    WindowWaiter neverWaiter(QString(), QStringLiteral("Never"), 200ms);
+    watch(lateWaiter, late);
+    watch(neverWaiter, never);
+    ASSERT_TRUE(pumpUntil([&] { return late.found != 0 && never.timedOut != 0; }));
+    EXPECT_EQ(late.timedOut, 0);
+    EXPECT_EQ(never.found, 0u);
+    EXPECT_GE(ticks, 5);
+
+    // A window that is there already is reported from the event loop too.
+    WindowWaiter presentWaiter(QString(), QStringLiteral("Waited"), 10s);
+    watch(presentWaiter, present);
+    EXPECT_EQ(present.found, 0u);
+    EXPECT_TRUE(pumpUntil([&] { return present.found == late.found; }));
+    pumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(never.timedOut, 1);
+    EXPECT_EQ(present.timedOut + late.timedOut, 0);
 }
 
 TEST_F(ProcessTest, TheFirstInstanceHoldsClassAndCaption)
