@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     qm::winmsg::FrameReader reader;
     std::size_t consumed = 0;
     for (std::size_t at = 0; at < count; at += chunk) {
-        const std::size_t piece = count - at < chunk ? count - at : chunk;
-        reader.feed(bytes + at, piece);
+        const std::size_t length = count - at < chunk ? count - at : chunk;
+        reader.feed(bytes + at, length);
         while (std::optional<qm::winmsg::Frame> frame = reader.next()) {
             const QByteArray encoded = qm::winmsg::encodeFrame(*frame);
             if (consumed + std::size_t(encoded.size()) > count ||
