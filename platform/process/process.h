@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/winmsg/winmsg.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <stop_token>
+
+#include <sys/types.h>
+
+// Starting the programs of the complex and waiting for their windows.
+namespace qm::process {
+
+// Splits a command line from an ini file into words by the Windows rules: blanks
+// separate words, double quotes group them, and backslashes are literal except
+// before a double quote ("c:\dispatch\scanner.exe 0" → c:\dispatch\scanner.exe, 0).
+QStringList splitCommandLine(const QString &commandLine);
+
+struct Started {
+    pid_t pid = 0;   // 0 when the program did not start
+    QString program; // the executable, or the name that was not found
+    QString error;
+
+    explicit operator bool() const { return pid > 0; }
+};
+
+// Starts a program, never through a shell, and does not wait for it. argv[0]
+// names the program as an ini file or the original does ("Kalmet.exe",
+// "c:\dispatch\scanner.exe"): it resolves by its base name, without case and
+// without ".exe", in the programs folder. The program runs in the home folder,
+// finds it in QUELMAR_HOME, and gets `show` as the hint for its main window.
+Started start(const QStringList &argv, winmsg::ShowCommand show = winmsg::ShowCommand::ShowNormal);
+Started startCommandLine(const QString &commandLine, winmsg::ShowCommand show = winmsg::ShowCommand::ShowNormal);
+
+// How the program that started us asked us to show our main window at first.
+winmsg::ShowCommand startupShowCommand();
+
+// Waits until a window of this class and caption (either may be empty) exists;
+// 0 at the deadline or on a stop request. In place of waiting for a started
+// program to become idle: for start-up before the event loop runs and for worker
+// threads (a running event loop uses WindowWaiter). On the UI thread it handles
+// the messages sent to the program's windows meanwhile; posts and timers wait.
+winmsg::Hwnd WaitForWindow(const QString &className, const QString &caption, std::chrono::milliseconds timeout,
+                           std::stop_token stop = {});
+
+} // namespace qm::process

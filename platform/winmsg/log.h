@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace qm::winmsg {
+
+Q_DECLARE_LOGGING_CATEGORY(lcWinmsg)
+
+} // namespace qm::winmsg

@@ -1,0 +1,263 @@
+#include "platform/winmsg/registry.h"
+
+#include "platform/paths/paths.h"
+#include "platform/winmsg/log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm::winmsg::registry {
+
+namespace {
+
+struct ProcessStat {
+    char state = 0;
+    std::uint64_t startTime = 0;
+};
+
+// State and start time from /proc/<pid>/stat; the command name in parentheses
+// may hold spaces, so the fields are counted after its closing parenthesis.
+std::optional<ProcessStat> readProcessStat(pid_t pid)
+{
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char text[1024];
+    const ssize_t count = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (count <= 0)
+        return std::nullopt;
+    text[count] = 0;
+    const char *rest = std::strrchr(text, ')');
+    if (!rest)
+        return std::nullopt;
+    // After ")": state is field 3 of the file, start time field 22.
+    char state = 0;
+    unsigned long long startTime = 0;
+    if (std::sscanf(rest + 1, " %c %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu",
+                    &state, &startTime) != 2)
+        return std::nullopt;
+    return ProcessStat{state, startTime};
+}
+
+QString recordPath(const QString &folder, Hwnd hwnd)
+{
+    return recordsFolder(folder) + QStringLiteral("/%1").arg(hwnd, 8, 16, QLatin1Char('0'));
+}
+
+QByteArray toJson(const Record &record)
+{
+    const QJsonObject object{
+        {QStringLiteral("class"), record.info.className},
+        {QStringLiteral("caption"), record.info.caption},
+        {QStringLiteral("user"), record.info.userValue},
+        {QStringLiteral("visible"), record.info.visible},
+        {QStringLiteral("pid"), qint64(record.owner.pid)},
+        {QStringLiteral("start"), QString::number(record.owner.startTime)},
+        {QStringLiteral("created"), QString::number(record.created)},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<Record> fromJson(const QByteArray &json, Hwnd hwnd)
+{
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    if (object.isEmpty())
+        return std::nullopt;
+    Record record;
+    record.info.hwnd = hwnd;
+    record.info.className = object.value(QStringLiteral("class")).toString();
+    record.info.caption = object.value(QStringLiteral("caption")).toString();
+    record.info.userValue = object.value(QStringLiteral("user")).toInt();
+    record.info.visible = object.value(QStringLiteral("visible")).toBool();
+    record.owner.pid = pid_t(object.value(QStringLiteral("pid")).toInteger());
+    record.owner.startTime = object.value(QStringLiteral("start")).toString().toULongLong();
+    record.created = object.value(QStringLiteral("created")).toString().toLongLong();
+    record.info.pid = record.owner.pid;
+    return record;
+}
+
+// A record is first written to a private file, then linked or renamed into place,
+// so that a reader never sees half of it.
+QString writeTemporary(const QString &folder, const QByteArray &bytes)
+{
+    static std::atomic<unsigned> counter{0};
+    const QString path =
+        recordsFolder(folder) + QStringLiteral("/.new-%1-%2").arg(::getpid()).arg(counter.fetch_add(1));
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return {};
+    const bool written = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
+    ::close(fd);
+    if (!written) {
+        ::unlink(native.constData());
+        return {};
+    }
+    return path;
+}
+
+bool isRecordName(const QString &name)
+{
+    if (name.size() != 8)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return std::isxdigit(c.unicode()) != 0; });
+}
+
+void forgetEnded(const QString &folder, Hwnd hwnd, const ProcessKey &owner)
+{
+    ::unlink(QFile::encodeName(recordPath(folder, hwnd)).constData());
+    ::unlink(QFile::encodeName(socketPath(folder, owner)).constData());
+}
+
+std::optional<Record> readIn(const QString &folder, Hwnd hwnd)
+{
+    QFile file(recordPath(folder, hwnd));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    std::optional<Record> record = fromJson(file.readAll(), hwnd);
+    if (record && !isAlive(record->owner)) {
+        forgetEnded(folder, hwnd, record->owner);
+        return std::nullopt;
+    }
+    return record;
+}
+
+} // namespace
+
+ProcessKey currentProcess()
+{
+    static const ProcessKey self = [] {
+        const pid_t pid = ::getpid();
+        const std::optional<ProcessStat> stat = readProcessStat(pid);
+        return ProcessKey{pid, stat ? stat->startTime : 0};
+    }();
+    return self;
+}
+
+bool isAlive(const ProcessKey &process)
+{
+    const std::optional<ProcessStat> stat = readProcessStat(process.pid);
+    return stat && stat->state != 'Z' && stat->state != 'X' && stat->startTime == process.startTime;
+}
+
+QString folder()
+{
+    const QString dir = paths::runtimeDir();
+    const QByteArray native = QFile::encodeName(dir);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & 077) != 0) {
+        static std::atomic_bool told{false};
+        if (!told.exchange(true))
+            qCCritical(lcWinmsg) << "runtime folder" << dir << "is missing or open to other users; no windows";
+        return {};
+    }
+    ::mkdir(QFile::encodeName(recordsFolder(dir)).constData(), 0700);
+    return dir;
+}
+
+QString recordsFolder(const QString &folder)
+{
+    return folder + QStringLiteral("/windows");
+}
+
+QString socketPath(const QString &folder, const ProcessKey &process)
+{
+    return folder + QStringLiteral("/p%1-%2.sock").arg(process.pid).arg(process.startTime);
+}
+
+bool create(Record &record)
+{
+    const QString dir = folder();
+    if (dir.isEmpty())
+        return false;
+    record.created =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const QString temporary = writeTemporary(dir, toJson(record));
+    if (temporary.isEmpty())
+        return false;
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    bool created = false;
+    for (int attempt = 0; attempt < 64 && !created; ++attempt) {
+        const Hwnd hwnd = QRandomGenerator::system()->generate();
+        if (hwnd == 0)
+            continue;
+        // link() fails when the name is taken, so two programs never share an hwnd.
+        if (::link(nativeTemporary.constData(), QFile::encodeName(recordPath(dir, hwnd)).constData()) == 0) {
+            record.info.hwnd = hwnd;
+            created = true;
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    ::unlink(nativeTemporary.constData());
+    return created;
+}
+
+bool update(const Record &record)
+{
+    const QString dir = folder();
+    if (dir.isEmpty())
+        return false;
+    const QString temporary = writeTemporary(dir, toJson(record));
+    if (temporary.isEmpty())
+        return false;
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    if (::rename(nativeTemporary.constData(), QFile::encodeName(recordPath(dir, record.info.hwnd)).constData()) == 0)
+        return true;
+    ::unlink(nativeTemporary.constData());
+    return false;
+}
+
+void remove(Hwnd hwnd)
+{
+    const QString dir = folder();
+    if (!dir.isEmpty())
+        ::unlink(QFile::encodeName(recordPath(dir, hwnd)).constData());
+}
+
+std::optional<Record> read(Hwnd hwnd)
+{
+    const QString dir = folder();
+    if (dir.isEmpty() || hwnd == 0)
+        return std::nullopt;
+    return readIn(dir, hwnd);
+}
+
+QList<Record> all()
+{
+    const QString dir = folder();
+    if (dir.isEmpty())
+        return {};
+    QList<Record> records;
+    const QStringList names = QDir(recordsFolder(dir)).entryList(QDir::Files);
+    for (const QString &name : names) {
+        if (!isRecordName(name))
+            continue;
+        if (std::optional<Record> record = readIn(dir, Hwnd(name.toUInt(nullptr, 16))))
+            records.append(*record);
+    }
+    std::sort(records.begin(), records.end(), [](const Record &a, const Record &b) { return a.created < b.created; });
+    return records;
+}
+
+} // namespace qm::winmsg::registry
