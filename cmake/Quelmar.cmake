@@ -18,27 +18,21 @@ function(quelmar_program name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# Every test executable's main(): it sets QT_QPA_PLATFORM=offscreen and the folders
-# QUELMAR_PROGRAMS_DIR (build/bin), QUELMAR_SOURCE_DIR and QUELMAR_BINARY_DIR unless the
-# environment already has them.
-if(BUILD_TESTING)
-  add_library(quelmar_test_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp)
-  target_link_libraries(quelmar_test_main PUBLIC GTest::gtest)
-  target_compile_definitions(quelmar_test_main PRIVATE
-    QUELMAR_PROGRAMS_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
-    QUELMAR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    QUELMAR_BINARY_DIR="${CMAKE_BINARY_DIR}")
-endif()
-
 # quelmar_test(<name> SOURCES <files...> [DEPS <targets...>] [LABELS <label>]
-#              [TIMEOUT <seconds>])
-# A GoogleTest executable; every test case becomes a CTest test.
+#              [TIMEOUT <seconds>] [XVFB])
+# A GoogleTest executable; every test case becomes a CTest test. Its main() is
+# testsupport/test_main.cpp; GUI tests take their QApplication from
+# testsupport/application.h (link quelmar_test_app). XVFB runs the tests on a real
+# X display (scripts/with-display), for screenshots.
 function(quelmar_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT;LABELS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "TIMEOUT;LABELS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_XVFB)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-display)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} quelmar_test_main GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES
     AUTOMOC ON
@@ -62,7 +56,8 @@ function(quelmar_test name)
 endfunction()
 
 # quelmar_bench(<name> SOURCES <files...> [DEPS <targets...>])
-# A Google Benchmark executable in build/bench; scripts/bench runs them.
+# A Google Benchmark executable in build/bench; each prints its ratio against a
+# baseline measured in the same run.
 function(quelmar_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT benchmark_FOUND)

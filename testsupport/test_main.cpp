@@ -1,5 +1,8 @@
 // Entry point of every test executable. It gives the tests the environment the
-// complex's programs expect, also when a test binary is run by hand.
+// complex's programs expect, also when a test binary is run by hand, and ends the
+// Qt application a test made before static objects go away.
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,5 +14,7 @@ int main(int argc, char **argv)
     setenv("QUELMAR_SOURCE_DIR", QUELMAR_SOURCE_DIR, 0);
     setenv("QUELMAR_BINARY_DIR", QUELMAR_BINARY_DIR, 0);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    delete QCoreApplication::instance();
+    return status;
 }
