@@ -1,0 +1,35 @@
+// The form on a real display, in both languages, with the FoxPro kinds and the
+// Cosvari options shown, for the documentation.
+#include "configurator/configur.h"
+#include "configurator/tests/support.h"
+
+#include "platform/ui/screenshot.h"
+#include "testsupport/application.h"
+
+#include <QImage>
+
+namespace qm::configurator::test {
+namespace {
+
+using ConfigurScreenshot = ConfiguratorTest;
+
+TEST_F(ConfigurScreenshot, RussianAndUkrainian)
+{
+    qm::test::application();
+    installFixture("Tarvenix.ini"); // panCS=1 and DBF=1: both panels shown
+    const struct {
+        const char *country, *name;
+    } shots[] = {{"7", "configurator-ru"}, {"380", "configurator-uk"}};
+    for (const auto &shot : shots) {
+        format::setCountryCode(QString::fromLatin1(shot.country));
+        TConfigur form;
+        form.show();
+        const QString path = ui::saveScreenshot(&form, QString::fromLatin1(shot.name));
+        ASSERT_FALSE(path.isEmpty()) << shot.name;
+        EXPECT_FALSE(ui::looksBlank(QImage(path))) << shot.name;
+    }
+    EXPECT_EQ(messages.size(), 0u);
+}
+
+} // namespace
+} // namespace qm::configurator::test
