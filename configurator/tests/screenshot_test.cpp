@@ -6,6 +6,7 @@
 #include "platform/ui/screenshot.h"
 #include "testsupport/application.h"
 
+#include <QCursor>
 #include <QImage>
 
 namespace qm::configurator::test {
@@ -16,6 +17,7 @@ using ConfigurScreenshot = ConfiguratorTest;
 TEST_F(ConfigurScreenshot, RussianAndUkrainian)
 {
     qm::test::application();
+    QCursor::setPos(0, 0); // off the centred form: no button drawn as hovered
     installFixture("Tarvenix.ini"); // panCS=1 and DBF=1: both panels shown
     const struct {
         const char *country, *name;
