@@ -6,7 +6,9 @@ std::optional<int> ComputerMap::channelOf(qint64 number) const
 {
     if (number < 1 || number > kMaxNumber)
         return std::nullopt;
-    return m_walked.channelOf(static_cast<int>(std::min<qint64>(number, ChannelMap::kEntries + 1))).value_or(0);
+    if (number > ChannelMap::kEntries)
+        return 0; // beyond the walk
+    return m_walked.channelOf(static_cast<int>(number));
 }
 
 void ComputerMap::setChannel(int number, int channel) { m_walked.setChannel(number, channel); }
