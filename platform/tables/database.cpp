@@ -37,7 +37,8 @@ void removeCompanions(const QString &path)
 void removeFile(const QString &path)
 {
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        throw Error(ErrorKind::Failed, QStringLiteral("%1: cannot delete: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+        throw Error(ErrorKind::Failed,
+                    QStringLiteral("%1: cannot delete: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
     removeCompanions(path);
 }
 
@@ -45,8 +46,9 @@ void renameFile(const QString &from, const QString &to)
 {
     // rename(2) replaces the target in one step: a reader finds the old file or the new.
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw Error(ErrorKind::Failed,
-                    QStringLiteral("%1: cannot rename to %2: %3").arg(from, to, QString::fromLocal8Bit(strerror(errno))));
+        throw Error(
+            ErrorKind::Failed,
+            QStringLiteral("%1: cannot rename to %2: %3").arg(from, to, QString::fromLocal8Bit(strerror(errno))));
 }
 
 // A file name in the folder of the table being made, private to this process.
@@ -111,8 +113,7 @@ void whileHeldAlone(detail::Connection &connection, std::chrono::milliseconds ti
 
 } // namespace
 
-Database::Database(QString folder, Options options)
-    : folder_(QDir(folder).absolutePath()), options_(std::move(options))
+Database::Database(QString folder, Options options) : folder_(QDir(folder).absolutePath()), options_(std::move(options))
 {
 }
 
@@ -122,7 +123,10 @@ QString Database::filePath(const QString &name) const
     return paths::fileInFolder(folder_, name + QLatin1String(".DB"));
 }
 
-bool Database::exists(const QString &name) const { return QFileInfo(filePath(name)).isFile(); }
+bool Database::exists(const QString &name) const
+{
+    return QFileInfo(filePath(name)).isFile();
+}
 
 QString Database::existingFile(const QString &name) const
 {
@@ -180,8 +184,11 @@ void Database::create(const QString &name, const FieldList &fields, const QStrin
             connection.exec(QStringLiteral("BEGIN"));
             connection.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(name), columnsSql(fields)));
             if (!password.isEmpty()) {
-                connection.exec(QStringLiteral("CREATE TABLE %1 (salt BLOB, hash BLOB)").arg(QLatin1String(detail::kPasswordTable)));
-                detail::Statement insert(connection, QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(QLatin1String(detail::kPasswordTable)));
+                connection.exec(QStringLiteral("CREATE TABLE %1 (salt BLOB, hash BLOB)")
+                                    .arg(QLatin1String(detail::kPasswordTable)));
+                detail::Statement insert(
+                    connection,
+                    QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(QLatin1String(detail::kPasswordTable)));
                 const QByteArray salt = detail::newSalt();
                 const QByteArray hash = detail::passwordHash(salt, password);
                 insert.bind(1, Value::text(salt));
@@ -228,7 +235,8 @@ void Database::addFields(const QString &name, const FieldList &fields) const
     for (const FieldDef &field : fields) {
         for (const FieldDef &old : existing) {
             if (old.name.compare(field.name, Qt::CaseInsensitive) == 0)
-                throw Error(ErrorKind::Invalid, QStringLiteral("table %1 already has a field %2").arg(file.table, old.name));
+                throw Error(ErrorKind::Invalid,
+                            QStringLiteral("table %1 already has a field %2").arg(file.table, old.name));
         }
     }
     // Closing the connection on an error rolls the whole change back.
@@ -256,11 +264,18 @@ void Database::copy(const QString &name, const Database &target, const QString &
     if (QFileInfo(targetPath).isFile()) {
         if (QFileInfo(targetPath).canonicalFilePath() == QFileInfo(source.path()).canonicalFilePath())
             throw Error(ErrorKind::Invalid, QStringLiteral("%1: a table cannot be copied onto itself").arg(targetPath));
-        detail::Connection copy = target.connect(targetPath);
-        backup(source, copy);
-        renameTable(copy, file.table, targetName);
-        copy.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        return;
+        try {
+            detail::Connection copy = target.connect(targetPath);
+            backup(source, copy);
+            renameTable(copy, file.table, targetName);
+            copy.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            return;
+        } catch (const Error &error) {
+            // A damaged target holds nothing to keep in place: it is replaced below.
+            if (error.kind() != ErrorKind::Damaged)
+                throw;
+            removeCompanions(targetPath);
+        }
     }
     if (!QFileInfo(target.folder()).isDir())
         throw Error(ErrorKind::Missing, QStringLiteral("%1: no such folder").arg(target.folder()));
@@ -329,7 +344,8 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!open_)
-        throw Error(ErrorKind::Invalid, QStringLiteral("table %1: the transaction is already committed").arg(table_.name()));
+        throw Error(ErrorKind::Invalid,
+                    QStringLiteral("table %1: the transaction is already committed").arg(table_.name()));
     table_.requireBrowse("committing");
     table_.connection_.exec(QStringLiteral("COMMIT"));
     open_ = false;

@@ -22,7 +22,7 @@ struct Options {
 // Every operation opens the file it needs and closes it again; the object itself is a
 // cheap value.
 class Database {
-public:
+  public:
     explicit Database(QString folder, Options options = {});
 
     const QString &folder() const { return folder_; }
@@ -52,14 +52,15 @@ public:
     // Copies a table through SQLite's online backup (a consistent copy while other
     // programs write), into `target` under `targetName`; the copy holds a table of that
     // name and keeps the password. An existing target is overwritten in place, so that
-    // programs reading it see the old or the new table, never a mix.
+    // programs reading it see the old or the new table, never a mix; a damaged target
+    // is replaced (a restore from the reserve copy).
     void copy(const QString &name, const Database &target, const QString &targetName) const;
     // Moves a damaged table file aside to `backupFileName` in the same folder (an older
     // file of that name is replaced), so that the table can be created anew. A table
     // that opens is not damaged and is refused (Invalid); a busy one reports Busy.
     void setAside(const QString &name, const QString &backupFileName) const;
 
-private:
+  private:
     detail::Connection connect(const QString &path) const;
     detail::Connection openFile(const QString &name, detail::TableFile &file) const;
     QString existingFile(const QString &name) const;
@@ -73,7 +74,7 @@ private:
 // early return) rolls every change back. The write lock is taken at once, so that a
 // busy table is reported before any row is written.
 class Transaction {
-public:
+  public:
     explicit Transaction(Table &table);
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -81,7 +82,7 @@ public:
 
     void commit();
 
-private:
+  private:
     Table &table_;
     bool open_ = true;
 };

@@ -18,13 +18,13 @@ enum class ErrorKind {
 };
 
 class Error : public std::runtime_error {
-public:
+  public:
     Error(ErrorKind kind, const QString &message);
 
     ErrorKind kind() const { return kind_; }
     QString message() const { return QString::fromUtf8(what()); }
 
-private:
+  private:
     ErrorKind kind_;
 };
 

@@ -17,9 +17,9 @@ struct TypeWord {
 // The first word of a declaration names the logical type; the second gives the
 // column its SQLite affinity.
 constexpr TypeWord kTypeWords[] = {
-    {FieldType::Long, "LONG"},       {FieldType::Short, "SHORT"}, {FieldType::Word, "WORD"},
-    {FieldType::Int64, "INT64"},     {FieldType::Float, "FLOAT"}, {FieldType::Logical, "LOGICAL"},
-    {FieldType::Alpha, "ALPHA"},     {FieldType::Time, "TIME"},   {FieldType::Timestamp, "TIMESTAMP"},
+    {FieldType::Long, "LONG"},   {FieldType::Short, "SHORT"}, {FieldType::Word, "WORD"},
+    {FieldType::Int64, "INT64"}, {FieldType::Float, "FLOAT"}, {FieldType::Logical, "LOGICAL"},
+    {FieldType::Alpha, "ALPHA"}, {FieldType::Time, "TIME"},   {FieldType::Timestamp, "TIMESTAMP"},
 };
 
 const char *typeWord(FieldType type)
@@ -50,7 +50,10 @@ FieldDef byAffinity(const QString &name, const QString &upper)
 
 } // namespace
 
-bool isValidTableName(const QString &name) { return matchesName(name); }
+bool isValidTableName(const QString &name)
+{
+    return matchesName(name);
+}
 
 bool isValidFieldName(const QString &name)
 {
@@ -98,7 +101,8 @@ QString declaration(const FieldDef &field)
 FieldDef fieldFromDeclaration(const QString &name, const QString &declaration)
 {
     const QString upper = declaration.trimmed().toUpper();
-    static const QRegularExpression pattern(QStringLiteral("^([A-Z0-9]+)(?:\\s+[A-Z]+)?\\s*(?:\\(\\s*(\\d+)\\s*\\))?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^([A-Z0-9]+)(?:\\s+[A-Z]+)?\\s*(?:\\(\\s*(\\d+)\\s*\\))?$"));
     const QRegularExpressionMatch match = pattern.match(upper);
     if (match.hasMatch()) {
         for (const TypeWord &entry : kTypeWords) {
@@ -112,7 +116,10 @@ FieldDef fieldFromDeclaration(const QString &name, const QString &declaration)
     return byAffinity(name, upper);
 }
 
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
 QString columnsSql(const FieldList &fields)
 {

@@ -28,7 +28,7 @@ namespace detail {
 
 // The files one run attaches and the temporary copies it makes, let go at its end.
 class Attachments {
-public:
+  public:
     explicit Attachments(Connection &connection) : connection_(connection) {}
     Attachments(const Attachments &) = delete;
     Attachments &operator=(const Attachments &) = delete;
@@ -61,7 +61,7 @@ public:
         return QStringLiteral("temp.") + copy;
     }
 
-private:
+  private:
     // Returns the name of the table in the file.
     QString attachFile(const Database &database, const QString &name, const QString &schema)
     {
@@ -114,7 +114,9 @@ void Query::parse()
         const QChar next = i + 1 < size ? sql_[i + 1] : QChar();
         if (ch == u'\'' || ch == u'"' || ch == u'`') {
             ++i;
-            skipTo(ch == u'\'' ? QLatin1StringView("'") : ch == u'"' ? QLatin1StringView("\"") : QLatin1StringView("`"));
+            skipTo(ch == u'\''  ? QLatin1StringView("'")
+                   : ch == u'"' ? QLatin1StringView("\"")
+                                : QLatin1StringView("`"));
         } else if (ch == u'[') {
             skipTo(QLatin1StringView("]"));
         } else if (ch == u'-' && next == u'-') {
@@ -184,7 +186,7 @@ detail::Statement Query::prepare(const QString &text, std::vector<Value> &bound)
     return statement;
 }
 
-void Query::connect()
+void Query::openConnection()
 {
     if (!connection_.isOpen())
         connection_ = detail::Connection::open(QStringLiteral(":memory:"), true, database_.options().busyTimeout);
@@ -192,7 +194,7 @@ void Query::connect()
 
 void Query::open()
 {
-    connect();
+    openConnection();
     columns_.clear();
     values_.clear();
     row_ = -1;
@@ -224,7 +226,7 @@ void Query::open()
 
 qint64 Query::exec()
 {
-    connect();
+    openConnection();
     detail::Attachments attachments(connection_);
     std::vector<Value> bound;
     detail::Statement statement = prepare(attachAll(attachments), bound);
@@ -256,13 +258,20 @@ int Query::requireColumn(QAnyStringView name) const
 {
     const int column = columnIndex(name);
     if (column < 0)
-        throw Error(ErrorKind::Invalid, QStringLiteral("the result has no column %1: \"%2\"").arg(name.toString(), sql_));
+        throw Error(ErrorKind::Invalid,
+                    QStringLiteral("the result has no column %1: \"%2\"").arg(name.toString(), sql_));
     return column;
 }
 
-ConstField Query::field(QAnyStringView name) const { return field(row_, requireColumn(name)); }
+ConstField Query::field(QAnyStringView name) const
+{
+    return field(row_, requireColumn(name));
+}
 
-ConstField Query::field(int column) const { return field(row_, column); }
+ConstField Query::field(int column) const
+{
+    return field(row_, column);
+}
 
 ConstField Query::field(qint64 row, int column) const
 {

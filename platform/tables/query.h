@@ -26,7 +26,7 @@ class Attachments;
 // open() reads every row of the result and lets the files go at once: no read lock
 // outlives the call, so the writer's log never has to wait for a reader.
 class Query {
-public:
+  public:
     Query(Database database, QString sql, QVariantList parameters = {});
     Query(Query &&) noexcept = default;
     Query &operator=(Query &&) noexcept = default;
@@ -55,7 +55,7 @@ public:
     ConstField field(int column) const;
     ConstField field(qint64 row, int column) const;
 
-private:
+  private:
     struct Source {
         QString alias;
         Database database;
@@ -68,7 +68,7 @@ private:
     };
 
     void parse();
-    void connect();
+    void openConnection();
     QString attachAll(detail::Attachments &attachments);
     detail::Statement prepare(const QString &text, std::vector<Value> &bound);
     int requireColumn(QAnyStringView name) const;

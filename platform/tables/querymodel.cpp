@@ -21,7 +21,10 @@ int QueryModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : static_cast<int>(query_.rowCount());
 }
 
-int QueryModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : query_.columnCount(); }
+int QueryModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : query_.columnCount();
+}
 
 QVariant QueryModel::data(const QModelIndex &index, int role) const
 {

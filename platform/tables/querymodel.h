@@ -11,7 +11,7 @@ namespace qm::tables {
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 
-public:
+  public:
     explicit QueryModel(Query query, QObject *parent = nullptr);
 
     Query &query() { return query_; }
@@ -24,7 +24,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-private:
+  private:
     Query query_;
 };
 

@@ -8,7 +8,6 @@
 
 namespace qm::tables::detail {
 
-
 ErrorKind kindOf(int code)
 {
     switch (code & 0xFF) {
@@ -48,8 +47,8 @@ Statement::Statement(Connection &connection, const QString &sql) : db_(connectio
 {
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
-    const int code = sqlite3_prepare_v2(connection.handle(), text.constData(), static_cast<int>(text.size()), &stmt_,
-                                        &tail);
+    const int code =
+        sqlite3_prepare_v2(connection.handle(), text.constData(), static_cast<int>(text.size()), &stmt_, &tail);
     if (code != SQLITE_OK)
         connection.fail(code, QStringLiteral("preparing \"%1\"").arg(sql));
     if (!stmt_)
@@ -61,10 +60,7 @@ Statement::Statement(Connection &connection, const QString &sql) : db_(connectio
     }
 }
 
-Statement::Statement(Statement &&other) noexcept
-    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr))
-{
-}
+Statement::Statement(Statement &&other) noexcept : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
 
 Statement &Statement::operator=(Statement &&other) noexcept
 {
@@ -76,7 +72,10 @@ Statement &Statement::operator=(Statement &&other) noexcept
     return *this;
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement()
+{
+    sqlite3_finalize(stmt_);
+}
 
 bool Statement::step()
 {
@@ -89,7 +88,10 @@ bool Statement::step()
     raise(db_, code, QStringLiteral("running \"%1\"").arg(QString::fromUtf8(sqlite3_sql(stmt_))));
 }
 
-void Statement::reset() { sqlite3_reset(stmt_); }
+void Statement::reset()
+{
+    sqlite3_reset(stmt_);
+}
 
 void Statement::bind(int index, const Value &value)
 {
@@ -121,11 +123,20 @@ void Statement::bindText(int index, const QString &text)
         raise(db_, code, QStringLiteral("binding parameter %1").arg(index));
 }
 
-int Statement::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+int Statement::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(stmt_);
+}
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
 
-QString Statement::columnName(int column) const { return QString::fromUtf8(sqlite3_column_name(stmt_, column)); }
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
 
 QString Statement::columnDeclaration(int column) const
 {
@@ -146,7 +157,10 @@ Value Statement::column(int column) const
     }
 }
 
-qint64 Statement::columnInt64(int column) const { return sqlite3_column_int64(stmt_, column); }
+qint64 Statement::columnInt64(int column) const
+{
+    return sqlite3_column_int64(stmt_, column);
+}
 
 QByteArray Statement::columnBytes(int column) const
 {
@@ -189,7 +203,10 @@ Connection &Connection::operator=(Connection &&other) noexcept
     return *this;
 }
 
-Connection::~Connection() { sqlite3_close_v2(db_); }
+Connection::~Connection()
+{
+    sqlite3_close_v2(db_);
+}
 
 void Connection::exec(const QString &sql)
 {
@@ -198,11 +215,20 @@ void Connection::exec(const QString &sql)
     }
 }
 
-qint64 Connection::changes() const { return sqlite3_changes64(db_); }
+qint64 Connection::changes() const
+{
+    return sqlite3_changes64(db_);
+}
 
-qint64 Connection::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
+qint64 Connection::lastInsertRowid() const
+{
+    return sqlite3_last_insert_rowid(db_);
+}
 
-bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+bool Connection::inTransaction() const
+{
+    return sqlite3_get_autocommit(db_) == 0;
+}
 
 // --- Table files -----------------------------------------------------------
 
@@ -215,7 +241,7 @@ TableFile inspect(Connection &connection, const QString &schema, const QString &
     QStringList tables;
     bool hasPassword = false;
     while (list.step()) {
-        const QString name = list.column(0).isNull() ? QString() : toString(list.column(0));
+        const QString name = toString(list.column(0));
         if (name == QLatin1String(kPasswordTable))
             hasPassword = true;
         else if (!name.startsWith(QLatin1String("sqlite_")))
@@ -252,9 +278,9 @@ void checkPassword(const TableFile &file, const QStringList &knownPasswords, con
         if (passwordHash(file.salt, password) == file.hash)
             return;
     }
-    throw Error(ErrorKind::PasswordRefused,
-                QStringLiteral("%1: table %2 is protected by a password the table layer does not know")
-                    .arg(path, file.table));
+    throw Error(
+        ErrorKind::PasswordRefused,
+        QStringLiteral("%1: table %2 is protected by a password the table layer does not know").arg(path, file.table));
 }
 
 QByteArray newSalt()

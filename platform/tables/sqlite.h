@@ -27,7 +27,7 @@ ErrorKind kindOf(int code);
 class Connection;
 
 class Statement {
-public:
+  public:
     Statement() = default;
     Statement(Connection &connection, const QString &sql);
     Statement(Statement &&other) noexcept;
@@ -51,13 +51,13 @@ public:
     qint64 columnInt64(int column) const;
     QByteArray columnBytes(int column) const;
 
-private:
+  private:
     sqlite3 *db_ = nullptr;
     sqlite3_stmt *stmt_ = nullptr;
 };
 
 class Connection {
-public:
+  public:
     // Opens an existing file for reading and writing (or creates it when `create`);
     // ":memory:" opens a private in-memory database.
     // Waits for a lock up to `busyTimeout`, then reports the table busy.
@@ -79,7 +79,7 @@ public:
 
     [[noreturn]] void fail(int code, const QString &doing) const { raise(db_, code, doing, path_); }
 
-private:
+  private:
     sqlite3 *db_ = nullptr;
     QString path_;
 };

@@ -8,8 +8,14 @@ namespace qm::tables {
 namespace {
 
 // The code units of the three views a QAnyStringView holds.
-unsigned codeOf(QChar ch) { return ch.unicode(); }
-unsigned codeOf(char ch) { return static_cast<unsigned char>(ch); }
+unsigned codeOf(QChar ch)
+{
+    return ch.unicode();
+}
+unsigned codeOf(char ch)
+{
+    return static_cast<unsigned char>(ch);
+}
 
 // FNV-1a over the name with ASCII letters folded; nothing for a name with other
 // characters, which is looked up the slow way.
@@ -68,20 +74,43 @@ Field::Field(Table &table, int index)
 {
 }
 
-void Field::setInt64(qint64 number) { table_->store(index_, encodeInt(def(), number)); }
-void Field::setDouble(double number) { table_->store(index_, encodeDouble(def(), number)); }
-void Field::setBool(bool flag) { table_->store(index_, encodeBool(def(), flag)); }
-void Field::setString(const QString &text) { table_->store(index_, encodeString(def(), text)); }
-void Field::setTime(QTime time) { table_->store(index_, encodeTime(def(), time)); }
-void Field::setDateTime(const QDateTime &moment) { table_->store(index_, encodeDateTime(def(), moment)); }
-void Field::setVariant(const QVariant &value) { table_->store(index_, encodeVariant(def(), value)); }
-void Field::clear() { table_->store(index_, Value()); }
+void Field::setInt64(qint64 number)
+{
+    table_->store(index_, encodeInt(def(), number));
+}
+void Field::setDouble(double number)
+{
+    table_->store(index_, encodeDouble(def(), number));
+}
+void Field::setBool(bool flag)
+{
+    table_->store(index_, encodeBool(def(), flag));
+}
+void Field::setString(const QString &text)
+{
+    table_->store(index_, encodeString(def(), text));
+}
+void Field::setTime(QTime time)
+{
+    table_->store(index_, encodeTime(def(), time));
+}
+void Field::setDateTime(const QDateTime &moment)
+{
+    table_->store(index_, encodeDateTime(def(), moment));
+}
+void Field::setVariant(const QVariant &value)
+{
+    table_->store(index_, encodeVariant(def(), value));
+}
+void Field::clear()
+{
+    table_->store(index_, Value());
+}
 
 // --- Table -----------------------------------------------------------------
 
 Table::Table(detail::Connection connection, const QString &name, FieldList fields)
-    : connection_(std::move(connection)), name_(name), fields_(std::move(fields)), index_(fields_),
-      row_(fields_.size())
+    : connection_(std::move(connection)), name_(name), fields_(std::move(fields)), index_(fields_), row_(fields_.size())
 {
     prepareWalk();
     first();
@@ -98,16 +127,25 @@ int Table::requireField(QAnyStringView name) const
 void Table::requireBrowse(const char *operation) const
 {
     if (state_ != State::Browse)
-        throw Error(ErrorKind::Invalid,
-                    QStringLiteral("table %1: post or cancel the changed row before %2").arg(name_, QLatin1String(operation)));
+        throw Error(
+            ErrorKind::Invalid,
+            QStringLiteral("table %1: post or cancel the changed row before %2").arg(name_, QLatin1String(operation)));
 }
 
-Field Table::field(QAnyStringView name) { return Field(*this, requireField(name)); }
+Field Table::field(QAnyStringView name)
+{
+    return Field(*this, requireField(name));
+}
 
-Field Table::field(int index)
+void Table::requireIndex(int index) const
 {
     if (index < 0 || index >= fieldCount())
         throw Error(ErrorKind::Invalid, QStringLiteral("table %1 has no field number %2").arg(name_).arg(index));
+}
+
+Field Table::field(int index)
+{
+    requireIndex(index);
     return Field(*this, index);
 }
 
@@ -117,13 +155,17 @@ ConstField Table::field(QAnyStringView name) const
     return ConstField(fields_[index], row_[index]);
 }
 
-ConstField Table::field(int index) const { return const_cast<Table *>(this)->field(index); }
+ConstField Table::field(int index) const
+{
+    requireIndex(index);
+    return ConstField(fields_[index], row_[index]);
+}
 
 void Table::store(int index, Value value)
 {
     if (state_ == State::Browse)
-        throw Error(ErrorKind::Invalid, QStringLiteral("table %1: field %2 is set outside append or edit")
-                                            .arg(name_, fields_[index].name));
+        throw Error(ErrorKind::Invalid,
+                    QStringLiteral("table %1: field %2 is set outside append or edit").arg(name_, fields_[index].name));
     row_[index] = std::move(value);
 }
 
@@ -241,8 +283,9 @@ bool Table::last()
 
 qint64 Table::rowCount()
 {
-    detail::Statement count(connection_, QStringLiteral("SELECT COUNT(*) FROM %1%2")
-                                             .arg(quoted(name_), whereSql(fields_, filter_, nullptr)));
+    detail::Statement count(
+        connection_,
+        QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(quoted(name_), whereSql(fields_, filter_, nullptr)));
     bindConditions(count, filter_, 1);
     count.step();
     return count.columnInt64(0);
@@ -344,8 +387,7 @@ void Table::reload()
     cancel();
     if (eof())
         return;
-    detail::Statement again(connection_,
-                            selectSql(QStringLiteral(" WHERE rowid = ?"), "ASC"));
+    detail::Statement again(connection_, selectSql(QStringLiteral(" WHERE rowid = ?"), "ASC"));
     again.bind(1, Value::integer(rowid_));
     if (!read(again))
         last();

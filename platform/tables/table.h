@@ -15,7 +15,7 @@ class Table;
 
 // Read access to one field of the current row of a table or a query result.
 class ConstField {
-public:
+  public:
     const QString &name() const { return def_->name; }
     FieldType type() const { return def_->type; }
     const FieldDef &def() const { return *def_; }
@@ -31,10 +31,10 @@ public:
     QDateTime asDateTime() const { return toDateTime(*value_); }
     QVariant asVariant() const { return toVariant(*def_, *value_); }
 
-protected:
+  protected:
     ConstField(const FieldDef &def, const Value &value) : def_(&def), value_(&value) {}
 
-private:
+  private:
     const FieldDef *def_;
     const Value *value_;
     friend class Table;
@@ -45,7 +45,7 @@ private:
 // field's type (Error(Invalid) when the value does not fit) and throw unless the table
 // is in append or edit state.
 class Field : public ConstField {
-public:
+  public:
     void setInt(int number) { setInt64(number); }
     void setInt64(qint64 number);
     void setDouble(double number);
@@ -56,7 +56,7 @@ public:
     void setVariant(const QVariant &value);
     void clear();
 
-private:
+  private:
     Field(Table &table, int index);
     Table *table_;
     int index_;
@@ -65,11 +65,11 @@ private:
 
 // Finds a field by name without regard to case, without allocating.
 class FieldIndex {
-public:
+  public:
     explicit FieldIndex(const FieldList &fields = {});
     int find(QAnyStringView name) const; // -1 when absent
 
-private:
+  private:
     QStringList names_;
     std::vector<std::pair<quint32, int>> byHash_; // sorted (hash of the folded name, field)
 };
@@ -79,7 +79,7 @@ private:
 // through Database::open and positioned on its first row. Without a Transaction each
 // post is committed on its own.
 class Table {
-public:
+  public:
     enum class State { Browse, Edit, Append };
 
     Table(Table &&) noexcept = default;
@@ -125,7 +125,7 @@ public:
     // Deletes the current row and moves to the row after it (or to the last row).
     void deleteRow();
 
-private:
+  private:
     struct Condition {
         int field;
         Value value;
@@ -134,6 +134,7 @@ private:
     Table(detail::Connection connection, const QString &name, FieldList fields);
 
     int requireField(QAnyStringView name) const;
+    void requireIndex(int index) const;
     void requireBrowse(const char *operation) const;
     void store(int index, Value value);
     Condition condition(QAnyStringView name, const QVariant &value) const;

@@ -17,8 +17,8 @@ Error notFit(const FieldDef &field, const QString &what)
 
 bool isIntegral(FieldType type)
 {
-    return type == FieldType::Long || type == FieldType::Short || type == FieldType::Word ||
-           type == FieldType::Int64 || type == FieldType::Logical;
+    return type == FieldType::Long || type == FieldType::Short || type == FieldType::Word || type == FieldType::Int64 ||
+           type == FieldType::Logical;
 }
 
 bool inRange(FieldType type, qint64 number)
@@ -73,7 +73,10 @@ QByteArray dateText(QDate date)
     return QByteArray(text, sizeof text);
 }
 
-bool hasStoredYear(QDate date) { return date.year() >= 1 && date.year() <= 9999; }
+bool hasStoredYear(QDate date)
+{
+    return date.year() >= 1 && date.year() <= 9999;
+}
 
 QByteArray timestampText(const QDateTime &moment)
 {
@@ -156,7 +159,10 @@ std::optional<bool> parseFlag(const QString &text)
     return std::nullopt;
 }
 
-QString numberText(double number) { return QString::number(number, 'g', 15); }
+QString numberText(double number)
+{
+    return QString::number(number, 'g', 15);
+}
 
 // The number of an integral QVariant; nothing for other types. An unsigned number
 // beyond the signed 64-bit range is refused.
@@ -389,8 +395,8 @@ Value parameterValue(const QVariant &value)
         return moment.isValid() && hasStoredYear(moment.date()) ? Value::text(timestampText(moment)) : Value();
     }
     default:
-        throw Error(ErrorKind::Invalid, QStringLiteral("a parameter of type %1 cannot be bound")
-                                            .arg(QLatin1String(value.typeName())));
+        throw Error(ErrorKind::Invalid,
+                    QStringLiteral("a parameter of type %1 cannot be bound").arg(QLatin1String(value.typeName())));
     }
 }
 

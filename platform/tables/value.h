@@ -12,7 +12,7 @@ namespace qm::tables {
 // One stored field: NULL (blank), an integer, a real or a text in UTF-8, exactly as
 // SQLite holds it.
 class Value {
-public:
+  public:
     enum class Kind : quint8 { Null, Integer, Real, Text };
 
     Value() = default;
@@ -28,7 +28,7 @@ public:
 
     bool operator==(const Value &other) const;
 
-private:
+  private:
     Kind kind_ = Kind::Null;
     qint64 integer_ = 0;
     double real_ = 0;

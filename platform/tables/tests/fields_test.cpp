@@ -16,7 +16,7 @@ using test::everyType;
 using test::sqliteCli;
 
 class Fields : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { database.create(QStringLiteral("every"), everyType()); }
 
     QTemporaryDir dir;
@@ -109,7 +109,8 @@ TEST_F(Fields, AlphaIsCutToItsSize)
         std::function<void(Field)> set;
         QString stored;
     } cases[] = {
-        {[](Field f) { f.setString(QString::fromUtf8("ГРС Северная нитка 1")); }, QString::fromUtf8("ГРС Северная нит")},
+        {[](Field f) { f.setString(QString::fromUtf8("ГРС Северная нитка 1")); },
+         QString::fromUtf8("ГРС Северная нит")},
         {[](Field f) { f.setString(QStringLiteral("exactly16chars!!")); }, QStringLiteral("exactly16chars!!")},
         {[](Field f) { f.setInt64(-1234567890123456789); }, QStringLiteral("-123456789012345")},
         // A character outside the basic plane is never split in half.
@@ -144,9 +145,10 @@ TEST_F(Fields, AFieldNeverSetIsBlank)
     EXPECT_EQ(table.field("N_QorNit").asInt(), 0);
     EXPECT_EQ(table.field("NameNit").asString(), QString());
     EXPECT_FALSE(table.field("Dat").asDateTime().isValid());
-    EXPECT_EQ(sqliteCli(database.filePath(QStringLiteral("every")),
-                        QStringLiteral("SELECT COUNT(*) FROM every WHERE Dat IS NULL AND Rasx IS NULL AND E_mass IS NULL")),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        sqliteCli(database.filePath(QStringLiteral("every")),
+                  QStringLiteral("SELECT COUNT(*) FROM every WHERE Dat IS NULL AND Rasx IS NULL AND E_mass IS NULL")),
+        QStringLiteral("1"));
 }
 
 TEST_F(Fields, ValuesThatDoNotFitAreRefused)
@@ -195,7 +197,7 @@ TEST_F(Fields, ConversionsBetweenNumbersTextsAndTimes)
     Table table = database.open(QStringLiteral("every"));
     table.append();
     table.field("N_QorNit").setString(QStringLiteral(" 2141 "));
-    table.field("Nitka").setDouble(2.6); // the nearest whole number
+    table.field("Nitka").setDouble(2.6);         // the nearest whole number
     table.field("Rasx").setDouble(std::nan("")); // a device's NaN is a blank value
     table.field("E_mass").setString(QStringLiteral("True"));
     table.field("KontrH").setDateTime(QDateTime(QDate(2024, 1, 1), QTime(10, 0, 5)));
@@ -218,7 +220,8 @@ TEST(FieldDeclarations, RecordTheLogicalTypeAndReadBack)
         EXPECT_EQ(fieldFromDeclaration(field.name, declaration(field)), field) << declaration(field).toStdString();
     // Tables made by other tools read by SQLite's affinity rules.
     EXPECT_EQ(fieldFromDeclaration(QStringLiteral("a"), QStringLiteral("INTEGER")).type, FieldType::Int64);
-    EXPECT_EQ(fieldFromDeclaration(QStringLiteral("a"), QStringLiteral("varchar(20)")), (FieldDef{QStringLiteral("a"), FieldType::Alpha, 0}));
+    EXPECT_EQ(fieldFromDeclaration(QStringLiteral("a"), QStringLiteral("varchar(20)")),
+              (FieldDef{QStringLiteral("a"), FieldType::Alpha, 0}));
     EXPECT_EQ(fieldFromDeclaration(QStringLiteral("a"), QStringLiteral("DOUBLE")).type, FieldType::Float);
 }
 

@@ -18,7 +18,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const FieldList kBatchRows = {{QStringLiteral("N_QorNit"), FieldType::Long}, {QStringLiteral("Rasx"), FieldType::Float}};
+const FieldList kBatchRows = {{QStringLiteral("N_QorNit"), FieldType::Long},
+                              {QStringLiteral("Rasx"), FieldType::Float}};
 
 ErrorKind kindOf(const std::function<void()> &operation)
 {
@@ -46,7 +47,10 @@ void expectLine(QProcess &child, const QByteArray &line)
 }
 
 // Without an event loop a QProcess learns of its end only when asked.
-bool running(QProcess &child) { return child.state() != QProcess::NotRunning && !child.waitForFinished(0); }
+bool running(QProcess &child)
+{
+    return child.state() != QProcess::NotRunning && !child.waitForFinished(0);
+}
 
 void expectSuccess(QProcess &child)
 {
@@ -59,7 +63,7 @@ void expectSuccess(QProcess &child)
 }
 
 class SharedTables : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { database.create(QStringLiteral("sutki"), kBatchRows); }
 
     QTemporaryDir dir;
@@ -160,8 +164,8 @@ TEST_F(SharedTables, ReadersAndAWriterInSeveralProcessesSeeWholePackets)
                               QString::number(kRows)});
     std::vector<std::unique_ptr<QProcess>> readers;
     for (int i = 0; i < 2; ++i)
-        readers.push_back(startChild({QStringLiteral("read"), dir.path(), QStringLiteral("sutki"),
-                                      QString::number(kRows), total}));
+        readers.push_back(
+            startChild({QStringLiteral("read"), dir.path(), QStringLiteral("sutki"), QString::number(kRows), total}));
     // This process walks the table meanwhile, as a viewer's grid would.
     const Database viewer(dir.path(), {{}, 5000ms});
     while (running(*writer)) {

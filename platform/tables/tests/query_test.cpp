@@ -27,7 +27,7 @@ ErrorKind kindOf(const std::function<void()> &operation)
 }
 
 class Queries : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         database.create(QStringLiteral("sutki"), pipeRows());
@@ -56,10 +56,11 @@ protected:
 
 TEST_F(Queries, OverTwoTablesWithBoundValues)
 {
-    Query query(database,
-                QStringLiteral("SELECT s.Dat, s.Rasx, i.NameNit FROM {sutki} s JOIN {ident} i ON i.N_QorNit = s.N_QorNit "
-                               "WHERE s.N_QorNit = ? AND s.Dat >= ? AND s.Dat < ? ORDER BY s.DAT"),
-                {2141, kDay.addDays(1), kDay.addDays(3)});
+    Query query(
+        database,
+        QStringLiteral("SELECT s.Dat, s.Rasx, i.NameNit FROM {sutki} s JOIN {ident} i ON i.N_QorNit = s.N_QorNit "
+                       "WHERE s.N_QorNit = ? AND s.Dat >= ? AND s.Dat < ? ORDER BY s.DAT"),
+        {2141, kDay.addDays(1), kDay.addDays(3)});
     query.setTable(QStringLiteral("ident"), other, QStringLiteral("ident"));
     query.open();
     ASSERT_EQ(query.rowCount(), 2);
@@ -164,8 +165,9 @@ TEST_F(Queries, MistakesAreReportedBeforeAnythingRuns)
 
 TEST_F(Queries, AnItemModelShowsTheRowsTyped)
 {
-    QueryModel model(Query(database, QStringLiteral("SELECT N_QorNit, Dat, Rasx FROM {sutki} WHERE N_QorNit = ? "
-                                                    "ORDER BY Dat"),
+    QueryModel model(Query(database,
+                           QStringLiteral("SELECT N_QorNit, Dat, Rasx FROM {sutki} WHERE N_QorNit = ? "
+                                          "ORDER BY Dat"),
                            {2141}));
     model.refresh();
     ASSERT_EQ(model.rowCount(), 5);

@@ -28,7 +28,7 @@ ErrorKind kindOf(const std::function<void()> &operation)
 }
 
 class Tables : public ::testing::Test {
-protected:
+  protected:
     // Rows of two pipes, out of time order: table order is the order of appending.
     void fill()
     {
@@ -160,7 +160,9 @@ TEST_F(Tables, FieldsAreAddedToAFilledTable)
     const FieldList added = {{QStringLiteral("Teplo"), FieldType::Float},
                              {QStringLiteral("SchN"), FieldType::Long},
                              {QStringLiteral("Av"), FieldType::Alpha, 1}};
-    EXPECT_EQ(kindOf([&] { database.addFields(QStringLiteral("sutki"), {added[0], {QStringLiteral("RASX"), FieldType::Long}}); }),
+    EXPECT_EQ(kindOf([&] {
+                  database.addFields(QStringLiteral("sutki"), {added[0], {QStringLiteral("RASX"), FieldType::Long}});
+              }),
               ErrorKind::Invalid);
     EXPECT_EQ(database.fields(QStringLiteral("sutki")).size(), 3) << "a refused list adds nothing";
 
@@ -201,8 +203,9 @@ TEST_F(Tables, NamesMatchWithoutCaseAndCreateReplaces)
     EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("sutki")); }), ErrorKind::Missing);
     EXPECT_EQ(kindOf([&] { database.remove(QStringLiteral("sutki")); }), ErrorKind::Missing);
     EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("../etc/x")); }), ErrorKind::Invalid);
-    EXPECT_EQ(kindOf([&] { Database(dir.filePath(QStringLiteral("nofolder"))).create(QStringLiteral("x"), pipeRows()); }),
-              ErrorKind::Missing);
+    EXPECT_EQ(
+        kindOf([&] { Database(dir.filePath(QStringLiteral("nofolder"))).create(QStringLiteral("x"), pipeRows()); }),
+        ErrorKind::Missing);
 }
 
 TEST_F(Tables, APasswordProtectedTableOpensOnlyWithItsPassword)
@@ -297,6 +300,22 @@ TEST_F(Tables, OnlyADamagedTableIsSetAside)
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("hour1.bak"))).size(), 5000);
     database.create(QStringLiteral("hour1"), pipeRows());
     EXPECT_EQ(database.open(QStringLiteral("hour1")).rowCount(), 0);
+}
+
+TEST_F(Tables, AReserveCopyRestoresADamagedTable)
+{
+    fill();
+    QDir(dir.path()).mkdir(QStringLiteral("tablRez"));
+    const Database reserve(dir.filePath(QStringLiteral("tablRez")));
+    database.copy(QStringLiteral("sutki"), reserve, QStringLiteral("sutki"));
+    QFile file(database.filePath(QStringLiteral("sutki")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(5000, 'x'));
+    file.close();
+    EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("sutki")); }), ErrorKind::Damaged);
+    reserve.copy(QStringLiteral("sutki"), database, QStringLiteral("sutki"));
+    Table restored = database.open(QStringLiteral("sutki"));
+    EXPECT_EQ(walk(restored), (QList<double>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(Tables, DamagedFilesAreReportedAsDamaged)

@@ -13,10 +13,10 @@ namespace qm::tables::test {
 inline FieldList everyType()
 {
     return {
-        {QStringLiteral("N_QorNit"), FieldType::Long},      {QStringLiteral("Nitka"), FieldType::Short},
-        {QStringLiteral("Prizn"), FieldType::Word},         {QStringLiteral("AlarmSit"), FieldType::Int64},
-        {QStringLiteral("Rasx"), FieldType::Float},         {QStringLiteral("E_mass"), FieldType::Logical},
-        {QStringLiteral("NameNit"), FieldType::Alpha, 16},  {QStringLiteral("KontrH"), FieldType::Time},
+        {QStringLiteral("N_QorNit"), FieldType::Long},     {QStringLiteral("Nitka"), FieldType::Short},
+        {QStringLiteral("Prizn"), FieldType::Word},        {QStringLiteral("AlarmSit"), FieldType::Int64},
+        {QStringLiteral("Rasx"), FieldType::Float},        {QStringLiteral("E_mass"), FieldType::Logical},
+        {QStringLiteral("NameNit"), FieldType::Alpha, 16}, {QStringLiteral("KontrH"), FieldType::Time},
         {QStringLiteral("Dat"), FieldType::Timestamp},
     };
 }
