@@ -205,17 +205,20 @@ void Raw(benchmark::State &state)
     state.counters["rows/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Layer)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Medians of several runs, so that a busy machine shifts both alike.
+BENCHMARK(Raw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(Layer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// Keeps the time per run of each benchmark and prints the ratio at the end.
+// Keeps the median time of each benchmark and prints the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            seconds_[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+        for (const Run &run : runs) {
+            if (run.aggregate_name == "median")
+                seconds_[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+        }
     }
 
     void Finalize() override

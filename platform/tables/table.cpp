@@ -61,7 +61,10 @@ int FieldIndex::find(QAnyStringView name) const
     }
     auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::pair<quint32, int>(*hash, -1));
     for (; it != byHash_.end() && it->first == *hash; ++it) {
-        if (QAnyStringView::compare(name, names_[it->second], Qt::CaseInsensitive) == 0)
+        // Callers mostly spell the name as the table does; folding case is the slow way.
+        const QString &candidate = names_[it->second];
+        if (QAnyStringView::equal(name, candidate) ||
+            QAnyStringView::compare(name, candidate, Qt::CaseInsensitive) == 0)
             return it->second;
     }
     return -1;
@@ -312,8 +315,8 @@ bool Table::locate(QAnyStringView name1, const QVariant &value1, QAnyStringView 
 void Table::append()
 {
     requireBrowse("appending");
-    saved_ = row_;
-    std::fill(row_.begin(), row_.end(), Value());
+    saved_.swap(row_); // kept for cancel
+    row_.assign(fields_.size(), Value());
     state_ = State::Append;
 }
 
@@ -365,7 +368,7 @@ void Table::cancel()
 {
     if (state_ == State::Browse)
         return;
-    row_ = saved_;
+    row_.swap(saved_);
     state_ = State::Browse;
 }
 
