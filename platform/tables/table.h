@@ -152,7 +152,7 @@ class Table {
     FieldList fields_;
     FieldIndex index_;
     std::vector<Value> row_;   // the current row, or the row being appended or edited
-    std::vector<Value> saved_; // the current row while it is edited
+    std::vector<Value> saved_; // the current row while another is appended or it is edited
     qint64 rowid_ = -1;
     State state_ = State::Browse;
     std::vector<Condition> filter_;
