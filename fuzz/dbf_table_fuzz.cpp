@@ -4,11 +4,16 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QString path = QDir::temp().filePath(QStringLiteral("fuzz-dbf-%1.dbf").arg(::getpid()));
+    static const QString path = [] {
+        std::atexit([] { QFile::remove(QDir::temp().filePath(QStringLiteral("fuzz-dbf-%1.dbf").arg(::getpid()))); });
+        return QDir::temp().filePath(QStringLiteral("fuzz-dbf-%1.dbf").arg(::getpid()));
+    }();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;

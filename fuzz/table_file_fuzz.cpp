@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 using namespace qm::tables;
@@ -14,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString folder = [] {
         const QString path = QDir::temp().filePath(QStringLiteral("fuzz-tables-%1").arg(::getpid()));
         QDir().mkpath(path);
+        std::atexit(
+            [] { QDir(QDir::temp().filePath(QStringLiteral("fuzz-tables-%1").arg(::getpid()))).removeRecursively(); });
         return path;
     }();
     const QString path = folder + QStringLiteral("/fuzzed.DB");
