@@ -1,0 +1,246 @@
+// Appending a day's worth of daily rows: 100 000 rows of the daily table layout in one
+// transaction, through the table layer and through raw SQLite prepared inserts, in the
+// same run. Prints the layer's rate as a share of the raw rate.
+#include "platform/tables/database.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace qm::tables;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+FieldList sutkiFields()
+{
+    const auto f = [](const char *name, FieldType type = FieldType::Float, int size = 0) {
+        return FieldDef{QString::fromLatin1(name), type, size};
+    };
+    const FieldType A = FieldType::Alpha;
+    return {f("N_QorNit", FieldType::Long),
+            f("Nitka", FieldType::Short),
+            f("Dat", FieldType::Timestamp),
+            f("Dat_End", FieldType::Timestamp),
+            f("Rasx"),
+            f("Davl"),
+            f("PD", A, 1),
+            f("Temp"),
+            f("PT", A, 1),
+            f("Perep"),
+            f("PP", A, 1),
+            f("Plotn"),
+            f("PL", A, 1),
+            f("Teplo"),
+            f("Energy"),
+            f("SchN", FieldType::Long),
+            f("SchF"),
+            f("QSU"),
+            f("QRU"),
+            f("EnergyAv"),
+            f("DlitAv"),
+            f("DlitAv1"),
+            f("Index", FieldType::Long),
+            f("nAv", FieldType::Long),
+            f("SchBeg"),
+            f("QsuEnd"),
+            f("QsuAvEnd"),
+            f("EnergyEnd"),
+            f("EnergyAvEnd"),
+            f("Av", A, 1),
+            f("Vm", A, 1),
+            f("E_mass", FieldType::Logical)};
+}
+
+// What a decoder has in hand for one record.
+struct Record {
+    int pipe;
+    int run;
+    QDateTime dat;
+    QDateTime datEnd;
+    double floats[18];
+    int longs[3];
+    QString mark;
+    bool eMass;
+};
+
+const std::vector<Record> &records()
+{
+    static const std::vector<Record> all = [] {
+        std::vector<Record> made(kRows);
+        const QDateTime start(QDate(2020, 1, 1), QTime(10, 0));
+        for (int i = 0; i < kRows; ++i) {
+            Record &r = made[i];
+            r.pipe = 1000 + i % 97 * 10 + i % 3;
+            r.run = i % 3;
+            r.dat = start.addDays(i / 97);
+            r.datEnd = r.dat.addDays(1);
+            for (int k = 0; k < 18; ++k)
+                r.floats[k] = (i + 1) * 0.001 * (k + 1);
+            r.longs[0] = i;
+            r.longs[1] = i * 7;
+            r.longs[2] = i % 11;
+            r.mark = i % 5 ? QStringLiteral(" ") : QStringLiteral("*");
+            r.eMass = i % 2;
+        }
+        return made;
+    }();
+    return all;
+}
+
+const char *const kFloatFields[18] = {"Rasx",    "Davl",   "Temp",   "Perep",    "Plotn",     "Teplo",
+                                      "Energy",  "SchF",   "QSU",    "QRU",      "EnergyAv",  "DlitAv",
+                                      "DlitAv1", "SchBeg", "QsuEnd", "QsuAvEnd", "EnergyEnd", "EnergyAvEnd"};
+const char *const kMarkFields[6] = {"PD", "PT", "PP", "PL", "Av", "Vm"};
+
+void appendThroughLayer(Table &table, const Record &r)
+{
+    table.append();
+    table.field("N_QorNit").setInt(r.pipe);
+    table.field("Nitka").setInt(r.run);
+    table.field("Dat").setDateTime(r.dat);
+    table.field("Dat_End").setDateTime(r.datEnd);
+    for (int k = 0; k < 18; ++k)
+        table.field(kFloatFields[k]).setDouble(r.floats[k]);
+    table.field("SchN").setInt(r.longs[0]);
+    table.field("Index").setInt(r.longs[1]);
+    table.field("nAv").setInt(r.longs[2]);
+    for (const char *mark : kMarkFields)
+        table.field(mark).setString(r.mark);
+    table.field("E_mass").setBool(r.eMass);
+    table.post();
+}
+
+void Layer(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const Database database(dir.path());
+        database.create(QStringLiteral("sutki"), sutkiFields());
+        Table table = database.open(QStringLiteral("sutki"));
+        state.ResumeTiming();
+
+        Transaction packet(table);
+        for (const Record &r : records())
+            appendThroughLayer(table, r);
+        packet.commit();
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// --- the same with SQLite alone ----------------------------------------------
+
+void check(int code, sqlite3 *db)
+{
+    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+int timestampText(char *out, const QDateTime &moment)
+{
+    const QDate d = moment.date();
+    const QTime t = moment.time();
+    return std::snprintf(out, 24, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(),
+                         t.minute(), t.second(), t.msec());
+}
+
+void Raw(benchmark::State &state)
+{
+    const FieldList fields = sutkiFields();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        sqlite3 *db = nullptr;
+        check(sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("sutki.DB"))).constData(), &db), db);
+        check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
+        const QByteArray create = QStringLiteral("CREATE TABLE sutki (%1)").arg(columnsSql(fields)).toUtf8();
+        check(sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr), db);
+        QStringList marks;
+        for (int i = 0; i < fields.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        const QByteArray insertSql =
+            QStringLiteral("INSERT INTO sutki VALUES (%1)").arg(marks.join(QLatin1Char(','))).toUtf8();
+        sqlite3_stmt *insert = nullptr;
+        check(sqlite3_prepare_v2(db, insertSql.constData(), -1, &insert, nullptr), db);
+        state.ResumeTiming();
+
+        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+        char dat[24], datEnd[24];
+        for (const Record &r : records()) {
+            // Columns in the order of the layout.
+            sqlite3_bind_int(insert, 1, r.pipe);
+            sqlite3_bind_int(insert, 2, r.run);
+            sqlite3_bind_text(insert, 3, dat, timestampText(dat, r.dat), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 4, datEnd, timestampText(datEnd, r.datEnd), SQLITE_STATIC);
+            const QByteArray mark = r.mark.toUtf8();
+            const int floatColumns[18] = {5, 6, 8, 10, 12, 14, 15, 17, 18, 19, 20, 21, 22, 25, 26, 27, 28, 29};
+            for (int k = 0; k < 18; ++k)
+                sqlite3_bind_double(insert, floatColumns[k], r.floats[k]);
+            for (int column : {7, 9, 11, 13, 30, 31})
+                sqlite3_bind_text(insert, column, mark.constData(), int(mark.size()), SQLITE_STATIC);
+            sqlite3_bind_int(insert, 16, r.longs[0]);
+            sqlite3_bind_int(insert, 23, r.longs[1]);
+            sqlite3_bind_int(insert, 24, r.longs[2]);
+            sqlite3_bind_int(insert, 32, r.eMass ? 1 : 0);
+            check(sqlite3_step(insert), db);
+            sqlite3_reset(insert);
+        }
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+
+        state.PauseTiming();
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// Medians of several runs, so that a busy machine shifts both alike.
+BENCHMARK(Raw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(Layer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+
+// Keeps the median time of each benchmark and prints the ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.aggregate_name == "median")
+                seconds_[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (seconds_.count("Raw") && seconds_.count("Layer"))
+            std::printf("layer rate / raw SQLite rate: %.2f (target: at least 0.50)\n",
+                        seconds_["Raw"] / seconds_["Layer"]);
+    }
+
+  private:
+    std::map<std::string, double> seconds_;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    records(); // made before either is timed
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

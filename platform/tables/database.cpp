@@ -1,0 +1,354 @@
+#include "platform/tables/database.h"
+
+#include "platform/paths/paths.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include <unistd.h>
+
+namespace qm::tables {
+
+namespace {
+
+void requireTableName(const QString &name)
+{
+    if (!isValidTableName(name))
+        throw Error(ErrorKind::Invalid, QStringLiteral("invalid table name \"%1\"").arg(name));
+}
+
+// SQLite's companions of a table file; stale ones must never meet a new file.
+void removeCompanions(const QString &path)
+{
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+void removeFile(const QString &path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        throw Error(ErrorKind::Failed,
+                    QStringLiteral("%1: cannot delete: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+    removeCompanions(path);
+}
+
+void renameFile(const QString &from, const QString &to)
+{
+    // rename(2) replaces the target in one step: a reader finds the old file or the new.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw Error(
+            ErrorKind::Failed,
+            QStringLiteral("%1: cannot rename to %2: %3").arg(from, to, QString::fromLocal8Bit(strerror(errno))));
+}
+
+// A file name in the folder of the table being made, private to this process.
+QString temporaryPath(const QString &folder, const QString &name)
+{
+    return QDir(folder).filePath(QStringLiteral(".%1.DB.%2.new").arg(name).arg(::getpid()));
+}
+
+void backup(detail::Connection &source, detail::Connection &target)
+{
+    sqlite3_backup *copy = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+    if (!copy)
+        target.fail(sqlite3_errcode(target.handle()), QStringLiteral("starting a copy of %1").arg(source.path()));
+    // One step: the copy is one consistent state of the source, however others write.
+    const int code = sqlite3_backup_step(copy, -1);
+    sqlite3_backup_finish(copy);
+    if (code != SQLITE_DONE)
+        target.fail(code, QStringLiteral("copying %1").arg(source.path()));
+}
+
+void renameTable(detail::Connection &connection, const QString &from, const QString &to)
+{
+    if (from.compare(to, Qt::CaseInsensitive) != 0)
+        connection.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(from), quoted(to)));
+}
+
+// Switches a WAL file back to a rollback journal, which SQLite allows only while no
+// other connection has the file open; it waits for none, so the wait is here.
+void waitUntilAlone(detail::Connection &connection, std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    for (;;) {
+        try {
+            detail::Statement mode(connection, QStringLiteral("PRAGMA journal_mode = DELETE"));
+            mode.step();
+            if (toString(mode.column(0)).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
+                return;
+            if (deadline.hasExpired())
+                throw Error(ErrorKind::Busy, QStringLiteral("%1: in use by another program").arg(connection.path()));
+        } catch (const Error &error) {
+            if (error.kind() != ErrorKind::Busy || deadline.hasExpired())
+                throw;
+        }
+        QThread::msleep(20);
+    }
+}
+
+// Runs `work` while no other connection has the table file open, and the exclusive
+// lock keeps it so. A file that is not a database has nobody to wait for.
+void whileHeldAlone(detail::Connection &connection, std::chrono::milliseconds timeout,
+                    const std::function<void()> &work)
+{
+    try {
+        waitUntilAlone(connection, timeout);
+        connection.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    } catch (const Error &error) {
+        if (error.kind() != ErrorKind::Damaged)
+            throw;
+    }
+    work();
+}
+
+} // namespace
+
+Database::Database(QString folder, Options options) : folder_(QDir(folder).absolutePath()), options_(std::move(options))
+{
+}
+
+QString Database::filePath(const QString &name) const
+{
+    requireTableName(name);
+    return paths::fileInFolder(folder_, name + QLatin1String(".DB"));
+}
+
+bool Database::exists(const QString &name) const
+{
+    return QFileInfo(filePath(name)).isFile();
+}
+
+QString Database::existingFile(const QString &name) const
+{
+    const QString path = filePath(name);
+    if (!QFileInfo(path).isFile())
+        throw Error(ErrorKind::Missing, QStringLiteral("%1: no table %2").arg(folder_, name));
+    return path;
+}
+
+detail::Connection Database::connect(const QString &path) const
+{
+    detail::Connection connection = detail::Connection::open(path, false, options_.busyTimeout);
+    // A packet is answered "stored" after its commit: the commit must survive a power cut.
+    connection.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    return connection;
+}
+
+detail::Connection Database::openFile(const QString &name, detail::TableFile &file) const
+{
+    const QString path = existingFile(name);
+    detail::Connection connection = connect(path);
+    file = detail::inspect(connection, QStringLiteral("main"), name);
+    detail::checkPassword(file, options_.passwords, path);
+    return connection;
+}
+
+Table Database::open(const QString &name) const
+{
+    detail::TableFile file;
+    detail::Connection connection = openFile(name, file);
+    FieldList layout = detail::readLayout(connection, QStringLiteral("main"), file.table);
+    return Table(std::move(connection), file.table, std::move(layout));
+}
+
+FieldList Database::fields(const QString &name) const
+{
+    detail::TableFile file;
+    detail::Connection connection = openFile(name, file);
+    return detail::readLayout(connection, QStringLiteral("main"), file.table);
+}
+
+void Database::create(const QString &name, const FieldList &fields, const QString &password) const
+{
+    requireTableName(name);
+    checkFieldList(fields);
+    if (!QFileInfo(folder_).isDir())
+        throw Error(ErrorKind::Missing, QStringLiteral("%1: no such folder").arg(folder_));
+    const QString target = filePath(name);
+    const QString temporary = temporaryPath(folder_, name);
+    removeFile(temporary);
+    try {
+        {
+            detail::Connection connection = detail::Connection::open(temporary, true, options_.busyTimeout);
+            connection.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            connection.exec(QStringLiteral("BEGIN"));
+            connection.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(name), columnsSql(fields)));
+            if (!password.isEmpty()) {
+                connection.exec(QStringLiteral("CREATE TABLE %1 (salt BLOB, hash BLOB)")
+                                    .arg(QLatin1String(detail::kPasswordTable)));
+                detail::Statement insert(
+                    connection,
+                    QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(QLatin1String(detail::kPasswordTable)));
+                const QByteArray salt = detail::newSalt();
+                const QByteArray hash = detail::passwordHash(salt, password);
+                insert.bind(1, Value::text(salt));
+                insert.bind(2, Value::text(hash));
+                insert.step();
+            }
+            connection.exec(QStringLiteral("COMMIT"));
+        }
+        if (QFileInfo(target).isFile()) {
+            detail::Connection old = connect(target);
+            whileHeldAlone(old, options_.busyTimeout, [&] {
+                removeCompanions(target);
+                renameFile(temporary, target);
+            });
+        } else {
+            renameFile(temporary, target);
+        }
+    } catch (...) {
+        removeFile(temporary);
+        throw;
+    }
+}
+
+void Database::remove(const QString &name) const
+{
+    const QString path = existingFile(name);
+    detail::Connection connection = connect(path);
+    whileHeldAlone(connection, options_.busyTimeout, [&] { removeFile(path); });
+}
+
+void Database::empty(const QString &name) const
+{
+    detail::TableFile file;
+    detail::Connection connection = openFile(name, file);
+    connection.exec(QStringLiteral("DELETE FROM %1").arg(quoted(file.table)));
+}
+
+void Database::addFields(const QString &name, const FieldList &fields) const
+{
+    checkFieldList(fields);
+    detail::TableFile file;
+    detail::Connection connection = openFile(name, file);
+    const FieldList existing = detail::readLayout(connection, QStringLiteral("main"), file.table);
+    for (const FieldDef &field : fields) {
+        for (const FieldDef &old : existing) {
+            if (old.name.compare(field.name, Qt::CaseInsensitive) == 0)
+                throw Error(ErrorKind::Invalid,
+                            QStringLiteral("table %1 already has a field %2").arg(file.table, old.name));
+        }
+    }
+    // Closing the connection on an error rolls the whole change back.
+    connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    for (const FieldDef &field : fields)
+        connection.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(quoted(file.table), quoted(field.name), declaration(field)));
+    connection.exec(QStringLiteral("COMMIT"));
+}
+
+void Database::pack(const QString &name) const
+{
+    detail::TableFile file;
+    detail::Connection connection = openFile(name, file);
+    connection.exec(QStringLiteral("VACUUM"));
+    connection.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+void Database::copy(const QString &name, const Database &target, const QString &targetName) const
+{
+    requireTableName(targetName);
+    detail::TableFile file;
+    detail::Connection source = openFile(name, file);
+    const QString targetPath = target.filePath(targetName);
+    if (QFileInfo(targetPath).isFile()) {
+        if (QFileInfo(targetPath).canonicalFilePath() == QFileInfo(source.path()).canonicalFilePath())
+            throw Error(ErrorKind::Invalid, QStringLiteral("%1: a table cannot be copied onto itself").arg(targetPath));
+        try {
+            detail::Connection copy = target.connect(targetPath);
+            backup(source, copy);
+            renameTable(copy, file.table, targetName);
+            copy.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            return;
+        } catch (const Error &error) {
+            // A damaged target holds nothing to keep in place: it is replaced below.
+            if (error.kind() != ErrorKind::Damaged)
+                throw;
+            removeCompanions(targetPath);
+        }
+    }
+    if (!QFileInfo(target.folder()).isDir())
+        throw Error(ErrorKind::Missing, QStringLiteral("%1: no such folder").arg(target.folder()));
+    const QString temporary = temporaryPath(target.folder(), targetName);
+    removeFile(temporary);
+    try {
+        {
+            detail::Connection copy = detail::Connection::open(temporary, true, options_.busyTimeout);
+            backup(source, copy);
+            renameTable(copy, file.table, targetName);
+            copy.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        }
+        renameFile(temporary, targetPath);
+    } catch (...) {
+        removeFile(temporary);
+        throw;
+    }
+}
+
+void Database::setAside(const QString &name, const QString &backupFileName) const
+{
+    if (backupFileName.isEmpty() || backupFileName.contains(QLatin1Char('/')) || backupFileName == QLatin1String(".") ||
+        backupFileName == QLatin1String(".."))
+        throw Error(ErrorKind::Invalid, QStringLiteral("invalid backup file name \"%1\"").arg(backupFileName));
+    const QString path = existingFile(name);
+    try {
+        detail::TableFile file;
+        detail::Connection connection = openFile(name, file);
+        detail::Statement check(connection, QStringLiteral("PRAGMA quick_check"));
+        check.step();
+        if (toString(check.column(0)) != QLatin1String("ok"))
+            throw Error(ErrorKind::Damaged, QStringLiteral("%1: %2").arg(path, toString(check.column(0))));
+    } catch (const Error &error) {
+        if (error.kind() != ErrorKind::Damaged)
+            throw;
+        renameFile(path, QDir(folder_).filePath(backupFileName));
+        removeCompanions(path);
+        return;
+    }
+    throw Error(ErrorKind::Invalid, QStringLiteral("%1: the table is not damaged; it is not set aside").arg(path));
+}
+
+// --- Transaction -----------------------------------------------------------
+
+Transaction::Transaction(Table &table) : table_(table)
+{
+    table.requireBrowse("starting a transaction");
+    if (table.connection_.inTransaction())
+        throw Error(ErrorKind::Invalid, QStringLiteral("table %1 is already in a transaction").arg(table.name()));
+    table.connection_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Transaction::~Transaction()
+{
+    if (!open_)
+        return;
+    try {
+        if (table_.connection_.inTransaction())
+            table_.connection_.exec(QStringLiteral("ROLLBACK"));
+        table_.reload();
+    } catch (const Error &) {
+        // Closing the table rolls back whatever is left.
+    }
+}
+
+void Transaction::commit()
+{
+    if (!open_)
+        throw Error(ErrorKind::Invalid,
+                    QStringLiteral("table %1: the transaction is already committed").arg(table_.name()));
+    table_.requireBrowse("committing");
+    table_.connection_.exec(QStringLiteral("COMMIT"));
+    open_ = false;
+}
+
+} // namespace qm::tables

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/tables/field.h"
+#include "platform/tables/table.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+namespace qm::tables {
+
+struct Options {
+    // Passwords the layer opens protected tables with (from the settings).
+    QStringList passwords;
+    // How long to wait for a table another program holds before reporting it busy.
+    std::chrono::milliseconds busyTimeout{5000};
+};
+
+// A database is a folder; each table is one SQLite file "<name>.DB" in it holding
+// one table named <name>. Table names match file names without regard to case.
+// Every operation opens the file it needs and closes it again; the object itself is a
+// cheap value.
+class Database {
+  public:
+    explicit Database(QString folder, Options options = {});
+
+    const QString &folder() const { return folder_; }
+    const Options &options() const { return options_; }
+
+    // The file of a table: the existing one whose name matches without case, else
+    // "<folder>/<name>.DB".
+    QString filePath(const QString &name) const;
+    bool exists(const QString &name) const;
+
+    // Creates the table anew (an existing table of that name is replaced by an empty
+    // one, unless another program holds it: Busy). With a password the table opens
+    // only for a layer that knows it.
+    void create(const QString &name, const FieldList &fields, const QString &password = {}) const;
+    // Deletes the table file (Busy while another program holds it). A damaged file is
+    // deleted too.
+    void remove(const QString &name) const;
+    // Deletes every row.
+    void empty(const QString &name) const;
+    Table open(const QString &name) const;
+    FieldList fields(const QString &name) const;
+    // Appends fields at the end of an older layout; the rows keep their values and the
+    // new fields are blank. All or none are added.
+    void addFields(const QString &name, const FieldList &fields) const;
+    // Reclaims the space of deleted rows.
+    void pack(const QString &name) const;
+    // Copies a table through SQLite's online backup (a consistent copy while other
+    // programs write), into `target` under `targetName`; the copy holds a table of that
+    // name and keeps the password. An existing target is overwritten in place, so that
+    // programs reading it see the old or the new table, never a mix; a damaged target
+    // is replaced (a restore from the reserve copy).
+    void copy(const QString &name, const Database &target, const QString &targetName) const;
+    // Moves a damaged table file aside to `backupFileName` in the same folder (an older
+    // file of that name is replaced), so that the table can be created anew. A table
+    // that opens is not damaged and is refused (Invalid); a busy one reports Busy.
+    void setAside(const QString &name, const QString &backupFileName) const;
+
+  private:
+    detail::Connection connect(const QString &path) const;
+    detail::Connection openFile(const QString &name, detail::TableFile &file) const;
+    QString existingFile(const QString &name) const;
+
+    QString folder_;
+    Options options_;
+};
+
+// Groups the changes to one table so that they are stored together: nothing is
+// stored until commit() returns. Leaving the scope without commit() (an exception, an
+// early return) rolls every change back. The write lock is taken at once, so that a
+// busy table is reported before any row is written.
+class Transaction {
+  public:
+    explicit Transaction(Table &table);
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    ~Transaction();
+
+    void commit();
+
+  private:
+    Table &table_;
+    bool open_ = true;
+};
+
+} // namespace qm::tables

@@ -1,0 +1,132 @@
+#include "platform/tables/field.h"
+
+#include "platform/tables/error.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace qm::tables {
+
+namespace {
+
+struct TypeWord {
+    FieldType type;
+    const char *word;
+};
+
+// The first word of a declaration names the logical type; the second gives the
+// column its SQLite affinity.
+constexpr TypeWord kTypeWords[] = {
+    {FieldType::Long, "LONG"},   {FieldType::Short, "SHORT"}, {FieldType::Word, "WORD"},
+    {FieldType::Int64, "INT64"}, {FieldType::Float, "FLOAT"}, {FieldType::Logical, "LOGICAL"},
+    {FieldType::Alpha, "ALPHA"}, {FieldType::Time, "TIME"},   {FieldType::Timestamp, "TIMESTAMP"},
+};
+
+const char *typeWord(FieldType type)
+{
+    for (const TypeWord &entry : kTypeWords) {
+        if (entry.type == type)
+            return entry.word;
+    }
+    return "";
+}
+
+bool matchesName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,63}$"));
+    return pattern.match(name).hasMatch();
+}
+
+// Declared elsewhere (a table not made by this layer): SQLite's own affinity rules.
+FieldDef byAffinity(const QString &name, const QString &upper)
+{
+    if (upper.contains(QLatin1String("INT")))
+        return {name, FieldType::Int64};
+    if (upper.contains(QLatin1String("CHAR")) || upper.contains(QLatin1String("CLOB")) ||
+        upper.contains(QLatin1String("TEXT")))
+        return {name, FieldType::Alpha, 0};
+    return {name, FieldType::Float};
+}
+
+} // namespace
+
+bool isValidTableName(const QString &name)
+{
+    return matchesName(name);
+}
+
+bool isValidFieldName(const QString &name)
+{
+    // A column called rowid would hide the row order.
+    static const QStringList rowidNames = {QStringLiteral("rowid"), QStringLiteral("oid"), QStringLiteral("_rowid_")};
+    return matchesName(name) && !rowidNames.contains(name, Qt::CaseInsensitive);
+}
+
+void checkFieldList(const FieldList &fields)
+{
+    if (fields.isEmpty())
+        throw Error(ErrorKind::Invalid, QStringLiteral("a table needs at least one field"));
+    QSet<QString> seen;
+    for (const FieldDef &field : fields) {
+        if (!isValidFieldName(field.name))
+            throw Error(ErrorKind::Invalid, QStringLiteral("invalid field name \"%1\"").arg(field.name));
+        if (field.type == FieldType::Alpha && (field.size < 1 || field.size > kMaxAlphaSize))
+            throw Error(ErrorKind::Invalid, QStringLiteral("field %1: Alpha size %2 is not 1..%3")
+                                                .arg(field.name)
+                                                .arg(field.size)
+                                                .arg(kMaxAlphaSize));
+        const QString folded = field.name.toLower();
+        if (seen.contains(folded))
+            throw Error(ErrorKind::Invalid, QStringLiteral("field %1 is listed twice").arg(field.name));
+        seen.insert(folded);
+    }
+}
+
+QString declaration(const FieldDef &field)
+{
+    const QString word = QLatin1String(typeWord(field.type));
+    switch (field.type) {
+    case FieldType::Float:
+        return word;
+    case FieldType::Alpha:
+        return QStringLiteral("%1 TEXT(%2)").arg(word).arg(field.size);
+    case FieldType::Time:
+    case FieldType::Timestamp:
+        return word + QLatin1String(" TEXT");
+    default:
+        return word + QLatin1String(" INTEGER");
+    }
+}
+
+FieldDef fieldFromDeclaration(const QString &name, const QString &declaration)
+{
+    const QString upper = declaration.trimmed().toUpper();
+    static const QRegularExpression pattern(
+        QStringLiteral("^([A-Z0-9]+)(?:\\s+[A-Z]+)?\\s*(?:\\(\\s*(\\d+)\\s*\\))?$"));
+    const QRegularExpressionMatch match = pattern.match(upper);
+    if (match.hasMatch()) {
+        for (const TypeWord &entry : kTypeWords) {
+            if (match.captured(1) != QLatin1String(entry.word))
+                continue;
+            if (entry.type != FieldType::Alpha)
+                return {name, entry.type};
+            return {name, FieldType::Alpha, match.captured(2).toInt()};
+        }
+    }
+    return byAffinity(name, upper);
+}
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString columnsSql(const FieldList &fields)
+{
+    QStringList columns;
+    for (const FieldDef &field : fields)
+        columns.append(quoted(field.name) + QLatin1Char(' ') + declaration(field));
+    return columns.join(QLatin1String(", "));
+}
+
+} // namespace qm::tables

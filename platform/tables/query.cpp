@@ -1,0 +1,285 @@
+#include "platform/tables/query.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace qm::tables {
+
+namespace {
+
+// SQLite attaches at most this many files to one connection.
+constexpr int kMaxAttached = 10;
+
+const Value &blank()
+{
+    static const Value value;
+    return value;
+}
+
+// A file attached without being created when it is missing.
+QString fileUri(const QString &path)
+{
+    return QStringLiteral("file:%1?mode=rw").arg(QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+}
+
+} // namespace
+
+namespace detail {
+
+// The files one run attaches and the temporary copies it makes, let go at its end.
+class Attachments {
+  public:
+    explicit Attachments(Connection &connection) : connection_(connection) {}
+    Attachments(const Attachments &) = delete;
+    Attachments &operator=(const Attachments &) = delete;
+
+    ~Attachments()
+    {
+        for (const QString &copy : copies_)
+            quietly(QStringLiteral("DROP TABLE temp.%1").arg(copy));
+        for (const QString &schema : schemas_)
+            quietly(QStringLiteral("DETACH DATABASE %1").arg(schema));
+    }
+
+    // Attaches the table's file as `schema`; returns the table as the SQL text names it.
+    QString attach(const Database &database, const QString &name, const QString &schema)
+    {
+        return schema + QLatin1Char('.') + quoted(attachFile(database, name, schema));
+    }
+
+    // The table read into a temporary copy, its file attached only meanwhile.
+    QString copyIn(const Database &database, const QString &name, const QString &copy)
+    {
+        const QString schema = QStringLiteral("stage");
+        const QString table = attachFile(database, name, schema);
+        const FieldList layout = readLayout(connection_, schema, table);
+        connection_.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(copy, columnsSql(layout)));
+        copies_.push_back(copy);
+        connection_.exec(QStringLiteral("INSERT INTO temp.%1 SELECT * FROM %2.%3").arg(copy, schema, quoted(table)));
+        connection_.exec(QStringLiteral("DETACH DATABASE %1").arg(schema));
+        schemas_.pop_back();
+        return QStringLiteral("temp.") + copy;
+    }
+
+  private:
+    // Returns the name of the table in the file.
+    QString attachFile(const Database &database, const QString &name, const QString &schema)
+    {
+        const QString path = database.filePath(name);
+        if (!QFileInfo(path).isFile())
+            throw Error(ErrorKind::Missing, QStringLiteral("%1: no table %2").arg(database.folder(), name));
+        Statement attach(connection_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema));
+        attach.bindText(1, fileUri(path));
+        attach.step();
+        schemas_.push_back(schema);
+        connection_.exec(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(schema));
+        const TableFile file = inspect(connection_, schema, name);
+        checkPassword(file, database.options().passwords, path);
+        return file.table;
+    }
+
+    void quietly(const QString &sql)
+    {
+        try {
+            connection_.exec(sql);
+        } catch (const Error &) {
+            // Closing the connection lets go of whatever is left.
+        }
+    }
+
+    Connection &connection_;
+    std::vector<QString> schemas_;
+    std::vector<QString> copies_;
+};
+
+} // namespace detail
+
+Query::Query(Database database, QString sql, QVariantList parameters)
+    : database_(std::move(database)), sql_(std::move(sql)), parameters_(std::move(parameters))
+{
+    parse();
+}
+
+// Finds the {name} marks outside literals, quoted names and comments.
+void Query::parse()
+{
+    const qsizetype size = sql_.size();
+    qsizetype i = 0;
+    auto skipTo = [&](QLatin1StringView end) {
+        const qsizetype found = sql_.indexOf(end, i);
+        i = found < 0 ? size : found + end.size();
+    };
+    while (i < size) {
+        const QChar ch = sql_[i];
+        const QChar next = i + 1 < size ? sql_[i + 1] : QChar();
+        if (ch == u'\'' || ch == u'"' || ch == u'`') {
+            ++i;
+            skipTo(ch == u'\''  ? QLatin1StringView("'")
+                   : ch == u'"' ? QLatin1StringView("\"")
+                                : QLatin1StringView("`"));
+        } else if (ch == u'[') {
+            skipTo(QLatin1StringView("]"));
+        } else if (ch == u'-' && next == u'-') {
+            skipTo(QLatin1StringView("\n"));
+        } else if (ch == u'/' && next == u'*') {
+            i += 2;
+            skipTo(QLatin1StringView("*/"));
+        } else if (ch == u'{') {
+            const qsizetype end = sql_.indexOf(u'}', i);
+            const QString alias = end < 0 ? QString() : sql_.mid(i + 1, end - i - 1);
+            if (!isValidTableName(alias))
+                throw Error(ErrorKind::Invalid, QStringLiteral("a table is named as {name}: \"%1\"").arg(sql_));
+            auto same = [&](const Source &source) { return source.alias.compare(alias, Qt::CaseInsensitive) == 0; };
+            auto found = std::find_if(sources_.begin(), sources_.end(), same);
+            if (found == sources_.end())
+                found = sources_.insert(sources_.end(), Source{alias, database_, alias});
+            placeholders_.push_back({i, end - i + 1, static_cast<int>(found - sources_.begin())});
+            i = end + 1;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void Query::setTable(const QString &alias, const Database &database, const QString &name)
+{
+    for (Source &source : sources_) {
+        if (source.alias.compare(alias, Qt::CaseInsensitive) == 0) {
+            source.database = database;
+            source.name = name;
+            return;
+        }
+    }
+    throw Error(ErrorKind::Invalid, QStringLiteral("the query names no table {%1}: \"%2\"").arg(alias, sql_));
+}
+
+// Attaches every table the text names and returns the text with the names resolved.
+QString Query::attachAll(detail::Attachments &attachments)
+{
+    const bool copyBeyondNinth = sources_.size() > kMaxAttached;
+    std::vector<QString> resolved;
+    for (size_t i = 0; i < sources_.size(); ++i) {
+        const Source &source = sources_[i];
+        if (copyBeyondNinth && i >= kMaxAttached - 1)
+            resolved.push_back(attachments.copyIn(source.database, source.name, QStringLiteral("c%1").arg(i)));
+        else
+            resolved.push_back(attachments.attach(source.database, source.name, QStringLiteral("t%1").arg(i)));
+    }
+    QString text = sql_;
+    for (auto it = placeholders_.rbegin(); it != placeholders_.rend(); ++it)
+        text.replace(it->start, it->length, resolved[it->source]);
+    return text;
+}
+
+detail::Statement Query::prepare(const QString &text, std::vector<Value> &bound)
+{
+    detail::Statement statement(connection_, text);
+    if (statement.parameterCount() != parameters_.size())
+        throw Error(ErrorKind::Invalid, QStringLiteral("%1 values for %2 marks in \"%3\"")
+                                            .arg(parameters_.size())
+                                            .arg(statement.parameterCount())
+                                            .arg(sql_));
+    for (const QVariant &parameter : parameters_)
+        bound.push_back(parameterValue(parameter));
+    for (size_t i = 0; i < bound.size(); ++i)
+        statement.bind(static_cast<int>(i) + 1, bound[i]);
+    return statement;
+}
+
+void Query::openConnection()
+{
+    if (!connection_.isOpen())
+        connection_ = detail::Connection::open(QStringLiteral(":memory:"), true, database_.options().busyTimeout);
+}
+
+void Query::open()
+{
+    openConnection();
+    columns_.clear();
+    values_.clear();
+    row_ = -1;
+    detail::Attachments attachments(connection_);
+    std::vector<Value> bound;
+    detail::Statement statement = prepare(attachAll(attachments), bound);
+    const int count = statement.columnCount();
+    for (int column = 0; column < count; ++column)
+        columns_.append(fieldFromDeclaration(statement.columnName(column), statement.columnDeclaration(column)));
+    std::vector<bool> typed(count);
+    for (int column = 0; column < count; ++column)
+        typed[column] = !statement.columnDeclaration(column).isEmpty();
+    while (statement.step()) {
+        for (int column = 0; column < count; ++column) {
+            values_.push_back(statement.column(column));
+            // An expression has no declared type: its first value tells.
+            const Value &value = values_.back();
+            if (!typed[column] && !value.isNull()) {
+                columns_[column].type = value.kind() == Value::Kind::Integer ? FieldType::Int64
+                                        : value.kind() == Value::Kind::Real  ? FieldType::Float
+                                                                             : FieldType::Alpha;
+                typed[column] = true;
+            }
+        }
+    }
+    index_ = FieldIndex(columns_);
+    first();
+}
+
+qint64 Query::exec()
+{
+    openConnection();
+    detail::Attachments attachments(connection_);
+    std::vector<Value> bound;
+    detail::Statement statement = prepare(attachAll(attachments), bound);
+    while (statement.step()) {
+    }
+    return connection_.changes();
+}
+
+bool Query::first()
+{
+    row_ = rowCount() > 0 ? 0 : -1;
+    return !eof();
+}
+
+bool Query::next()
+{
+    if (!eof())
+        row_ = row_ + 1 < rowCount() ? row_ + 1 : -1;
+    return !eof();
+}
+
+bool Query::last()
+{
+    row_ = rowCount() - 1;
+    return !eof();
+}
+
+int Query::requireColumn(QAnyStringView name) const
+{
+    const int column = columnIndex(name);
+    if (column < 0)
+        throw Error(ErrorKind::Invalid,
+                    QStringLiteral("the result has no column %1: \"%2\"").arg(name.toString(), sql_));
+    return column;
+}
+
+ConstField Query::field(QAnyStringView name) const
+{
+    return field(row_, requireColumn(name));
+}
+
+ConstField Query::field(int column) const
+{
+    return field(row_, column);
+}
+
+ConstField Query::field(qint64 row, int column) const
+{
+    if (column < 0 || column >= columnCount())
+        throw Error(ErrorKind::Invalid, QStringLiteral("the result has no column number %1").arg(column));
+    if (row < 0 || row >= rowCount())
+        return ConstField(columns_[column], blank());
+    return ConstField(columns_[column], values_[static_cast<size_t>(row * columnCount() + column)]);
+}
+
+} // namespace qm::tables

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/tables/database.h"
+#include "platform/tables/sqlite.h"
+#include "platform/tables/table.h"
+
+#include <QVariantList>
+
+#include <vector>
+
+namespace qm::tables {
+
+namespace detail {
+class Attachments;
+}
+
+// An SQL statement over one or several tables. Tables are named in braces, which the
+// layer resolves to the table files: "SELECT * FROM {sutki} WHERE N_QorNit = ? ORDER
+// BY Dat". {name} is the table of the query's database; setTable() points an alias at
+// a table elsewhere (another folder, another name). Values are bound to "?" marks,
+// never written into the text. Each run attaches the files it names and detaches them
+// afterwards; SQLite attaches at most ten files at once, so beyond the ninth table
+// each further one is read, one after the other, into a temporary copy for that run
+// (a statement may change only one of its first nine tables).
+//
+// open() reads every row of the result and lets the files go at once: no read lock
+// outlives the call, so the writer's log never has to wait for a reader.
+class Query {
+  public:
+    Query(Database database, QString sql, QVariantList parameters = {});
+    Query(Query &&) noexcept = default;
+    Query &operator=(Query &&) noexcept = default;
+
+    const QString &sql() const { return sql_; }
+    void setTable(const QString &alias, const Database &database, const QString &name);
+    void setParameters(QVariantList parameters) { parameters_ = std::move(parameters); }
+
+    // Runs a statement that returns rows and keeps them; the cursor is on the first.
+    void open();
+    // Runs a statement without rows (INSERT, UPDATE, DELETE); returns the rows changed.
+    qint64 exec();
+
+    const FieldList &columns() const { return columns_; }
+    int columnCount() const { return static_cast<int>(columns_.size()); }
+    int columnIndex(QAnyStringView name) const { return index_.find(name); }
+    qint64 rowCount() const { return columns_.isEmpty() ? 0 : static_cast<qint64>(values_.size()) / columnCount(); }
+
+    bool first();
+    bool next();
+    bool last();
+    bool eof() const { return row_ < 0; }
+
+    // A field of the current row (blank at the end), or of any row.
+    ConstField field(QAnyStringView name) const;
+    ConstField field(int column) const;
+    ConstField field(qint64 row, int column) const;
+
+  private:
+    struct Source {
+        QString alias;
+        Database database;
+        QString name;
+    };
+    struct Placeholder {
+        qsizetype start;
+        qsizetype length;
+        int source;
+    };
+
+    void parse();
+    void openConnection();
+    QString attachAll(detail::Attachments &attachments);
+    detail::Statement prepare(const QString &text, std::vector<Value> &bound);
+    int requireColumn(QAnyStringView name) const;
+
+    Database database_;
+    QString sql_;
+    QVariantList parameters_;
+    std::vector<Source> sources_;
+    std::vector<Placeholder> placeholders_;
+    detail::Connection connection_;
+    FieldList columns_;
+    FieldIndex index_;
+    std::vector<Value> values_; // rows × columns
+    qint64 row_ = -1;
+};
+
+} // namespace qm::tables

@@ -1,0 +1,314 @@
+#include "platform/tables/sqlite.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+namespace qm::tables::detail {
+
+ErrorKind kindOf(int code)
+{
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ErrorKind::Busy;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return ErrorKind::Damaged;
+    case SQLITE_ERROR:
+    case SQLITE_RANGE:
+    case SQLITE_MISMATCH:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_TOOBIG:
+    case SQLITE_MISUSE:
+        return ErrorKind::Invalid;
+    default:
+        return ErrorKind::Failed;
+    }
+}
+
+void raise(sqlite3 *db, int code, const QString &doing, const QString &path)
+{
+    const ErrorKind kind = kindOf(code);
+    const char *file = db && path.isEmpty() ? sqlite3_db_filename(db, "main") : nullptr;
+    QString text = QStringLiteral("%1: %2: %3")
+                       .arg(file ? QString::fromUtf8(file) : path, doing,
+                            QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
+    if (kind == ErrorKind::Busy)
+        text += QStringLiteral(" (held by another program)");
+    throw Error(kind, text);
+}
+
+// --- Statement -------------------------------------------------------------
+
+Statement::Statement(Connection &connection, const QString &sql) : db_(connection.handle())
+{
+    const QByteArray text = sql.toUtf8();
+    const char *tail = nullptr;
+    const int code =
+        sqlite3_prepare_v2(connection.handle(), text.constData(), static_cast<int>(text.size()), &stmt_, &tail);
+    if (code != SQLITE_OK)
+        connection.fail(code, QStringLiteral("preparing \"%1\"").arg(sql));
+    if (!stmt_)
+        throw Error(ErrorKind::Invalid, QStringLiteral("no statement in \"%1\"").arg(sql));
+    if (tail && QByteArray(tail).trimmed().size() > 0) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw Error(ErrorKind::Invalid, QStringLiteral("one statement at a time: \"%1\"").arg(sql));
+    }
+}
+
+Statement::Statement(Statement &&other) noexcept : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        db_ = other.db_;
+        stmt_ = std::exchange(other.stmt_, nullptr);
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(stmt_);
+}
+
+bool Statement::step()
+{
+    const int code = sqlite3_step(stmt_);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code == SQLITE_DONE)
+        return false;
+    sqlite3_reset(stmt_);
+    raise(db_, code, QStringLiteral("running \"%1\"").arg(QString::fromUtf8(sqlite3_sql(stmt_))));
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(stmt_);
+}
+
+void Statement::bind(int index, const Value &value)
+{
+    int code = SQLITE_OK;
+    switch (value.kind()) {
+    case Value::Kind::Null:
+        code = sqlite3_bind_null(stmt_, index);
+        break;
+    case Value::Kind::Integer:
+        code = sqlite3_bind_int64(stmt_, index, value.integerValue());
+        break;
+    case Value::Kind::Real:
+        code = sqlite3_bind_double(stmt_, index, value.realValue());
+        break;
+    case Value::Kind::Text:
+        code = sqlite3_bind_text(stmt_, index, value.textValue().constData(),
+                                 static_cast<int>(value.textValue().size()), SQLITE_STATIC);
+        break;
+    }
+    if (code != SQLITE_OK)
+        raise(db_, code, QStringLiteral("binding parameter %1").arg(index));
+}
+
+void Statement::bindText(int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const int code = sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    if (code != SQLITE_OK)
+        raise(db_, code, QStringLiteral("binding parameter %1").arg(index));
+}
+
+int Statement::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(stmt_);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+QString Statement::columnDeclaration(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_decltype(stmt_, column));
+}
+
+Value Statement::column(int column) const
+{
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        return Value::integer(sqlite3_column_int64(stmt_, column));
+    case SQLITE_FLOAT:
+        return Value::real(sqlite3_column_double(stmt_, column));
+    case SQLITE_NULL:
+        return {};
+    default:
+        return Value::text(columnBytes(column));
+    }
+}
+
+qint64 Statement::columnInt64(int column) const
+{
+    return sqlite3_column_int64(stmt_, column);
+}
+
+QByteArray Statement::columnBytes(int column) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt_, column));
+    return QByteArray(data, sqlite3_column_bytes(stmt_, column));
+}
+
+// --- Connection ------------------------------------------------------------
+
+Connection Connection::open(const QString &path, bool create, Milliseconds busyTimeout)
+{
+    Connection connection;
+    connection.path_ = path;
+    // URIs let a query attach a file without creating it ("?mode=rw"); the layer's
+    // paths are absolute, so none of them reads as a URI.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI | (create ? SQLITE_OPEN_CREATE : 0);
+    const QByteArray name = path == QLatin1String(":memory:") ? path.toUtf8() : QFile::encodeName(path);
+    const int code = sqlite3_open_v2(name.constData(), &connection.db_, flags, nullptr);
+    if (code != SQLITE_OK)
+        connection.fail(code, QStringLiteral("opening"));
+    sqlite3_busy_timeout(connection.db_, static_cast<int>(busyTimeout.count()));
+    // Files come from other programs: the schema in them runs nothing of ours.
+    sqlite3_db_config(connection.db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(connection.db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    return connection;
+}
+
+Connection::Connection(Connection &&other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_))
+{
+}
+
+Connection &Connection::operator=(Connection &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_close_v2(db_);
+        db_ = std::exchange(other.db_, nullptr);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+Connection::~Connection()
+{
+    sqlite3_close_v2(db_);
+}
+
+void Connection::exec(const QString &sql)
+{
+    Statement statement(*this, sql);
+    while (statement.step()) {
+    }
+}
+
+qint64 Connection::changes() const
+{
+    return sqlite3_changes64(db_);
+}
+
+qint64 Connection::lastInsertRowid() const
+{
+    return sqlite3_last_insert_rowid(db_);
+}
+
+bool Connection::inTransaction() const
+{
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
+// --- Table files -----------------------------------------------------------
+
+TableFile inspect(Connection &connection, const QString &schema, const QString &expectedTable)
+{
+    // The name may differ from the file name when the file was copied as a file;
+    // the one table the file holds is its table.
+    Statement list(connection,
+                   QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' ORDER BY rowid").arg(schema));
+    QStringList tables;
+    bool hasPassword = false;
+    while (list.step()) {
+        const QString name = toString(list.column(0));
+        if (name == QLatin1String(kPasswordTable))
+            hasPassword = true;
+        else if (!name.startsWith(QLatin1String("sqlite_")))
+            tables.append(name);
+    }
+    TableFile file;
+    for (const QString &name : tables) {
+        if (name.compare(expectedTable, Qt::CaseInsensitive) == 0)
+            file.table = name;
+    }
+    if (file.table.isEmpty() && tables.size() == 1)
+        file.table = tables.first();
+    if (file.table.isEmpty())
+        throw Error(ErrorKind::Damaged, QStringLiteral("%1: holds no table %2 (tables: %3)")
+                                            .arg(connection.path(), expectedTable, tables.join(QLatin1String(", "))));
+    if (hasPassword) {
+        Statement read(connection,
+                       QStringLiteral("SELECT salt, hash FROM %1.%2").arg(schema, QLatin1String(kPasswordTable)));
+        if (read.step()) {
+            file.salt = read.columnBytes(0);
+            file.hash = read.columnBytes(1);
+        }
+        if (file.hash.isEmpty())
+            throw Error(ErrorKind::Damaged, QStringLiteral("%1: the password record is empty").arg(connection.path()));
+    }
+    return file;
+}
+
+void checkPassword(const TableFile &file, const QStringList &knownPasswords, const QString &path)
+{
+    if (!file.isProtected())
+        return;
+    for (const QString &password : knownPasswords) {
+        if (passwordHash(file.salt, password) == file.hash)
+            return;
+    }
+    throw Error(
+        ErrorKind::PasswordRefused,
+        QStringLiteral("%1: table %2 is protected by a password the table layer does not know").arg(path, file.table));
+}
+
+QByteArray newSalt()
+{
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
+    return salt;
+}
+
+QByteArray passwordHash(const QByteArray &salt, const QString &password)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(salt);
+    hash.addData(password.toUtf8());
+    return hash.result();
+}
+
+FieldList readLayout(Connection &connection, const QString &schema, const QString &table)
+{
+    Statement info(connection, QStringLiteral("SELECT name, type FROM pragma_table_info(?, ?) ORDER BY cid"));
+    info.bindText(1, table);
+    info.bindText(2, schema);
+    FieldList fields;
+    while (info.step())
+        fields.append(fieldFromDeclaration(toString(info.column(0)), toString(info.column(1))));
+    if (fields.isEmpty())
+        throw Error(ErrorKind::Damaged, QStringLiteral("%1: table %2 has no fields").arg(connection.path(), table));
+    return fields;
+}
+
+} // namespace qm::tables::detail

@@ -1,0 +1,107 @@
+#pragma once
+
+// Thin RAII wrapper over the SQLite C API, private to the table layer.
+
+#include "platform/tables/error.h"
+#include "platform/tables/value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qm::tables::detail {
+
+using Milliseconds = std::chrono::milliseconds;
+
+// The kind of an SQLite result code (busy, damaged, ...).
+ErrorKind kindOf(int code);
+
+// Throws the error that an SQLite result code stands for, naming the file of `db`
+// (or `path` when given).
+[[noreturn]] void raise(sqlite3 *db, int code, const QString &doing, const QString &path = {});
+
+class Connection;
+
+class Statement {
+  public:
+    Statement() = default;
+    Statement(Connection &connection, const QString &sql);
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    ~Statement();
+
+    bool isPrepared() const { return stmt_ != nullptr; }
+    // True when a row is ready, false when the statement is done.
+    bool step();
+    void reset();
+    // A text value is bound without a copy: it must live until the next reset.
+    void bind(int index, const Value &value);
+    // Bound with a copy.
+    void bindText(int index, const QString &text);
+
+    int parameterCount() const;
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString columnDeclaration(int column) const;
+    Value column(int column) const;
+    qint64 columnInt64(int column) const;
+    QByteArray columnBytes(int column) const;
+
+  private:
+    sqlite3 *db_ = nullptr;
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
+class Connection {
+  public:
+    // Opens an existing file for reading and writing (or creates it when `create`);
+    // ":memory:" opens a private in-memory database.
+    // Waits for a lock up to `busyTimeout`, then reports the table busy.
+    static Connection open(const QString &path, bool create, Milliseconds busyTimeout);
+
+    Connection() = default;
+    Connection(Connection &&other) noexcept;
+    Connection &operator=(Connection &&other) noexcept;
+    ~Connection();
+
+    bool isOpen() const { return db_ != nullptr; }
+    sqlite3 *handle() const { return db_; }
+    const QString &path() const { return path_; }
+
+    void exec(const QString &sql);
+    qint64 changes() const;
+    qint64 lastInsertRowid() const;
+    bool inTransaction() const;
+
+    [[noreturn]] void fail(int code, const QString &doing) const { raise(db_, code, doing, path_); }
+
+  private:
+    sqlite3 *db_ = nullptr;
+    QString path_;
+};
+
+// What a table file holds: the name of its table and, when protected, the salted
+// hash of its password. `schema` is "main" or the name it is attached as.
+struct TableFile {
+    QString table;
+    QByteArray salt;
+    QByteArray hash;
+    bool isProtected() const { return !hash.isEmpty(); }
+};
+
+TableFile inspect(Connection &connection, const QString &schema, const QString &expectedTable);
+void checkPassword(const TableFile &file, const QStringList &knownPasswords, const QString &path);
+
+// Name of the table in a protected file that holds the salted hash of the password.
+inline constexpr const char kPasswordTable[] = "_password";
+QByteArray newSalt();
+QByteArray passwordHash(const QByteArray &salt, const QString &password);
+
+// The fields of `table` in `schema`, in order, with their logical types.
+FieldList readLayout(Connection &connection, const QString &schema, const QString &table);
+
+} // namespace qm::tables::detail

@@ -1,0 +1,399 @@
+#include "platform/tables/table.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace qm::tables {
+
+namespace {
+
+// The code units of the three views a QAnyStringView holds.
+unsigned codeOf(QChar ch)
+{
+    return ch.unicode();
+}
+unsigned codeOf(char ch)
+{
+    return static_cast<unsigned char>(ch);
+}
+
+// FNV-1a over the name with ASCII letters folded; nothing for a name with other
+// characters, which is looked up the slow way.
+std::optional<quint32> foldedHash(QAnyStringView name)
+{
+    return name.visit([](auto view) -> std::optional<quint32> {
+        quint32 hash = 2166136261u;
+        for (auto ch : view) {
+            unsigned code = codeOf(ch);
+            if (code >= 0x80)
+                return std::nullopt;
+            if (code >= 'A' && code <= 'Z')
+                code += 'a' - 'A';
+            hash = (hash ^ code) * 16777619u;
+        }
+        return hash;
+    });
+}
+
+} // namespace
+
+// --- FieldIndex ------------------------------------------------------------
+
+FieldIndex::FieldIndex(const FieldList &fields)
+{
+    for (int i = 0; i < fields.size(); ++i) {
+        names_.append(fields[i].name);
+        if (const std::optional<quint32> hash = foldedHash(fields[i].name))
+            byHash_.emplace_back(*hash, i);
+    }
+    std::sort(byHash_.begin(), byHash_.end());
+}
+
+int FieldIndex::find(QAnyStringView name) const
+{
+    const std::optional<quint32> hash = foldedHash(name);
+    if (!hash) {
+        for (int i = 0; i < names_.size(); ++i) {
+            if (QAnyStringView::compare(name, names_[i], Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
+    auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::pair<quint32, int>(*hash, -1));
+    for (; it != byHash_.end() && it->first == *hash; ++it) {
+        // Callers mostly spell the name as the table does; folding case is the slow way.
+        const QString &candidate = names_[it->second];
+        if (QAnyStringView::equal(name, candidate) ||
+            QAnyStringView::compare(name, candidate, Qt::CaseInsensitive) == 0)
+            return it->second;
+    }
+    return -1;
+}
+
+// --- Field -----------------------------------------------------------------
+
+Field::Field(Table &table, int index)
+    : ConstField(table.fields_[index], table.row_[index]), table_(&table), index_(index)
+{
+}
+
+void Field::setInt64(qint64 number)
+{
+    table_->store(index_, encodeInt(def(), number));
+}
+void Field::setDouble(double number)
+{
+    table_->store(index_, encodeDouble(def(), number));
+}
+void Field::setBool(bool flag)
+{
+    table_->store(index_, encodeBool(def(), flag));
+}
+void Field::setString(const QString &text)
+{
+    table_->store(index_, encodeString(def(), text));
+}
+void Field::setTime(QTime time)
+{
+    table_->store(index_, encodeTime(def(), time));
+}
+void Field::setDateTime(const QDateTime &moment)
+{
+    table_->store(index_, encodeDateTime(def(), moment));
+}
+void Field::setVariant(const QVariant &value)
+{
+    table_->store(index_, encodeVariant(def(), value));
+}
+void Field::clear()
+{
+    table_->store(index_, Value());
+}
+
+// --- Table -----------------------------------------------------------------
+
+Table::Table(detail::Connection connection, const QString &name, FieldList fields)
+    : connection_(std::move(connection)), name_(name), fields_(std::move(fields)), index_(fields_), row_(fields_.size())
+{
+    prepareWalk();
+    first();
+}
+
+int Table::requireField(QAnyStringView name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw Error(ErrorKind::Invalid, QStringLiteral("table %1 has no field %2").arg(name_, name.toString()));
+    return index;
+}
+
+void Table::requireBrowse(const char *operation) const
+{
+    if (state_ != State::Browse)
+        throw Error(
+            ErrorKind::Invalid,
+            QStringLiteral("table %1: post or cancel the changed row before %2").arg(name_, QLatin1String(operation)));
+}
+
+Field Table::field(QAnyStringView name)
+{
+    return Field(*this, requireField(name));
+}
+
+void Table::requireIndex(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        throw Error(ErrorKind::Invalid, QStringLiteral("table %1 has no field number %2").arg(name_).arg(index));
+}
+
+Field Table::field(int index)
+{
+    requireIndex(index);
+    return Field(*this, index);
+}
+
+ConstField Table::field(QAnyStringView name) const
+{
+    const int index = requireField(name);
+    return ConstField(fields_[index], row_[index]);
+}
+
+ConstField Table::field(int index) const
+{
+    requireIndex(index);
+    return ConstField(fields_[index], row_[index]);
+}
+
+void Table::store(int index, Value value)
+{
+    if (state_ == State::Browse)
+        throw Error(ErrorKind::Invalid,
+                    QStringLiteral("table %1: field %2 is set outside append or edit").arg(name_, fields_[index].name));
+    row_[index] = std::move(value);
+}
+
+Table::Condition Table::condition(QAnyStringView name, const QVariant &value) const
+{
+    const int index = requireField(name);
+    return {index, encodeVariant(fields_[index], value)};
+}
+
+std::vector<Table::Condition> Table::withFilter(std::vector<Condition> conditions) const
+{
+    conditions.insert(conditions.begin(), filter_.begin(), filter_.end());
+    return conditions;
+}
+
+QString Table::whereSql(const FieldList &fields, const std::vector<Condition> &conditions, const char *rowidTest)
+{
+    QStringList parts;
+    if (rowidTest)
+        parts.append(QLatin1String(rowidTest));
+    for (const Condition &condition : conditions)
+        parts.append(quoted(fields[condition.field].name) + QLatin1String(" IS ?"));
+    return parts.isEmpty() ? QString() : QLatin1String(" WHERE ") + parts.join(QLatin1String(" AND "));
+}
+
+QString Table::selectSql(const QString &where, const char *order) const
+{
+    QStringList columns{QStringLiteral("rowid")};
+    for (const FieldDef &field : fields_)
+        columns.append(quoted(field.name));
+    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid %4 LIMIT 1")
+        .arg(columns.join(QLatin1String(", ")), quoted(name_), where, QLatin1String(order));
+}
+
+void Table::bindConditions(detail::Statement &statement, const std::vector<Condition> &conditions, int first)
+{
+    for (const Condition &condition : conditions)
+        statement.bind(first++, condition.value);
+}
+
+void Table::prepareWalk()
+{
+    firstStatement_ = detail::Statement(connection_, selectSql(whereSql(fields_, filter_, nullptr), "ASC"));
+    nextStatement_ = detail::Statement(connection_, selectSql(whereSql(fields_, filter_, "rowid > ?"), "ASC"));
+    lastStatement_ = detail::Statement(connection_, selectSql(whereSql(fields_, filter_, nullptr), "DESC"));
+}
+
+// Reads the row the statement finds into the current row; false when none.
+bool Table::read(detail::Statement &statement)
+{
+    const bool found = statement.step();
+    if (found) {
+        rowid_ = statement.columnInt64(0);
+        for (int i = 0; i < fieldCount(); ++i)
+            row_[i] = statement.column(i + 1);
+    }
+    statement.reset();
+    return found;
+}
+
+// As read, but no row leaves the table at its end.
+bool Table::fetch(detail::Statement &statement)
+{
+    if (read(statement))
+        return true;
+    rowid_ = -1;
+    std::fill(row_.begin(), row_.end(), Value());
+    return false;
+}
+
+void Table::setFilter(QAnyStringView name, const QVariant &value)
+{
+    requireBrowse("filtering");
+    filter_ = {condition(name, value)};
+    prepareWalk();
+}
+
+void Table::setFilter(QAnyStringView name1, const QVariant &value1, QAnyStringView name2, const QVariant &value2)
+{
+    requireBrowse("filtering");
+    filter_ = {condition(name1, value1), condition(name2, value2)};
+    prepareWalk();
+}
+
+void Table::clearFilter()
+{
+    requireBrowse("filtering");
+    filter_.clear();
+    prepareWalk();
+}
+
+bool Table::first()
+{
+    requireBrowse("moving");
+    bindConditions(firstStatement_, filter_, 1);
+    return fetch(firstStatement_);
+}
+
+bool Table::next()
+{
+    requireBrowse("moving");
+    if (eof())
+        return false;
+    nextStatement_.bind(1, Value::integer(rowid_));
+    bindConditions(nextStatement_, filter_, 2);
+    return fetch(nextStatement_);
+}
+
+bool Table::last()
+{
+    requireBrowse("moving");
+    bindConditions(lastStatement_, filter_, 1);
+    return fetch(lastStatement_);
+}
+
+qint64 Table::rowCount()
+{
+    detail::Statement count(
+        connection_,
+        QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(quoted(name_), whereSql(fields_, filter_, nullptr)));
+    bindConditions(count, filter_, 1);
+    count.step();
+    return count.columnInt64(0);
+}
+
+bool Table::locate(QAnyStringView name, const QVariant &value)
+{
+    requireBrowse("locating");
+    const std::vector<Condition> conditions = withFilter({condition(name, value)});
+    detail::Statement find(connection_, selectSql(whereSql(fields_, conditions, nullptr), "ASC"));
+    bindConditions(find, conditions, 1);
+    return read(find);
+}
+
+bool Table::locate(QAnyStringView name1, const QVariant &value1, QAnyStringView name2, const QVariant &value2)
+{
+    requireBrowse("locating");
+    const std::vector<Condition> conditions = withFilter({condition(name1, value1), condition(name2, value2)});
+    detail::Statement find(connection_, selectSql(whereSql(fields_, conditions, nullptr), "ASC"));
+    bindConditions(find, conditions, 1);
+    return read(find);
+}
+
+void Table::append()
+{
+    requireBrowse("appending");
+    saved_.swap(row_); // kept for cancel
+    row_.assign(fields_.size(), Value());
+    state_ = State::Append;
+}
+
+void Table::edit()
+{
+    requireBrowse("editing");
+    if (eof())
+        throw Error(ErrorKind::Invalid, QStringLiteral("table %1: no current row to edit").arg(name_));
+    saved_ = row_;
+    state_ = State::Edit;
+}
+
+void Table::post()
+{
+    if (state_ == State::Append) {
+        if (!insert_.isPrepared()) {
+            QStringList columns, marks;
+            for (const FieldDef &field : fields_) {
+                columns.append(quoted(field.name));
+                marks.append(QStringLiteral("?"));
+            }
+            insert_ = detail::Statement(connection_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                         .arg(quoted(name_), columns.join(QLatin1String(", ")),
+                                                              marks.join(QLatin1String(", "))));
+        }
+        for (int i = 0; i < fieldCount(); ++i)
+            insert_.bind(i + 1, row_[i]);
+        insert_.step();
+        insert_.reset();
+        rowid_ = connection_.lastInsertRowid();
+    } else if (state_ == State::Edit) {
+        if (!update_.isPrepared()) {
+            QStringList assignments;
+            for (const FieldDef &field : fields_)
+                assignments.append(quoted(field.name) + QLatin1String(" = ?"));
+            update_ = detail::Statement(connection_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                                         .arg(quoted(name_), assignments.join(QLatin1String(", "))));
+        }
+        for (int i = 0; i < fieldCount(); ++i)
+            update_.bind(i + 1, row_[i]);
+        update_.bind(fieldCount() + 1, Value::integer(rowid_));
+        update_.step();
+        update_.reset();
+    }
+    state_ = State::Browse;
+}
+
+void Table::cancel()
+{
+    if (state_ == State::Browse)
+        return;
+    row_.swap(saved_);
+    state_ = State::Browse;
+}
+
+void Table::deleteRow()
+{
+    requireBrowse("deleting");
+    if (eof())
+        throw Error(ErrorKind::Invalid, QStringLiteral("table %1: no current row to delete").arg(name_));
+    detail::Statement remove(connection_, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(name_)));
+    remove.bind(1, Value::integer(rowid_));
+    remove.step();
+    if (!next())
+        last();
+}
+
+// After a rollback the current row may be gone: stay on it when it is still there.
+void Table::reload()
+{
+    cancel();
+    if (eof())
+        return;
+    detail::Statement again(connection_, selectSql(QStringLiteral(" WHERE rowid = ?"), "ASC"));
+    again.bind(1, Value::integer(rowid_));
+    if (!read(again))
+        last();
+}
+
+} // namespace qm::tables

@@ -1,0 +1,355 @@
+#include "platform/tables/database.h"
+#include "platform/tables/tests/testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qm::tables {
+namespace {
+
+using test::appendPipeRow;
+using test::pipeRows;
+using test::sqliteCli;
+
+const QDateTime kDay(QDate(2024, 3, 1), QTime(10, 0));
+
+ErrorKind kindOf(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const Error &error) {
+        return error.kind();
+    }
+    ADD_FAILURE() << "no error";
+    return ErrorKind::Failed;
+}
+
+class Tables : public ::testing::Test {
+  protected:
+    // Rows of two pipes, out of time order: table order is the order of appending.
+    void fill()
+    {
+        database.create(QStringLiteral("sutki"), pipeRows());
+        Table table = database.open(QStringLiteral("sutki"));
+        appendPipeRow(table, 10, kDay.addDays(2), 1);
+        appendPipeRow(table, 20, kDay, 2);
+        appendPipeRow(table, 10, kDay, 3);
+        appendPipeRow(table, 20, kDay.addDays(1), 4);
+        appendPipeRow(table, 10, kDay.addDays(1), 5);
+    }
+
+    static QList<double> walk(Table &table)
+    {
+        QList<double> seen;
+        for (bool more = table.first(); more; more = table.next())
+            seen.append(table.field("Rasx").asDouble());
+        return seen;
+    }
+
+    QTemporaryDir dir;
+    Database database{dir.path()};
+};
+
+TEST_F(Tables, WalkInTableOrderLocateAndFilter)
+{
+    fill();
+    Table table = database.open(QStringLiteral("SUTKI"));
+    EXPECT_EQ(table.name(), QStringLiteral("sutki"));
+    EXPECT_EQ(table.field("Rasx").asDouble(), 1); // opened on its first row
+    EXPECT_EQ(walk(table), (QList<double>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(table.eof());
+    EXPECT_EQ(table.rowCount(), 5);
+    ASSERT_TRUE(table.last());
+    EXPECT_EQ(table.field("rasx").asDouble(), 5);
+
+    EXPECT_TRUE(table.locate("N_QorNit", 20));
+    EXPECT_EQ(table.field("Rasx").asDouble(), 2);
+    EXPECT_TRUE(table.locate("N_QorNit", 10, "Dat", kDay.addDays(1)));
+    EXPECT_EQ(table.field("Rasx").asDouble(), 5);
+    EXPECT_FALSE(table.locate("N_QorNit", 30)); // a miss leaves the cursor where it was
+    EXPECT_EQ(table.field("Rasx").asDouble(), 5);
+    EXPECT_TRUE(table.locate("N_QorNit", 20, "Rasx", 4)); // an integer finds a Float field's value
+    EXPECT_EQ(table.field("Dat").asDateTime(), kDay.addDays(1));
+
+    table.setFilter("N_QorNit", 10);
+    EXPECT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(walk(table), (QList<double>{1, 3, 5}));
+    ASSERT_TRUE(table.last());
+    EXPECT_EQ(table.field("Rasx").asDouble(), 5);
+    EXPECT_FALSE(table.locate("Rasx", 2)); // within the filter only
+    table.setFilter("N_QorNit", 20, "Dat", kDay);
+    EXPECT_EQ(walk(table), (QList<double>{2}));
+    table.clearFilter();
+    EXPECT_EQ(table.rowCount(), 5);
+}
+
+TEST_F(Tables, EditDeleteAndCancel)
+{
+    fill();
+    Table table = database.open(QStringLiteral("sutki"));
+    ASSERT_TRUE(table.locate("Rasx", 3));
+    table.edit();
+    table.field("Rasx").setDouble(30);
+    table.post();
+    table.edit();
+    table.field("Rasx").setDouble(99);
+    EXPECT_EQ(kindOf([&] { table.next(); }), ErrorKind::Invalid); // post or cancel first
+    table.cancel();
+    EXPECT_EQ(table.field("Rasx").asDouble(), 30);
+    EXPECT_EQ(database.open(QStringLiteral("sutki")).locate("Rasx", 30), true);
+}
+
+TEST_F(Tables, RowsAreDeletedInPlace)
+{
+    fill();
+    Table table = database.open(QStringLiteral("sutki"));
+    table.setFilter("N_QorNit", 10);
+    table.first();
+    table.deleteRow(); // the oldest row of the pipe; the next row of the pipe is current
+    EXPECT_EQ(table.field("Rasx").asDouble(), 3);
+    table.last();
+    table.deleteRow(); // the last: the one before becomes current
+    EXPECT_EQ(table.field("Rasx").asDouble(), 3);
+    table.clearFilter();
+    EXPECT_EQ(walk(table), (QList<double>{2, 3, 4}));
+    table.append();
+    table.field("Rasx").setDouble(6);
+    table.post();
+    EXPECT_EQ(walk(table), (QList<double>{2, 3, 4, 6})); // appended rows join the end
+}
+
+TEST_F(Tables, ChangesInATransactionAreStoredOnlyByCommit)
+{
+    fill();
+    Table table = database.open(QStringLiteral("sutki"));
+    {
+        Transaction packet(table);
+        appendPipeRow(table, 30, kDay, 6);
+        appendPipeRow(table, 30, kDay.addDays(1), 7);
+        // Another reader does not see the packet before the commit.
+        EXPECT_EQ(database.open(QStringLiteral("sutki")).rowCount(), 5);
+        packet.commit();
+    }
+    EXPECT_EQ(database.open(QStringLiteral("sutki")).rowCount(), 7);
+    try {
+        Transaction packet(table);
+        appendPipeRow(table, 40, kDay, 8);
+        table.append();
+        table.field("Nope").setInt(1); // the decoder fails mid-packet
+        packet.commit();
+    } catch (const Error &error) {
+        EXPECT_EQ(error.kind(), ErrorKind::Invalid);
+    }
+    EXPECT_EQ(table.state(), Table::State::Browse);
+    EXPECT_EQ(database.open(QStringLiteral("sutki")).rowCount(), 7);
+    EXPECT_EQ(walk(table), (QList<double>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(Tables, FieldsAreAddedToAFilledTable)
+{
+    // An older daily table without the heat and energy fields.
+    database.create(QStringLiteral("sutki"), pipeRows());
+    {
+        Table table = database.open(QStringLiteral("sutki"));
+        appendPipeRow(table, 10, kDay, 1.25);
+        appendPipeRow(table, 20, kDay, 2.5);
+    }
+    const FieldList added = {{QStringLiteral("Teplo"), FieldType::Float},
+                             {QStringLiteral("SchN"), FieldType::Long},
+                             {QStringLiteral("Av"), FieldType::Alpha, 1}};
+    EXPECT_EQ(kindOf([&] {
+                  database.addFields(QStringLiteral("sutki"), {added[0], {QStringLiteral("RASX"), FieldType::Long}});
+              }),
+              ErrorKind::Invalid);
+    EXPECT_EQ(database.fields(QStringLiteral("sutki")).size(), 3) << "a refused list adds nothing";
+
+    database.addFields(QStringLiteral("sutki"), added);
+    EXPECT_EQ(database.fields(QStringLiteral("sutki")), pipeRows() + added);
+    Table table = database.open(QStringLiteral("sutki"));
+    EXPECT_EQ(table.field("Rasx").asDouble(), 1.25);
+    EXPECT_TRUE(table.field("Teplo").isNull());
+    table.last();
+    EXPECT_EQ(table.field("N_QorNit").asInt(), 20);
+    table.edit();
+    table.field("Av").setString(QStringLiteral("AB"));
+    table.field("SchN").setInt(7);
+    table.post();
+    table = database.open(QStringLiteral("sutki"));
+    table.last();
+    EXPECT_EQ(table.field("Av").asString(), QStringLiteral("A"));
+    EXPECT_EQ(table.field("SchN").asInt(), 7);
+    EXPECT_EQ(table.field("Rasx").asDouble(), 2.5);
+}
+
+TEST_F(Tables, NamesMatchWithoutCaseAndCreateReplaces)
+{
+    database.create(QStringLiteral("Sutki"), pipeRows());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Sutki.DB"))));
+    EXPECT_TRUE(database.exists(QStringLiteral("SUTKI")));
+    {
+        Table table = database.open(QStringLiteral("sutki"));
+        appendPipeRow(table, 1, kDay, 1);
+    }
+    database.create(QStringLiteral("sutki"), pipeRows());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Sutki.DB")});
+    EXPECT_EQ(database.open(QStringLiteral("sutki")).rowCount(), 0);
+
+    database.empty(QStringLiteral("sutki"));
+    database.remove(QStringLiteral("sUtKi"));
+    EXPECT_FALSE(database.exists(QStringLiteral("sutki")));
+    EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("sutki")); }), ErrorKind::Missing);
+    EXPECT_EQ(kindOf([&] { database.remove(QStringLiteral("sutki")); }), ErrorKind::Missing);
+    EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("../etc/x")); }), ErrorKind::Invalid);
+    EXPECT_EQ(
+        kindOf([&] { Database(dir.filePath(QStringLiteral("nofolder"))).create(QStringLiteral("x"), pipeRows()); }),
+        ErrorKind::Missing);
+}
+
+TEST_F(Tables, APasswordProtectedTableOpensOnlyWithItsPassword)
+{
+    const QString password = QStringLiteral("fixture-Pa55");
+    const Database knowing(dir.path(), {{QStringLiteral("other"), password}});
+    knowing.create(QStringLiteral("ident"), pipeRows(), password);
+    {
+        Table table = knowing.open(QStringLiteral("ident"));
+        appendPipeRow(table, 1, kDay, 1);
+    }
+    EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("ident")); }), ErrorKind::PasswordRefused);
+    EXPECT_EQ(kindOf([&] { database.empty(QStringLiteral("ident")); }), ErrorKind::PasswordRefused);
+    EXPECT_EQ(kindOf([&] { Database(dir.path(), {{QStringLiteral("wrong")}}).open(QStringLiteral("ident")); }),
+              ErrorKind::PasswordRefused);
+    EXPECT_EQ(knowing.open(QStringLiteral("ident")).rowCount(), 1);
+
+    // The copy keeps the protection; the file never holds the password itself.
+    knowing.copy(QStringLiteral("ident"), knowing, QStringLiteral("identOld"));
+    EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("identOld")); }), ErrorKind::PasswordRefused);
+    EXPECT_EQ(knowing.open(QStringLiteral("identOld")).rowCount(), 1);
+    QFile file(knowing.filePath(QStringLiteral("ident")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(password.toUtf8()));
+}
+
+TEST_F(Tables, ACopyUnderAnotherNameHoldsATableOfThatName)
+{
+    fill();
+    database.copy(QStringLiteral("sutki"), database, QStringLiteral("sutkiOld"));
+    Table copy = database.open(QStringLiteral("sutkiold"));
+    EXPECT_EQ(copy.name(), QStringLiteral("sutkiOld"));
+    EXPECT_EQ(walk(copy), (QList<double>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(sqliteCli(database.filePath(QStringLiteral("sutkiOld")),
+                        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")),
+              QStringLiteral("sutkiOld"));
+
+    // Copying again overwrites the copy in place, into another folder too.
+    QDir(dir.path()).mkdir(QStringLiteral("reserve"));
+    const Database reserve(dir.filePath(QStringLiteral("reserve")));
+    database.copy(QStringLiteral("sutki"), reserve, QStringLiteral("sutki"));
+    {
+        Table table = database.open(QStringLiteral("sutki"));
+        appendPipeRow(table, 10, kDay.addDays(3), 6);
+    }
+    database.copy(QStringLiteral("sutki"), database, QStringLiteral("sutkiOld"));
+    database.copy(QStringLiteral("sutki"), reserve, QStringLiteral("sutki"));
+    EXPECT_EQ(database.open(QStringLiteral("sutkiOld")).rowCount(), 6);
+    EXPECT_EQ(reserve.open(QStringLiteral("sutki")).rowCount(), 6);
+    EXPECT_EQ(QDir(reserve.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sutki.DB")});
+    EXPECT_EQ(kindOf([&] { database.copy(QStringLiteral("sutki"), database, QStringLiteral("SUTKI")); }),
+              ErrorKind::Invalid);
+}
+
+TEST_F(Tables, PackReclaimsSpaceAndKeepsTableOrder)
+{
+    database.create(QStringLiteral("hour1"), pipeRows());
+    {
+        Table table = database.open(QStringLiteral("hour1"));
+        Transaction month(table);
+        for (int i = 0; i < 3000; ++i)
+            appendPipeRow(table, i % 2 ? 10 : 20, kDay.addSecs(3600 * i), i);
+        month.commit();
+        table.setFilter("N_QorNit", 20);
+        for (table.first(); !table.eof();)
+            table.deleteRow();
+    }
+    const qint64 before = QFileInfo(database.filePath(QStringLiteral("hour1"))).size();
+    database.pack(QStringLiteral("hour1"));
+    EXPECT_LT(QFileInfo(database.filePath(QStringLiteral("hour1"))).size(), before * 3 / 4);
+    Table table = database.open(QStringLiteral("hour1"));
+    EXPECT_EQ(table.rowCount(), 1500);
+    double previous = -1;
+    for (bool more = table.first(); more; more = table.next()) {
+        EXPECT_GT(table.field("Rasx").asDouble(), previous);
+        previous = table.field("Rasx").asDouble();
+    }
+}
+
+TEST_F(Tables, OnlyADamagedTableIsSetAside)
+{
+    fill();
+    EXPECT_EQ(kindOf([&] { database.setAside(QStringLiteral("sutki"), QStringLiteral("sutki.bak")); }),
+              ErrorKind::Invalid);
+    QFile file(dir.filePath(QStringLiteral("hour1.DB")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(5000, 'x'));
+    file.close();
+    EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("hour1")); }), ErrorKind::Damaged);
+    database.setAside(QStringLiteral("hour1"), QStringLiteral("hour1.bak"));
+    EXPECT_FALSE(database.exists(QStringLiteral("hour1")));
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("hour1.bak"))).size(), 5000);
+    database.create(QStringLiteral("hour1"), pipeRows());
+    EXPECT_EQ(database.open(QStringLiteral("hour1")).rowCount(), 0);
+}
+
+TEST_F(Tables, AReserveCopyRestoresADamagedTable)
+{
+    fill();
+    QDir(dir.path()).mkdir(QStringLiteral("tablRez"));
+    const Database reserve(dir.filePath(QStringLiteral("tablRez")));
+    database.copy(QStringLiteral("sutki"), reserve, QStringLiteral("sutki"));
+    QFile file(database.filePath(QStringLiteral("sutki")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(5000, 'x'));
+    file.close();
+    EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("sutki")); }), ErrorKind::Damaged);
+    reserve.copy(QStringLiteral("sutki"), database, QStringLiteral("sutki"));
+    Table restored = database.open(QStringLiteral("sutki"));
+    EXPECT_EQ(walk(restored), (QList<double>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(Tables, DamagedFilesAreReportedAsDamaged)
+{
+    fill();
+    QFile good(database.filePath(QStringLiteral("sutki")));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray table = good.readAll();
+    ASSERT_GT(table.size(), 4096);
+    QByteArray corrupt = table;
+    corrupt.replace(4096, 200, QByteArray(200, '\xA5')); // the table's page
+    const struct {
+        const char *what;
+        QByteArray content;
+    } cases[] = {
+        {"garbage", QByteArray(3000, 'g')},
+        {"empty", QByteArray()},
+        {"cut short", table.left(1024)},
+        {"corrupt page", corrupt},
+    };
+    for (const auto &c : cases) {
+        QFile file(dir.filePath(QStringLiteral("broken.DB")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        EXPECT_EQ(kindOf([&] {
+                      Table broken = database.open(QStringLiteral("broken"));
+                      while (broken.next()) {
+                      }
+                  }),
+                  ErrorKind::Damaged)
+            << c.what;
+    }
+}
+
+} // namespace
+} // namespace qm::tables

@@ -1,0 +1,503 @@
+#include "platform/tables/value.h"
+
+#include "platform/tables/error.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace qm::tables {
+
+namespace {
+
+Error notFit(const FieldDef &field, const QString &what)
+{
+    return Error(ErrorKind::Invalid, QStringLiteral("field %1 cannot hold %2").arg(field.name, what));
+}
+
+bool isIntegral(FieldType type)
+{
+    return type == FieldType::Long || type == FieldType::Short || type == FieldType::Word || type == FieldType::Int64 ||
+           type == FieldType::Logical;
+}
+
+bool inRange(FieldType type, qint64 number)
+{
+    switch (type) {
+    case FieldType::Long:
+        return number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max();
+    case FieldType::Short:
+        return number >= std::numeric_limits<qint16>::min() && number <= std::numeric_limits<qint16>::max();
+    case FieldType::Word:
+        return number >= 0 && number <= std::numeric_limits<quint16>::max();
+    default:
+        return true;
+    }
+}
+
+void putDigits(char *out, int number, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    }
+}
+
+// Reads `width` decimal digits; -1 when one of them is not a digit.
+int readDigits(const char *in, int width)
+{
+    int number = 0;
+    for (int i = 0; i < width; ++i) {
+        if (in[i] < '0' || in[i] > '9')
+            return -1;
+        number = number * 10 + (in[i] - '0');
+    }
+    return number;
+}
+
+QByteArray timeText(QTime time)
+{
+    char text[8] = {0, 0, ':', 0, 0, ':', 0, 0};
+    putDigits(text, time.hour(), 2);
+    putDigits(text + 3, time.minute(), 2);
+    putDigits(text + 6, time.second(), 2);
+    return QByteArray(text, sizeof text);
+}
+
+QByteArray dateText(QDate date)
+{
+    char text[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
+    putDigits(text, date.year(), 4);
+    putDigits(text + 5, date.month(), 2);
+    putDigits(text + 8, date.day(), 2);
+    return QByteArray(text, sizeof text);
+}
+
+bool hasStoredYear(QDate date)
+{
+    return date.year() >= 1 && date.year() <= 9999;
+}
+
+QByteArray timestampText(const QDateTime &moment)
+{
+    char text[23];
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    putDigits(text, date.year(), 4);
+    text[4] = '-';
+    putDigits(text + 5, date.month(), 2);
+    text[7] = '-';
+    putDigits(text + 8, date.day(), 2);
+    text[10] = ' ';
+    putDigits(text + 11, time.hour(), 2);
+    text[13] = ':';
+    putDigits(text + 14, time.minute(), 2);
+    text[16] = ':';
+    putDigits(text + 17, time.second(), 2);
+    text[19] = '.';
+    putDigits(text + 20, time.msec(), 3);
+    return QByteArray(text, sizeof text);
+}
+
+// "HH:MM:SS" or "HH:MM:SS.zzz" at `in`; invalid QTime otherwise.
+QTime parseTime(const char *in, qsizetype length)
+{
+    if (length < 8 || in[2] != ':' || in[5] != ':')
+        return {};
+    int msec = 0;
+    if (length >= 12 && in[8] == '.')
+        msec = readDigits(in + 9, 3);
+    else if (length != 8)
+        return {};
+    const int hour = readDigits(in, 2), minute = readDigits(in + 3, 2), second = readDigits(in + 6, 2);
+    if (hour < 0 || minute < 0 || second < 0 || msec < 0)
+        return {};
+    return QTime(hour, minute, second, msec);
+}
+
+QDate parseDate(const char *in, qsizetype length)
+{
+    if (length < 10 || in[4] != '-' || in[7] != '-')
+        return {};
+    const int year = readDigits(in, 4), month = readDigits(in + 5, 2), day = readDigits(in + 8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    return QDate(year, month, day);
+}
+
+QDateTime parseTimestamp(const QByteArray &text)
+{
+    const QDate date = parseDate(text.constData(), text.size());
+    if (!date.isValid())
+        return {};
+    if (text.size() == 10)
+        return QDateTime(date, QTime(0, 0));
+    if (text.size() < 19 || text[10] != ' ')
+        return {};
+    const QTime time = parseTime(text.constData() + 11, text.size() - 11);
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+QString cutToSize(const QString &text, int size)
+{
+    if (size <= 0 || text.size() <= size)
+        return text;
+    // Never split a surrogate pair.
+    return text.left(text.at(size - 1).isHighSurrogate() ? size - 1 : size);
+}
+
+std::optional<bool> parseFlag(const QString &text)
+{
+    static const QStringList yes = {QStringLiteral("true"), QStringLiteral("t"), QStringLiteral("yes"),
+                                    QStringLiteral("y"), QStringLiteral("1")};
+    static const QStringList no = {QStringLiteral("false"), QStringLiteral("f"), QStringLiteral("no"),
+                                   QStringLiteral("n"), QStringLiteral("0")};
+    if (yes.contains(text, Qt::CaseInsensitive))
+        return true;
+    if (no.contains(text, Qt::CaseInsensitive))
+        return false;
+    return std::nullopt;
+}
+
+QString numberText(double number)
+{
+    return QString::number(number, 'g', 15);
+}
+
+// The number of an integral QVariant; nothing for other types. An unsigned number
+// beyond the signed 64-bit range is refused.
+std::optional<qint64> integralOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return value.toLongLong();
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        if (value.toULongLong() > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+            throw Error(ErrorKind::Invalid, QStringLiteral("%1 is beyond the 64-bit range").arg(value.toString()));
+        return value.toLongLong();
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+Value Value::integer(qint64 number)
+{
+    Value value;
+    value.kind_ = Kind::Integer;
+    value.integer_ = number;
+    return value;
+}
+
+Value Value::real(double number)
+{
+    Value value;
+    value.kind_ = Kind::Real;
+    value.real_ = number;
+    return value;
+}
+
+Value Value::text(QByteArray utf8)
+{
+    Value value;
+    value.kind_ = Kind::Text;
+    value.text_ = std::move(utf8);
+    return value;
+}
+
+bool Value::operator==(const Value &other) const
+{
+    if (kind_ != other.kind_)
+        return false;
+    switch (kind_) {
+    case Kind::Null:
+        return true;
+    case Kind::Integer:
+        return integer_ == other.integer_;
+    case Kind::Real:
+        return real_ == other.real_;
+    case Kind::Text:
+        return text_ == other.text_;
+    }
+    return false;
+}
+
+Value encodeInt(const FieldDef &field, qint64 number)
+{
+    if (isIntegral(field.type)) {
+        if (field.type == FieldType::Logical)
+            return Value::integer(number != 0 ? 1 : 0);
+        if (!inRange(field.type, number))
+            throw notFit(field, QString::number(number));
+        return Value::integer(number);
+    }
+    switch (field.type) {
+    case FieldType::Float:
+        return Value::real(static_cast<double>(number));
+    case FieldType::Alpha:
+        return encodeString(field, QString::number(number));
+    default:
+        throw notFit(field, QStringLiteral("a number"));
+    }
+}
+
+Value encodeDouble(const FieldDef &field, double number)
+{
+    if (field.type == FieldType::Float)
+        return std::isnan(number) ? Value() : Value::real(number);
+    if (field.type == FieldType::Alpha)
+        return encodeString(field, numberText(number));
+    if (!isIntegral(field.type))
+        throw notFit(field, QStringLiteral("a number"));
+    // Integer fields take the nearest whole number.
+    constexpr double kLimit = 9.2e18;
+    if (!std::isfinite(number) || std::fabs(number) > kLimit)
+        throw notFit(field, numberText(number));
+    return encodeInt(field, std::llround(number));
+}
+
+Value encodeBool(const FieldDef &field, bool flag)
+{
+    if (field.type == FieldType::Alpha)
+        return encodeString(field, flag ? QStringLiteral("True") : QStringLiteral("False"));
+    return encodeInt(field, flag ? 1 : 0);
+}
+
+Value encodeString(const FieldDef &field, const QString &text)
+{
+    if (field.type == FieldType::Alpha)
+        return Value::text(cutToSize(text, field.size).toUtf8());
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    bool ok = false;
+    switch (field.type) {
+    case FieldType::Float: {
+        const double number = trimmed.toDouble(&ok);
+        if (ok)
+            return Value::real(number);
+        break;
+    }
+    case FieldType::Logical:
+        if (const std::optional<bool> flag = parseFlag(trimmed))
+            return Value::integer(*flag ? 1 : 0);
+        break;
+    case FieldType::Time: {
+        const QByteArray latin = trimmed.toLatin1();
+        const QTime time = parseTime(latin.constData(), latin.size());
+        if (time.isValid())
+            return encodeTime(field, time);
+        break;
+    }
+    case FieldType::Timestamp: {
+        const QDateTime moment = parseTimestamp(trimmed.toLatin1());
+        if (moment.isValid())
+            return encodeDateTime(field, moment);
+        break;
+    }
+    default: {
+        const qint64 number = trimmed.toLongLong(&ok);
+        if (ok)
+            return encodeInt(field, number);
+        break;
+    }
+    }
+    throw notFit(field, QLatin1Char('"') + text + QLatin1Char('"'));
+}
+
+Value encodeTime(const FieldDef &field, QTime time)
+{
+    if (!time.isValid())
+        return {};
+    switch (field.type) {
+    case FieldType::Time:
+        return Value::text(timeText(time));
+    case FieldType::Alpha:
+        return encodeString(field, QString::fromLatin1(timeText(time)));
+    default:
+        throw notFit(field, QStringLiteral("a time of day"));
+    }
+}
+
+Value encodeDateTime(const FieldDef &field, const QDateTime &moment)
+{
+    if (!moment.isValid())
+        return {};
+    if (!hasStoredYear(moment.date()))
+        throw notFit(field, QStringLiteral("the year %1").arg(moment.date().year()));
+    switch (field.type) {
+    case FieldType::Timestamp:
+        return Value::text(timestampText(moment));
+    case FieldType::Time:
+        return encodeTime(field, moment.time());
+    case FieldType::Alpha:
+        return encodeString(field, QString::fromLatin1(timestampText(moment)));
+    default:
+        throw notFit(field, QStringLiteral("a date and time"));
+    }
+}
+
+Value encodeVariant(const FieldDef &field, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (const std::optional<qint64> number = integralOf(value))
+        return encodeInt(field, *number);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return encodeBool(field, value.toBool());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return encodeDouble(field, value.toDouble());
+    case QMetaType::QString:
+        return encodeString(field, value.toString());
+    case QMetaType::QTime:
+        return encodeTime(field, value.toTime());
+    case QMetaType::QDate:
+        return encodeDateTime(field, QDateTime(value.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime:
+        return encodeDateTime(field, value.toDateTime());
+    default:
+        throw notFit(field, QStringLiteral("a value of type %1").arg(QLatin1String(value.typeName())));
+    }
+}
+
+Value parameterValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (const std::optional<qint64> number = integralOf(value))
+        return Value::integer(*number);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return Value::integer(value.toBool() ? 1 : 0);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Value::real(value.toDouble());
+    case QMetaType::QString:
+        return Value::text(value.toString().toUtf8());
+    case QMetaType::QTime:
+        return value.toTime().isValid() ? Value::text(timeText(value.toTime())) : Value();
+    case QMetaType::QDate:
+        return hasStoredYear(value.toDate()) ? Value::text(dateText(value.toDate())) : Value();
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        return moment.isValid() && hasStoredYear(moment.date()) ? Value::text(timestampText(moment)) : Value();
+    }
+    default:
+        throw Error(ErrorKind::Invalid,
+                    QStringLiteral("a parameter of type %1 cannot be bound").arg(QLatin1String(value.typeName())));
+    }
+}
+
+qint64 toInt64(const Value &value)
+{
+    switch (value.kind()) {
+    case Value::Kind::Integer:
+        return value.integerValue();
+    case Value::Kind::Real:
+        return std::isfinite(value.realValue()) ? std::llround(value.realValue()) : 0;
+    case Value::Kind::Text:
+        return value.textValue().trimmed().toLongLong();
+    case Value::Kind::Null:
+        break;
+    }
+    return 0;
+}
+
+double toDouble(const Value &value)
+{
+    switch (value.kind()) {
+    case Value::Kind::Integer:
+        return static_cast<double>(value.integerValue());
+    case Value::Kind::Real:
+        return value.realValue();
+    case Value::Kind::Text:
+        return value.textValue().trimmed().toDouble();
+    case Value::Kind::Null:
+        break;
+    }
+    return 0;
+}
+
+bool toBool(const Value &value)
+{
+    switch (value.kind()) {
+    case Value::Kind::Integer:
+        return value.integerValue() != 0;
+    case Value::Kind::Real:
+        return value.realValue() != 0;
+    case Value::Kind::Text:
+        return parseFlag(QString::fromUtf8(value.textValue()).trimmed()).value_or(false);
+    case Value::Kind::Null:
+        break;
+    }
+    return false;
+}
+
+QString toString(const Value &value)
+{
+    switch (value.kind()) {
+    case Value::Kind::Integer:
+        return QString::number(value.integerValue());
+    case Value::Kind::Real:
+        return numberText(value.realValue());
+    case Value::Kind::Text:
+        return QString::fromUtf8(value.textValue());
+    case Value::Kind::Null:
+        break;
+    }
+    return {};
+}
+
+QTime toTime(const Value &value)
+{
+    if (value.kind() != Value::Kind::Text)
+        return {};
+    const QByteArray &text = value.textValue();
+    if (text.size() >= 19 && text[10] == ' ')
+        return parseTime(text.constData() + 11, text.size() - 11);
+    return parseTime(text.constData(), text.size());
+}
+
+QDateTime toDateTime(const Value &value)
+{
+    return value.kind() == Value::Kind::Text ? parseTimestamp(value.textValue()) : QDateTime();
+}
+
+QVariant toVariant(const FieldDef &field, const Value &value)
+{
+    if (value.isNull())
+        return {};
+    switch (field.type) {
+    case FieldType::Long:
+    case FieldType::Short:
+    case FieldType::Word:
+        return static_cast<int>(toInt64(value));
+    case FieldType::Int64:
+        return toInt64(value);
+    case FieldType::Float:
+        return toDouble(value);
+    case FieldType::Logical:
+        return toBool(value);
+    case FieldType::Alpha:
+        return toString(value);
+    case FieldType::Time:
+        return toTime(value);
+    case FieldType::Timestamp:
+        return toDateTime(value);
+    }
+    return {};
+}
+
+} // namespace qm::tables

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/tables/field.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QTime>
+#include <QVariant>
+
+namespace qm::tables {
+
+// One stored field: NULL (blank), an integer, a real or a text in UTF-8, exactly as
+// SQLite holds it.
+class Value {
+  public:
+    enum class Kind : quint8 { Null, Integer, Real, Text };
+
+    Value() = default;
+    static Value integer(qint64 number);
+    static Value real(double number);
+    static Value text(QByteArray utf8);
+
+    Kind kind() const { return kind_; }
+    bool isNull() const { return kind_ == Kind::Null; }
+    qint64 integerValue() const { return integer_; }
+    double realValue() const { return real_; }
+    const QByteArray &textValue() const { return text_; }
+
+    bool operator==(const Value &other) const;
+
+  private:
+    Kind kind_ = Kind::Null;
+    qint64 integer_ = 0;
+    double real_ = 0;
+    QByteArray text_;
+};
+
+// Values for a field of a given type. Each throws Error(Invalid) when the value does
+// not fit the field (out of range, not a number, a time for a number field). An
+// Alpha text is cut to the field's size; an invalid QTime/QDateTime, an empty text
+// for a number and a NaN for a Float give a blank field.
+Value encodeInt(const FieldDef &field, qint64 number);
+Value encodeDouble(const FieldDef &field, double number);
+Value encodeBool(const FieldDef &field, bool flag);
+Value encodeString(const FieldDef &field, const QString &text);
+Value encodeTime(const FieldDef &field, QTime time);
+Value encodeDateTime(const FieldDef &field, const QDateTime &moment);
+Value encodeVariant(const FieldDef &field, const QVariant &value);
+
+// A bound parameter of a query, which names no field: numbers as they are, a
+// QDateTime as Timestamp text, a QTime as Time text, a QDate as "YYYY-MM-DD" (which
+// sorts before every Timestamp of that day).
+Value parameterValue(const QVariant &value);
+
+// Reading a stored value; a blank reads as 0, false, an empty text or an invalid time.
+qint64 toInt64(const Value &value);
+double toDouble(const Value &value);
+bool toBool(const Value &value);
+QString toString(const Value &value);
+QTime toTime(const Value &value);
+QDateTime toDateTime(const Value &value);
+// Typed for display and item models: int, qlonglong, double, bool, QString, QTime or
+// QDateTime by the field's type; a blank field gives a null QVariant.
+QVariant toVariant(const FieldDef &field, const Value &value);
+
+} // namespace qm::tables
