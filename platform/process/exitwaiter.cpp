@@ -15,7 +15,10 @@ namespace qm::process {
 namespace {
 
 // A descriptor that becomes readable when the process ends, child or not.
-int openPidFd(pid_t pid) { return int(::syscall(SYS_pidfd_open, pid, 0)); }
+int openPidFd(pid_t pid)
+{
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+}
 
 } // namespace
 
