@@ -110,7 +110,11 @@ TEST_F(GeneralSettingsTest, TheFirstRefusedFieldStopsTheSave)
          refused(general::Watch, text::InvalidWatch)},
         {"watch 1", [](GeneralSettings &s) { s.watchSeconds = "1"; }, std::nullopt},
         {"watch 3600", [](GeneralSettings &s) { s.watchSeconds = " 3600 "; }, std::nullopt},
-        {"watch before retries", [](GeneralSettings &s) { s.watchSeconds = "0", s.retryManual = "0"; },
+        {"watch before retries",
+         [](GeneralSettings &s) {
+             s.watchSeconds = "0";
+             s.retryManual = "0";
+         },
          refused(general::Watch, text::InvalidWatch)},
         {"manual 0", [](GeneralSettings &s) { s.retryManual = "0"; },
          refused(general::RetryManual, text::InvalidRetryManual)},
@@ -118,15 +122,29 @@ TEST_F(GeneralSettingsTest, TheFirstRefusedFieldStopsTheSave)
          refused(general::RetryManual, text::InvalidRetryManual)},
         {"auto 26", [](GeneralSettings &s) { s.retryAuto = "26"; },
          refused(general::RetryAuto, text::InvalidRetryAuto)},
-        {"retries 25", [](GeneralSettings &s) { s.retryManual = "25", s.retryAuto = "25"; }, std::nullopt},
+        {"retries 25",
+         [](GeneralSettings &s) {
+             s.retryManual = "25";
+             s.retryAuto = "25";
+         },
+         std::nullopt},
         {"CO2 0.00005", [](GeneralSettings &s) { s.deltaCO2 = "0.00005"; },
          refused(general::DeltaCO2, text::InvalidDeltaCO2)},
-        {"thresholds 0.0001 and 10", [](GeneralSettings &s) { s.deltaCO2 = "0.0001", s.deltaN2 = "10"; }, std::nullopt},
+        {"thresholds 0.0001 and 10",
+         [](GeneralSettings &s) {
+             s.deltaCO2 = "0.0001";
+             s.deltaN2 = "10";
+         },
+         std::nullopt},
         {"N2 10.0001", [](GeneralSettings &s) { s.deltaN2 = "10.0001"; },
          refused(general::DeltaN2, text::InvalidDeltaN2)},
         {"density with a comma", [](GeneralSettings &s) { s.deltaGrav = "0,7"; },
          refused(general::DeltaGrav, text::InvalidDeltaGrav)},
-        {"hidden thresholds are not checked", [](GeneralSettings &s) { s.gq417 = false, s.deltaCO2 = "50"; },
+        {"hidden thresholds are not checked",
+         [](GeneralSettings &s) {
+             s.gq417 = false;
+             s.deltaCO2 = "50";
+         },
          std::nullopt},
         {"port empty", [](GeneralSettings &s) { s.port = ""; }, std::nullopt},
         {"port 0", [](GeneralSettings &s) { s.port = "0"; }, std::nullopt},
