@@ -1,3 +1,4 @@
+#include "platform/process/exitwaiter.h"
 #include "platform/process/process.h"
 #include "platform/process/singleinstance.h"
 #include "platform/process/windowwaiter.h"
@@ -200,6 +201,38 @@ TEST_F(ProcessTest, WindowWaiterLeavesTheEventLoopRunning)
     pumpUntil([] { return false; }, 300ms);
     EXPECT_EQ(never.timedOut, 1);
     EXPECT_EQ(present.timedOut + late.timedOut, 0);
+}
+
+TEST_F(ProcessTest, ExitWaiterTellsWhenADetachedProgramEndsWhileTheLoopRuns)
+{
+    const Started started = keep(start({QStringLiteral("winmsg_peer"), QStringLiteral("--class"),
+                                        QStringLiteral("Peer"), QStringLiteral("--caption"), QStringLiteral("Ends")}));
+    ASSERT_TRUE(started) << started.error.toStdString();
+    const Hwnd hwnd = WaitForWindow(QStringLiteral("Peer"), QStringLiteral("Ends"), 10s);
+    ASSERT_NE(hwnd, 0u);
+
+    int ended = 0;
+    int ticks = 0;
+    ExitWaiter waiter(started.pid);
+    QObject::connect(&waiter, &ExitWaiter::ended, [&] { ++ended; });
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    pumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(ended, 0);
+    EXPECT_GE(ticks, 5);
+
+    ASSERT_TRUE(PostMessage(hwnd, WM_CLOSE, 0, 0));
+    EXPECT_TRUE(pumpUntil([&] { return ended != 0; }));
+    pumpUntil([] { return false; }, 100ms);
+    EXPECT_EQ(ended, 1);
+
+    // A program that has ended already is reported from the event loop.
+    ExitWaiter late(started.pid);
+    int lateEnded = 0;
+    QObject::connect(&late, &ExitWaiter::ended, [&] { ++lateEnded; });
+    EXPECT_EQ(lateEnded, 0);
+    EXPECT_TRUE(pumpUntil([&] { return lateEnded == 1; }));
 }
 
 TEST_F(ProcessTest, TheFirstInstanceHoldsClassAndCaption)
