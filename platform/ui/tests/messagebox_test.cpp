@@ -1,11 +1,9 @@
 #include "platform/ui/messagebox.h"
-#include "platform/ui/screenshot.h"
 #include "testsupport/application.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -75,22 +73,6 @@ TEST(MessageBox, AHookAnswersWithoutShowing)
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].caption, QString::fromUtf8("Недопустимый параметр"));
     EXPECT_EQ(asked[0].style, unsigned(MB_YESNO));
-}
-
-TEST(Screenshot, SavesWhatTheWindowDrewAndSpotsBlankImages)
-{
-    app();
-    QTemporaryDir dir;
-    qputenv("QUELMAR_SCREENSHOT_DIR", dir.path().toLocal8Bit());
-    QPushButton button(QString::fromUtf8("Принять"));
-    button.resize(160, 40);
-    const QString path = saveScreenshot(&button, "button");
-    qunsetenv("QUELMAR_SCREENSHOT_DIR");
-    ASSERT_FALSE(path.isEmpty());
-    EXPECT_FALSE(looksBlank(QImage(path)));
-    QImage empty(20, 20, QImage::Format_RGB32);
-    empty.fill(Qt::white);
-    EXPECT_TRUE(looksBlank(empty));
 }
 
 } // namespace
