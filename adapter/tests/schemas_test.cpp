@@ -1,4 +1,4 @@
-// The layouts of every table as the specification lists them, the name rules of
+// The layouts of every table field by field, the name rules of
 // Creat, the table password and the upgrades of older layouts.
 #include "adapter/livetables.h"
 #include "adapter/schemas.h"
@@ -16,7 +16,7 @@ using tables::FieldDef;
 using tables::FieldList;
 using tables::FieldType;
 
-// A field list written as the specification writes it: "name [type]" items
+// A field list written the way the table layouts are documented: "name [type]" items
 // separated by commas, Float when no type is given.
 FieldList parseLayout(const QString &text)
 {
