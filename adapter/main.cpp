@@ -1,0 +1,39 @@
+// kalmet: the database adapter.
+#include "adapter/adapter.h"
+#include "adapter/ui/alertwindows.h"
+#include "adapter/ui/mainform.h"
+#include "common/captions.h"
+#include "platform/process/process.h"
+#include "platform/process/singleinstance.h"
+
+#include <QApplication>
+
+using namespace qm;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf16(Caption::Adapter));
+    // Alert windows stay open after the main window closes; closing it ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Two adapters would both write the tables and both start and stop the partners.
+    const process::SingleInstance instance(QStringLiteral("TAdapter"), QString::fromUtf16(Caption::Adapter));
+    if (!instance.isFirst())
+        return 0;
+
+    adapter::ui::AlertWindows alerts;
+    adapter::TAdapter adapter(alerts);
+    alerts.useWorkDatabase(adapter.databases().work);
+
+    adapter::ui::MainForm form(adapter.status());
+    QObject::connect(&form, &adapter::ui::MainForm::closed, &app, &QCoreApplication::quit);
+    QObject::connect(&form, &adapter::ui::MainForm::visibilityChanged, &adapter.window(), &winmsg::Window::setVisible);
+    QObject::connect(&adapter.window(), &winmsg::Window::closeRequested, &form, &QWidget::close);
+    QObject::connect(&adapter.window(), &winmsg::Window::showRequested, &form, &adapter::ui::MainForm::apply);
+    form.apply(process::startupShowCommand());
+
+    const int status = app.exec();
+    adapter.shutdown();
+    return status;
+}

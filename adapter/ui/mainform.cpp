@@ -1,0 +1,111 @@
+#include "adapter/ui/mainform.h"
+
+#include "adapter/status.h"
+#include "adapter/ui/style.h"
+#include "adapter/ui/texts.h"
+#include "common/captions.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qm::adapter::ui {
+
+namespace {
+
+constexpr QSize kClientSize(232, 70);
+
+QLabel *statusLabel(const QString &objectName)
+{
+    auto *label = new QLabel;
+    label->setObjectName(objectName);
+    label->setFont(windowFont(true));
+    setTextColour(label, kRed);
+    return label;
+}
+
+} // namespace
+
+MainForm::MainForm(MainStatus &status, QWidget *parent)
+    : QWidget(parent), Label3_(statusLabel(QStringLiteral("Label3"))), Label1_(statusLabel(QStringLiteral("Label1"))),
+      Button1_(new QPushButton(QString::fromUtf16(text::kFindHoles)))
+{
+    setWindowTitle(QString::fromUtf16(Caption::Adapter));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setFont(windowFont());
+    setBackground(this, kTeal);
+
+    auto *panel = new QFrame;
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    Button1_->setObjectName(QStringLiteral("Button1"));
+    Button1_->hide();
+    auto *labels = new QVBoxLayout(panel);
+    labels->addWidget(Label3_);
+    labels->addWidget(Label1_);
+    labels->addWidget(Button1_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+    setFixedSize(kClientSize);
+    centreOnScreen(this);
+
+    connect(&status, &MainStatus::changed, this, [this, &status] { showStatus(status); });
+    showStatus(status);
+}
+
+void MainForm::apply(winmsg::ShowCommand command)
+{
+    switch (command) {
+    case winmsg::ShowCommand::Hide:
+        hide();
+        break;
+    case winmsg::ShowCommand::Minimize:
+        showMinimized();
+        break;
+    case winmsg::ShowCommand::Restore:
+        showNormal();
+        raise();
+        activateWindow();
+        break;
+    case winmsg::ShowCommand::ShowNormal:
+    case winmsg::ShowCommand::Show:
+        show();
+        break;
+    }
+}
+
+void MainForm::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+void MainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        emit visibilityChanged(true);
+}
+
+void MainForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        emit visibilityChanged(false);
+}
+
+void MainForm::showStatus(const MainStatus &status)
+{
+    Label3_->setText(status.keyText());
+    Label1_->setText(status.failed() ? QString::fromUtf16(text::kFailed) : QString());
+    setWindowIconText(status.title());
+}
+
+} // namespace qm::adapter::ui
