@@ -1,0 +1,193 @@
+#include "emulators/callingin/device.h"
+
+#include "common/crc16.h"
+#include "emulators/callingin/records.h"
+
+namespace qm::callingin {
+
+namespace {
+
+namespace Packet = netserver::DevicePacket;
+
+netserver::PacketFramer::TimePoint now()
+{
+    return netserver::PacketFramer::Clock::now();
+}
+
+// The times a regular message stamps its records with: today's day, the last
+// whole hour, or the minute.
+QDateTime regularTime(char letter, const QDateTime &at)
+{
+    switch (letter) {
+    case 'd':
+        return QDateTime(at.date(), QTime(0, 0));
+    case 'r':
+        return QDateTime(at.date(), QTime(at.time().hour(), 0)).addSecs(-3600);
+    default:
+        return QDateTime(at.date(), QTime(at.time().hour(), at.time().minute()));
+    }
+}
+
+} // namespace
+
+CallingInDevice::CallingInDevice(DeviceSettings settings, QObject *parent)
+    : QObject(parent), settings_(std::move(settings))
+{
+    replyTimer_.setSingleShot(true);
+    intervalTimer_.setSingleShot(true);
+    connect(&replyTimer_, &QTimer::timeout, this, &CallingInDevice::replyMissing);
+    connect(&intervalTimer_, &QTimer::timeout, this, &CallingInDevice::sendNext);
+    connect(&socket_, &QTcpSocket::connected, this, &CallingInDevice::sendNext);
+    connect(&socket_, &QTcpSocket::readyRead, this, &CallingInDevice::readReplies);
+    connect(&socket_, &QTcpSocket::disconnected, this, [this] { finish(true); });
+    connect(&socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        if (socket_.state() != QAbstractSocket::ConnectedState) {
+            emit note(QStringLiteral("connection failed: %1").arg(socket_.errorString()));
+            finish(true);
+        }
+    });
+}
+
+void CallingInDevice::start()
+{
+    // A reply is one frame: its bytes come together, so the reply deadline bounds both waits.
+    framer_.emplace(Packet::kReplyStart, settings_.replyTimeout, settings_.replyTimeout, now());
+    socket_.connectToHost(settings_.host, settings_.port);
+}
+
+std::optional<QByteArray> CallingInDevice::nextMessage()
+{
+    QByteArray records;
+    while (!owed_.isEmpty() && Packet::kMinLength + records.size() + owed_.first().size() <= Packet::kMaxLength)
+        records += owed_.takeFirst();
+    if (records.isEmpty()) {
+        if (regularSent_ >= settings_.messages)
+            return std::nullopt;
+        ++regularSent_;
+        const QDateTime at = settings_.clock();
+        for (const char letter : settings_.kinds) {
+            if (const std::optional<QByteArray> record =
+                    buildRecord(letter, regularTime(letter, at), settings_.header.serial))
+                records += *record;
+        }
+    }
+    return Packet::buildMessage(settings_.header, records);
+}
+
+void CallingInDevice::sendNext()
+{
+    if (finished_)
+        return;
+    const std::optional<QByteArray> message = nextMessage();
+    if (!message) {
+        finish(false);
+        return;
+    }
+    current_ = *message;
+    sendsOfCurrent_ = 0;
+    send();
+}
+
+void CallingInDevice::send()
+{
+    socket_.write(current_);
+    ++stats_.sent;
+    if (++sendsOfCurrent_ > 1)
+        ++stats_.resent;
+    emit note(QStringLiteral("sent %1 bytes%2")
+                  .arg(current_.size())
+                  .arg(sendsOfCurrent_ > 1 ? QStringLiteral(" again (%1)").arg(sendsOfCurrent_) : QString()));
+    replyTimer_.start(settings_.replyTimeout);
+}
+
+void CallingInDevice::readReplies()
+{
+    QByteArray bytes = socket_.readAll();
+    while (!bytes.isEmpty()) {
+        const netserver::PacketFramer::Step step = framer_->feed(bytes, now());
+        bytes.remove(0, step.consumed);
+        if (step.frame)
+            takeReply(*step.frame);
+    }
+}
+
+void CallingInDevice::takeReply(const QByteArray &reply)
+{
+    framer_->restart(now(), settings_.replyTimeout);
+    const QString problem =
+        current_.isEmpty() ? QStringLiteral("no message waits for it") : checkReply(current_, reply);
+    if (!problem.isEmpty()) {
+        ++stats_.badReplies;
+        emit note(QStringLiteral("bad reply: %1").arg(problem));
+        return;
+    }
+    replyTimer_.stop();
+    ++stats_.answered;
+    current_.clear();
+    if (reply[Packet::kTaskFlagAt] == 1) {
+        const QByteArray block = reply.mid(Packet::kPayloadAt, reply.size() - Packet::kMinLength);
+        stats_.tasks.append(block);
+        const std::optional<QList<QByteArray>> records =
+            recordsForTask(block, settings_.clock(), settings_.header.serial);
+        if (records)
+            owed_ += *records;
+        emit note(QStringLiteral("reply with task %1: %2 records owed")
+                      .arg(QString::fromLatin1(block.toHex()))
+                      .arg(owed_.size()));
+    } else {
+        emit note(QStringLiteral("reply"));
+    }
+    intervalTimer_.start(settings_.interval);
+}
+
+void CallingInDevice::replyMissing()
+{
+    if (sendsOfCurrent_ < settings_.sendLimit) {
+        send();
+        return;
+    }
+    ++stats_.lost;
+    emit note(QStringLiteral("no reply after %1 sends: message given up").arg(sendsOfCurrent_));
+    current_.clear();
+    intervalTimer_.start(settings_.interval);
+}
+
+void CallingInDevice::finish(bool byServer)
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    replyTimer_.stop();
+    intervalTimer_.stop();
+    stats_.hungUpByServer = byServer;
+    if (!byServer)
+        socket_.disconnectFromHost();
+    emit note(byServer ? QStringLiteral("connection closed by the server") : QStringLiteral("done, hung up"));
+    emit finished();
+}
+
+QString CallingInDevice::checkReply(const QByteArray &message, const QByteArray &reply)
+{
+    if (reply.size() < Packet::kMinLength || Packet::lengthField(reply) != reply.size() || !HasValidCrc16(reply))
+        return QStringLiteral("not a sound frame");
+    if (std::uint8_t(reply[Packet::kStartAt]) != Packet::kReplyStart)
+        return QStringLiteral("start byte 0x%1").arg(std::uint8_t(reply[0]), 2, 16, QLatin1Char('0'));
+    if (reply.mid(1, 3) != message.mid(1, 3))
+        return QStringLiteral("bytes 1..3 are not the message's");
+    const int copiedFrom = Packet::kFirmwareAt;
+    if (reply.mid(copiedFrom, Packet::kTaskFlagAt - copiedFrom) !=
+        message.mid(copiedFrom, Packet::kTaskFlagAt - copiedFrom))
+        return QStringLiteral("header bytes 6..30 are not the message's");
+    switch (reply[Packet::kTaskFlagAt]) {
+    case 0:
+        return reply.size() == Packet::kMinLength ? QString() : QStringLiteral("bytes after the header without a task");
+    case 1:
+        return isTaskBlock(reply.mid(Packet::kPayloadAt, reply.size() - Packet::kMinLength))
+                   ? QString()
+                   : QStringLiteral("task block not understood");
+    default:
+        return QStringLiteral("task flag %1").arg(int(reply[Packet::kTaskFlagAt]));
+    }
+}
+
+} // namespace qm::callingin

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "netserver/devicepacket.h"
+#include "netserver/packetframer.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace qm::callingin {
+
+struct DeviceSettings {
+    QString host = QStringLiteral("127.0.0.1");
+    quint16 port = 0;
+    netserver::DevicePacket::Header header;
+    QByteArray kinds = "r";                       // record letters of each regular message
+    int messages = 1;                             // regular messages before the device hangs up
+    std::chrono::milliseconds interval{1000};     // between one answered message and the next
+    std::chrono::milliseconds replyTimeout{5000}; // no reply by then: the message goes again
+    int sendLimit = 3;                            // sends of one message before it is given up
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+};
+
+// What a device did, for its report.
+struct DeviceStats {
+    int sent = 0;            // sends, repeats included
+    int answered = 0;        // messages that got a valid reply
+    int resent = 0;          // repeats after a missing reply
+    int lost = 0;            // messages given up after sendLimit sends
+    int badReplies = 0;      // replies that do not answer the message sent
+    QList<QByteArray> tasks; // task blocks taken, in order
+    bool hungUpByServer = false;
+};
+
+// A flow computer that calls in over TCP: it connects, sends its regular
+// messages with records of the configured kinds, checks every reply against the
+// message it answers and takes the task a reply carries. It answers a task with
+// the records it asks for in the next messages, and sends a message again when
+// no reply came in time.
+class CallingInDevice : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit CallingInDevice(DeviceSettings settings, QObject *parent = nullptr);
+
+    void start();
+    const DeviceSettings &settings() const { return settings_; }
+    const DeviceStats &stats() const { return stats_; }
+    bool isFinished() const { return finished_; }
+
+    // Why a reply does not answer the message; empty when it does.
+    static QString checkReply(const QByteArray &message, const QByteArray &reply);
+
+  signals:
+    void note(const QString &line);
+    void finished();
+
+  private:
+    void sendNext();
+    void send();
+    std::optional<QByteArray> nextMessage();
+    void readReplies();
+    void takeReply(const QByteArray &reply);
+    void replyMissing();
+    void finish(bool byServer);
+
+    DeviceSettings settings_;
+    QTcpSocket socket_;
+    QTimer replyTimer_;
+    QTimer intervalTimer_;
+    std::optional<netserver::PacketFramer> framer_;
+    QByteArray current_; // the message waiting for its reply
+    int sendsOfCurrent_ = 0;
+    int regularSent_ = 0;
+    QList<QByteArray> owed_; // records that tasks asked for, not sent yet
+    DeviceStats stats_;
+    bool finished_ = false;
+};
+
+} // namespace qm::callingin

@@ -1,0 +1,269 @@
+#include "emulators/callingin/callingin.h"
+#include "emulators/callingin/device.h"
+#include "emulators/callingin/records.h"
+
+#include "common/crc16.h"
+#include "common/timecodes.h"
+#include "netserver/devicepacket.h"
+#include "netserver/packetframer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qm::callingin {
+namespace {
+
+using namespace std::chrono_literals;
+namespace Packet = netserver::DevicePacket;
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "callingin_tests";
+    static char *argv[] = {name, nullptr};
+    new QCoreApplication(argc, argv);
+}
+
+bool pumpUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = 10s)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeout.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QDateTime at(int year, int month, int day, int hour = 0, int minute = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute));
+}
+
+QByteArray block(std::uint8_t code, const QByteArray &parameters)
+{
+    return QByteArray(1, char(code)) + char(3 + parameters.size()) + '\0' + parameters;
+}
+
+QByteArray stamp(const QDateTime &time)
+{
+    return *DeviceMinutes::pack(time);
+}
+
+TEST(CallingInRecords, EveryKindHasItsLengthStampAndCrc)
+{
+    const QDateTime time = at(2023, 3, 15, 10, 7);
+    for (const netserver::DeviceRecordKind &kind : netserver::kDeviceRecordKinds) {
+        const std::optional<QByteArray> record = buildRecord(kind.letter, time, 1005);
+        ASSERT_TRUE(record) << kind.letter;
+        EXPECT_EQ(record->size(), netserver::recordKindOfLetter(kind.letter)->length) << kind.letter;
+        EXPECT_EQ(CalcCrc16(*record), 0) << kind.letter;
+        EXPECT_EQ(recordTime(*record), time) << kind.letter;
+    }
+    EXPECT_EQ(std::uint8_t((*buildRecord('s', time, 1))[0]), 5);
+    EXPECT_NE(buildRecord('r', time, 1), buildRecord('r', time, 2));
+    EXPECT_FALSE(buildRecord('x', time, 1));
+    EXPECT_FALSE(buildRecord('d', at(1999, 12, 31), 1));
+}
+
+TEST(CallingInRecords, TasksAreAnsweredWithTheRecordsTheyAskFor)
+{
+    const QDateTime now = at(2023, 3, 15, 10, 7);
+    const auto times = [](const std::optional<QList<QByteArray>> &records) {
+        QList<QDateTime> list;
+        for (const QByteArray &record : *records)
+            list.append(*recordTime(record));
+        return list;
+    };
+    const auto letters = [](const std::optional<QList<QByteArray>> &records) {
+        QByteArray types;
+        for (const QByteArray &record : *records)
+            types.append(char('0' + record[0]));
+        return types;
+    };
+
+    const auto day = recordsForTask(block(3, stamp(at(2023, 3, 14))), now, 1);
+    EXPECT_EQ(times(day), QList<QDateTime>{at(2023, 3, 14)});
+    EXPECT_EQ(letters(day), "1");
+
+    const auto days = recordsForTask(block(3, stamp(at(2023, 3, 10, 10)) + stamp(at(2023, 3, 12, 10))), now, 1);
+    EXPECT_EQ(times(days), (QList<QDateTime>{at(2023, 3, 10, 10), at(2023, 3, 11, 10), at(2023, 3, 12, 10)}));
+
+    const auto hours = recordsForTask(block(0x20, stamp(at(2023, 3, 15, 6)) + stamp(at(2023, 3, 15, 8))), now, 1);
+    EXPECT_EQ(times(hours), (QList<QDateTime>{at(2023, 3, 15, 6), at(2023, 3, 15, 7), at(2023, 3, 15, 8)}));
+    EXPECT_EQ(letters(hours), "222");
+
+    const auto statics = recordsForTask(block(5, {}), now, 1);
+    EXPECT_EQ(letters(statics), "5");
+    EXPECT_EQ(times(statics), QList<QDateTime>{now});
+
+    EXPECT_EQ(recordsForTask(block(6, QByteArray(29, '\0')), now, 1), QList<QByteArray>());
+
+    const auto year = recordsForTask(block(0x20, stamp(at(2022, 1, 1)) + stamp(at(2023, 1, 1))), now, 1);
+    EXPECT_EQ(year->size(), kMaxTaskRecords);
+
+    EXPECT_FALSE(recordsForTask(block(3, QByteArray(4, '\0')), now, 1));
+    EXPECT_FALSE(recordsForTask(block(9, {}), now, 1));
+    EXPECT_FALSE(recordsForTask(QByteArray("\x05\x04\x00", 3), now, 1));
+}
+
+TEST(CallingInDevice, ChecksThatAReplyAnswersItsMessage)
+{
+    const QByteArray message = *Packet::buildMessage({45, 26, 1, 1005, 7}, QByteArray(16, '\x10'));
+    const QByteArray task = block(5, {});
+    const auto resealed = [](QByteArray reply, int at, char value) {
+        reply[at] = value;
+        reply.chop(2);
+        AppendCrc16(reply);
+        return reply;
+    };
+    const struct {
+        const char *name;
+        QByteArray reply;
+        bool good;
+    } cases[] = {
+        {"plain reply", Packet::buildReply(message), true},
+        {"reply with a task", Packet::buildReply(message, task), true},
+        {"start byte of a device", resealed(Packet::buildReply(message), 0, '\x96'), false},
+        {"another serial", resealed(Packet::buildReply(message), 9, '\x01'), false},
+        {"another line", resealed(Packet::buildReply(message), 8, '\x02'), false},
+        {"task flag 2", resealed(Packet::buildReply(message), 31, '\x02'), false},
+        {"task flag without a task", resealed(Packet::buildReply(message), 31, '\x01'), false},
+        {"unknown task", Packet::buildReply(message, block(9, {})), false},
+        {"bad CRC", Packet::buildReply(message).left(33) + 'x', false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CallingInDevice::checkReply(message, c.reply).isEmpty(), c.good) << c.name;
+}
+
+// A server that frames device messages and answers as the test says.
+class FakeServer {
+  public:
+    using Answer = std::function<std::optional<QByteArray>(int index, const QByteArray &message)>;
+
+    explicit FakeServer(Answer answer) : answer_(std::move(answer))
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            QTcpSocket *socket = server_.nextPendingConnection();
+            auto framer = std::make_shared<netserver::PacketFramer>(Packet::kDeviceStart, 1s, 60s,
+                                                                    netserver::PacketFramer::Clock::now());
+            QObject::connect(socket, &QTcpSocket::readyRead, [this, socket, framer] {
+                QByteArray bytes = socket->readAll();
+                while (!bytes.isEmpty()) {
+                    const auto step = framer->feed(bytes, netserver::PacketFramer::Clock::now());
+                    bytes.remove(0, step.consumed);
+                    if (!step.frame)
+                        continue;
+                    messages.append(*step.frame);
+                    if (const auto reply = answer_(int(messages.size()) - 1, *step.frame))
+                        socket->write(*reply);
+                }
+            });
+        });
+    }
+
+    quint16 port() const { return server_.serverPort(); }
+    QList<QByteArray> messages;
+
+  private:
+    QTcpServer server_;
+    Answer answer_;
+};
+
+DeviceSettings settingsFor(quint16 port)
+{
+    DeviceSettings settings;
+    settings.port = port;
+    settings.header = {45, 26, 0, 1005, 7};
+    settings.kinds = "r";
+    settings.messages = 2;
+    settings.interval = 0ms;
+    settings.replyTimeout = 200ms;
+    settings.clock = [] { return at(2023, 3, 15, 10, 7); };
+    return settings;
+}
+
+TEST(CallingInDevice, AnswersATaskInItsNextMessage)
+{
+    ensureApplication();
+    const QByteArray days = stamp(at(2023, 3, 12, 10)) + stamp(at(2023, 3, 13, 10));
+    FakeServer server([&](int index, const QByteArray &message) {
+        return Packet::buildReply(message, index == 0 ? block(3, days) : QByteArray());
+    });
+    CallingInDevice device(settingsFor(server.port()));
+    device.start();
+    ASSERT_TRUE(pumpUntil([&] { return device.isFinished(); }));
+
+    ASSERT_EQ(server.messages.size(), 3);
+    // A regular message, the two days asked for, then the second regular message.
+    const auto recordsOf = [](const QByteArray &message) { return message.mid(32, message.size() - 34); };
+    EXPECT_EQ(recordsOf(server.messages[0]), *buildRecord('r', at(2023, 3, 15, 9), 1005));
+    EXPECT_EQ(recordsOf(server.messages[1]),
+              *buildRecord('d', at(2023, 3, 12, 10), 1005) + *buildRecord('d', at(2023, 3, 13, 10), 1005));
+    EXPECT_EQ(recordsOf(server.messages[2]), recordsOf(server.messages[0]));
+    EXPECT_EQ(device.stats().tasks, QList<QByteArray>{block(3, days)});
+    EXPECT_EQ(device.stats().answered, 3);
+    EXPECT_EQ(device.stats().lost, 0);
+    EXPECT_FALSE(device.stats().hungUpByServer);
+}
+
+TEST(CallingInDevice, SendsAgainWhenNoReplyComesAndGivesUpAtItsLimit)
+{
+    ensureApplication();
+    // The first message is answered on its second send; the next one never.
+    FakeServer server([](int index, const QByteArray &message) -> std::optional<QByteArray> {
+        if (index == 1)
+            return Packet::buildReply(message);
+        return std::nullopt;
+    });
+    CallingInDevice device(settingsFor(server.port()));
+    device.start();
+    ASSERT_TRUE(pumpUntil([&] { return device.isFinished(); }));
+
+    ASSERT_EQ(server.messages.size(), 5); // 2 sends of the first, 3 of the second
+    EXPECT_EQ(server.messages[0], server.messages[1]);
+    EXPECT_EQ(server.messages[2], server.messages[4]);
+    EXPECT_EQ(device.stats().sent, 5);
+    EXPECT_EQ(device.stats().resent, 3);
+    EXPECT_EQ(device.stats().answered, 1);
+    EXPECT_EQ(device.stats().lost, 1);
+}
+
+TEST(CallingInCommandLine, MakesOneDeviceForEachSerial)
+{
+    QString problem;
+    const auto fleet = parseCommandLine({QStringLiteral("--port"), QStringLiteral("5911"), QStringLiteral("--devices"),
+                                         QStringLiteral("3"), QStringLiteral("--serial"), QStringLiteral("70001"),
+                                         QStringLiteral("--run"), QStringLiteral("2"), QStringLiteral("--kinds"),
+                                         QStringLiteral("dra")},
+                                        &problem);
+    ASSERT_TRUE(fleet) << problem.toStdString();
+    ASSERT_EQ(fleet->size(), 3);
+    EXPECT_EQ(fleet->at(2).header.serial, 70003u);
+    EXPECT_EQ(fleet->at(0).header.line, 1);
+    EXPECT_EQ(fleet->at(0).kinds, "dra");
+    EXPECT_EQ(fleet->at(0).port, 5911);
+
+    const QStringList wrong[] = {
+        {},
+        {QStringLiteral("--port"), QStringLiteral("0")},
+        {QStringLiteral("--port"), QStringLiteral("5911"), QStringLiteral("--run"), QStringLiteral("4")},
+        {QStringLiteral("--port"), QStringLiteral("5911"), QStringLiteral("--kinds"), QStringLiteral("sss")},
+        {QStringLiteral("--port"), QStringLiteral("5911"), QStringLiteral("--kinds"), QStringLiteral("x")},
+        {QStringLiteral("--port"), QStringLiteral("5911"), QStringLiteral("--serial"), QStringLiteral("99999999"),
+         QStringLiteral("--devices"), QStringLiteral("2")},
+    };
+    for (const QStringList &arguments : wrong)
+        EXPECT_FALSE(parseCommandLine(arguments, &problem)) << arguments.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(helpText().contains(QStringLiteral("sent again")));
+}
+
+} // namespace
+} // namespace qm::callingin

@@ -1,0 +1,99 @@
+#include "netserver/bufferlink.h"
+
+#include "common/captions.h"
+#include "netserver/log.h"
+#include "netserver/texts.h"
+#include "platform/process/process.h"
+
+#include <csignal>
+
+namespace qm::netserver {
+
+namespace {
+
+QString bufferCaption()
+{
+    return QString::fromUtf16(Caption::PacketBuffer);
+}
+
+bool isAlive(pid_t pid)
+{
+    return pid > 0 && ::kill(pid, 0) == 0;
+}
+
+} // namespace
+
+BufferLink::BufferLink(Times times, Report report) : times_(times), report_(std::move(report)) {}
+
+winmsg::Hwnd BufferLink::EnsureBufferWindow()
+{
+    const std::lock_guard lock(mutex_);
+    return ensureLocked();
+}
+
+winmsg::Hwnd BufferLink::ensureLocked()
+{
+    if (hwnd_ != 0 && winmsg::IsWindow(hwnd_))
+        return hwnd_;
+    hwnd_ = winmsg::FindWindow({}, bufferCaption());
+    if (hwnd_ != 0) {
+        started_ = 0;
+        return hwnd_;
+    }
+    // One that we started and that is still coming up is waited for, not doubled.
+    if (isAlive(started_))
+        return hwnd_ = waitForStarted();
+    const process::Started started = process::start({QString::fromLatin1(Program::PacketBuffer)});
+    if (!started) {
+        qCWarning(lcNetServer).noquote() << "cannot start the packet buffer:" << started.program << started.error;
+        report_(QString::fromUtf16(Text::CannotStartBuffer), QString(), false);
+        return 0;
+    }
+    started_ = started.pid;
+    return hwnd_ = waitForStarted();
+}
+
+winmsg::Hwnd BufferLink::waitForStarted()
+{
+    // In short steps, so that a program that ends at once is not waited for.
+    constexpr std::chrono::milliseconds kStep(100);
+    const auto deadline = std::chrono::steady_clock::now() + times_.startWait;
+    while (isAlive(started_)) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds(0)) {
+            qCWarning(lcNetServer) << "the packet buffer, process" << started_ << ", shows no window yet";
+            report_(QString::fromUtf16(Text::BufferStartTimedOut), QString(), false);
+            return 0;
+        }
+        if (const winmsg::Hwnd hwnd = process::WaitForWindow({}, bufferCaption(), std::min(kStep, left))) {
+            started_ = 0;
+            return hwnd;
+        }
+    }
+    // It may have shown its window and ended since.
+    if (const winmsg::Hwnd hwnd = winmsg::FindWindow({}, bufferCaption())) {
+        started_ = 0;
+        return hwnd;
+    }
+    qCWarning(lcNetServer) << "the packet buffer ended without a window";
+    started_ = 0;
+    report_(QString::fromUtf16(Text::BufferWindowText), QString::fromUtf16(Text::CannotFindWindow), true);
+    return 0;
+}
+
+bool BufferLink::ForwardToBuffer(const QByteArray &message)
+{
+    const winmsg::Hwnd hwnd = EnsureBufferWindow();
+    if (hwnd == 0)
+        return false;
+    const winmsg::SendResult sent = winmsg::SendCopyData(hwnd, 0, NET_PACKET_TAG, message, times_.forward);
+    if (sent.status == winmsg::SendStatus::WindowGone) {
+        const std::lock_guard lock(mutex_);
+        if (hwnd_ == hwnd)
+            hwnd_ = 0;
+    }
+    return sent.answered() && sent.result == 0;
+}
+
+} // namespace qm::netserver

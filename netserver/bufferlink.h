@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/winmsg/winmsg.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+
+#include <sys/types.h>
+
+namespace qm::netserver {
+
+// The road to the packet buffer "Trebusk": finds its window, starts the program
+// when it is missing, and hands it device messages. Safe from any thread: one
+// caller at a time looks for the window and starts the program, so that only one
+// packet buffer is ever started.
+class BufferLink {
+  public:
+    struct Times {
+        // How long a started packet buffer may take to show its window.
+        std::chrono::milliseconds startWait{30000};
+        // How long the packet buffer may take to store a message.
+        std::chrono::milliseconds forward{10000};
+    };
+
+    // A message box for the operator: text, caption, and whether it informs
+    // (rather than reports an error).
+    using Report = std::function<void(const QString &text, const QString &caption, bool information)>;
+
+    BufferLink(Times times, Report report);
+
+    // The packet buffer's window, started when missing; 0 (and a report) when it
+    // cannot be had.
+    winmsg::Hwnd EnsureBufferWindow();
+
+    // Hands a device message to the packet buffer and waits for its answer.
+    // True only when it answered 0: the message is stored.
+    bool ForwardToBuffer(const QByteArray &message);
+
+  private:
+    winmsg::Hwnd ensureLocked();
+    winmsg::Hwnd waitForStarted();
+
+    Times times_;
+    Report report_;
+    std::mutex mutex_;
+    winmsg::Hwnd hwnd_ = 0;
+    pid_t started_ = 0; // the packet buffer we started, while it may still come up
+};
+
+} // namespace qm::netserver

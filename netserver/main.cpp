@@ -1,0 +1,26 @@
+#include "netserver/netserver.h"
+#include "netserver/ui/mainform.h"
+#include "platform/paths/paths.h"
+#include "platform/process/process.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    using namespace qm;
+    QApplication app(argc, argv);
+    netserver::NetServer server(ombrel::Ombrel::forReader(ombrel::Reader::NetServer), {paths::homeDir(), {}});
+    netserver::TFormMain form(server);
+    if (!form.FormShow()) {
+        // The packet buffer cannot be had: the program ends once its message is closed.
+        if (form.hasOpenMessages())
+            app.exec();
+        return 1;
+    }
+    const winmsg::ShowCommand show = process::startupShowCommand();
+    if (show == winmsg::ShowCommand::Minimize)
+        form.showMinimized();
+    else if (show != winmsg::ShowCommand::Hide)
+        form.show();
+    return app.exec();
+}

@@ -1,0 +1,282 @@
+#include "netserver/netserver.h"
+
+#include "common/captions.h"
+#include "netserver/devicepacket.h"
+#include "netserver/log.h"
+#include "netserver/texts.h"
+
+#include <QDir>
+#include <QTcpSocket>
+
+#include <unistd.h>
+
+namespace qm::netserver {
+
+namespace {
+
+constexpr char kWindowClass[] = "TFormMain";
+
+QString taskName(const TaskRow &row)
+{
+    return QStringLiteral("task '%1' of serial %2 run %3")
+        .arg(QLatin1Char(row.letter))
+        .arg(row.serial)
+        .arg(row.line + 1);
+}
+
+} // namespace
+
+NetServer::NetServer(ombrel::Ombrel ini, Options options, QObject *parent)
+    : QObject(parent), ini_(std::move(ini)), options_(std::move(options)), settings_(readServSettings(ini_)),
+      window_(QString::fromLatin1(kWindowClass), QString::fromUtf16(Caption::NetServer)),
+      receipts_(QDir(options_.homeDir).filePath(QString::fromLatin1(ReceiptLog::kFolderName))),
+      buffer_(options_.bufferTimes, [this](const QString &text, const QString &caption,
+                                           bool information) { emit problem(text, caption, information); }),
+      forwardContext_(new QObject)
+{
+    clients_.setPeerLimit(settings_.peerLimit);
+    if (!receipts_.makeFolder())
+        qCWarning(lcNetServer).noquote() << "cannot make the folder" << receipts_.folder();
+
+    window_.setHandler([this](const winmsg::Message &message) -> std::int32_t {
+        switch (message.msg) {
+        case WM_COPYDATA:
+            return AcceptTaskRequest(message);
+        case WM_USER:
+            ReleaseClientSlot(message);
+            return 0;
+        default:
+            return window_.defaultHandler(message);
+        }
+    });
+    connect(&listener_, &QTcpServer::newConnection, this, &NetServer::onNewConnection);
+
+    forwardContext_->moveToThread(&forwardThread_);
+    connect(&forwardThread_, &QThread::finished, forwardContext_, &QObject::deleteLater);
+    forwardThread_.start();
+}
+
+NetServer::~NetServer()
+{
+    CloseAllClients();
+    forwardThread_.quit();
+    forwardThread_.wait();
+}
+
+bool NetServer::EnsureBufferWindow()
+{
+    return buffer_.EnsureBufferWindow() != 0;
+}
+
+bool NetServer::listen()
+{
+    const QHostAddress address =
+        settings_.listenAddress.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(settings_.listenAddress);
+    if (!address.isNull() && listener_.listen(address, quint16(settings_.port)))
+        return true;
+    const QString reason =
+        address.isNull() ? QStringLiteral("no such address %1").arg(settings_.listenAddress) : listener_.errorString();
+    qCWarning(lcNetServer).noquote() << "cannot listen on port" << settings_.port << ":" << reason;
+    emit problem(QString::fromUtf16(Text::CannotListen).arg(settings_.port).arg(reason), QString(), false);
+    return false;
+}
+
+void NetServer::stopListening()
+{
+    listener_.close();
+}
+
+void NetServer::onNewConnection()
+{
+    while (QTcpSocket *socket = listener_.nextPendingConnection()) {
+        const std::optional<int> slot = clients_.freeSlotFor(socket->peerAddress());
+        if (!slot) {
+            qCInfo(lcNetServer).noquote() << "no free connection slot for" << socket->peerAddress().toString();
+            socket->close();
+            socket->deleteLater();
+            continue;
+        }
+        auto *client = new ClientConnection(socket, *slot, settings_, this);
+        clients_.take(*slot, client, client->peer());
+        connect(client, &ClientConnection::messageReceived, this,
+                [this, client](const QByteArray &message) { onMessage(client, message); });
+        connect(client, &ClientConnection::serviceEnded, this, [this](int ended) {
+            if (!winmsg::PostMessage(window_.hwnd(), WM_USER, std::uint32_t(ended), 1))
+                releaseSlot(ended); // without a window of our own, nobody else could ask
+        });
+        connect(client, &ClientConnection::socketError, this,
+                [this](int code) { emit problem(QString::fromUtf16(Text::ClientError).arg(code), QString(), false); });
+        emit clientCountChanged(clients_.count());
+    }
+}
+
+void NetServer::onMessage(ClientConnection *client, const QByteArray &message)
+{
+    const QPointer<ClientConnection> guard(client);
+    QMetaObject::invokeMethod(
+        forwardContext_,
+        [this, guard, message] {
+            const bool stored = buffer_.ForwardToBuffer(message);
+            QMetaObject::invokeMethod(
+                this, [this, guard, message, stored] { onForwarded(guard.data(), message, stored); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void NetServer::onForwarded(ClientConnection *client, const QByteArray &message, bool stored)
+{
+    if (!client)
+        return; // the connection ended meanwhile; the device sends again
+    if (stored) {
+        SendReply(client, message);
+    } else {
+        const DevicePacket::Header header = DevicePacket::headerOf(message);
+        qCWarning(lcNetServer) << "the packet buffer did not store a message of serial" << header.serial << "run"
+                               << header.line + 1 << "; the device is not answered";
+    }
+    client->resume();
+}
+
+void NetServer::SendReply(ClientConnection *client, const QByteArray &message)
+{
+    const DevicePacket::Header header = DevicePacket::headerOf(message);
+    const std::optional<int> index = tasks_.FindTask(header.serial, header.line);
+    const QByteArray reply = DevicePacket::buildReply(message, index ? tasks_.row(*index).taskBlock() : QByteArray());
+    const ClientConnection::ReplyOutcome outcome = client->send(reply);
+    if (!index || outcome == ClientConnection::ReplyOutcome::Skipped)
+        return;
+    const TaskRow task = tasks_.row(*index);
+    if (outcome == ClientConnection::ReplyOutcome::Failed) {
+        if (tasks_.spendTry(*index))
+            qCWarning(lcNetServer).noquote()
+                << taskName(task) << "dropped: its reply could not be sent" << TaskTable::kTries << "times";
+        return;
+    }
+    const QDateTime now = options_.clock();
+    grid_.setCell(task.gridLine, TaskGrid::SentAt, timeText(now));
+    if (settings_.writeReceipts && !receipts_.appendOut(now.date(), grid_.line(task.gridLine)))
+        qCWarning(lcNetServer).noquote() << "cannot write" << receipts_.outPath(now.date());
+    tasks_.clearRow(*index);
+}
+
+std::int32_t NetServer::AcceptTaskRequest(const winmsg::Message &message)
+{
+    const std::variant<TaskRow, TaskRefusal> parsed = parseTaskRequest(message.wParam, message.dwData, message.data);
+    if (const auto *refusal = std::get_if<TaskRefusal>(&parsed)) {
+        qCWarning(lcNetServer).noquote() << QStringLiteral("task request of %1 bytes for serial %2 refused: %3")
+                                                .arg(message.data.size())
+                                                .arg(message.dwData)
+                                                .arg(describe(*refusal));
+        return 0;
+    }
+    TaskRow row = std::get<TaskRow>(parsed);
+    const std::variant<int, TaskRefusal> place = tasks_.placeFor(row);
+    if (const auto *refusal = std::get_if<TaskRefusal>(&place)) {
+        qCWarning(lcNetServer).noquote() << taskName(row) << "refused:" << describe(*refusal);
+        return 0;
+    }
+    const QDateTime now = options_.clock();
+    const TaskGrid::Line cells = {QString(),
+                                  QLatin1Char(' ') + timeText(now),
+                                  QStringLiteral(" %1").arg(row.serial),
+                                  QStringLiteral("   %1").arg(row.line + 1),
+                                  QLatin1Char(' ') + taskText(row),
+                                  QString()};
+    row.gridLine = grid_.addLine(cells);
+    tasks_.store(std::get<int>(place), row);
+    if (settings_.writeReceipts && !receipts_.appendIn(now.date(), cells))
+        qCWarning(lcNetServer).noquote() << "cannot write" << receipts_.inPath(now.date());
+    return 0;
+}
+
+void NetServer::ReleaseClientSlot(const winmsg::Message &message)
+{
+    // Only our own connections end their service.
+    if (message.senderPid != ::getpid()) {
+        qCWarning(lcNetServer) << "slot release from process" << message.senderPid << "ignored";
+        return;
+    }
+    if (message.lParam != 1 || message.wParam >= std::uint32_t(ClientTable<ClientConnection>::kSlots))
+        return;
+    releaseSlot(int(message.wParam));
+}
+
+void NetServer::releaseSlot(int slot)
+{
+    ClientConnection *client = clients_.at(slot);
+    // A slot whose connection is still served was taken again since.
+    if (!client || client->isActive())
+        return;
+    client->close();
+    client->deleteLater();
+    clients_.release(slot);
+    emit clientCountChanged(clients_.count());
+}
+
+void NetServer::CloseAllClients()
+{
+    if (clients_.count() == 0)
+        return;
+    for (int slot = 0; slot < ClientTable<ClientConnection>::kSlots; ++slot) {
+        if (ClientConnection *client = clients_.at(slot)) {
+            client->close();
+            client->deleteLater();
+            clients_.release(slot);
+        }
+    }
+    emit clientCountChanged(0);
+}
+
+void NetServer::applySettings(const ServSettings &settings)
+{
+    const bool newPort = settings.port != settings_.port;
+    settings_.port = settings.port;
+    settings_.tmWait = settings.tmWait;
+    settings_.btWait = settings.btWait;
+    settings_.writeReceipts = settings.writeReceipts;
+    if (!newPort)
+        return;
+    stopListening();
+    CloseAllClients();
+    emit portChanged(settings_.port);
+    listen();
+}
+
+void NetServer::clearTasks()
+{
+    dropPendingTasks("cleared by the operator");
+    grid_.clear();
+    tasks_.clear();
+}
+
+void NetServer::TimerClearTimer()
+{
+    if (!hourlyClearing_.tick(options_.clock().time(), grid_.taskLines() > 0))
+        return;
+    dropPendingTasks("hourly clearing");
+    grid_.clear();
+    tasks_.clear();
+}
+
+void NetServer::dropPendingTasks(const char *why)
+{
+    for (int i = 0; i < TaskTable::kRows; ++i) {
+        const TaskRow &row = tasks_.row(i);
+        if (!row.isFree())
+            qCWarning(lcNetServer).noquote() << taskName(row) << "dropped:" << why;
+    }
+}
+
+void NetServer::saveFormSize(int width, int height)
+{
+    if (!writeFormSize(ini_, width, height))
+        qCWarning(lcNetServer).noquote() << "cannot write the window size to" << ini_.path();
+}
+
+QString NetServer::timeText(const QDateTime &at)
+{
+    return at.toString(QStringLiteral("dd.MM.yy hh:mm:ss"));
+}
+
+} // namespace qm::netserver

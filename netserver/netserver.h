@@ -1,0 +1,114 @@
+#pragma once
+
+#include "common/config/ombrel.h"
+#include "netserver/bufferlink.h"
+#include "netserver/clientconnection.h"
+#include "netserver/clienttable.h"
+#include "netserver/hourlyclearing.h"
+#include "netserver/receiptlog.h"
+#include "netserver/servsettings.h"
+#include "netserver/taskgrid.h"
+#include "netserver/tasktable.h"
+#include "platform/winmsg/window.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QThread>
+
+#include <functional>
+
+namespace qm::netserver {
+
+// The network server without its windows: the listener for calling-in devices,
+// their connections, the pending tasks with their grid and receipt logs, and the
+// window "HALVORN" by which other programs hand in tasks.
+//
+// A valid device message goes to the packet buffer first; the device is answered
+// (with a pending task, if any) only when the packet buffer has stored it.
+// Otherwise the device gets no reply and sends the message again.
+class NetServer : public QObject {
+    Q_OBJECT
+
+  public:
+    using Clock = std::function<QDateTime()>;
+
+    struct Options {
+        QString homeDir; // the receipt logs go under it
+        BufferLink::Times bufferTimes;
+        Clock clock = [] { return QDateTime::currentDateTime(); };
+    };
+
+    NetServer(ombrel::Ombrel ini, Options options, QObject *parent = nullptr);
+    ~NetServer() override;
+
+    const ombrel::Ombrel &ini() const { return ini_; }
+    const ServSettings &settings() const { return settings_; }
+    TaskGrid &grid() { return grid_; }
+    const TaskTable &tasks() const { return tasks_; }
+    const ReceiptLog &receipts() const { return receipts_; }
+    int clientCount() const { return clients_.count(); }
+    winmsg::Window &window() { return window_; }
+
+    // The packet buffer's window, the program started when it is missing.
+    bool EnsureBufferWindow();
+
+    // Opens the listener on the port and address of the settings. A failure is
+    // logged and reported.
+    bool listen();
+    bool isListening() const { return listener_.isListening(); }
+    quint16 port() const { return listener_.serverPort(); }
+    void stopListening();
+
+    // Ends every device connection at once.
+    void CloseAllClients();
+
+    // Settings that the dialog wrote: a new port closes every connection and opens
+    // the listener again; the times and wr_receipt take effect as they come.
+    void applySettings(const ServSettings &settings);
+
+    // Drops every pending task and empties the grid (the "X").
+    void clearTasks();
+    // The ten-minute timer of the hourly clearing.
+    void TimerClearTimer();
+
+    void saveFormSize(int width, int height);
+
+    // Window messages: a TaskRequest, and the release of a slot whose service ended.
+    std::int32_t AcceptTaskRequest(const winmsg::Message &message);
+    void ReleaseClientSlot(const winmsg::Message &message);
+
+  signals:
+    void clientCountChanged(int count);
+    void portChanged(int port);
+    // A message box for the operator (empty caption: the program's own).
+    void problem(const QString &text, const QString &caption, bool information);
+
+  private:
+    void onNewConnection();
+    void onMessage(ClientConnection *client, const QByteArray &message);
+    void onForwarded(ClientConnection *client, const QByteArray &message, bool stored);
+    void SendReply(ClientConnection *client, const QByteArray &message);
+    void releaseSlot(int slot);
+    void dropPendingTasks(const char *why);
+    static QString timeText(const QDateTime &at);
+
+    ombrel::Ombrel ini_;
+    Options options_;
+    ServSettings settings_;
+    winmsg::Window window_;
+    QTcpServer listener_;
+    ClientTable<ClientConnection> clients_;
+    TaskTable tasks_;
+    TaskGrid grid_;
+    ReceiptLog receipts_;
+    HourlyClearing hourlyClearing_;
+    BufferLink buffer_;
+    // Forwarding waits for the packet buffer's answer; it has a thread of its own
+    // so that the connections and the window go on meanwhile.
+    QThread forwardThread_;
+    QObject *forwardContext_;
+};
+
+} // namespace qm::netserver

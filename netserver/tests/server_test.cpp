@@ -1,0 +1,436 @@
+#include "netserver/tests/support.h"
+
+#include "common/captions.h"
+#include "common/crc16.h"
+#include "common/timecodes.h"
+#include "emulators/callingin/device.h"
+#include "emulators/callingin/records.h"
+#include "emulators/standins/launcher.h"
+#include "netserver/devicepacket.h"
+#include "netserver/texts.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+#include <unistd.h>
+
+namespace qm::netserver::test {
+namespace {
+
+QByteArray stamp(int year, int month, int day, int hour = 0)
+{
+    return *DeviceMinutes::pack(QDateTime(QDate(year, month, day), QTime(hour, 0)));
+}
+
+QByteArray hourlyRecord()
+{
+    QByteArray record(74, '\x11');
+    record[0] = 2;
+    AppendCrc16(record);
+    return record;
+}
+
+QByteArray taskRequest(int run, char letter, const QByteArray &parameters = {})
+{
+    return QByteArray(1, char(run)) + letter + parameters;
+}
+
+QByteArray taskBlockOf(std::uint8_t code, const QByteArray &parameters)
+{
+    return QByteArray(1, char(code)) + char(3 + parameters.size()) + '\0' + parameters;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+using NetServerTest = ServerTest;
+
+TEST_F(NetServerTest, AMessageIsStoredByThePacketBufferBeforeTheDeviceIsAnswered)
+{
+    startServer();
+    TestDevice device(port_);
+    ASSERT_TRUE(device.isConnected());
+    const QByteArray message = deviceMessage(1005, 0, hourlyRecord());
+    device.send(message);
+    const std::optional<QByteArray> reply = device.reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, DevicePacket::buildReply(message));
+
+    // The stand-in records a message before it answers; the reply came after that.
+    const QList<winmsg::Message> stored = bufferRecord();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].msg, WM_COPYDATA);
+    EXPECT_EQ(stored[0].wParam, 0u);
+    EXPECT_EQ(stored[0].dwData, NET_PACKET_TAG);
+    EXPECT_EQ(stored[0].data, message);
+    EXPECT_EQ(stored[0].senderPid, ::getpid());
+    EXPECT_EQ(server_->clientCount(), 1);
+}
+
+TEST_F(NetServerTest, ABadCrcGetsNoReplyAndTheNextMessageIsServed)
+{
+    startServer();
+    TestDevice device(port_);
+    QByteArray broken = deviceMessage(1005, 0, hourlyRecord());
+    broken[40] = char(broken[40] ^ 0x40);
+    device.send(broken);
+    EXPECT_FALSE(device.reply(500ms));
+    EXPECT_TRUE(bufferRecord().isEmpty());
+
+    const QByteArray message = deviceMessage(1005, 0);
+    device.send(message);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(message));
+    EXPECT_EQ(bufferRecord().size(), 1);
+}
+
+TEST_F(NetServerTest, APacketBufferThatRefusesLeavesTheDeviceUnanswered)
+{
+    installBuffer({QStringLiteral("--result"), QStringLiteral("-1,0")});
+    LogCapture log;
+    startServer();
+    sendTask(1005, taskRequest(1, 's'));
+    TestDevice device(port_);
+    const QByteArray message = deviceMessage(1005, 0);
+    device.send(message);
+    ASSERT_TRUE(pumpUntil([&] { return bufferRecord().size() == 1; }));
+    EXPECT_FALSE(device.reply(300ms));
+    EXPECT_EQ(server_->tasks().pending(), 1); // the task waits for a reply that goes out
+    EXPECT_TRUE(log.contains(QStringLiteral("did not store a message of serial 1005")));
+
+    // The device sends again; now it is stored and answered, with the task.
+    device.send(message);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(message, taskBlockOf(5, {})));
+    EXPECT_EQ(bufferRecord().size(), 2);
+    EXPECT_EQ(server_->tasks().pending(), 0);
+}
+
+TEST_F(NetServerTest, APacketBufferThatDiesLeavesTheDeviceUnansweredAndOneNewIsStarted)
+{
+    installBuffer({QStringLiteral("--crash-at"), QStringLiteral("1")});
+    startServer();
+    const QString caption = QString::fromUtf16(Caption::PacketBuffer);
+    TestDevice first(port_);
+    first.send(deviceMessage(1005, 0));
+    EXPECT_FALSE(first.reply(1s));
+    EXPECT_TRUE(pumpUntil([&] { return winmsg::FindWindow({}, caption) == 0; }));
+
+    // Three devices send at once while the packet buffer is missing: one is started.
+    installBuffer();
+    std::vector<std::unique_ptr<TestDevice>> devices;
+    for (std::uint32_t serial = 2001; serial <= 2003; ++serial) {
+        devices.push_back(std::make_unique<TestDevice>(port_));
+        devices.back()->send(deviceMessage(serial, 0));
+    }
+    for (std::uint32_t serial = 2001; serial <= 2003; ++serial)
+        EXPECT_EQ(devices[serial - 2001]->reply(), DevicePacket::buildReply(deviceMessage(serial, 0)));
+    EXPECT_EQ(winmsg::EnumWindows({}, caption).size(), 1);
+    EXPECT_EQ(bufferRecord().size(), 4);
+}
+
+TEST_F(NetServerTest, APacketBufferThatCannotBeHadIsReported)
+{
+    const struct {
+        const char *name;
+        bool launcher;
+        QString text;
+        QString caption;
+        bool information;
+    } cases[] = {
+        {"no such program", false, QString::fromUtf16(Text::CannotStartBuffer), QString(), false},
+        {"ends without a window", true, QStringLiteral("Trebusk"), QStringLiteral("Не могу найти окно"), true},
+    };
+    for (const auto &c : cases) {
+        const QString launcher = QDir(qEnvironmentVariable("QUELMAR_PROGRAMS_DIR")).filePath(QStringLiteral("trebusk"));
+        QFile::remove(launcher);
+        if (c.launcher)
+            installBuffer({QStringLiteral("--result"), QStringLiteral("not a number")});
+        NetServer server(ini(), {homeDir(), {5s, 5s}});
+        QSignalSpy problems(&server, &NetServer::problem);
+        EXPECT_FALSE(server.EnsureBufferWindow()) << c.name;
+        ASSERT_EQ(problems.size(), 1) << c.name;
+        EXPECT_EQ(problems[0][0].toString(), c.text) << c.name;
+        EXPECT_EQ(problems[0][1].toString(), c.caption) << c.name;
+        EXPECT_EQ(problems[0][2].toBool(), c.information) << c.name;
+    }
+}
+
+TEST_F(NetServerTest, TwoTasksForOneDeviceGoOutWithTwoRepliesInOrder)
+{
+    startServer();
+    const QByteArray day = stamp(2023, 3, 14);
+    sendTask(1005, taskRequest(1, 'd', day));
+    sendTask(1005, taskRequest(1, 's'));
+    sendTask(1005, taskRequest(2, 's'));
+    EXPECT_EQ(server_->grid().taskLines(), 3);
+
+    TestDevice device(port_);
+    const QByteArray message = deviceMessage(1005, 0);
+    now_ = QDateTime(QDate(2023, 3, 15), QTime(10, 25));
+    device.send(message);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(message, taskBlockOf(3, day)));
+    now_ = now_.addSecs(60);
+    device.send(message);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(message, taskBlockOf(5, {})));
+    device.send(message);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(message));
+
+    // Run 2's task waits for a message of line 1.
+    EXPECT_EQ(server_->tasks().pending(), 1);
+    const TaskGrid &grid = server_->grid();
+    EXPECT_EQ(grid.line(1)[TaskGrid::SentAt], QStringLiteral("15.03.23 10:25:00"));
+    EXPECT_EQ(grid.line(2)[TaskGrid::SentAt], QStringLiteral("15.03.23 10:26:00"));
+    EXPECT_EQ(grid.line(3)[TaskGrid::SentAt], QString());
+    const QByteArray ofLine1 = deviceMessage(1005, 1);
+    device.send(ofLine1);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(ofLine1, taskBlockOf(5, {})));
+}
+
+TEST_F(NetServerTest, ManyCallingInDevicesAreServedAtOnceAndTakeTheirTasks)
+{
+    startServer();
+    const QByteArray days = stamp(2023, 3, 10, 10) + stamp(2023, 3, 12, 10);
+    sendTask(1001, taskRequest(1, 'D', days));
+    sendTask(1002, taskRequest(1, 's'));
+    constexpr int kDevices = 50;
+    constexpr int kMessages = 3;
+    std::vector<std::unique_ptr<callingin::CallingInDevice>> devices;
+    for (std::uint32_t serial = 1001; serial < 1001 + kDevices; ++serial) {
+        callingin::DeviceSettings settings;
+        settings.port = port_;
+        settings.header = {45, 26, 0, serial, 7};
+        settings.kinds = "rL";
+        settings.messages = kMessages;
+        settings.interval = 0ms;
+        settings.clock = [this] { return now_; };
+        devices.push_back(std::make_unique<callingin::CallingInDevice>(settings));
+        devices.back()->start();
+    }
+    ASSERT_TRUE(pumpUntil(
+        [&] { return std::all_of(devices.begin(), devices.end(), [](const auto &d) { return d->isFinished(); }); },
+        30s));
+
+    for (const auto &device : devices) {
+        const callingin::DeviceStats &stats = device->stats();
+        const std::uint32_t serial = device->settings().header.serial;
+        EXPECT_EQ(stats.answered, kMessages + (serial <= 1002 ? 1 : 0)) << serial;
+        EXPECT_EQ(stats.lost + stats.badReplies + stats.resent, 0) << serial;
+        EXPECT_FALSE(stats.hungUpByServer) << serial;
+    }
+    EXPECT_EQ(devices[0]->stats().tasks, QList<QByteArray>{taskBlockOf(3, days)});
+    EXPECT_EQ(devices[1]->stats().tasks, QList<QByteArray>{taskBlockOf(5, {})});
+    EXPECT_EQ(server_->tasks().pending(), 0);
+
+    const QList<winmsg::Message> stored = bufferRecord();
+    EXPECT_EQ(stored.size(), kDevices * kMessages + 2);
+    const QByteArray asked = *callingin::buildRecord('d', QDateTime(QDate(2023, 3, 10), QTime(10, 0)), 1001) +
+                             *callingin::buildRecord('d', QDateTime(QDate(2023, 3, 11), QTime(10, 0)), 1001) +
+                             *callingin::buildRecord('d', QDateTime(QDate(2023, 3, 12), QTime(10, 0)), 1001);
+    EXPECT_TRUE(std::any_of(stored.begin(), stored.end(),
+                            [&](const winmsg::Message &m) { return m.data == deviceMessage(1001, 0, asked); }));
+}
+
+TEST_F(NetServerTest, ReceiptLinesAreWrittenByteForByte)
+{
+    ombrel::Batch batch;
+    batch.servPar().write(ombrel::serv_par::wr_receipt, 1);
+    ASSERT_TRUE(ini().apply(batch));
+    startServer();
+    sendTask(1005, taskRequest(1, 'd', stamp(2023, 3, 15)));
+    sendTask(1005, taskRequest(2, 'r', stamp(2023, 3, 15, 10) + stamp(2023, 3, 15, 13)));
+    TestDevice device(port_);
+    now_ = QDateTime(QDate(2023, 3, 15), QTime(10, 25));
+    device.send(deviceMessage(1005, 0));
+    ASSERT_TRUE(device.reply());
+
+    const QString folder = QDir(homeDir()).filePath(QStringLiteral("Receipt_files"));
+    EXPECT_EQ(fileBytes(QDir(folder).filePath(QStringLiteral("rec_230315_in.txt"))).toHex(),
+              "31352e30332e32332031303a32303a33302020d1e5f02e4e20313030353b20206e20313b2020d7f2e5ede8e520f1f3f2eef7edfb"
+              "f520e4e0ededfbf5202831352e30332e3233290d"
+              "31352e30332e32332031303a32303a33302020d1e5f02e4e20313030353b20206e20323b2020d7f2e5ede8e520f7e0f1eee2fb78"
+              "20e4e0ededfbf5202831352e30332e3233203130202d2031352e30332e3233203133290d");
+    EXPECT_EQ(fileBytes(QDir(folder).filePath(QStringLiteral("rec_230315_out.txt"))).toHex(),
+              "31352e30332e32332031303a32303a33302020d1e5f02e4e20313030353b20206e20313b2020d7f2e5ede8e520f1f3f2eef7edfb"
+              "f520e4e0ededfbf5202831352e30332e3233292020cef2eff02e2031352e30332e32332031303a32353a30300d");
+}
+
+TEST_F(NetServerTest, ReceiptsAreOffByDefault)
+{
+    startServer();
+    sendTask(1005, taskRequest(1, 's'));
+    const QDir folder(QDir(homeDir()).filePath(QStringLiteral("Receipt_files")));
+    EXPECT_TRUE(folder.exists());
+    EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(NetServerTest, RefusedAndDroppedTasksGoToTheLog)
+{
+    LogCapture log;
+    startServer();
+    sendTask(1005, taskRequest(1, 'd', stamp(2023, 3, 15) + "x"));
+    EXPECT_TRUE(log.contains(QStringLiteral("data length does not fit the letter")));
+    sendTask(1005, taskRequest(1, 's'));
+    sendTask(1005, taskRequest(1, 's'));
+    EXPECT_TRUE(log.contains(QStringLiteral("task 's' of serial 1005 run 1 refused: the same task is pending")));
+    server_->clearTasks();
+    EXPECT_TRUE(log.contains(QStringLiteral("task 's' of serial 1005 run 1 dropped: cleared by the operator")));
+    EXPECT_EQ(server_->grid().taskLines(), 0);
+    EXPECT_EQ(server_->tasks().pending(), 0);
+}
+
+TEST_F(NetServerTest, HourlyClearingDropsPendingTasksOnTheSecondWindow)
+{
+    LogCapture log;
+    startServer();
+    sendTask(1005, taskRequest(1, 's'));
+    now_ = QDateTime(QDate(2023, 3, 15), QTime(10, 45));
+    server_->TimerClearTimer();
+    EXPECT_EQ(server_->tasks().pending(), 1);
+    now_ = now_.addSecs(600);
+    server_->TimerClearTimer();
+    now_ = QDateTime(QDate(2023, 3, 15), QTime(11, 45));
+    server_->TimerClearTimer();
+    EXPECT_EQ(server_->tasks().pending(), 0);
+    EXPECT_EQ(server_->grid().taskLines(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("task 's' of serial 1005 run 1 dropped: hourly clearing")));
+}
+
+TEST_F(NetServerTest, The201stConnectionIsClosedAtOnce)
+{
+    startServer();
+    std::vector<std::unique_ptr<TestDevice>> devices;
+    for (int i = 0; i < 200; ++i)
+        devices.push_back(std::make_unique<TestDevice>(port_));
+    ASSERT_TRUE(pumpUntil([&] { return server_->clientCount() == 200; }));
+
+    TestDevice extra(port_);
+    QElapsedTimer closing;
+    closing.start();
+    EXPECT_TRUE(extra.closedByServer(2s));
+    EXPECT_LT(closing.elapsed(), 1000);
+    EXPECT_EQ(server_->clientCount(), 200);
+
+    // A slot that frees up takes the next device.
+    devices.front().reset();
+    ASSERT_TRUE(pumpUntil([&] { return server_->clientCount() == 199; }));
+    TestDevice next(port_);
+    const QByteArray message = deviceMessage(3000, 0);
+    next.send(message);
+    EXPECT_EQ(next.reply(), DevicePacket::buildReply(message));
+}
+
+TEST_F(NetServerTest, APeerLimitClosesFurtherConnectionsOfOneAddress)
+{
+    ombrel::Batch batch;
+    batch.servPar().write(ombrel::serv_par::peer_limit, 2);
+    ASSERT_TRUE(ini().apply(batch));
+    startServer();
+    TestDevice first(port_);
+    TestDevice second(port_);
+    ASSERT_TRUE(pumpUntil([&] { return server_->clientCount() == 2; }));
+    TestDevice third(port_);
+    EXPECT_TRUE(third.closedByServer(2s));
+    EXPECT_TRUE(first.isConnected() && second.isConnected());
+}
+
+TEST_F(NetServerTest, AConnectionThatCompletesNoMessageWithinTmWaitIsClosed)
+{
+    ombrel::Batch batch;
+    batch.servPar().write(ombrel::serv_par::tm_wait, 1);
+    batch.servPar().write(ombrel::serv_par::bt_wait, 100);
+    ASSERT_TRUE(ini().apply(batch));
+    startServer();
+
+    // A device drips the start of a message, byte by byte, never finishing it.
+    TestDevice dripping(port_);
+    const QByteArray message = deviceMessage(1005, 0);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    qsizetype dripped = 0;
+    pumpUntil(
+        [&] {
+            if (elapsed.elapsed() / 80 > dripped && dripped < message.size() - 1)
+                dripping.send(message.mid(dripped++, 1));
+            return !dripping.isConnected();
+        },
+        5s);
+    EXPECT_FALSE(dripping.isConnected());
+    // The server's clock started at its accept, a moment before ours.
+    EXPECT_GE(elapsed.elapsed(), 900);
+    EXPECT_LT(elapsed.elapsed(), 2500);
+
+    // A device that completes a message now and then keeps its connection, until it falls silent.
+    TestDevice served(port_);
+    for (int i = 0; i < 2; ++i) {
+        served.send(message);
+        ASSERT_TRUE(served.reply());
+        pumpUntil([] { return false; }, 600ms);
+    }
+    EXPECT_TRUE(served.isConnected());
+    EXPECT_TRUE(served.closedByServer(2s));
+}
+
+TEST_F(NetServerTest, ASlotReleaseFromAnotherProgramIsIgnored)
+{
+    LogCapture log;
+    startServer();
+    TestDevice device(port_);
+    ASSERT_TRUE(pumpUntil([&] { return server_->clientCount() == 1; }));
+    QProcess tool;
+    tool.start(QStringLiteral(WINMSGTOOL),
+               {QStringLiteral("post"), QStringLiteral("--caption"), QStringLiteral("HALVORN"), QStringLiteral("--msg"),
+                QStringLiteral("WM_USER"), QStringLiteral("--wparam"), QStringLiteral("0"), QStringLiteral("--lparam"),
+                QStringLiteral("1")});
+    ASSERT_TRUE(pumpUntil([&] { return tool.state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(pumpUntil([&] { return log.contains(QStringLiteral("slot release from process")); }));
+    EXPECT_EQ(server_->clientCount(), 1);
+    const QByteArray message = deviceMessage(1005, 0);
+    device.send(message);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(message));
+}
+
+TEST_F(NetServerTest, ANewPortClosesAllConnectionsOtherSettingsDoNot)
+{
+    NetServer &server = startServer();
+    QSignalSpy ports(&server, &NetServer::portChanged);
+    TestDevice device(port_);
+    ASSERT_TRUE(pumpUntil([&] { return server.clientCount() == 1; }));
+
+    ServSettings changed = server.settings();
+    changed.tmWait = 30;
+    changed.writeReceipts = true;
+    server.applySettings(changed);
+    EXPECT_FALSE(device.closedByServer(300ms));
+    EXPECT_TRUE(ports.isEmpty());
+
+    changed.port = freePort();
+    server.applySettings(changed);
+    EXPECT_TRUE(device.closedByServer());
+    ASSERT_EQ(ports.size(), 1);
+    EXPECT_EQ(ports[0][0].toInt(), changed.port);
+    EXPECT_EQ(server.port(), changed.port);
+    TestDevice moved(quint16(changed.port));
+    const QByteArray message = deviceMessage(1005, 0);
+    moved.send(message);
+    EXPECT_EQ(moved.reply(), DevicePacket::buildReply(message));
+}
+
+TEST_F(NetServerTest, APortInUseIsReported)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, port_));
+    NetServer server(ini(), {homeDir(), {}});
+    QSignalSpy problems(&server, &NetServer::problem);
+    EXPECT_FALSE(server.listen());
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0][0].toString().startsWith(QStringLiteral("Порт %1: ").arg(port_)));
+}
+
+} // namespace
+} // namespace qm::netserver::test

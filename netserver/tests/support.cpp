@@ -1,0 +1,199 @@
+#include "netserver/tests/support.h"
+
+#include "common/captions.h"
+#include "emulators/standins/launcher.h"
+#include "emulators/standins/standin.h"
+#include "netserver/devicepacket.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTcpServer>
+
+#include <mutex>
+#include <thread>
+
+namespace qm::netserver::test {
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "netserver_tests";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QByteArray deviceMessage(std::uint32_t serial, std::uint8_t line, const QByteArray &records)
+{
+    return *DevicePacket::buildMessage({45, 26, line, serial, 7}, records);
+}
+
+void ServerTest::SetUp()
+{
+    ensureApplication();
+    MessagesTest::SetUp();
+    programs_ = QDir(homeDir()).filePath(QStringLiteral("programs"));
+    ASSERT_TRUE(QDir().mkpath(programs_));
+    qputenv("QUELMAR_PROGRAMS_DIR", QFile::encodeName(programs_));
+    port_ = freePort();
+    ombrel::Batch batch;
+    batch.servPar().write(ombrel::serv_par::portserv, port_);
+    batch.servPar().write(ombrel::serv_par::listen_addr, QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(ini().apply(batch));
+    installBuffer();
+}
+
+void ServerTest::TearDown()
+{
+    server_.reset();
+    standin::endWindowOwners(QString::fromUtf16(Caption::PacketBuffer));
+    MessagesTest::TearDown();
+}
+
+QString ServerTest::iniPath() const
+{
+    return QDir(homeDir()).filePath(QStringLiteral("ombrel.ini"));
+}
+
+ombrel::Ombrel ServerTest::ini() const
+{
+    return ombrel::Ombrel(iniPath(), ombrel::Reader::NetServer);
+}
+
+void ServerTest::installBuffer(const QStringList &more)
+{
+    ASSERT_TRUE(standin::installLauncher(programs_, QStringLiteral("trebusk"),
+                                         QStringList{QStringLiteral("--caption"), QStringLiteral("Trebusk"),
+                                                     QStringLiteral("--record"),
+                                                     QDir(homeDir()).filePath(QStringLiteral("buffer.txt"))} +
+                                             more));
+}
+
+QList<winmsg::Message> ServerTest::bufferRecord() const
+{
+    return standin::readRecord(QDir(homeDir()).filePath(QStringLiteral("buffer.txt")));
+}
+
+NetServer &ServerTest::makeServer()
+{
+    NetServer::Options options;
+    options.homeDir = homeDir();
+    options.bufferTimes = {10s, 5s};
+    options.clock = [this] { return now_; };
+    server_ = std::make_unique<NetServer>(ini(), options);
+    return *server_;
+}
+
+NetServer &ServerTest::startServer()
+{
+    makeServer();
+    EXPECT_TRUE(server_->EnsureBufferWindow());
+    EXPECT_TRUE(server_->listen());
+    return *server_;
+}
+
+void ServerTest::sendTask(std::uint32_t serial, const QByteArray &data)
+{
+    const winmsg::Hwnd hwnd = winmsg::FindWindow({}, QString::fromUtf16(Caption::NetServer));
+    ASSERT_NE(hwnd, 0u);
+    std::atomic<bool> done = false;
+    winmsg::SendResult result;
+    std::thread sender([&] {
+        result = winmsg::SendCopyData(hwnd, NET_PACKET_TAG, serial, data, 5s);
+        done = true;
+    });
+    pumpUntil([&] { return done.load(); });
+    sender.join();
+    EXPECT_TRUE(result.answered());
+    EXPECT_EQ(result.result, 0);
+}
+
+namespace {
+std::mutex logMutex;
+QStringList logLines;
+QtMessageHandler passOn = nullptr;
+
+void captureLog(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (context.category && QLatin1String(context.category) == QLatin1String("qm.netserver")) {
+        const std::lock_guard lock(logMutex);
+        logLines.append(text);
+    }
+    if (passOn)
+        passOn(type, context, text);
+}
+} // namespace
+
+LogCapture::LogCapture()
+{
+    const std::lock_guard lock(logMutex);
+    logLines.clear();
+    previous_ = qInstallMessageHandler(captureLog);
+    passOn = previous_;
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(previous_);
+}
+
+QStringList LogCapture::lines() const
+{
+    const std::lock_guard lock(logMutex);
+    return logLines;
+}
+
+bool LogCapture::contains(const QString &text) const
+{
+    const QStringList all = lines();
+    return std::any_of(all.begin(), all.end(), [&](const QString &line) { return line.contains(text); });
+}
+
+TestDevice::TestDevice(quint16 port) : framer_(DevicePacket::kReplyStart, 1s, 1s, PacketFramer::Clock::now())
+{
+    socket_.connectToHost(QHostAddress::LocalHost, port);
+    pumpUntil(
+        [this] {
+            const QAbstractSocket::SocketState state = socket_.state();
+            return state != QAbstractSocket::HostLookupState && state != QAbstractSocket::ConnectingState;
+        },
+        5s);
+}
+
+void TestDevice::send(const QByteArray &bytes)
+{
+    socket_.write(bytes);
+    socket_.flush();
+}
+
+std::optional<QByteArray> TestDevice::reply(std::chrono::milliseconds timeout)
+{
+    std::optional<QByteArray> frame;
+    pumpUntil(
+        [&] {
+            unread_ += socket_.readAll();
+            if (!frame) {
+                PacketFramer::Step step = framer_.feed(unread_, PacketFramer::Clock::now());
+                unread_.remove(0, step.consumed);
+                frame = std::move(step.frame);
+            }
+            return frame.has_value();
+        },
+        timeout);
+    return frame;
+}
+
+bool TestDevice::closedByServer(std::chrono::milliseconds timeout)
+{
+    return pumpUntil([this] { return socket_.state() == QAbstractSocket::UnconnectedState; }, timeout);
+}
+
+} // namespace qm::netserver::test
