@@ -3,6 +3,7 @@
 #include "common/timecodes.h"
 #include "netserver/ui/mainform.h"
 #include "netserver/ui/servconfig.h"
+#include "platform/ui/screenshot.h"
 
 #include <QDir>
 #include <QImage>
@@ -90,12 +91,10 @@ TEST_F(FormTest, ShowsTasksPortAndConnectionsAndTakesAScreenshot)
     // The last column is as wide as the columns before it together.
     EXPECT_EQ(grid->columnWidth(5), 4 + 122 + 91 + 45 + 385);
 
-    const QImage shot = form.grab().toImage();
-    const QString folder = qEnvironmentVariable("QUELMAR_SCREENSHOT_DIR", homeDir());
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = QDir(folder).filePath(QStringLiteral("halvorn.png"));
-    ASSERT_TRUE(shot.save(path));
+    const QString path = ui::saveScreenshot(&form, QStringLiteral("halvorn"));
+    ASSERT_FALSE(path.isEmpty());
     const QImage saved(path);
+    EXPECT_FALSE(ui::looksBlank(saved));
     ASSERT_EQ(saved.size(), QSize(850, 368));
     QSet<QRgb> colours;
     for (int y = 0; y < saved.height(); y += 2) {
