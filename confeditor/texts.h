@@ -100,4 +100,9 @@ inline constexpr char16_t InvalidCondensateDensity[] = u"Плотность ко
 inline constexpr char16_t InvalidCO2[] = u"Содержание CO2 недопустимо";
 inline constexpr char16_t InvalidN2[] = u"Содержание N2 недопустимо";
 
+// Radio-link site tree.
+inline constexpr char16_t SiteTreeCaption[] = u"Конфигурация ГРС";
+inline constexpr char16_t SaveSitesCaption[] = u"ГРС";
+inline constexpr char16_t SaveSitesQuestion[] = u"Сохранить конфигурацию?";
+
 } // namespace qm::confeditor::text
