@@ -1,12 +1,17 @@
 // Ulmaro, the configuration program: edits the complex's ombrel.ini.
 //
 //   ulmaro [path of ombrel.ini]
+#include "confeditor/ui/gascompositionsdialog.h"
 #include "confeditor/ui/program.h"
+#include "confeditor/ui/sitetreedialog.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return qm::confeditor::runUlmaro(QApplication::arguments().mid(1), qm::confeditor::Editors{});
+    qm::confeditor::Editors editors;
+    editors.gasCompositions = qm::confeditor::openGasCompositions;
+    editors.siteTree = qm::confeditor::openSiteTree;
+    return qm::confeditor::runUlmaro(QApplication::arguments().mid(1), editors);
 }

@@ -72,4 +72,37 @@ inline constexpr char16_t SortByNumber[] = u"№ контр.";
 inline constexpr char16_t SortByName[] = u"Имя";
 inline constexpr char16_t DeleteQuestion[] = u"Вы действительно хотите удалить этот вычислитель ?";
 
+// Gas compositions.
+inline constexpr char16_t GasListCaption[] = u"Составы газа";
+inline constexpr char16_t GasCaption[] = u"Состав газа";
+inline constexpr char16_t TooManyCompositions[] = u"Слишком много составов";
+inline constexpr char16_t GasKind[] = u"газ";
+inline constexpr char16_t CondensateKind[] = u"конденсат";
+inline constexpr char16_t NameLabel[] = u"&Название";
+inline constexpr char16_t PressureLabel[] = u"&Атм. давление, мм рт.ст.";
+inline constexpr char16_t GasDensityLabel[] = u"&Плотность газа, кг/м3";
+inline constexpr char16_t CondensateDensityLabel[] = u"&Плотность конд, кг/м3";
+inline constexpr char16_t CO2Label[] = u"&Концентрация CO2, %";
+inline constexpr char16_t N2Label[] = u"К&онцентрация N2, %";
+inline constexpr char16_t GasRadio[] = u"&Газ";
+inline constexpr char16_t CondensateRadio[] = u"Кон&денсат";
+inline constexpr char16_t PressureDetail[] = u"Атм. давление, мм рт.ст.";
+inline constexpr char16_t GasDensityDetail[] = u"Плотность газа, кг/м3";
+inline constexpr char16_t CondensateDensityDetail[] = u"Плотность конд, кг/м3";
+inline constexpr char16_t CO2Detail[] = u"Концентрация CO2, %";
+inline constexpr char16_t N2Detail[] = u"Концентрация N2, %";
+inline constexpr char16_t NameMissing[] = u"Следует ввести имя состава";
+inline constexpr char16_t NameStartsWithBlank[] = u"Имя состава не может начинаться с пробела";
+inline constexpr char16_t AllowedRange[] = u"Допустимый диапазон: %f ... %f";
+inline constexpr char16_t InvalidPressure[] = u"Атмосферное давление недопустимо";
+inline constexpr char16_t InvalidGasDensity[] = u"Плотность газа недопустима";
+inline constexpr char16_t InvalidCondensateDensity[] = u"Плотность конденсата недопустима";
+inline constexpr char16_t InvalidCO2[] = u"Содержание CO2 недопустимо";
+inline constexpr char16_t InvalidN2[] = u"Содержание N2 недопустимо";
+
+// Radio-link site tree.
+inline constexpr char16_t SiteTreeCaption[] = u"Конфигурация ГРС";
+inline constexpr char16_t SaveSitesCaption[] = u"ГРС";
+inline constexpr char16_t SaveSitesQuestion[] = u"Сохранить конфигурацию?";
+
 } // namespace qm::confeditor::text

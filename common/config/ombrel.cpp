@@ -231,4 +231,12 @@ bool Ombrel::apply(const Batch &batch) const
     return file.apply(batch.ops());
 }
 
+bool Ombrel::update(const std::function<Batch(const Ombrel &current)> &build) const
+{
+    profile::IniFile file(m_path);
+    return file.update([this, &build](const profile::IniSnapshot &current) {
+        return build(Ombrel(m_path, m_reader, std::make_shared<profile::IniSnapshot>(current))).ops();
+    });
+}
+
 } // namespace qm::ombrel

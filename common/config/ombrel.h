@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -285,6 +286,10 @@ public:
 
     // Writes the batch under the file's lock; false when nothing was written.
     bool apply(const Batch &batch) const;
+    // Builds the batch under the file's lock from the file as it is then (`current`
+    // is a fixed view with this reader's defaults) and writes it: for changes that
+    // keep what other programs wrote since this program read.
+    bool update(const std::function<Batch(const Ombrel &current)> &build) const;
 
 private:
     Ombrel(QString path, Reader reader, std::shared_ptr<const profile::IniReader> ini);

@@ -316,6 +316,29 @@ TEST_F(OmbrelTest, LongSpellingsWinOverOldOnesAndRemovalsWork)
     EXPECT_FALSE(ini.stuff(2).has(stuff::dens));
 }
 
+TEST_F(OmbrelTest, UpdateReadsTheFileUnderTheLockWithTheReadersDefaults)
+{
+    const Ombrel ini(QDir(home.path()).filePath("ombrel.ini"), Reader::ConfigEditor);
+    Batch first;
+    first.qor(1005).write(qor::name, QStringLiteral("ГРС"));
+    ASSERT_TRUE(ini.apply(first));
+    const Ombrel openedWith = ini.snapshot();
+    Batch scanner;
+    scanner.stuff(1).write(stuff::tsg, 8100.0);
+    ASSERT_TRUE(Ombrel(ini.path(), Reader::Scanner).apply(scanner));
+
+    ASSERT_TRUE(ini.update([&](const Ombrel &current) {
+        EXPECT_FALSE(openedWith.stuff(1).has(stuff::tsg));
+        EXPECT_EQ(current.qor(7).read(qor::name), "$ERR$"); // the configuration program's default
+        Batch batch;
+        batch.stuff(2).writeText(stuff::tsg, current.stuff(1).readText(stuff::tsg));
+        batch.stuff(1).removeSection();
+        return batch;
+    }));
+    EXPECT_EQ(ini.sectionNames(), (QStringList{"qor1005", "stuff2"}));
+    EXPECT_EQ(ini.stuff(2).readText(stuff::tsg), "8100.000000");
+}
+
 TEST_F(OmbrelTest, YearRule)
 {
     struct Case {

@@ -479,6 +479,34 @@ void removeSectionFrom(Document &document, const QString &sectionName)
     document.reindex();
 }
 
+bool isWritable(const IniBatch &batch, const QString &path)
+{
+    for (const IniBatch::Op &op : batch.ops()) {
+        if (!isWritable(op, op.kind != IniBatch::Kind::RemoveSection)) {
+            qWarning("profile: refused to write an unsafe section, key or value into %s", qPrintable(path));
+            return false;
+        }
+    }
+    return true;
+}
+
+void applyTo(Document &document, const IniBatch &batch)
+{
+    for (const IniBatch::Op &op : batch.ops()) {
+        switch (op.kind) {
+        case IniBatch::Kind::Write:
+            writeKey(document, op.section, op.key, op.value);
+            break;
+        case IniBatch::Kind::RemoveKey:
+            removeKeyFrom(document, op.section, op.key);
+            break;
+        case IniBatch::Kind::RemoveSection:
+            removeSectionFrom(document, op.section);
+            break;
+        }
+    }
+}
+
 } // namespace
 
 bool isWritableText(const QString &text)
@@ -539,29 +567,23 @@ bool IniFile::removeSection(const QString &section)
 
 bool IniFile::apply(const IniBatch &batch)
 {
-    for (const IniBatch::Op &op : batch.ops()) {
-        if (!isWritable(op, op.kind != IniBatch::Kind::RemoveSection)) {
-            qWarning("profile: refused to write an unsafe section, key or value into %s",
-                     qPrintable(m_path));
-            return false;
-        }
-    }
+    if (!isWritable(batch, m_path))
+        return false;
     if (batch.isEmpty())
         return true;
     return changeLocked([&batch](Document &document) {
-        for (const IniBatch::Op &op : batch.ops()) {
-            switch (op.kind) {
-            case IniBatch::Kind::Write:
-                writeKey(document, op.section, op.key, op.value);
-                break;
-            case IniBatch::Kind::RemoveKey:
-                removeKeyFrom(document, op.section, op.key);
-                break;
-            case IniBatch::Kind::RemoveSection:
-                removeSectionFrom(document, op.section);
-                break;
-            }
-        }
+        applyTo(document, batch);
+        return true;
+    }, true);
+}
+
+bool IniFile::update(const std::function<IniBatch(const IniSnapshot &current)> &build)
+{
+    return changeLocked([this, &build](Document &document) {
+        const IniBatch batch = build(IniSnapshot(std::make_shared<const Document>(document)));
+        if (!isWritable(batch, m_path))
+            return false;
+        applyTo(document, batch);
         return true;
     }, true);
 }
@@ -601,8 +623,8 @@ bool IniFile::changeLocked(const std::function<bool(Document &document)> &change
     if (!change(*document))
         return false;
     const QByteArray after = serializeIni(*document);
-    if (existing && after == before)
-        return true;
+    if (after == before)
+        return true; // nothing changed, and nothing to create
 
     struct stat info {};
     const mode_t mode = ::stat(native.constData(), &info) == 0 ? (info.st_mode & 07777) : 0644;

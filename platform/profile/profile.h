@@ -96,6 +96,10 @@ public:
     bool removeKey(const QString &section, const QString &key);
     bool removeSection(const QString &section);
     bool apply(const IniBatch &batch);
+    // Builds the batch under the lock from the file as it is then, and applies it:
+    // for changes that must keep what other programs wrote since the caller read.
+    // `build` must be quick; other writers wait while it runs.
+    bool update(const std::function<IniBatch(const IniSnapshot &current)> &build);
 
     // Rewrites the file line by line under the same lock: `edit` gets each line as
     // written (without its line end) and returns it, changed or not. For repairs

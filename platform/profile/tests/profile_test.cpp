@@ -248,6 +248,56 @@ TEST_F(Profile, EightWritersLoseNoWrite)
     EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
 }
 
+TEST_F(Profile, UpdateBuildsItsBatchFromWhatOthersWroteSinceTheCallerRead)
+{
+    IniFile ini(write("[stuff1]\r\ndens=0.7\r\n"));
+    const IniSnapshot openedWith = ini.snapshot();
+    IniFile(path()).writeString("stuff1", "dens", "0.723000"); // another program, after our read
+
+    ASSERT_TRUE(ini.update([&](const IniSnapshot &current) {
+        EXPECT_EQ(openedWith.readString("stuff1", "dens"), "0.7");
+        IniBatch batch;
+        batch.removeSection("stuff1");
+        batch.writeString("stuff2", "dens", current.readString("stuff1", "dens"));
+        return batch;
+    }));
+    EXPECT_EQ(bytesOnDisk(), "[stuff2]\r\ndens=0.723000\r\n");
+}
+
+TEST_F(Profile, UpdateWritesNothingForARefusedOrEmptyBatch)
+{
+    IniFile ini(write("[groups]\r\nwatch=1\r\n"));
+    EXPECT_FALSE(ini.update([](const IniSnapshot &) {
+        IniBatch batch;
+        batch.writeString("groups", "watch", "2");
+        batch.writeString("groups", "name", "a\r\n[x]");
+        return batch;
+    }));
+    EXPECT_EQ(bytesOnDisk(), "[groups]\r\nwatch=1\r\n");
+
+    IniFile missing(dir.filePath(QStringLiteral("none.ini")));
+    EXPECT_TRUE(missing.update([](const IniSnapshot &) { return IniBatch(); }));
+    EXPECT_FALSE(missing.exists());
+}
+
+TEST_F(Profile, UpdatesOfFourProgramsLoseNoIncrement)
+{
+    write("[counter]\r\nvalue=0\r\n");
+    constexpr int kPrograms = 4;
+    constexpr int kUpdates = 50;
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int p = 0; p < kPrograms; ++p) {
+        auto process = std::make_unique<QProcess>();
+        process->start(helperPath("ini_counter"), {path(), QString::number(kUpdates)});
+        programs.push_back(std::move(process));
+    }
+    for (auto &process : programs) {
+        ASSERT_TRUE(process->waitForFinished(120000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(IniFile(path()).readInt("counter", "value", -1), kPrograms * kUpdates);
+}
+
 TEST_F(Profile, BareNamesResolveInTheConfigurationFolder)
 {
     write("[x]\r\n");
