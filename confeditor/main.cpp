@@ -1,6 +1,7 @@
 // Ulmaro, the configuration program: edits the complex's ombrel.ini.
 //
 //   ulmaro [path of ombrel.ini]
+#include "confeditor/ui/flowcomputerdialog.h"
 #include "confeditor/ui/program.h"
 
 #include <QApplication>
@@ -8,5 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return qm::confeditor::runUlmaro(QApplication::arguments().mid(1), qm::confeditor::Editors{});
+    qm::confeditor::Editors editors;
+    editors.flowComputer = qm::confeditor::editFlowComputer;
+    return qm::confeditor::runUlmaro(QApplication::arguments().mid(1), editors);
 }
