@@ -1,6 +1,7 @@
 // Ulmaro, the configuration program: edits the complex's ombrel.ini.
 //
 //   ulmaro [path of ombrel.ini]
+#include "confeditor/ui/flowcomputerdialog.h"
 #include "confeditor/ui/gascompositionsdialog.h"
 #include "confeditor/ui/program.h"
 #include "confeditor/ui/sitetreedialog.h"
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     qm::confeditor::Editors editors;
+    editors.flowComputer = qm::confeditor::editFlowComputer;
     editors.gasCompositions = qm::confeditor::openGasCompositions;
     editors.siteTree = qm::confeditor::openSiteTree;
     return qm::confeditor::runUlmaro(QApplication::arguments().mid(1), editors);

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <mutex>
 
@@ -81,6 +82,19 @@ double readReal(const profile::IniReader &ini, const QString &section, const Key
 bool hasKey(const profile::IniReader &ini, const QString &section, const KeyRef &key)
 {
     return ini.hasKey(section, presentName(ini, section, key));
+}
+
+QList<std::pair<QString, QString>> entries(const profile::IniReader &ini, const QString &section)
+{
+    QList<std::pair<QString, QString>> found;
+    QSet<QString> seen;
+    for (const QString &key : ini.keys(section)) {
+        if (!seen.contains(key.toLower())) {
+            seen.insert(key.toLower());
+            found.append({key, ini.readString(section, key)});
+        }
+    }
+    return found;
 }
 
 QString intText(int value) { return QString::number(value); }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 // The complex's configuration file ombrel.ini: where each program finds it, typed
 // reads with each program's defaults, and writes under the profile layer's lock.
@@ -88,6 +89,7 @@ int readInt(const profile::IniReader &ini, const QString &section, const KeyRef 
 QString readText(const profile::IniReader &ini, const QString &section, const KeyRef &key);
 double readReal(const profile::IniReader &ini, const QString &section, const KeyRef &key);
 bool hasKey(const profile::IniReader &ini, const QString &section, const KeyRef &key);
+QList<std::pair<QString, QString>> entries(const profile::IniReader &ini, const QString &section);
 
 QString intText(int value);
 QString realText(double value);
@@ -217,6 +219,10 @@ public:
     {
         return detail::hasKey(*m_ini, m_section, detail::ref(key, index, m_reader));
     }
+
+    // Every key of the section with its value as it stands, in file order; of keys
+    // spelled twice, the first. For a section that moves to another number.
+    QList<std::pair<QString, QString>> entries() const { return detail::entries(*m_ini, m_section); }
 
     // The four keys of a device date, with the reader's defaults; full year.
     DeviceDate read(const qor::DateKeys &keys) const requires(K == Kind::Qor)
@@ -356,6 +362,14 @@ public:
         m_batch.removeKey(m_section, keyName(key, index));
     }
     void removeSection() { m_batch.removeSection(m_section); }
+
+    // Every key of another section as it stands there: the section moves to this
+    // one's number and keeps what other programs wrote into it.
+    void copyFrom(const SectionReader<K> &source)
+    {
+        for (const auto &[key, value] : source.entries())
+            put(key, detail::textValue(value));
+    }
 
     // The four keys of a device date under their long spellings; the year as year − 2000.
     void write(const qor::DateKeys &keys, const DeviceDate &date) requires(K == Kind::Qor)

@@ -3,6 +3,7 @@
 #include "confeditor/texts.h"
 #include "platform/ui/messagebox.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -20,11 +21,21 @@ void setControlId(QWidget *control, int id)
 
 void showRefusal(QWidget *dialog, const Refusal &refusal)
 {
-    ui::messageBox(dialog, refusal.message, QString::fromUtf16(text::InvalidParameter), ui::MB_OK | ui::MB_ICONWARNING);
-    if (auto *field = dialog->findChild<QLineEdit *>(controlName(refusal.control))) {
-        field->setFocus(Qt::OtherFocusReason);
-        field->selectAll();
-    }
+    showRefusal(dialog, refusal, QString::fromUtf16(text::InvalidParameter));
+}
+
+void showRefusal(QWidget *dialog, const Refusal &refusal, const QString &caption)
+{
+    ui::messageBox(dialog, refusal.message, caption, ui::MB_OK | ui::MB_ICONWARNING);
+    auto *field = dialog->findChild<QWidget *>(controlName(refusal.control));
+    if (!field)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    auto *edit = qobject_cast<QLineEdit *>(field);
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        edit = combo->lineEdit(); // a list that also takes typed text
+    if (edit)
+        edit->selectAll();
 }
 
 bool confirmChange(QWidget *parent)

@@ -16,6 +16,8 @@ void setControlId(QWidget *control, int id);
 // The "Недопустимый параметр" box with the refusal's message; the field then has
 // the focus with its whole text selected.
 void showRefusal(QWidget *dialog, const Refusal &refusal);
+// The same in a box of another caption.
+void showRefusal(QWidget *dialog, const Refusal &refusal, const QString &caption);
 
 // "Вы действительно хотите изменить конфигурацию ?"; true when the operator agrees.
 bool confirmChange(QWidget *parent);

@@ -1,0 +1,296 @@
+#include "confeditor/flowcomputer.h"
+#include "confeditor/flowcomputertexts.h"
+#include "confeditor/tests/fixture.h"
+#include "confeditor/texts.h"
+#include "confeditor/ui/flowcomputerdialog.h"
+#include "confeditor/ui/flowcomputerlistdialog.h"
+#include "platform/ui/messagebox.h"
+#include "testsupport/application.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+
+namespace qm::confeditor {
+namespace {
+
+QString u(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+template <typename Control = QWidget> Control *find(const QWidget *window, int id)
+{
+    auto *control = window->findChild<Control *>(QStringLiteral("id%1").arg(id));
+    EXPECT_NE(control, nullptr) << "no control " << id;
+    return control;
+}
+
+// The editor offscreen; the test answers its message boxes.
+class FlowComputerDialogTest : public test::ConfigTest {
+  protected:
+    void SetUp() override
+    {
+        qm::test::application();
+        ConfigTest::SetUp();
+        ui::setMessageBoxHook([this](const ui::MessageBoxRequest &request) {
+            asked.push_back(request);
+            if (answers.empty())
+                return int(ui::IDOK);
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        ui::setMessageBoxHook({});
+        ConfigTest::TearDown();
+    }
+
+    ombrel::Ombrel ini() const { return ombrel::Ombrel(iniPath(), ombrel::Reader::ConfigEditor); }
+
+    QByteArray fileBytes() const
+    {
+        QFile file(iniPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void open(QWidget *dialog)
+    {
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    }
+
+    static void enter(QWidget *dialog, int id, const QString &text)
+    {
+        if (auto *list = qobject_cast<QComboBox *>(find(dialog, id)))
+            list->setEditText(text);
+        else
+            find<QLineEdit>(dialog, id)->setText(text);
+    }
+    static void choose(QWidget *dialog, int id, int row) { find<QComboBox>(dialog, id)->setCurrentIndex(row); }
+    static void clickOk(QWidget *dialog) { find<QPushButton>(dialog, 1)->click(); }
+
+    std::vector<ui::MessageBoxRequest> asked;
+    std::deque<int> answers;
+};
+
+TEST_F(FlowComputerDialogTest, ACancelledSaveWritesNothingNotEvenTheLastNode)
+{
+    writeIni({"[groups]", "lastGr=0", "[qor5]", "name=ГРС", "connect=direct", "com=1"});
+    const QByteArray before = fileBytes();
+    FlowComputerDialog dialog(ini(), 0);
+    open(&dialog);
+    enter(&dialog, fc::Address, "7");
+    enter(&dialog, fc::Node, "3");
+    enter(&dialog, fc::Port, "2");
+    answers = {ui::IDCANCEL};
+    clickOk(&dialog);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, u(text::ChangeQuestion));
+    EXPECT_EQ(asked[0].caption, u(text::ChangeCaption));
+    EXPECT_EQ(asked[0].style, unsigned(ui::MB_OKCANCEL | ui::MB_ICONWARNING));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(fileBytes(), before);
+
+    find<QPushButton>(&dialog, 2)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(fileBytes(), before);
+}
+
+TEST_F(FlowComputerDialogTest, NodeEightIsRefusedOnTheNodeFieldWithItsTextSelected)
+{
+    FlowComputerDialog dialog(ini(), 0);
+    open(&dialog);
+    enter(&dialog, fc::Address, "5");
+    enter(&dialog, fc::Node, "8");
+    enter(&dialog, fc::Port, "1");
+    clickOk(&dialog);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, u(text::InvalidComputerAddress));
+    EXPECT_EQ(asked[0].caption, u(text::InvalidParameter));
+    EXPECT_EQ(asked[0].style, unsigned(ui::MB_OK | ui::MB_ICONWARNING));
+    auto *node = find<QComboBox>(&dialog, fc::Node);
+    EXPECT_EQ(QApplication::focusWidget(), node);
+    EXPECT_EQ(node->lineEdit()->selectedText(), "8");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(QFile::exists(iniPath()));
+
+    enter(&dialog, fc::Node, "7");
+    clickOk(&dialog);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(ini().qor(7005).exists());
+    EXPECT_EQ(ini().groups().read(ombrel::groups::lastGr), 255); // no key: every node is walked already
+}
+
+TEST_F(FlowComputerDialogTest, TickingCallingInBlanksTheLinkAndTheSerialNumberHasItsOwnBox)
+{
+    writeIni({"[qor5]", "name=ГРС", "connect=phone", "com=2", "wait=9000"});
+    FlowComputerDialog dialog(ini(), 5);
+    open(&dialog);
+    EXPECT_FALSE(find(&dialog, fc::SerialNumber)->isVisible());
+    find<QCheckBox>(&dialog, fc::CallingIn)->click();
+    EXPECT_TRUE(find(&dialog, fc::SerialNumber)->isVisible());
+    EXPECT_EQ(find<QLineEdit>(&dialog, fc::ReplyTime)->text(), "");
+    EXPECT_FALSE(find(&dialog, fc::ReplyTime)->isEnabled());
+    EXPECT_EQ(find<QComboBox>(&dialog, fc::LinkKind)->currentIndex(), -1);
+    EXPECT_EQ(find<QComboBox>(&dialog, fc::Type)->currentIndex(), kMireldaRow);
+    EXPECT_FALSE(find(&dialog, fc::Address)->isEnabled());
+    EXPECT_TRUE(find(&dialog, fc::Name)->isEnabled());
+
+    enter(&dialog, fc::SerialNumber, "100000000");
+    clickOk(&dialog);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Допустимый диапазон: 1 ... 99999999");
+    EXPECT_EQ(asked[0].caption, u(text::InvalidSerialNumber));
+    EXPECT_EQ(asked[0].style, unsigned(ui::MB_OK | ui::MB_ICONWARNING));
+    EXPECT_EQ(QApplication::focusWidget(), find(&dialog, fc::SerialNumber));
+
+    // Cleared again, the node and the link must be entered anew.
+    find<QCheckBox>(&dialog, fc::CallingIn)->click();
+    EXPECT_TRUE(find(&dialog, fc::ReplyTime)->isEnabled());
+    clickOk(&dialog);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].text, u(text::InvalidComputerAddress));
+    EXPECT_EQ(QApplication::focusWidget(), find(&dialog, fc::Node));
+    enter(&dialog, fc::Node, "0");
+    clickOk(&dialog);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].text, u(text::InvalidReplyTime));
+    EXPECT_EQ(QApplication::focusWidget(), find(&dialog, fc::ReplyTime));
+}
+
+TEST_F(FlowComputerDialogTest, PasswordAndAccessCodeStayMaskedAndAreNeverLogged)
+{
+    writeIni({"[qor5]", "name=ГРС", "connect=direct", "com=1", "password=7731", "NeedRpassw=1", "Kod=0042"});
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { logged.append(message); });
+    {
+        FlowComputerDialog dialog(ini(), 5);
+        open(&dialog);
+        for (const int id : {fc::Password, fc::AccessCode}) {
+            auto *field = find<QLineEdit>(&dialog, id);
+            EXPECT_TRUE(field->isVisible()) << id;
+            EXPECT_EQ(field->echoMode(), QLineEdit::Password) << id;
+            EXPECT_FALSE(field->displayText().contains(QLatin1String("7731")) ||
+                         field->displayText().contains(QLatin1String("0042")));
+        }
+        enter(&dialog, fc::Password, "9915");
+        clickOk(&dialog);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(ini().qor(5).read(ombrel::qor::password), "9915");
+    EXPECT_EQ(ini().qor(5).read(ombrel::qor::Kod), "0042");
+    for (const QString &line : logged) {
+        for (const char *secret : {"7731", "9915", "0042"})
+            EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
+    }
+}
+
+TEST_F(FlowComputerDialogTest, TheFieldsFollowTheChosenLinkTypeAndBaudRate)
+{
+    writeIni({"[rts]", "br_9600=-25"});
+    FlowComputerDialog dialog(ini(), 0);
+    open(&dialog);
+    EXPECT_TRUE(find(&dialog, fc::BaudRate)->isVisible());
+    EXPECT_FALSE(find(&dialog, fc::Rtu)->isVisible());
+
+    choose(&dialog, fc::LinkKind, int(Link::Moscad));
+    EXPECT_TRUE(find(&dialog, fc::Rtu)->isVisible());
+    EXPECT_FALSE(find(&dialog, fc::BaudRate)->isVisible());
+    const auto labels = dialog.findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel *l) { return l->isVisible() && l->text() == u(text::SiteNumberLabel); }));
+
+    choose(&dialog, fc::LinkKind, int(Link::RemoteAdapter));
+    for (const int id : {fc::DialCommand, fc::Line, fc::BaudRate})
+        EXPECT_TRUE(find(&dialog, id)->isVisible()) << id;
+    EXPECT_FALSE(find(&dialog, fc::IpAddress)->isVisible());
+
+    choose(&dialog, fc::Type, kChromatographRow);
+    EXPECT_FALSE(find(&dialog, fc::runName(1))->isVisible());
+    EXPECT_TRUE(find(&dialog, fc::ChromModel)->isVisible());
+
+    // Another baud rate shows its own RTS delay, or 120 ms; the field takes entries for RS-485 only.
+    EXPECT_FALSE(find(&dialog, fc::RtsDelay)->isEnabled());
+    choose(&dialog, fc::Interface, Bell485);
+    EXPECT_TRUE(find(&dialog, fc::RtsDelay)->isEnabled());
+    auto *baudRate = find<QComboBox>(&dialog, fc::BaudRate);
+    for (const auto &[row, shown] : {std::pair{9, "-25"}, std::pair{11, "120"}}) {
+        baudRate->setCurrentIndex(row);
+        emit baudRate->activated(row);
+        EXPECT_EQ(find<QLineEdit>(&dialog, fc::RtsDelay)->text(), shown);
+    }
+}
+
+TEST_F(FlowComputerDialogTest, TheAnalyserFileOfARunIsChosenInAFileDialog)
+{
+    QFile report(QDir(home()).filePath("run2.txt"));
+    ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+    report.close();
+    FlowComputerDialog dialog(ini(), 0);
+    open(&dialog);
+    EXPECT_FALSE(find(&dialog, fc::reportFile(2))->isVisible());
+    find<QCheckBox>(&dialog, fc::Analyser)->click();
+    choose(&dialog, fc::RunCount, 1);
+    ASSERT_TRUE(find(&dialog, fc::browse(2))->isEnabled());
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(files, nullptr);
+        title = files->windowTitle();
+        files->setDirectory(home());
+        files->selectFile(report.fileName());
+        static_cast<QDialog *>(files)->accept();
+    });
+    find<QPushButton>(&dialog, fc::browse(2))->click();
+    EXPECT_EQ(title, u(text::ChromatographFileCaption));
+    EXPECT_EQ(find<QLineEdit>(&dialog, fc::reportFile(2))->text(), report.fileName());
+    EXPECT_EQ(find<QLineEdit>(&dialog, fc::reportFile(1))->text(), "");
+}
+
+TEST_F(FlowComputerDialogTest, TheListAddsAFlowComputerThroughTheEditor)
+{
+    writeIni({"[qor1005]", "name=Котельная", "connect=direct", "com=3"});
+    FlowComputerListDialog list(ini(), editFlowComputer);
+    open(&list);
+    bool filled = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<FlowComputerDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        enter(editor, fc::Name, "ГРС Северная");
+        enter(editor, fc::Address, "5");
+        enter(editor, fc::Node, "2");
+        enter(editor, fc::Port, "3"); // the same port at the same address: refused
+        clickOk(editor);
+        enter(editor, fc::Port, "4");
+        clickOk(editor);
+        filled = true;
+    });
+    find<QPushButton>(&list, 1003)->click();
+    ASSERT_TRUE(filled);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, u(text::DirectLinkConflict));
+    EXPECT_EQ(asked[1].text, u(text::ChangeQuestion));
+    auto *entries = find<QListWidget>(&list, 1006);
+    ASSERT_EQ(entries->count(), 2);
+    EXPECT_EQ(entries->item(1)->text(), "2005 :\tГРС Северная");
+    EXPECT_EQ(ini().groups().read(ombrel::groups::lastGr), 2);
+}
+
+} // namespace
+} // namespace qm::confeditor
