@@ -122,7 +122,8 @@ class TriggerServer : public QObject {
     {
         m_deadline.stop();
         m_state = State::Answered;
-        m_peer->write(kReply, static_cast<qint64>(sizeof kReply - 1));
+        if (m_peer->state() == QAbstractSocket::ConnectedState)
+            m_peer->write(kReply, static_cast<qint64>(sizeof kReply - 1));
         QTimer::singleShot(m_timings.replyLinger, this, [this] {
             endConnection();
             QTimer::singleShot(m_timings.triggerDelay, this, &TriggerServer::trigger);

@@ -264,6 +264,31 @@ TEST_F(RequestQueueTest, AMissingScannerIsStartedOnceByTheProgramsFolderRule)
               (QStringList{QStringLiteral("started 0"), line(word(1005, 1, 'd')), line(word(2100, 2, 'h'))}));
 }
 
+TEST_F(RequestQueueTest, AScannerThatDoesNotAnswerInTimeCountsAsBusyForTheWholeStep)
+{
+    provideStandIn(QString::fromLatin1(Program::Scanner));
+    qputenv("DISPATCHER_STANDIN_SLOW", "1000");
+    QueueTimings timings = quickTimings();
+    timings.scannerAnswer = 200ms;
+    const auto queues = makeQueues(systemLocalTime, timings);
+    ASSERT_TRUE(queues->LoadChannelMap(fullMap({{1005, 1}, {2100, 2}})));
+    queues->EnqueueRequest(false, {1005, 1, 'd', true});
+    queues->EnqueueRequest(false, {2100, 2, 'h', true});
+    queues->QueueStep(); // starts the scanner
+    qunsetenv("DISPATCHER_STANDIN_SLOW");
+    ASSERT_TRUE(pumpUntil([] { return winmsg::FindWindow(QString(), QString::fromUtf16(Caption::Scanner)) != 0; }));
+
+    // One missed deadline ends the step: the next queue is not offered.
+    const long long took = winmsg::test::millisecondsOf([&] { queues->QueueStep(); });
+    EXPECT_LT(took, 900);
+    EXPECT_EQ(queues->QueuedRequestCount(), 2);
+    ASSERT_TRUE(pumpUntil([&] { return standInLog(QStringLiteral("scanner")).size() == 2; }));
+    EXPECT_EQ(standInLog(QStringLiteral("scanner")).value(1),
+              QStringLiteral("poll %1 %2")
+                  .arg(PollRequestWord::low(word(1005, 1, 'd')))
+                  .arg(PollRequestWord::high(word(1005, 1, 'd'))));
+}
+
 TEST_F(RequestQueueTest, AFailedStartWaitsForItsPauseBeforeTheNextOne)
 {
     PartnerStart start(QString::fromUtf16(Caption::Scanner), {10s, 300ms, 1s});

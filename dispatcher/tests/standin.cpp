@@ -6,7 +6,8 @@
 //   poll <wParam> <lParam>        (scanner; answers 1)
 //   report <wParam> <lParam>      (viewer; answers 1)
 // It adds its process id to <role>.pid there, for the test to end it.
-// DISPATCHER_STANDIN_DELAY (ms) holds back its window.
+// DISPATCHER_STANDIN_DELAY (ms) holds back its window; DISPATCHER_STANDIN_SLOW (ms)
+// holds back each answer.
 #include "common/captions.h"
 #include "common/messages.h"
 #include "platform/winmsg/window.h"
@@ -46,9 +47,11 @@ int main(int argc, char *argv[])
         return 3;
     const std::uint32_t expected = scanner ? WM_POLL_REQUEST : WM_AUTO_REPORT;
     const QString kind = scanner ? QStringLiteral("poll") : QStringLiteral("report");
+    const int slow = qEnvironmentVariableIntValue("DISPATCHER_STANDIN_SLOW");
     window.setHandler([&](const winmsg::Message &m) -> std::int32_t {
         if (m.msg != expected)
             return window.defaultHandler(m);
+        QThread::msleep(slow);
         logLine(role, QStringLiteral("%1 %2 %3").arg(kind).arg(m.wParam).arg(m.lParam));
         return 1;
     });
