@@ -42,9 +42,6 @@ public:
     // the caller fires the group. An empty schedule is never due.
     bool CheckSchedule(int now);
 
-    int due() const { return m_due; }
-    int remaining() const { return m_remaining; }
-
 private:
     int currentEntry(int now) const;
 

@@ -42,7 +42,6 @@ class TriggerListener : public QObject {
     bool listen(const QHostAddress &address, quint16 port);
     bool isListening() const { return m_port != 0; }
     quint16 port() const { return m_port; }
-    QHostAddress address() const { return m_address; }
     // "address : port" for the main dialog; empty without a listener.
     QString statusText() const;
 

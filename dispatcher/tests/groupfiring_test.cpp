@@ -115,6 +115,7 @@ TEST_F(GroupFiringTest, ANewMapReadsTheGroupsAgainAndKeepsAutomaticMode)
     ASSERT_TRUE(queues->LoadChannelMap(fullMap({{12, 1}})));
     ASSERT_EQ(queues->groups().size(), 1);
     EXPECT_EQ(queues->groups()[0].name, QStringLiteral("grIP5"));
+    EXPECT_TRUE(queues->autoMode());
     EXPECT_TRUE(queues->isScheduleStepRunning());
 }
 

@@ -149,6 +149,24 @@ TEST_F(TriggerTest, AnUnreadableLineIsAnsweredAndFiresNothing)
     EXPECT_EQ(scanner.triggers.size(), 1u);
 }
 
+TEST_F(TriggerTest, ALineWithoutLineEndCountsAtTheDeadlineOrWhenThePeerLeaves)
+{
+    TriggerListener listener(quick());
+    QSignalSpy triggered(&listener, &TriggerListener::triggered);
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    {
+        Peer waiting(listener.port());
+        waiting.send("3 4");
+        EXPECT_EQ(waiting.reply(), QByteArray("200 OK\r\n"));
+    }
+    Peer leaving(listener.port());
+    leaving.send("6 1");
+    leaving.socket.disconnectFromHost();
+    ASSERT_TRUE(pumpUntil([&] { return triggered.count() == 2; }));
+    EXPECT_EQ(triggered[0][0].toString(), QStringLiteral("grIP3"));
+    EXPECT_EQ(triggered[1][0].toString(), QStringLiteral("grIP6"));
+}
+
 TEST_F(TriggerTest, ASilentPeerIsCutOffWithoutReply)
 {
     TriggerListener listener(quick());
