@@ -83,19 +83,19 @@ QList<int> ParseGroupOrder(const QString &order)
     }
 }
 
-std::optional<GroupMember> ParseGroupMember(QStringView piece, const RunCount &runCount)
+std::optional<GroupMember> ParseGroupMember(QStringView item, const RunCount &runCount)
 {
-    const qsizetype colon = piece.indexOf(u':');
+    const qsizetype colon = item.indexOf(u':');
     if (colon < 0)
         return std::nullopt;
-    const auto number = readNumber(piece.left(colon));
+    const auto number = readNumber(item.left(colon));
     if (!number || *number < 1)
         return std::nullopt;
     const int runs = runCount(*number);
     if (runs < 1 || runs > 3)
         return std::nullopt;
     GroupMember member{*number, {}};
-    for (const QChar c : piece.mid(colon + 1)) {
+    for (const QChar c : item.mid(colon + 1)) {
         const int run = c.unicode() - u'0';
         if (run < 1 || run > runs)
             return std::nullopt;
@@ -123,14 +123,14 @@ QList<GroupMember> ParseGroupMembers(const QString &qor, const RunCount &runCoun
 
 QString FormatGroupMembers(const QList<GroupMember> &members)
 {
-    QStringList pieces;
+    QStringList items;
     for (const GroupMember &member : members) {
-        QString piece = QString::number(member.number) + u':';
+        QString item = QString::number(member.number) + u':';
         for (const int run : member.runs)
-            piece += QString::number(run);
-        pieces.append(piece);
+            item += QString::number(run);
+        items.append(item);
     }
-    return pieces.join(u',');
+    return items.join(u',');
 }
 
 QList<PollGroup> ReadPollGroups(const ombrel::Ombrel &ini)

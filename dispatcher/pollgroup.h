@@ -39,12 +39,12 @@ using RunCount = std::function<int(int number)>;
 // any kind; an empty number or 0 ends the list ("1,2,3" → 1 2 3; "1, 2" → 1).
 QList<int> ParseGroupOrder(const QString &order);
 
-// One piece "N:digits" of `qor`: N a computer number with 1..3 runs, each digit a
+// One item "N:digits" of `qor`: N a computer number with 1..3 runs, each digit a
 // run 1..3 within that count; the first three digits are kept. Nothing when the
-// piece is not such a member.
-std::optional<GroupMember> ParseGroupMember(QStringView piece, const RunCount &runCount);
+// item is not such a member.
+std::optional<GroupMember> ParseGroupMember(QStringView item, const RunCount &runCount);
 
-// `qor` split at commas, semicolons and blanks; pieces that are no member are left out.
+// `qor` split at commas, semicolons and blanks; items that are no member are left out.
 QList<GroupMember> ParseGroupMembers(const QString &qor, const RunCount &runCount);
 
 // The `qor` value of the members, as ParseGroupMembers reads it back.

@@ -30,7 +30,7 @@ RunCount runCounts(std::map<int, int> counts)
     };
 }
 
-TEST(ParseGroupMembers, SkipsEachPieceThatIsNoMemberAlone)
+TEST(ParseGroupMembers, SkipsEachItemThatIsNoMemberAlone)
 {
     const RunCount runs = runCounts({{12, 3}, {1005, 3}, {7, 1}, {8, 0}, {9, 4}, {2100, 2}});
     const struct {
