@@ -1,0 +1,1 @@
+quelmar_fuzz(coeff_fuzz SOURCES coeff_fuzz.cpp DEPS scanner_core)

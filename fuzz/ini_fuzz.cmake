@@ -1,0 +1,1 @@
+quelmar_fuzz(ini_fuzz SOURCES ini_fuzz.cpp DEPS platform_profile)

@@ -1,0 +1,1 @@
+quelmar_fuzz(netserver_framer_fuzz SOURCES netserver_framer_fuzz.cpp DEPS netserver_packet)

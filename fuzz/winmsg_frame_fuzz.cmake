@@ -1,0 +1,1 @@
+quelmar_fuzz(winmsg_frame_fuzz SOURCES winmsg_frame_fuzz.cpp DEPS platform_winmsg)
