@@ -16,4 +16,18 @@ public:
     virtual std::optional<bool> carrier() const = 0;
 };
 
+// The lines of a terminal device; a closed port (descriptor −1) has none.
+class TerminalLines final : public ModemLines {
+public:
+    explicit TerminalLines(int fd = -1) : m_fd(fd) {}
+    void setDescriptor(int fd) { m_fd = fd; }
+
+    void setRts(bool on) override;
+    void setDtr(bool on) override;
+    std::optional<bool> carrier() const override;
+
+private:
+    int m_fd;
+};
+
 } // namespace qm::serial

@@ -21,28 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The lines of the terminal itself. A device without them (a pseudo-terminal)
-// refuses the calls; that is how it is, not a fault.
-class TerminalLines : public ModemLines {
-public:
-    explicit TerminalLines(int fd) : m_fd(fd) {}
-
-    void setRts(bool on) override { setLine(TIOCM_RTS, on); }
-    void setDtr(bool on) override { setLine(TIOCM_DTR, on); }
-    std::optional<bool> carrier() const override
-    {
-        int status = 0;
-        if (::ioctl(m_fd, TIOCMGET, &status) != 0)
-            return std::nullopt;
-        return (status & TIOCM_CAR) != 0;
-    }
-
-private:
-    void setLine(int line, bool on) const { ::ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &line); }
-
-    int m_fd;
-};
-
 void configureRaw(termios &settings, Framing framing)
 {
     cfmakeraw(&settings);
@@ -68,12 +46,35 @@ int toMilliseconds(Clock::duration duration)
 
 } // namespace
 
+// A device without the lines (a pseudo-terminal) refuses the calls; that is how
+// it is, not a fault.
+void TerminalLines::setRts(bool on)
+{
+    int line = TIOCM_RTS;
+    ::ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &line);
+}
+
+void TerminalLines::setDtr(bool on)
+{
+    int line = TIOCM_DTR;
+    ::ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &line);
+}
+
+std::optional<bool> TerminalLines::carrier() const
+{
+    int status = 0;
+    if (m_fd < 0 || ::ioctl(m_fd, TIOCMGET, &status) != 0)
+        return std::nullopt;
+    return (status & TIOCM_CAR) != 0;
+}
+
 SerialPort::~SerialPort() { close(); }
 
 SerialPort::SerialPort(SerialPort &&other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_stopFd(other.m_stopFd), m_lastError(other.m_lastError),
-      m_timeouts(other.m_timeouts), m_lines(std::move(other.m_lines))
+      m_timeouts(other.m_timeouts), m_terminal(m_fd), m_standIn(std::move(other.m_standIn))
 {
+    other.m_terminal.setDescriptor(-1);
 }
 
 SerialPort &SerialPort::operator=(SerialPort &&other) noexcept
@@ -84,7 +85,9 @@ SerialPort &SerialPort::operator=(SerialPort &&other) noexcept
         m_stopFd = other.m_stopFd;
         m_lastError = other.m_lastError;
         m_timeouts = other.m_timeouts;
-        m_lines = std::move(other.m_lines);
+        m_terminal.setDescriptor(m_fd);
+        other.m_terminal.setDescriptor(-1);
+        m_standIn = std::move(other.m_standIn);
     }
     return *this;
 }
@@ -113,7 +116,7 @@ bool SerialPort::open(const QString &device, int stopDescriptor)
     m_fd = fd;
     m_stopFd = stopDescriptor;
     m_timeouts = {};
-    m_lines = std::make_shared<TerminalLines>(fd);
+    m_terminal.setDescriptor(fd);
     m_lastError = 0;
     return true;
 }
@@ -125,6 +128,7 @@ void SerialPort::close()
     ::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
     m_fd = -1;
+    m_terminal.setDescriptor(-1);
 }
 
 bool SerialPort::setState(const PortState &state)
@@ -139,7 +143,7 @@ bool SerialPort::setState(const PortState &state)
         m_lastError = errno;
         return false;
     }
-    m_lines->setDtr(true);
+    lines().setDtr(true);
     return true;
 }
 
@@ -248,14 +252,6 @@ bool SerialPort::drain()
         return false;
     }
     return true;
-}
-
-void SerialPort::setModemLines(std::shared_ptr<ModemLines> lines)
-{
-    if (lines)
-        m_lines = std::move(lines);
-    else if (m_fd >= 0)
-        m_lines = std::make_shared<TerminalLines>(m_fd);
 }
 
 SerialPort::Wait SerialPort::waitFor(short events, Clock::time_point deadline, bool hasDeadline)

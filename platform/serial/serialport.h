@@ -88,8 +88,10 @@ public:
     bool drain();
 
     // RTS, DTR and DCD of the device, or of what stands in for them.
-    ModemLines &lines() { return *m_lines; }
-    void setModemLines(std::shared_ptr<ModemLines> lines);
+    ModemLines &lines() { return m_standIn ? *m_standIn : m_terminal; }
+    // Lines that stand in for the device's own (a test's modem emulator); none
+    // gives the device's lines back.
+    void setModemLines(std::shared_ptr<ModemLines> lines) { m_standIn = std::move(lines); }
 
     int descriptor() const { return m_fd; }
 
@@ -101,7 +103,8 @@ private:
     int m_stopFd = -1;
     int m_lastError = 0;
     ReadTimeouts m_timeouts;
-    std::shared_ptr<ModemLines> m_lines;
+    TerminalLines m_terminal;
+    std::shared_ptr<ModemLines> m_standIn;
 };
 
 } // namespace qm::serial

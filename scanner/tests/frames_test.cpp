@@ -207,6 +207,17 @@ TEST_F(Frames, PasswordBytesAreMarked)
     EXPECT_TRUE(channel->sendFrameSecrets().ranges.empty());
 }
 
+TEST_F(Frames, EditorsMarkThePasswordTheyWrite)
+{
+    configure(Kind::Mirelda, 30, 1, QString(), 's');
+    ASSERT_NE(build(), "refused");
+    PutPasswordField(*channel, 5, QString::fromUtf8("Пароль12"), 16);
+    EXPECT_EQ(hex(channel->GetSendFrame() + 5, 16), "8F A0 E0 AE AB EC 31 32 20 20 20 20 20 20 20 20");
+    const FrameSecrets &secrets = channel->sendFrameSecrets();
+    EXPECT_TRUE(secrets.covers(5) && secrets.covers(20));
+    EXPECT_FALSE(secrets.covers(4) || secrets.covers(21));
+}
+
 TEST_F(Frames, CycleByIndexFromTheDialogsChoices)
 {
     configure(Kind::Eeprom, 45, 21, QString(), 'K');

@@ -175,6 +175,35 @@ TEST_F(Links, NoPreambleWhenItIsZero)
     EXPECT_EQ(line.requests().first().size(), 6);
 }
 
+// Records what the link does with RTS and DTR.
+class RecordingLines : public serial::ModemLines {
+public:
+    void setRts(bool on) override { changes.append(on ? QStringLiteral("RTS+") : QStringLiteral("RTS-")); }
+    void setDtr(bool on) override { changes.append(on ? QStringLiteral("DTR+") : QStringLiteral("DTR-")); }
+    std::optional<bool> carrier() const override { return std::nullopt; }
+    QStringList changes;
+};
+
+TEST_F(Links, Rs485HoldsRtsWhileSending)
+{
+    writeIni(computerSection(5, QStringLiteral("iterface=RS-485\n") + direct(3))
+             + computerSection(6, QStringLiteral("iterface=RS-232\n") + direct(3)) + ports({{3, line.startPty()}}));
+    auto channel = channelOf(5);
+    ASSERT_TRUE(channel->link().Connect());
+    const auto lines = std::make_shared<RecordingLines>();
+    channel->link().port().setModemLines(lines);
+    channel->SetRequest(1, 'i', false, {});
+    ASSERT_TRUE(BuildRequestFrame(*channel, {}));
+    ASSERT_EQ(Exchange(*channel), 1);
+    EXPECT_EQ(lines->changes, (QStringList{"RTS+", "RTS-"}));
+
+    ASSERT_TRUE(channel->ReadComputerSettings(6));
+    ASSERT_TRUE(BuildRequestFrame(*channel, {}));
+    lines->changes.clear();
+    ASSERT_EQ(Exchange(*channel), 1);
+    EXPECT_TRUE(lines->changes.isEmpty()) << "RS-232 sends without RTS";
+}
+
 TEST_F(Links, CommandTextsGoWithoutPreambleAndComeBackAsText)
 {
     writeIni(computerSection(5, direct(3)) + ports({{3, line.startPty()}}));
