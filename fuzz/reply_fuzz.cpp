@@ -24,7 +24,7 @@ public:
         const std::size_t n = std::min(m_size - m_at, static_cast<std::size_t>(count));
         std::memcpy(into, m_data + m_at, n);
         m_at += n;
-        return {qm::scanner::ReplyStep::Status::Done, static_cast<int>(n), 0};
+        return {qm::scanner::ReplyStep::Status::Done, static_cast<int>(n)};
     }
 
 private:

@@ -70,7 +70,6 @@ private:
         const serial::IoResult got = m_port.read(into, static_cast<std::size_t>(count));
         ReplyStep step;
         step.count = static_cast<int>(got.count);
-        step.error = got.error;
         if (got.status == serial::IoResult::Status::Stopped)
             step.status = ReplyStep::Status::Stopped;
         else if (got.status == serial::IoResult::Status::Failed)
@@ -90,10 +89,8 @@ public:
     ReplyStep readHeadByte(std::uint8_t *into) override
     {
         ReplyStep step = convert(m_socket.receiveSome(into, 1, tcp::Clock::now() + m_wait));
-        if (step.status == ReplyStep::Status::Done && step.count == 0 && !m_received) {
+        if (step.status == ReplyStep::Status::Done && step.count == 0 && !m_received)
             step.status = ReplyStep::Status::Failed;
-            step.error = ETIMEDOUT;
-        }
         m_received = m_received || step.count > 0;
         return step;
     }
@@ -107,7 +104,6 @@ private:
     {
         ReplyStep step;
         step.count = static_cast<int>(got.count);
-        step.error = got.error;
         switch (got.status) {
         case tcp::IoResult::Status::Done:
         case tcp::IoResult::Status::TimedOut:
@@ -426,7 +422,7 @@ ReplyRead ChannelLink::readReply(ReplySource &source, const Outgoing &out)
     if (out.mode != LinkMode::CommandText)
         return CollectReply(source, reply, CChannel::kReplyFrameSize, out.start, out.address);
     const ReplyStep step = source.readRest(reply, CChannel::kReplyFrameSize);
-    return {step.status, step.count, step.error};
+    return {step.status, step.count};
 }
 
 void ChannelLink::DumpBytes(const std::uint8_t *bytes, int count, LinkMode mode, const FrameSecrets &secrets)

@@ -46,7 +46,6 @@ private:
     {
         if (step.status == ReplyStep::Status::Stopped || step.status == ReplyStep::Status::Failed) {
             m_read.status = step.status;
-            m_read.error = step.error;
             return false;
         }
         if (step.status == ReplyStep::Status::PeerClosed) {

@@ -13,11 +13,10 @@ struct ReplyStep {
         Done,       // `count` bytes came; 0 when none came in time, which ends the reply
         PeerClosed, // the peer ended the connection after `count` bytes
         Stopped,    // a stop request
-        Failed      // the call failed (error)
+        Failed      // the read failed
     };
     Status status = Status::Done;
     int count = 0;
-    int error = 0;
 };
 
 class ReplySource {
@@ -32,7 +31,6 @@ public:
 struct ReplyRead {
     ReplyStep::Status status = ReplyStep::Status::Done;
     int count = 0; // bytes stored
-    int error = 0;
 };
 
 // Bytes stored before the search gives up on finding a frame start.
