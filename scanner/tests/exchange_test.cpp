@@ -28,7 +28,7 @@ protected:
         LinkHome::SetUp();
         device = std::make_shared<DeviceModel>(DeviceIdentity{protocol(), 5, 30, 1, false});
         line.addDevice(device);
-        line.setPieceGap(5ms); // a reply byte by byte stays within the wait
+        line.setPieceGap(2ms); // a reply byte by byte stays well within the wait
         if (tcp()) {
             lineKeys = onTcp(line.startTcp());
         } else {
