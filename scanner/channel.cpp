@@ -2,6 +2,7 @@
 
 #include "common/device.h"
 #include "scanner/computersettings.h"
+#include "scanner/link.h"
 #include "scanner/requestnames.h"
 #include "scanner/texts.h"
 
@@ -46,9 +47,11 @@ unsigned recordFlagsOf(const ComputerSettings &settings)
 CChannel::CChannel(int index, std::shared_ptr<ChannelOutput> output,
                    std::shared_ptr<const ChannelEnvironment> environment)
     : m_index(index), m_output(std::move(output)), m_environment(std::move(environment)),
-      m_buffers(std::make_unique<Buffers>())
+      m_buffers(std::make_unique<Buffers>()), m_link(std::make_unique<ChannelLink>(*this))
 {
 }
+
+CChannel::~CChannel() = default;
 
 int CChannel::computerNumber() const
 {
@@ -72,6 +75,7 @@ void CChannel::ResetChannel()
     m_period = RequestPeriod{};
     m_connection = ConnectionState{};
     m_work = RequestWork{};
+    m_sendSecrets = FrameSecrets{};
     m_archiveSize = 0;
 }
 

@@ -4,6 +4,7 @@
 #include "scanner/channeloutput.h"
 #include "scanner/channelstate.h"
 #include "scanner/clock.h"
+#include "scanner/dispatchernotices.h"
 #include "scanner/recordsize.h"
 #include "scanner/stopsignal.h"
 
@@ -11,15 +12,31 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace qm::scanner {
 
-// What the channels of one scanner share: its configuration file and its clock.
+class ChannelLink;
+
+// A fixed pause of the complex (after opening a port, after a TCP connect); false
+// when a stop cut it short. Tests put in a shorter one.
+using FixedPause = std::function<bool(const StopSignal &stop, std::chrono::milliseconds duration)>;
+
+inline bool sleepUnlessStopped(const StopSignal &stop, std::chrono::milliseconds duration)
+{
+    return stop.sleepFor(duration);
+}
+
+// What the channels of one scanner share: its configuration file, its clock, its
+// pauses and its line to the dispatcher.
 struct ChannelEnvironment {
     ombrel::Ombrel ini;
     LocalClock clock = systemLocalTime;
+    FixedPause pause = sleepUnlessStopped;
+    std::shared_ptr<DispatcherNotices> dispatcher = windowMessageNotices();
 };
 
 // One line to the flow computers: a serial port, a TCP peer or an instance of the
@@ -37,6 +54,7 @@ public:
     static constexpr int kArchiveBufferSize = 65536;
 
     CChannel(int index, std::shared_ptr<ChannelOutput> output, std::shared_ptr<const ChannelEnvironment> environment);
+    ~CChannel();
     CChannel(const CChannel &) = delete;
     CChannel &operator=(const CChannel &) = delete;
 
@@ -102,6 +120,13 @@ public:
     std::array<RunGasComposition, 3> &gasCompositions() { return m_gas; }
     const std::array<RunGasComposition, 3> &gasCompositions() const { return m_gas; }
     const ChannelEnvironment &environment() const { return *m_environment; }
+    ChannelOutput &output() const { return *m_output; }
+
+    // The port or socket the channel talks through; it stays open between requests.
+    ChannelLink &link() { return *m_link; }
+    // Password bytes of the frame in the send frame, for the dumps to mask.
+    FrameSecrets &sendFrameSecrets() { return m_sendSecrets; }
+    const FrameSecrets &sendFrameSecrets() const { return m_sendSecrets; }
 
     // Buffers.
     std::uint8_t *GetReplyFrame() { return m_buffers->reply.data(); }
@@ -193,6 +218,8 @@ private:
     ConnectionState m_connection;
     RequestWork m_work;
     std::unique_ptr<Buffers> m_buffers;
+    FrameSecrets m_sendSecrets;
+    std::unique_ptr<ChannelLink> m_link;
     int m_archiveSize = 0;
     std::atomic<int> m_dumpMode{0};
     std::atomic<bool> m_busy{false};

@@ -13,6 +13,17 @@ public:
     virtual ~ChannelOutput() = default;
     virtual void logLine(const QString &line) = 0;
     virtual void statusLine(const QString &line) = 0;
+    // The state line of the window ("Соединение", a request name).
+    virtual void stateText(const QString &text) { Q_UNUSED(text) }
+    // Exchange dumps meant for the daily log file alone; dropped while logging is off.
+    virtual void logFileText(const QString &text) { Q_UNUSED(text) }
+    // A message box over the main window (a failed address look-up); without a
+    // window the text goes to the log box.
+    virtual void messageBox(const QString &text, const QString &caption)
+    {
+        Q_UNUSED(caption)
+        logLine(text);
+    }
 };
 
 } // namespace qm::scanner

@@ -4,9 +4,11 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // The parts of a channel's state, each read and changed as a whole.
 namespace qm::scanner {
@@ -214,6 +216,43 @@ struct ConnectionState {
     bool tcpConnected = false;
 };
 
+// Where the worker is in the request chains; the frame builders and the page
+// readers follow it.
+struct RequestChain {
+    bool cycleFirstHourly = false;  // first hourly read of a cycle read by interval
+    bool cycleSecondHourly = false; // second hourly read of it
+    bool dailyAlarmDaily = false;   // daily read ahead of a view-only daily-alarm read
+    int indexKind = 0;              // archive of a base-index read (6: daily alarms)
+    std::uint32_t cycleFirstIndex = 0;  // archive indexes the two hourly reads found
+    std::uint32_t cycleSecondIndex = 0;
+    int cycleAddedCount = 0;            // byte 34 of the second hourly reply
+};
+
+// Bytes of the send frame that hold a password or an access code: every dump of
+// the frame shows them masked.
+struct FrameSecrets {
+    struct Range {
+        int offset = 0;
+        int length = 0;
+    };
+    std::vector<Range> ranges;
+
+    void add(int offset, int length) { ranges.push_back({offset, length}); }
+    bool covers(int offset) const
+    {
+        return std::any_of(ranges.begin(), ranges.end(),
+                           [offset](const Range &r) { return offset >= r.offset && offset < r.offset + r.length; });
+    }
+    // The same bytes within a buffer in which the frame starts `by` bytes later.
+    FrameSecrets shifted(int by) const
+    {
+        FrameSecrets moved = *this;
+        for (Range &range : moved.ranges)
+            range.offset += by;
+        return moved;
+    }
+};
+
 // Values a request and the readers of its pages keep between steps.
 struct RequestWork {
     bool acceptAllRecords = false;
@@ -223,6 +262,8 @@ struct RequestWork {
     int firstIndex = 0;
     unsigned cycleFields = 0;      // fields of a cycle read by index, bit k = field k
     bool settingsChanged = false;  // read the computer's settings again
+    bool configurationNeeded = false; // the last reply asked for the computer to be configured
+    RequestChain chain;
 };
 
 } // namespace qm::scanner

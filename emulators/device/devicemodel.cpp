@@ -1,0 +1,126 @@
+#include "emulators/device/devicemodel.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace qm::emulators {
+
+namespace {
+
+constexpr std::uint8_t kConstantsStart = 0xBB;
+constexpr char kConfigurationBit = 0x20;
+constexpr int kDefaultParameterBytes = 16;
+
+bool among(int function, std::initializer_list<int> functions)
+{
+    return std::find(functions.begin(), functions.end(), function) != functions.end();
+}
+
+FunctionKind flowComputerKind(const DeviceIdentity &device, const DeviceRequest &request)
+{
+    const int f = request.function();
+    if (request.start() == kConstantsStart)
+        return f == 8 ? FunctionKind::ParameterRead : f == 9 ? FunctionKind::Write : FunctionKind::Unknown;
+    if (f == 40)
+        return device.delvane ? FunctionKind::Write : FunctionKind::ArchiveRead; // Delvane sets its clock with 40
+    if (among(f, {1, 2, 4, 8, 9, 11, 12, 13, 28, 29, 34, 41}))
+        return FunctionKind::ParameterRead;
+    if (among(f, {14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 31, 32, 33, 36, 37, 38, 39, 42, 44, 50, 52}))
+        return FunctionKind::ArchiveRead;
+    if (among(f, {3, 10, 30, 35}))
+        return FunctionKind::Write;
+    return FunctionKind::Unknown;
+}
+
+FunctionKind cosvariKind(int f)
+{
+    if (among(f, {1, 2, 4, 34}))
+        return FunctionKind::ParameterRead;
+    if (among(f, {6, 12, 20, 21, 22, 23, 24, 25}))
+        return FunctionKind::ArchiveRead;
+    if (among(f, {3, 7, 31, 35}))
+        return FunctionKind::Write;
+    return FunctionKind::Unknown;
+}
+
+FunctionKind controllerKind(int f)
+{
+    if (f == 1)
+        return FunctionKind::ParameterRead;
+    if (among(f, {8, 14, 15, 16}))
+        return FunctionKind::ArchiveRead;
+    return FunctionKind::Unknown;
+}
+
+// An archive without records: the page counts none and says no page follows.
+// Reads by index count their records in byte 10, controller event pages in byte 6
+// (with the more-pages byte 7), controller value pages in byte 4.
+QByteArray emptyPage(const DeviceIdentity &device, const DeviceRequest &request)
+{
+    if (device.protocol == Protocol::Controller)
+        return request.function() == 8 ? QByteArray(4, '\0') : QByteArray(1, '\0');
+    return QByteArray(request.function() == 42 ? 6 : 2, '\0');
+}
+
+} // namespace
+
+FunctionKind functionKind(const DeviceIdentity &device, const DeviceRequest &request)
+{
+    switch (device.protocol) {
+    case Protocol::Cosvari:
+        return cosvariKind(request.function());
+    case Protocol::Controller:
+        return controllerKind(request.function());
+    case Protocol::Tarvenix:
+    case Protocol::Mirelda:
+        return flowComputerKind(device, request);
+    }
+    return FunctionKind::Unknown;
+}
+
+bool repliesWithRun(const DeviceIdentity &device, int function)
+{
+    if (device.protocol == Protocol::Controller)
+        return false;
+    if (function == 40)
+        return !device.delvane;
+    return among(function, {2, 4, 6, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 28, 31, 33, 36, 37, 38, 39, 41, 42,
+                            44, 50});
+}
+
+DeviceModel::DeviceModel(DeviceIdentity identity) : m_identity(identity) {}
+
+void DeviceModel::setParameterData(int function, const QByteArray &data) { m_parameters.insert(function, data); }
+
+std::optional<QByteArray> DeviceModel::answer(const DeviceRequest &request)
+{
+    QByteArray body;
+    switch (functionKind(m_identity, request)) {
+    case FunctionKind::Unknown:
+        return std::nullopt;
+    case FunctionKind::ParameterRead:
+        body = runByte(request) + m_parameters.value(request.function(), QByteArray(kDefaultParameterBytes, '\0'));
+        break;
+    case FunctionKind::ArchiveRead:
+        body = runByte(request) + archivePage(request);
+        break;
+    case FunctionKind::Write:
+        body = runByte(request);
+        break;
+    }
+    return replyFrame(replyStart(request.start()), request.address(), request.function(), body);
+}
+
+QByteArray DeviceModel::archivePage(const DeviceRequest &request) { return emptyPage(m_identity, request); }
+
+QByteArray DeviceModel::runByte(const DeviceRequest &request) const
+{
+    if (!repliesWithRun(m_identity, request.function()))
+        return {};
+    char run = static_cast<char>(request.run());
+    if (m_configurationNeeded)
+        run |= kConfigurationBit;
+    return QByteArray(1, run);
+}
+
+} // namespace qm::emulators
