@@ -198,7 +198,7 @@ FlowComputerCheck checkCallingIn(const ombrel::Ombrel &snapshot, int editedNumbe
     const int serial = intOfField(s.serialNumber);
     if (!inRange(serial, 1, kMaxSerialNumber)) {
         const QString range =
-            QString::asprintf(QString::fromUtf16(text::AllowedRange).toUtf8().constData(), 1, kMaxSerialNumber);
+            QString::asprintf(QString::fromUtf16(text::AllowedWholeRange).toUtf8().constData(), 1, kMaxSerialNumber);
         return FlowComputerRefusal{{fc::SerialNumber, range}, QString::fromUtf16(text::InvalidSerialNumber)};
     }
     if (serial != editedNumber && compareWithOthers(snapshot, editedNumber, serial, s).numberTaken)

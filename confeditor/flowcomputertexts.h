@@ -13,7 +13,7 @@ inline constexpr char16_t SerialNumberLabel[] = u"Серийный номер";
 inline constexpr char16_t CallingInTypeLabel[] = u"Тип иниц. контр.";
 inline constexpr char16_t AddressLabel[] = u"Адрес";
 inline constexpr char16_t NodeLabel[] = u"№ Узла";
-inline constexpr char16_t NameLabel[] = u"&Имя";
+inline constexpr char16_t ComputerNameLabel[] = u"&Имя";
 inline constexpr char16_t TypeLabel[] = u"&Тип";
 inline constexpr char16_t PasswordLabel[] = u"&Пароль";
 inline constexpr char16_t AccessCodeNeededLabel[] = u"Требования СОУ";
@@ -105,7 +105,7 @@ inline constexpr std::array<const char16_t *, 4> MediumRows{u"Газ", u"Газ/
 // Refused entries.
 inline constexpr char16_t InvalidComputerAddress[] = u"Недопустимый адрес вычислителя";
 inline constexpr char16_t InvalidSerialNumber[] = u"Недопустимый серийный номер";
-inline constexpr char16_t AllowedRange[] = u"Допустимый диапазон: %d ... %d";
+inline constexpr char16_t AllowedWholeRange[] = u"Допустимый диапазон: %d ... %d";
 inline constexpr char16_t DirectLinkConflict[] =
     u"При непоср. связи вычислители с одинаковыми номерами должны быть в разных портах";
 inline constexpr char16_t PhoneLinkConflict[] = u"При связи по телефону и через удал. адаптер вычислители с "

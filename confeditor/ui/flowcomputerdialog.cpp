@@ -168,7 +168,7 @@ QWidget *FlowComputerDialog::buildIdentity()
     addList(grid, 1, 2, fc::CallingInType, text::CallingInTypeLabel, rowsOf(text::CallingInTypeRows));
     addEdit(grid, 2, 0, fc::Address, text::AddressLabel);
     takesTypedText(addList(grid, 2, 2, fc::Node, text::NodeLabel, numberRows(0, kNodes - 1)));
-    addEdit(grid, 3, 0, fc::Name, text::NameLabel, nullptr, 3)->setMaxLength(kTextChars);
+    addEdit(grid, 3, 0, fc::Name, text::ComputerNameLabel, nullptr, 3)->setMaxLength(kTextChars);
     addList(grid, 4, 0, fc::Type, text::TypeLabel, rowsOf(text::TypeRows));
     addList(grid, 4, 2, fc::Preamble, text::PreambleLabel, numberRows(0, kPreambles - 1));
 

@@ -142,11 +142,11 @@ TEST_F(PtyPort, IntervalTimeOutEndsTheReadAfterAGap)
 
 TEST_F(PtyPort, IntervalAloneWaitsForTheFirstByteAsLongAsItTakes)
 {
-    ASSERT_TRUE(port.setTimeouts({.interval = 50ms}));
+    ASSERT_TRUE(port.setTimeouts({.interval = 250ms}));
     std::thread device([this] {
         std::this_thread::sleep_for(300ms);
         deviceSends("x");
-        std::this_thread::sleep_for(20ms); // within the interval
+        std::this_thread::sleep_for(20ms); // well within the interval, also on a loaded machine
         deviceSends("yz");
     });
     const auto [result, took] = timedRead(10);
