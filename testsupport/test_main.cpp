@@ -13,6 +13,8 @@ int main(int argc, char **argv)
     setenv("QUELMAR_PROGRAMS_DIR", QUELMAR_PROGRAMS_DIR, 0);
     setenv("QUELMAR_SOURCE_DIR", QUELMAR_SOURCE_DIR, 0);
     setenv("QUELMAR_BINARY_DIR", QUELMAR_BINARY_DIR, 0);
+    // Screenshots land in the build tree; scripts/screenshots refreshes docs/screenshots.
+    setenv("QUELMAR_SCREENSHOT_DIR", QUELMAR_BINARY_DIR "/screenshots", 0);
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     delete QCoreApplication::instance();

@@ -6,7 +6,9 @@
 class QWidget;
 
 // Screenshots of windows for the documentation: tests render a window and store
-// it as docs/screenshots/<name>.png (or under $QUELMAR_SCREENSHOT_DIR).
+// it as <name>.png under $QUELMAR_SCREENSHOT_DIR (the test main points it into the
+// build tree; scripts/screenshots points it at docs/screenshots), else under
+// docs/screenshots of the source tree.
 namespace qm::ui {
 
 QString screenshotDir();
