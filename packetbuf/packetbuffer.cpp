@@ -207,10 +207,9 @@ std::int32_t PacketBuffer::store(Intake &intake, const std::optional<QByteArray>
         return kNotStored;
     }
     if (*flag != 0) {
-        if (!intake.refusing)
+        if (intake.refused++ == 0)
             qCWarning(lcPacketBuffer).noquote()
                 << name << "is full up to its oldest waiting message; messages are refused until it is delivered";
-        intake.refusing = true;
         return kNotStored;
     }
     const RingFile::Filled filled = intake.file->fill(index, *content);
@@ -227,9 +226,10 @@ std::int32_t PacketBuffer::store(Intake &intake, const std::optional<QByteArray>
                                             << "may not have reached the disk; its message counts as not stored";
         return kNotStored;
     }
-    if (intake.refusing) {
-        qCInfo(lcPacketBuffer).noquote() << name << "takes messages again";
-        intake.refusing = false;
+    if (intake.refused > 0) {
+        qCInfo(lcPacketBuffer).noquote()
+            << QStringLiteral("%1 takes messages again; %2 were refused while it was full").arg(name).arg(intake.refused);
+        intake.refused = 0;
     }
     return kStored;
 }

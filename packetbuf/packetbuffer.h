@@ -72,7 +72,7 @@ class PacketBuffer : public QObject {
         RingLayout layout;
         std::optional<RingFile> file;
         std::atomic<int> RingWriteIndex{0};
-        bool refusing = false; // full: logged once until a message is stored again
+        int refused = 0; // messages refused since the ring was last found full
     };
 
     bool openRing(Intake &intake, int &readIndex, std::optional<RingFile> &drainFile);

@@ -72,8 +72,11 @@ TEST_F(TrebuskTest, StartsTheAdapterWhenItIsMissingAndHandsItTheRecords)
 
     const QByteArray record = deviceRecord('r', 1005);
     EXPECT_EQ(handIn(deviceMessage(1005, record)), 0);
-    ASSERT_TRUE(pumpUntil([&] { return kalmetPackets().size() == 1; }));
-    EXPECT_EQ(kalmetPackets()[0].data, (NetRecordHeader{1, 7, 26, 45, 'r'}.bytes() + record));
+    const QByteArray packet = NetRecordHeader{1, 7, 26, 45, 'r'}.bytes() + record;
+    EXPECT_TRUE(pumpUntil([&] {
+        const QList<winmsg::Message> packets = kalmetPackets();
+        return packets.size() == 1 && packets[0].data == packet;
+    }));
 }
 
 TEST_F(TrebuskTest, KilledWhileDrainingAndStartedAgainItLosesNothing)
