@@ -6,7 +6,10 @@
 #include "platform/process/process.h"
 
 #include <algorithm>
-#include <csignal>
+
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace qm::packetbuf {
 
@@ -17,10 +20,28 @@ QString adapterCaption()
     return QString::fromUtf16(Caption::Adapter);
 }
 
-bool isAlive(pid_t pid)
-{
-    return ::kill(pid, 0) == 0;
-}
+// Whether a started program still runs. One that ended counts as ended at
+// once, before anyone reaps it.
+class RunningWatch {
+  public:
+    explicit RunningWatch(pid_t pid) : fd_(int(::syscall(SYS_pidfd_open, pid, 0))) {}
+    ~RunningWatch()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    RunningWatch(const RunningWatch &) = delete;
+    RunningWatch &operator=(const RunningWatch &) = delete;
+
+    bool running() const
+    {
+        pollfd ended{fd_, POLLIN, 0};
+        return fd_ >= 0 && ::poll(&ended, 1, 0) == 0;
+    }
+
+  private:
+    int fd_;
+};
 
 } // namespace
 
@@ -56,7 +77,8 @@ winmsg::Hwnd AdapterLink::startAdapter()
     // In short steps, so that an adapter that ends at once is not waited for.
     constexpr std::chrono::milliseconds kStep(100);
     const auto deadline = std::chrono::steady_clock::now() + startWait_;
-    while (isAlive(started.pid)) {
+    const RunningWatch adapter(started.pid);
+    while (adapter.running()) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left <= std::chrono::milliseconds(0)) {

@@ -83,8 +83,9 @@ void DrainThread::Execute(std::stop_token stop)
 void DrainThread::drainStep()
 {
     const int index = readIndex_.load();
-    // The writer's place before the flag: had it filled this record since, the
-    // flag would show it.
+    // A free record that the writer has passed is a gap left by an earlier
+    // program, not the end of the messages. The writer's place is read first:
+    // had it filled this record since, the flag read after would show it.
     const int writer = writeIndex_.load();
     const std::optional<std::uint8_t> flag = file_.readFlag(index);
     if (!flag) {

@@ -26,7 +26,8 @@ QByteArray tagText(std::uint32_t dwData)
     char bytes[4];
     qToLittleEndian(dwData, bytes);
     const QByteArray text(bytes, 4);
-    return text.left(text.indexOf('\0') < 0 ? 4 : text.indexOf('\0'));
+    const qsizetype end = text.indexOf('\0');
+    return end < 0 ? text : text.left(end);
 }
 
 QString nameOf(const RingLayout &layout)
@@ -108,7 +109,7 @@ bool PacketBuffer::openRing(Intake &intake, int &readIndex, std::optional<RingFi
         intake.file = RingFile::open(path, intake.layout.recordSize, &error);
     const std::optional<QByteArray> flags = intake.file ? intake.file->readFlags() : std::nullopt;
     if (!flags) {
-        qCWarning(lcPacketBuffer).noquote() << "cannot open" << path << error;
+        qCWarning(lcPacketBuffer).noquote() << QStringLiteral("cannot open %1: %2").arg(path, error);
         emit problem(QString::fromUtf16(Text::CannotOpenRing).arg(name), QString(), false);
         return false;
     }
@@ -125,7 +126,7 @@ bool PacketBuffer::openRing(Intake &intake, int &readIndex, std::optional<RingFi
 
     drainFile = RingFile::open(path, intake.layout.recordSize, &error);
     if (!drainFile) {
-        qCWarning(lcPacketBuffer).noquote() << "cannot open" << path << "for draining:" << error;
+        qCWarning(lcPacketBuffer).noquote() << QStringLiteral("cannot open %1 for draining: %2").arg(path, error);
         emit problem(QString::fromUtf16(Text::CannotOpenRingInThread).arg(name), QString(), false);
     }
     return true;

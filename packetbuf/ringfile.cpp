@@ -91,6 +91,10 @@ RingPrepared prepareRingFile(const QString &path, int recordSize)
 {
     RingPrepared prepared;
     const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        prepared.error = QStringLiteral("not a file");
+        return prepared;
+    }
     if (info.exists() && info.size() / recordSize == kRingRecords) {
         prepared.ok = true;
         return prepared;
@@ -98,7 +102,7 @@ RingPrepared prepareRingFile(const QString &path, int recordSize)
     if (info.exists() && info.size() != 0) {
         prepared.movedAside = asideName(path);
         if (!QFile::rename(path, prepared.movedAside)) {
-            prepared.error = QStringLiteral("cannot move %1 aside to %2").arg(path, prepared.movedAside);
+            prepared.error = QStringLiteral("cannot move it aside to %1").arg(prepared.movedAside);
             prepared.movedAside.clear();
             return prepared;
         }

@@ -4,8 +4,10 @@
 #include "common/captions.h"
 #include "common/crc16.h"
 #include "common/messages.h"
+#include "emulators/standins/launcher.h"
 #include "packetbuf/texts.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -76,6 +78,43 @@ TEST_F(PacketBufferTest, FirstStartMakesBothRingFilesAtTheirExactSizesAndStartsA
     ASSERT_TRUE(buffer.window());
     EXPECT_EQ(winmsg::FindWindow(QStringLiteral("TFormMain"), QString::fromUtf16(Caption::PacketBuffer)),
               buffer.window()->hwnd());
+}
+
+TEST_F(PacketBufferTest, AStartWithoutTheAdapterOrARingFileIsReportedAndEnds)
+{
+    const struct {
+        const char *name;
+        std::function<void()> arrange;
+        QString text;
+        QString caption;
+        bool information;
+    } cases[] = {
+        {"no adapter and no program to start", [] {}, QString::fromUtf16(Text::CannotStartAdapter), QString(), false},
+        {"an adapter that ends without its window",
+         [this] {
+             ASSERT_TRUE(standin::installLauncher(programsDir(), QStringLiteral("kalmet"),
+                                                  {QStringLiteral("--result"), QStringLiteral("not a number")}));
+         },
+         QString::fromUtf16(Text::AdapterWindowText), QString::fromUtf16(Text::CannotFindWindow), true},
+        {"a ring file that cannot be made",
+         [this] {
+             startKalmet();
+             ASSERT_TRUE(QDir(homeDir()).mkdir(QStringLiteral("buf_scn.bin")));
+         },
+         QString::fromUtf16(Text::CannotOpenRing).arg(QStringLiteral("buf_scn.bin")), QString(), false},
+    };
+    for (const auto &c : cases) {
+        c.arrange();
+        PacketBuffer &buffer = makeBuffer();
+        QList<QStringList> problems;
+        QObject::connect(&buffer, &PacketBuffer::problem, [&](const QString &text, const QString &caption, bool info) {
+            problems.append({text, caption, info ? QStringLiteral("information") : QString()});
+        });
+        EXPECT_FALSE(buffer.FormCreate()) << c.name;
+        EXPECT_EQ(problems, (QList<QStringList>{{c.text, c.caption, c.information ? QStringLiteral("information") : QString()}}))
+            << c.name;
+        EXPECT_EQ(winmsg::FindWindow({}, QString::fromUtf16(Caption::PacketBuffer)), 0u) << c.name;
+    }
 }
 
 TEST_F(PacketBufferTest, TheIntakeStoresInTheNextRecordAndAnswersMinusOneForWhatItCannotStore)
