@@ -265,6 +265,30 @@ TEST_F(PacketBufferTest, APacketRefusedThreeTimesGoesToTheDeadLetterFileAndTheOt
     EXPECT_EQ(fileBytes(ringPath(kRtvRing)), QByteArray(1401000, '\0'));
 }
 
+TEST_F(PacketBufferTest, ARingRecordThatDoesNotReadAsAMessageGoesToTheDeadLetterFile)
+{
+    const QByteArray garbage(40, '\x5A'); // a length field of 0x5A5A
+    fillRecords(ringPath(kRtvRing), kRtvRing, {0}, [&](int) { return garbage; });
+    fillRecords(ringPath(kScnRing), kScnRing, {0}, [&](int) { return garbage; });
+    startKalmet();
+    PacketBuffer &buffer = makeBuffer();
+    ASSERT_TRUE(buffer.FormCreate());
+    buffer.FormShow();
+    ASSERT_TRUE(pumpUntil([&] { return readDeadLetters(buffer.deadLetterPath()).size() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return recordIsFree(ringPath(kRtvRing), kRtvRing, 0) && recordIsFree(ringPath(kScnRing), kScnRing, 0);
+    }));
+    QStringList why;
+    for (const DeadLetter &letter : readDeadLetters(buffer.deadLetterPath())) {
+        why << letter.why;
+        EXPECT_EQ(letter.data.mid(1, 40), garbage);
+    }
+    why.sort();
+    EXPECT_EQ(why, (QStringList{QStringLiteral("unreadable record 0 of buf_rtv.bin"),
+                                QStringLiteral("unreadable record 0 of buf_scn.bin")}));
+    EXPECT_TRUE(kalmetPackets().isEmpty());
+}
+
 TEST_F(PacketBufferTest, ARecordStaysInTheRingWhileTheAdapterIsMissingAndGoesWhenItIsBack)
 {
     startKalmet({QStringLiteral("--crash-at"), QStringLiteral("1")});

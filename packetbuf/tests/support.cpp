@@ -68,8 +68,10 @@ QList<DeadLetter> readDeadLetters(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return letters;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    QList<QByteArray> lines = file.readAll().split('\n');
+    lines.removeLast(); // empty, or a line still being written
+    for (const QByteArray &bytes : lines) {
+        const QString line = QString::fromUtf8(bytes);
         const QRegularExpressionMatch match = pattern.match(line);
         EXPECT_TRUE(match.hasMatch()) << line.toStdString();
         if (!match.hasMatch())
