@@ -2,7 +2,7 @@
 // reads, every frame found is a sound device message, each read makes progress,
 // and reads of any size find the same frames as single bytes do.
 #include "common/crc16.h"
-#include "netserver/devicepacket.h"
+#include "common/devicepacket.h"
 #include "netserver/packetframer.h"
 
 #include <QList>
@@ -15,7 +15,7 @@
 namespace {
 
 using qm::netserver::PacketFramer;
-namespace Packet = qm::netserver::DevicePacket;
+namespace Packet = qm::DevicePacket;
 
 QList<QByteArray> frames(const QByteArray &stream, qsizetype chunk)
 {

@@ -1,6 +1,6 @@
 #include "netserver/clientconnection.h"
 
-#include "netserver/devicepacket.h"
+#include "common/devicepacket.h"
 
 #include <QTcpSocket>
 

@@ -1,7 +1,7 @@
 #include "netserver/netserver.h"
 
 #include "common/captions.h"
-#include "netserver/devicepacket.h"
+#include "common/devicepacket.h"
 #include "netserver/log.h"
 #include "netserver/texts.h"
 

@@ -1,7 +1,7 @@
 #include "netserver/packetframer.h"
 
 #include "common/crc16.h"
-#include "netserver/devicepacket.h"
+#include "common/devicepacket.h"
 
 #include <algorithm>
 #include <utility>

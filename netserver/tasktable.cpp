@@ -1,7 +1,7 @@
 #include "netserver/tasktable.h"
 
+#include "common/devicepacket.h"
 #include "netserver/datetext.h"
-#include "netserver/devicepacket.h"
 #include "netserver/texts.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@ namespace qm::callingin {
 
 namespace {
 
-namespace Packet = netserver::DevicePacket;
+namespace Packet = DevicePacket;
 
 struct Options {
     QCommandLineOption host{QStringLiteral("host"), QStringLiteral("Server address."), QStringLiteral("H"),
@@ -63,7 +63,7 @@ bool kindsFit(const QByteArray &kinds)
 {
     int length = Packet::kMinLength;
     for (const char letter : kinds) {
-        const std::optional<netserver::DeviceRecordKind> kind = netserver::recordKindOfLetter(letter);
+        const std::optional<DeviceRecordKind> kind = recordKindOfLetter(letter);
         if (!kind)
             return false;
         length += kind->length;

@@ -7,7 +7,7 @@ namespace qm::callingin {
 
 namespace {
 
-namespace Packet = netserver::DevicePacket;
+namespace Packet = DevicePacket;
 
 netserver::PacketFramer::TimePoint now()
 {

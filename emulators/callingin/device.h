@@ -1,6 +1,6 @@
 #pragma once
 
-#include "netserver/devicepacket.h"
+#include "common/devicepacket.h"
 #include "netserver/packetframer.h"
 
 #include <QByteArray>
@@ -19,7 +19,7 @@ namespace qm::callingin {
 struct DeviceSettings {
     QString host = QStringLiteral("127.0.0.1");
     quint16 port = 0;
-    netserver::DevicePacket::Header header;
+    DevicePacket::Header header;
     QByteArray kinds = "r";                       // record letters of each regular message
     int messages = 1;                             // regular messages before the device hangs up
     std::chrono::milliseconds interval{1000};     // between one answered message and the next

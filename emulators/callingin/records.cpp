@@ -1,15 +1,12 @@
 #include "emulators/callingin/records.h"
 
 #include "common/crc16.h"
+#include "common/devicepacket.h"
 #include "common/timecodes.h"
-#include "netserver/devicepacket.h"
 
 namespace qm::callingin {
 
 namespace {
-
-using netserver::DeviceRecordKind;
-namespace TaskBlock = netserver::TaskBlock;
 
 constexpr int kStampAt = 1;
 constexpr int kStaticStampAt = 454;
@@ -51,7 +48,7 @@ std::optional<QList<QByteArray>> recordsAt(char letter, const QList<QDateTime> &
 
 std::optional<QByteArray> buildRecord(char letter, const QDateTime &time, std::uint32_t serial)
 {
-    const std::optional<DeviceRecordKind> kind = netserver::recordKindOfLetter(letter);
+    const std::optional<DeviceRecordKind> kind = recordKindOfLetter(letter);
     const std::optional<QByteArray> stamp = DeviceMinutes::pack(time);
     if (!kind || !stamp)
         return std::nullopt;
@@ -68,7 +65,7 @@ std::optional<QDateTime> recordTime(const QByteArray &record)
 {
     if (record.isEmpty())
         return std::nullopt;
-    const std::optional<DeviceRecordKind> kind = netserver::recordKindOfType(std::uint8_t(record[0]));
+    const std::optional<DeviceRecordKind> kind = recordKindOfType(std::uint8_t(record[0]));
     if (!kind)
         return std::nullopt;
     return stampAt(record, stampOffset(kind->letter));

@@ -1,7 +1,7 @@
-#include "netserver/devicepacket.h"
 #include "netserver/packetframer.h"
 
 #include "common/crc16.h"
+#include "common/devicepacket.h"
 
 #include <QList>
 

@@ -2,11 +2,11 @@
 
 #include "common/captions.h"
 #include "common/crc16.h"
+#include "common/devicepacket.h"
 #include "common/timecodes.h"
 #include "emulators/callingin/device.h"
 #include "emulators/callingin/records.h"
 #include "emulators/standins/launcher.h"
-#include "netserver/devicepacket.h"
 #include "netserver/texts.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "netserver/tests/support.h"
 
 #include "common/captions.h"
+#include "common/devicepacket.h"
 #include "emulators/standins/launcher.h"
 #include "emulators/standins/standin.h"
-#include "netserver/devicepacket.h"
 
 #include <QApplication>
 #include <QDir>

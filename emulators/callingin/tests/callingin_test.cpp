@@ -3,8 +3,8 @@
 #include "emulators/callingin/records.h"
 
 #include "common/crc16.h"
+#include "common/devicepacket.h"
 #include "common/timecodes.h"
-#include "netserver/devicepacket.h"
 #include "netserver/packetframer.h"
 
 #include <QCoreApplication>
@@ -20,7 +20,7 @@ namespace qm::callingin {
 namespace {
 
 using namespace std::chrono_literals;
-namespace Packet = netserver::DevicePacket;
+namespace Packet = DevicePacket;
 
 void ensureApplication()
 {
@@ -59,10 +59,10 @@ QByteArray stamp(const QDateTime &time)
 TEST(CallingInRecords, EveryKindHasItsLengthStampAndCrc)
 {
     const QDateTime time = at(2023, 3, 15, 10, 7);
-    for (const netserver::DeviceRecordKind &kind : netserver::kDeviceRecordKinds) {
+    for (const DeviceRecordKind &kind : kDeviceRecordKinds) {
         const std::optional<QByteArray> record = buildRecord(kind.letter, time, 1005);
         ASSERT_TRUE(record) << kind.letter;
-        EXPECT_EQ(record->size(), netserver::recordKindOfLetter(kind.letter)->length) << kind.letter;
+        EXPECT_EQ(record->size(), recordKindOfLetter(kind.letter)->length) << kind.letter;
         EXPECT_EQ(CalcCrc16(*record), 0) << kind.letter;
         EXPECT_EQ(recordTime(*record), time) << kind.letter;
     }

@@ -1,8 +1,8 @@
-#include "netserver/devicepacket.h"
+#include "common/devicepacket.h"
 
 #include "common/crc16.h"
 
-namespace qm::netserver::DevicePacket {
+namespace qm::DevicePacket {
 
 namespace {
 
@@ -72,9 +72,9 @@ QByteArray buildReply(const QByteArray &message, const QByteArray &taskBlock)
     return reply;
 }
 
-} // namespace qm::netserver::DevicePacket
+} // namespace qm::DevicePacket
 
-namespace qm::netserver {
+namespace qm {
 
 std::optional<DeviceRecordKind> recordKindOfType(std::uint8_t type)
 {
@@ -94,4 +94,4 @@ std::optional<DeviceRecordKind> recordKindOfLetter(char letter)
     return std::nullopt;
 }
 
-} // namespace qm::netserver
+} // namespace qm

@@ -10,7 +10,7 @@
 // the same frame in both directions. Multi-byte fields are little-endian; the
 // frame ends with its CRC-16/MODBUS, low byte first, so that the CRC over a whole
 // correct frame is 0.
-namespace qm::netserver::DevicePacket {
+namespace qm::DevicePacket {
 
 constexpr int kMinLength = 34; // header and CRC only
 constexpr int kMaxLength = 1400;
@@ -55,9 +55,9 @@ std::optional<QByteArray> buildMessage(const Header &header, const QByteArray &r
 // and CRC set.
 QByteArray buildReply(const QByteArray &message, const QByteArray &taskBlock = {});
 
-} // namespace qm::netserver::DevicePacket
+} // namespace qm::DevicePacket
 
-namespace qm::netserver {
+namespace qm {
 
 // A task as it travels to the device: code, block length (u16, the 3 bytes of
 // code and length included) and the parameters.
@@ -93,4 +93,4 @@ std::optional<DeviceRecordKind> recordKindOfType(std::uint8_t type);
 // The first kind of this letter (the lower type number).
 std::optional<DeviceRecordKind> recordKindOfLetter(char letter);
 
-} // namespace qm::netserver
+} // namespace qm

@@ -1,0 +1,1 @@
+quelmar_fuzz(packetbuf_ring_fuzz SOURCES packetbuf_ring_fuzz.cpp DEPS packetbuf_core)

@@ -1,0 +1,238 @@
+#include "packetbuf/packetbuffer.h"
+
+#include "common/captions.h"
+#include "common/messages.h"
+#include "packetbuf/log.h"
+#include "packetbuf/ringpositions.h"
+#include "packetbuf/ringrecords.h"
+#include "packetbuf/texts.h"
+
+#include <QDir>
+#include <QtEndian>
+
+#include <algorithm>
+#include <vector>
+
+namespace qm::packetbuf {
+
+namespace {
+
+constexpr std::int32_t kStored = 0;
+constexpr std::int32_t kNotStored = -1;
+
+// dwData's bytes as text, up to the first zero: "RTV" for a device message.
+QByteArray tagText(std::uint32_t dwData)
+{
+    char bytes[4];
+    qToLittleEndian(dwData, bytes);
+    const QByteArray text(bytes, 4);
+    const qsizetype end = text.indexOf('\0');
+    return end < 0 ? text : text.left(end);
+}
+
+QString nameOf(const RingLayout &layout)
+{
+    return QString::fromLatin1(layout.fileName);
+}
+
+} // namespace
+
+PacketBuffer::PacketBuffer(Options options, QObject *parent)
+    : QObject(parent), options_(std::move(options)),
+      adapter_(options_.adapterStartWait,
+               [this](const QString &text, const QString &caption, bool information) {
+                   emit problem(text, caption, information);
+               }),
+      deadLetters_(QDir(options_.homeDir).filePath(QString::fromLatin1(DeadLetters::kFileName))), rtv_{kRtvRing},
+      scn_{kScnRing}
+{
+}
+
+PacketBuffer::~PacketBuffer() = default;
+
+QString PacketBuffer::ringPath(Ring ring) const
+{
+    return QDir(options_.homeDir).filePath(nameOf(ring == Ring::Rtv ? kRtvRing : kScnRing));
+}
+
+int PacketBuffer::RingWriteIndex(Ring ring) const
+{
+    return (ring == Ring::Rtv ? rtv_ : scn_).RingWriteIndex.load();
+}
+
+int PacketBuffer::RingReadIndex(Ring ring) const
+{
+    if (ring == Ring::Rtv)
+        return rtvThread_ ? rtvThread_->drain().RingReadIndex() : -1;
+    return scnThread_ ? scnThread_->drain().RingReadIndex() : -1;
+}
+
+bool PacketBuffer::FormCreate()
+{
+    if (adapter_.EnsureAdapterWindow(true) == 0)
+        return false;
+    int scnRead = 0;
+    int rtvRead = 0;
+    std::optional<RingFile> scnDrain;
+    std::optional<RingFile> rtvDrain;
+    if (!openRing(scn_, scnRead, scnDrain) || !openRing(rtv_, rtvRead, rtvDrain))
+        return false;
+    const DrainContext context{options_.drain, adapter_, deadLetters_};
+    if (rtvDrain)
+        rtvThread_ = std::make_unique<TBuf_Thread>(std::move(*rtvDrain), rtvRead, rtv_.RingWriteIndex, context);
+    if (scnDrain)
+        scnThread_ = std::make_unique<TScn_Buf_Thread>(std::move(*scnDrain), scnRead, scn_.RingWriteIndex, context);
+
+    window_ = std::make_unique<winmsg::Window>(QStringLiteral("TFormMain"), QString::fromUtf16(Caption::PacketBuffer));
+    if (window_->hwnd() == 0) {
+        qCWarning(lcPacketBuffer) << "cannot make the window Trebusk; no program could hand in messages";
+        return false;
+    }
+    window_->setHandler([this](const winmsg::Message &message) -> std::int32_t {
+        if (message.msg == WM_COPYDATA)
+            return StoreIncomingMessage(message);
+        return window_->defaultHandler(message);
+    });
+    return true;
+}
+
+bool PacketBuffer::openRing(Intake &intake, int &readIndex, std::optional<RingFile> &drainFile)
+{
+    const QString name = nameOf(intake.layout);
+    const QString path = QDir(options_.homeDir).filePath(name);
+    const RingPrepared prepared = prepareRingFile(path, intake.layout.recordSize);
+    if (!prepared.movedAside.isEmpty())
+        qCWarning(lcPacketBuffer).noquote() << path << "had the wrong size; moved aside to" << prepared.movedAside
+                                            << "and made anew";
+    QString error = prepared.error;
+    if (prepared.ok)
+        intake.file = RingFile::open(path, intake.layout.recordSize, &error);
+    const std::optional<QByteArray> flags = intake.file ? intake.file->readFlags() : std::nullopt;
+    if (!flags) {
+        qCWarning(lcPacketBuffer).noquote() << QStringLiteral("cannot open %1: %2").arg(path, error);
+        emit problem(QString::fromUtf16(Text::CannotOpenRing).arg(name), QString(), false);
+        return false;
+    }
+    const RingPositions positions = FindRingPositions(*flags);
+    intake.RingWriteIndex.store(positions.write);
+    readIndex = positions.read;
+    if (positions.runs > 0)
+        qCInfo(lcPacketBuffer).noquote()
+            << QStringLiteral("%1 holds waiting messages in %2 run(s): draining from record %3, new messages from record %4")
+                   .arg(name)
+                   .arg(positions.runs)
+                   .arg(positions.read)
+                   .arg(positions.write);
+
+    drainFile = RingFile::open(path, intake.layout.recordSize, &error);
+    if (!drainFile) {
+        qCWarning(lcPacketBuffer).noquote() << QStringLiteral("cannot open %1 for draining: %2").arg(path, error);
+        emit problem(QString::fromUtf16(Text::CannotOpenRingInThread).arg(name), QString(), false);
+    }
+    return true;
+}
+
+void PacketBuffer::FormShow()
+{
+    if (rtvThread_)
+        rtvThread_->start();
+    if (scnThread_)
+        scnThread_->start();
+}
+
+bool PacketBuffer::FormClose(std::chrono::milliseconds grace)
+{
+    window_.reset();
+    std::vector<DrainThread *> drains;
+    if (rtvThread_)
+        drains.push_back(&rtvThread_->drain());
+    if (scnThread_)
+        drains.push_back(&scnThread_->drain());
+    for (DrainThread *drain : drains)
+        drain->requestStop();
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    bool ended = true;
+    for (DrainThread *drain : drains) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (!drain->waitEnded(std::max(left, std::chrono::milliseconds(0)))) {
+            qCWarning(lcPacketBuffer).noquote() << "a send to the adapter from" << drain->ringName()
+                                                << "is still in progress; its record stays in the ring";
+            ended = false;
+        }
+    }
+    return ended;
+}
+
+PacketBuffer::Intake *PacketBuffer::intakeOfTag(std::uint32_t dwData)
+{
+    const QByteArray text = tagText(dwData);
+    if (text.contains("RTV"))
+        return &rtv_;
+    if (text.contains("SCN"))
+        return &scn_;
+    return nullptr;
+}
+
+std::int32_t PacketBuffer::StoreIncomingMessage(const winmsg::Message &message)
+{
+    Intake *intake = intakeOfTag(message.dwData);
+    if (!intake) {
+        qCWarning(lcPacketBuffer).nospace() << "a message with the tag 0x" << Qt::hex << message.dwData << Qt::dec
+                                            << " from process " << message.senderPid
+                                            << " is for neither ring; refused";
+        return kNotStored;
+    }
+    if (intake == &rtv_)
+        return store(rtv_, RtvRecordContent(message.data), message);
+    return store(scn_, ScnRecordContent(message.wParam, message.data), message);
+}
+
+std::int32_t PacketBuffer::store(Intake &intake, const std::optional<QByteArray> &content,
+                                 const winmsg::Message &message)
+{
+    const QString name = nameOf(intake.layout);
+    if (!content) {
+        qCWarning(lcPacketBuffer).noquote()
+            << QStringLiteral("a message of %1 bytes from process %2 does not fit a record of %3; refused")
+                   .arg(message.data.size())
+                   .arg(message.senderPid)
+                   .arg(name);
+        return kNotStored;
+    }
+    const int index = intake.RingWriteIndex.load();
+    const std::optional<std::uint8_t> flag = intake.file->readFlag(index);
+    if (!flag) {
+        qCWarning(lcPacketBuffer).noquote()
+            << QStringLiteral("cannot read record %1 of %2; a message is refused").arg(index).arg(name);
+        return kNotStored;
+    }
+    if (*flag != 0) {
+        if (intake.refused++ == 0)
+            qCWarning(lcPacketBuffer).noquote()
+                << name << "is full up to its oldest waiting message; messages are refused until it is delivered";
+        return kNotStored;
+    }
+    const RingFile::Filled filled = intake.file->fill(index, *content);
+    if (filled == RingFile::Filled::Failed) {
+        qCWarning(lcPacketBuffer).noquote()
+            << QStringLiteral("cannot write record %1 of %2; a message is refused").arg(index).arg(name);
+        return kNotStored;
+    }
+    // A filled record is delivered even when it may not have reached the disk;
+    // its sender, told it is not stored, sends it again.
+    intake.RingWriteIndex.store((index + 1) % kRingRecords);
+    if (filled == RingFile::Filled::NotSynced) {
+        qCWarning(lcPacketBuffer).noquote() << "record" << index << "of" << name
+                                            << "may not have reached the disk; its message counts as not stored";
+        return kNotStored;
+    }
+    if (intake.refused > 0) {
+        qCInfo(lcPacketBuffer).noquote()
+            << QStringLiteral("%1 takes messages again; %2 were refused while it was full").arg(name).arg(intake.refused);
+        intake.refused = 0;
+    }
+    return kStored;
+}
+
+} // namespace qm::packetbuf

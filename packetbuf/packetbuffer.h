@@ -1,0 +1,92 @@
+#pragma once
+
+#include "packetbuf/adapterlink.h"
+#include "packetbuf/buf_thread.h"
+#include "packetbuf/deadletters.h"
+#include "packetbuf/drainsettings.h"
+#include "packetbuf/ringfile.h"
+#include "packetbuf/scn_buf_thread.h"
+#include "platform/winmsg/window.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace qm::packetbuf {
+
+enum class Ring { Rtv, Scn };
+
+// The packet buffer without its window: the ring files in the home folder, the
+// intake of the window "Trebusk" and the two drain threads.
+//
+// A message is answered 0 only when it is stored in its ring (and on disk), −1
+// when it is not: its ring is full, it does not fit a record, or its tag is
+// neither "RTV" nor "SCN". The drain threads free a record only after its
+// content is delivered, so what the intake stored survives a crash or a stop.
+class PacketBuffer : public QObject {
+    Q_OBJECT
+
+  public:
+    struct Options {
+        QString homeDir; // the ring files and the dead-letter file
+        DrainSettings drain;
+        std::chrono::milliseconds adapterStartWait{60000};
+    };
+
+    explicit PacketBuffer(Options options, QObject *parent = nullptr);
+    ~PacketBuffer() override;
+
+    // Start-up: the adapter, started when it is missing; both ring files, made or
+    // checked; the start positions; the drain threads, not yet draining; the
+    // window "Trebusk". False (after a problem) when the program must end.
+    bool FormCreate();
+    // Draining begins.
+    void FormShow();
+    // The window goes and draining stops. True when both threads ended within
+    // `grace`; a send to the adapter in progress may hold one longer.
+    bool FormClose(std::chrono::milliseconds grace);
+
+    std::int32_t StoreIncomingMessage(const winmsg::Message &message);
+
+    // 0 before FormCreate and after FormClose.
+    winmsg::Window *window() const { return window_.get(); }
+    int RingWriteIndex(Ring ring) const;
+    // -1 for a ring that is not drained.
+    int RingReadIndex(Ring ring) const;
+    QString ringPath(Ring ring) const;
+    QString deadLetterPath() const { return deadLetters_.path(); }
+
+  signals:
+    // A message box for the operator (empty caption: the program's own). Also
+    // emitted from the drain threads.
+    void problem(const QString &text, const QString &caption, bool information);
+
+  private:
+    // One ring file as the intake writes it.
+    struct Intake {
+        explicit Intake(RingLayout ringLayout) : layout(ringLayout) {}
+
+        RingLayout layout;
+        std::optional<RingFile> file;
+        std::atomic<int> RingWriteIndex{0};
+        int refused = 0; // messages refused since the ring was last found full
+    };
+
+    bool openRing(Intake &intake, int &readIndex, std::optional<RingFile> &drainFile);
+    std::int32_t store(Intake &intake, const std::optional<QByteArray> &content, const winmsg::Message &message);
+    Intake *intakeOfTag(std::uint32_t dwData);
+
+    Options options_;
+    AdapterLink adapter_;
+    DeadLetters deadLetters_;
+    Intake rtv_;
+    Intake scn_;
+    std::unique_ptr<TBuf_Thread> rtvThread_;
+    std::unique_ptr<TScn_Buf_Thread> scnThread_;
+    std::unique_ptr<winmsg::Window> window_;
+};
+
+} // namespace qm::packetbuf

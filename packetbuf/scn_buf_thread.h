@@ -1,0 +1,22 @@
+#pragma once
+
+#include "packetbuf/drainthread.h"
+
+namespace qm::packetbuf {
+
+// Drains buf_scn.bin: each stored scanner result goes to the adapter as the
+// ScanPacket the scanner would have sent, with the pause after each.
+class TScn_Buf_Thread {
+  public:
+    TScn_Buf_Thread(RingFile file, int readIndex, const std::atomic<int> &writeIndex, DrainContext context);
+
+    void start();
+    DrainThread &drain() { return drain_; }
+
+  private:
+    DrainThread::Delivery SendScnMessage(const QByteArray &record);
+
+    DrainThread drain_;
+};
+
+} // namespace qm::packetbuf

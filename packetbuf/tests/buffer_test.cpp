@@ -1,0 +1,339 @@
+#include "packetbuf/ringrecords.h"
+#include "packetbuf/tests/support.h"
+
+#include "common/captions.h"
+#include "common/crc16.h"
+#include "common/messages.h"
+#include "emulators/standins/launcher.h"
+#include "packetbuf/texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace qm::packetbuf::test {
+namespace {
+
+using PacketBufferTest = BufferTest;
+
+// The header the adapter gets before each record of a device of line `line`
+// (model 7, board 26, firmware 45).
+QByteArray headerFor(char letter, std::uint8_t line = 0)
+{
+    return NetRecordHeader{std::uint8_t(line + 1), 7, 26, 45, letter}.bytes();
+}
+
+QList<std::uint32_t> dwDataOf(const QList<winmsg::Message> &messages)
+{
+    QList<std::uint32_t> values;
+    for (const winmsg::Message &m : messages)
+        values.append(m.dwData);
+    return values;
+}
+
+QList<winmsg::Message> withWParam(QList<winmsg::Message> messages, std::uint32_t wParam)
+{
+    messages.removeIf([&](const winmsg::Message &m) { return m.wParam != wParam; });
+    return messages;
+}
+
+// Fills records of a ring file as an earlier run of the program left them.
+void fillRecords(const QString &path, const RingLayout &layout, const QList<int> &indexes,
+                 const std::function<QByteArray(int)> &content)
+{
+    ASSERT_TRUE(prepareRingFile(path, layout.recordSize).ok);
+    std::optional<RingFile> file = RingFile::open(path, layout.recordSize);
+    ASSERT_TRUE(file);
+    for (const int k : indexes)
+        ASSERT_EQ(file->fill(k, content(k)), RingFile::Filled::OnDisk);
+}
+
+QList<int> range(int from, int to)
+{
+    QList<int> values;
+    for (int k = from; k <= to; ++k)
+        values.append(k);
+    return values;
+}
+
+bool recordIsFree(const QString &path, const RingLayout &layout, int index)
+{
+    std::optional<RingFile> file = RingFile::open(path, layout.recordSize);
+    return file && file->readRecord(index) == QByteArray(layout.recordSize, '\0');
+}
+
+TEST_F(PacketBufferTest, FirstStartMakesBothRingFilesAtTheirExactSizesAndStartsAtRecordZero)
+{
+    startKalmet();
+    PacketBuffer &buffer = makeBuffer();
+    ASSERT_TRUE(buffer.FormCreate());
+    EXPECT_EQ(QFileInfo(ringPath(kRtvRing)).size(), 1401000);
+    EXPECT_EQ(QFileInfo(ringPath(kScnRing)).size(), 278000);
+    EXPECT_EQ(fileBytes(ringPath(kRtvRing)), QByteArray(1401000, '\0'));
+    for (const Ring ring : {Ring::Rtv, Ring::Scn}) {
+        EXPECT_EQ(buffer.RingWriteIndex(ring), 0);
+        EXPECT_EQ(buffer.RingReadIndex(ring), 0);
+    }
+    ASSERT_TRUE(buffer.window());
+    EXPECT_EQ(winmsg::FindWindow(QStringLiteral("TFormMain"), QString::fromUtf16(Caption::PacketBuffer)),
+              buffer.window()->hwnd());
+}
+
+TEST_F(PacketBufferTest, AStartWithoutTheAdapterOrARingFileIsReportedAndEnds)
+{
+    const struct {
+        const char *name;
+        std::function<void()> arrange;
+        QString text;
+        QString caption;
+        bool information;
+    } cases[] = {
+        {"no adapter and no program to start", [] {}, QString::fromUtf16(Text::CannotStartAdapter), QString(), false},
+        {"an adapter that ends without its window",
+         [this] {
+             ASSERT_TRUE(standin::installLauncher(programsDir(), QStringLiteral("kalmet"),
+                                                  {QStringLiteral("--result"), QStringLiteral("not a number")}));
+         },
+         QString::fromUtf16(Text::AdapterWindowText), QString::fromUtf16(Text::CannotFindWindow), true},
+        {"a ring file that cannot be made",
+         [this] {
+             startKalmet();
+             ASSERT_TRUE(QDir(homeDir()).mkdir(QStringLiteral("buf_scn.bin")));
+         },
+         QString::fromUtf16(Text::CannotOpenRing).arg(QStringLiteral("buf_scn.bin")), QString(), false},
+    };
+    for (const auto &c : cases) {
+        c.arrange();
+        PacketBuffer &buffer = makeBuffer();
+        QList<QStringList> problems;
+        QObject::connect(&buffer, &PacketBuffer::problem, [&](const QString &text, const QString &caption, bool info) {
+            problems.append({text, caption, info ? QStringLiteral("information") : QString()});
+        });
+        EXPECT_FALSE(buffer.FormCreate()) << c.name;
+        EXPECT_EQ(problems, (QList<QStringList>{{c.text, c.caption, c.information ? QStringLiteral("information") : QString()}}))
+            << c.name;
+        EXPECT_EQ(winmsg::FindWindow({}, QString::fromUtf16(Caption::PacketBuffer)), 0u) << c.name;
+    }
+}
+
+TEST_F(PacketBufferTest, TheIntakeStoresInTheNextRecordAndAnswersMinusOneForWhatItCannotStore)
+{
+    startKalmet();
+    PacketBuffer &buffer = makeBuffer();
+    ASSERT_TRUE(buffer.FormCreate());
+    const QByteArray first = deviceMessage(1001, deviceRecord('r', 1001));
+    const QByteArray second = deviceMessage(1002, deviceRecord('a', 1002));
+    winmsg::Message taggedAround = netMessage(second);
+    taggedAround.dwData = 0x56545278; // "xRTV": the tag holds "RTV"
+    winmsg::Message otherTag = netMessage(first);
+    otherTag.dwData = 0x00434241; // "ABC"
+    QByteArray longer = first;
+    longer[4] = char(first.size() + 1);
+    QByteArray tooLong = deviceMessage(1003, QByteArray(1400 - 34, '\0')) + 'x';
+    tooLong[4] = char(0x79);
+
+    const struct {
+        const char *name;
+        winmsg::Message message;
+        std::int32_t answer;
+    } cases[] = {
+        {"a device message", netMessage(first), 0},
+        {"a scanner packet", scanMessage(5, 0x03E90172, "records"), 0},
+        {"a tag that holds RTV", taggedAround, 0},
+        {"neither RTV nor SCN", otherTag, -1},
+        {"a length field that tells more", netMessage(longer), -1},
+        {"a device message of 1401 bytes", netMessage(tooLong), -1},
+        {"a scanner packet of 270 bytes", scanMessage(5, 1, QByteArray(266, 'r')), -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(buffer.StoreIncomingMessage(c.message), c.answer) << c.name;
+
+    EXPECT_EQ(buffer.RingWriteIndex(Ring::Rtv), 2);
+    EXPECT_EQ(buffer.RingWriteIndex(Ring::Scn), 1);
+    const QByteArray rtv = fileBytes(ringPath(kRtvRing));
+    EXPECT_EQ(rtv.mid(0, 1401), ('\1' + first).leftJustified(1401, '\0'));
+    EXPECT_EQ(rtv.mid(1401, 1401), ('\1' + second).leftJustified(1401, '\0'));
+    EXPECT_EQ(rtv.mid(2802), QByteArray(1401 * 998, '\0'));
+    EXPECT_EQ(fileBytes(ringPath(kScnRing)).left(20), QByteArray::fromHex("0107000000050000007201e9037265636f726473"));
+}
+
+TEST_F(PacketBufferTest, AFullRingRefusesTheNextMessageUntilItsOldestIsDelivered)
+{
+    startKalmet();
+    PacketBuffer &buffer = makeBuffer();
+    ASSERT_TRUE(buffer.FormCreate());
+    for (std::uint32_t serial = 1; serial <= 1000; ++serial)
+        ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('a', serial)))), 0);
+    const winmsg::Message last = netMessage(deviceMessage(1001, deviceRecord('a', 1001)));
+    EXPECT_EQ(buffer.StoreIncomingMessage(last), -1);
+    EXPECT_EQ(buffer.RingWriteIndex(Ring::Rtv), 0);
+
+    buffer.FormShow();
+    bool stored = false;
+    ASSERT_TRUE(pumpUntil([&] { return stored = stored || buffer.StoreIncomingMessage(last) == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return kalmetPackets().size() == 1001; }, 30s));
+    QList<std::uint32_t> serials;
+    for (std::uint32_t serial = 1; serial <= 1001; ++serial)
+        serials.append(serial);
+    EXPECT_EQ(dwDataOf(kalmetPackets()), serials);
+}
+
+TEST_F(PacketBufferTest, AfterARestartDrainingGoesOnFromTheOldestWaitingRecordInRingOrder)
+{
+    // Device messages in records 995..999 and 0..3; scanner packets in two runs,
+    // 100..104 and 500..504, with free records between.
+    fillRecords(ringPath(kRtvRing), kRtvRing, range(995, 999) + range(0, 3),
+                [](int k) { return deviceMessage(std::uint32_t(k), deviceRecord('a', std::uint32_t(k))); });
+    fillRecords(ringPath(kScnRing), kScnRing, range(100, 104) + range(500, 504),
+                [](int k) { return *ScnRecordContent(7, QByteArray(4, char(k % 256)) + "records"); });
+    startKalmet();
+    PacketBuffer &buffer = makeBuffer();
+    ASSERT_TRUE(buffer.FormCreate());
+    EXPECT_EQ(buffer.RingReadIndex(Ring::Rtv), 995);
+    EXPECT_EQ(buffer.RingWriteIndex(Ring::Rtv), 4);
+    EXPECT_EQ(buffer.RingReadIndex(Ring::Scn), 100);
+    EXPECT_EQ(buffer.RingWriteIndex(Ring::Scn), 505);
+
+    ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(4000, deviceRecord('a', 4000)))), 0);
+    EXPECT_EQ(buffer.RingWriteIndex(Ring::Rtv), 5);
+    buffer.FormShow();
+    ASSERT_TRUE(pumpUntil([&] { return kalmetPackets().size() == 20; }));
+    EXPECT_EQ(dwDataOf(withWParam(kalmetPackets(), NET_PACKET_TAG)),
+              (QList<std::uint32_t>{995, 996, 997, 998, 999, 0, 1, 2, 3, 4000}));
+    QList<std::uint32_t> keys;
+    for (const int k : range(100, 104) + range(500, 504))
+        keys.append(std::uint32_t(k % 256) * 0x01010101u);
+    EXPECT_EQ(dwDataOf(withWParam(kalmetPackets(), 7)), keys);
+}
+
+TEST_F(PacketBufferTest, EveryGoodRecordOfADeviceMessageGoesToTheAdapterAsItsOwnPacket)
+{
+    const std::uint32_t serial = 70001;
+    QByteArray spoiled = deviceRecord('r', serial, 1);
+    spoiled[10] = char(spoiled[10] ^ 1);
+    const QList<QByteArray> good = {deviceRecord('d', serial), deviceRecord('r', serial), deviceRecord('s', serial),
+                                    deviceRecord('a', serial), deviceRecord('L', serial), deviceRecord('u', serial)};
+    QByteArray unknownType = deviceRecord('a', serial, 2);
+    unknownType[0] = 9;
+    const QByteArray message = deviceMessage(serial,
+                                             good[0] + good[1] + spoiled + good[2] + good[3] + good[4] + good[5] +
+                                                 unknownType + deviceRecord('a', serial, 3),
+                                             2);
+    const QByteArray scanRecords = QByteArray(26, '\x42');
+
+    startKalmet();
+    PacketBuffer &buffer = makeBuffer();
+    ASSERT_TRUE(buffer.FormCreate());
+    ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(message)), 0);
+    ASSERT_EQ(buffer.StoreIncomingMessage(scanMessage(0x1234, 0x03E90172, scanRecords)), 0);
+    buffer.FormShow();
+    ASSERT_TRUE(pumpUntil([&] { return recordIsFree(ringPath(kRtvRing), kRtvRing, 0); }));
+    ASSERT_TRUE(pumpUntil([&] { return recordIsFree(ringPath(kScnRing), kScnRing, 0); }));
+
+    const QList<winmsg::Message> packets = withWParam(kalmetPackets(), NET_PACKET_TAG);
+    ASSERT_EQ(packets.size(), good.size());
+    for (qsizetype i = 0; i < good.size(); ++i) {
+        const char letter = "drsaLu"[i];
+        EXPECT_EQ(packets[i].dwData, serial) << letter;
+        EXPECT_EQ(packets[i].data, headerFor(letter, 2) + good[i]) << letter;
+        EXPECT_EQ(packets[i].senderPid, ::getpid()) << letter;
+    }
+    const QList<winmsg::Message> scans = withWParam(kalmetPackets(), 0x1234);
+    ASSERT_EQ(scans.size(), 1);
+    EXPECT_EQ(scans[0].dwData, 0x03E90172u);
+    EXPECT_EQ(scans[0].data, scanRecords);
+}
+
+TEST_F(PacketBufferTest, APacketRefusedThreeTimesGoesToTheDeadLetterFileAndTheOthersAreStored)
+{
+    startKalmet({QStringLiteral("--result"), QStringLiteral("0,-1,-1,-1,0")});
+    PacketBuffer &buffer = makeBuffer();
+    ASSERT_TRUE(buffer.FormCreate());
+    for (std::uint32_t serial = 1; serial <= 5; ++serial)
+        ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('u', serial)))), 0);
+    buffer.FormShow();
+    ASSERT_TRUE(pumpUntil([&] { return recordIsFree(ringPath(kRtvRing), kRtvRing, 4); }));
+
+    EXPECT_EQ(dwDataOf(kalmetPackets()), (QList<std::uint32_t>{1, 2, 2, 2, 3, 4, 5}));
+    const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
+    ASSERT_EQ(letters.size(), 1);
+    EXPECT_EQ(letters[0].why, QStringLiteral("refused (-1)"));
+    EXPECT_EQ(letters[0].wParam, NET_PACKET_TAG);
+    EXPECT_EQ(letters[0].dwData, 2u);
+    EXPECT_EQ(letters[0].data, headerFor('u') + deviceRecord('u', 2));
+    EXPECT_EQ(fileBytes(ringPath(kRtvRing)), QByteArray(1401000, '\0'));
+}
+
+TEST_F(PacketBufferTest, ARingRecordThatDoesNotReadAsAMessageGoesToTheDeadLetterFile)
+{
+    const QByteArray garbage(40, '\x5A'); // a length field of 0x5A5A
+    fillRecords(ringPath(kRtvRing), kRtvRing, {0}, [&](int) { return garbage; });
+    fillRecords(ringPath(kScnRing), kScnRing, {0}, [&](int) { return garbage; });
+    startKalmet();
+    PacketBuffer &buffer = makeBuffer();
+    ASSERT_TRUE(buffer.FormCreate());
+    buffer.FormShow();
+    ASSERT_TRUE(pumpUntil([&] { return readDeadLetters(buffer.deadLetterPath()).size() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return recordIsFree(ringPath(kRtvRing), kRtvRing, 0) && recordIsFree(ringPath(kScnRing), kScnRing, 0);
+    }));
+    QStringList why;
+    for (const DeadLetter &letter : readDeadLetters(buffer.deadLetterPath())) {
+        why << letter.why;
+        EXPECT_EQ(letter.data.mid(1, 40), garbage);
+    }
+    why.sort();
+    EXPECT_EQ(why, (QStringList{QStringLiteral("unreadable record 0 of buf_rtv.bin"),
+                                QStringLiteral("unreadable record 0 of buf_scn.bin")}));
+    EXPECT_TRUE(kalmetPackets().isEmpty());
+}
+
+TEST_F(PacketBufferTest, ARecordStaysInTheRingWhileTheAdapterIsMissingAndGoesWhenItIsBack)
+{
+    startKalmet({QStringLiteral("--crash-at"), QStringLiteral("1")});
+    PacketBuffer &buffer = makeBuffer();
+    ASSERT_TRUE(buffer.FormCreate());
+    QStringList problems;
+    QObject::connect(
+        &buffer, &PacketBuffer::problem, &buffer,
+        [&](const QString &text, const QString &caption) { problems << caption + QLatin1Char('|') + text; },
+        Qt::QueuedConnection);
+    const QByteArray record = deviceRecord('L', 1005);
+    ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(1005, record))), 0);
+    buffer.FormShow();
+
+    // The adapter died holding the packet; the record waits.
+    ASSERT_TRUE(pumpUntil([] { return winmsg::FindWindow({}, QString::fromUtf16(Caption::Adapter)) == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return !problems.isEmpty(); }));
+    pumpUntil([] { return false; }, 200ms);
+    EXPECT_EQ(problems, QStringList{QLatin1Char('|') + QString::fromUtf16(Text::AdapterMissing)});
+    EXPECT_FALSE(recordIsFree(ringPath(kRtvRing), kRtvRing, 0));
+
+    startKalmet();
+    ASSERT_TRUE(pumpUntil([&] { return recordIsFree(ringPath(kRtvRing), kRtvRing, 0); }));
+    const QList<winmsg::Message> packets = kalmetPackets();
+    ASSERT_EQ(packets.size(), 2); // the one the first adapter took with it, and the one stored
+    EXPECT_EQ(packets[1].data, headerFor('L') + record);
+    EXPECT_EQ(problems.size(), 1);
+}
+
+TEST_F(PacketBufferTest, DrainingStopsAtOnceWhileItWaitsForAMissingAdapter)
+{
+    startKalmet();
+    PacketBuffer &buffer = makeBuffer();
+    ASSERT_TRUE(buffer.FormCreate());
+    killKalmet();
+    ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(1005, deviceRecord('a', 1005)))), 0);
+    buffer.FormShow();
+    pumpUntil([] { return false; }, 100ms);
+
+    bool ended = false;
+    EXPECT_LT(winmsg::test::millisecondsOf([&] { ended = buffer.FormClose(5s); }), 500);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(buffer.window(), nullptr);
+    EXPECT_FALSE(recordIsFree(ringPath(kRtvRing), kRtvRing, 0));
+}
+
+} // namespace
+} // namespace qm::packetbuf::test

@@ -1,0 +1,143 @@
+#include "packetbuf/tests/road.h"
+
+#include "common/captions.h"
+#include "common/config/ombrel.h"
+#include "common/messages.h"
+#include "emulators/callingin/records.h"
+#include "emulators/standins/launcher.h"
+#include "platform/process/process.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace qm::packetbuf::test {
+
+namespace {
+
+const QDateTime kFirstMessageAt(QDate(2023, 3, 15), QTime(10, 0));
+const DevicePacket::Header kDeviceHeader{45, 26, 0, 0, 7};
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// The time a device stamps a record of a regular message sent at a whole hour:
+// the day, the hour before, or the minute.
+QDateTime stampOf(char letter, const QDateTime &sentAt)
+{
+    if (letter == 'd')
+        return QDateTime(sentAt.date(), QTime(0, 0));
+    if (letter == 'r')
+        return sentAt.addSecs(-3600);
+    return sentAt;
+}
+
+} // namespace
+
+void RoadTest::SetUp()
+{
+    BufferTest::SetUp();
+    for (const QString &program : {QStringLiteral(HALVORN), QStringLiteral(TREBUSK)})
+        ASSERT_TRUE(QFile::link(program, QDir(programsDir()).filePath(QFileInfo(program).fileName())));
+    port_ = freePort();
+    ombrel::Batch batch;
+    batch.servPar().write(ombrel::serv_par::portserv, port_);
+    batch.servPar().write(ombrel::serv_par::listen_addr, QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(ombrel::Ombrel(QDir(homeDir()).filePath(QStringLiteral("ombrel.ini")), ombrel::Reader::NetServer)
+                    .apply(batch));
+    // The server and the packet buffer it starts take the test's environment.
+    qputenv("QUELMAR_RECORD_PAUSE_MS", "1");
+}
+
+void RoadTest::TearDown()
+{
+    if (server_) {
+        server_->kill();
+        server_->waitForFinished(5000);
+    }
+    standin::endWindowOwners(QString::fromUtf16(Caption::PacketBuffer));
+    qunsetenv("QUELMAR_RECORD_PAUSE_MS");
+    BufferTest::TearDown();
+}
+
+void RoadTest::startRoad()
+{
+    startKalmet();
+    server_ = std::make_unique<QProcess>();
+    server_->setProcessChannelMode(QProcess::ForwardedChannels);
+    server_->setWorkingDirectory(homeDir());
+    server_->start(QDir(programsDir()).filePath(QFileInfo(QStringLiteral(HALVORN)).fileName()));
+    ASSERT_TRUE(server_->waitForStarted(5000));
+    // The server listens once the packet buffer is there.
+    ASSERT_TRUE(pumpUntil([this] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port_);
+        return probe.waitForConnected(200);
+    }));
+    EXPECT_NE(bufferProcess(), 0);
+}
+
+pid_t RoadTest::bufferProcess()
+{
+    const QList<winmsg::WindowInfo> windows = winmsg::EnumWindows({}, QString::fromUtf16(Caption::PacketBuffer));
+    return windows.isEmpty() ? 0 : windows.first().pid;
+}
+
+std::vector<std::unique_ptr<callingin::CallingInDevice>> RoadTest::startDevices(const Fleet &fleet)
+{
+    std::vector<std::unique_ptr<callingin::CallingInDevice>> devices;
+    for (int i = 0; i < fleet.devices; ++i) {
+        callingin::DeviceSettings settings;
+        settings.port = port_;
+        settings.header = kDeviceHeader;
+        settings.header.serial = fleet.first + std::uint32_t(i);
+        settings.kinds = fleet.kinds;
+        settings.messages = fleet.messages;
+        settings.interval = 0ms;
+        settings.replyTimeout = 5s;
+        // Enough to outlast a restart of the packet buffer and a full ring.
+        settings.sendLimit = 10;
+        settings.clock = [sent = 0]() mutable { return kFirstMessageAt.addSecs(3600 * sent++); };
+        devices.push_back(std::make_unique<callingin::CallingInDevice>(settings));
+        devices.back()->start();
+    }
+    return devices;
+}
+
+QList<NetRecordPacket> RoadTest::expectedPackets(const Fleet &fleet)
+{
+    QList<NetRecordPacket> packets;
+    for (int i = 0; i < fleet.devices; ++i) {
+        const std::uint32_t serial = fleet.first + std::uint32_t(i);
+        for (int message = 0; message < fleet.messages; ++message) {
+            const QDateTime sentAt = kFirstMessageAt.addSecs(3600 * message);
+            for (const char letter : fleet.kinds)
+                packets.append({serial, NetRecordHeader{1, 7, 26, 45, letter},
+                                *callingin::buildRecord(letter, stampOf(letter, sentAt), serial)});
+        }
+    }
+    return packets;
+}
+
+QList<NetRecordPacket> RoadTest::stored() const
+{
+    const QList<winmsg::Message> messages = kalmetPackets();
+    QList<NetRecordPacket> packets;
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const std::optional<NetRecordPacket> packet = NetRecordPacket::parse(messages[i].dwData, messages[i].data);
+        if (packet && messages[i].wParam == NET_PACKET_TAG) {
+            packets.append(*packet);
+            continue;
+        }
+        // The stand-in may be writing its last line just now.
+        EXPECT_EQ(i, messages.size() - 1) << "not a network record packet: " << messages[i].data.toHex().toStdString();
+    }
+    return packets;
+}
+
+} // namespace qm::packetbuf::test

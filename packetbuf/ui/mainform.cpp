@@ -1,0 +1,72 @@
+#include "packetbuf/ui/mainform.h"
+
+#include "common/captions.h"
+#include "platform/ui/messagebox.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QVBoxLayout>
+
+namespace qm::packetbuf {
+
+namespace {
+
+constexpr QRect kGeometry(76, 853, 241, 79);
+constexpr std::chrono::milliseconds kMinimiseAfter(10);
+
+} // namespace
+
+TFormMain::TFormMain(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QString::fromUtf16(Caption::PacketBuffer));
+    setGeometry(kGeometry);
+    auto *Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Panel1);
+
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(kMinimiseAfter);
+    connect(&Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
+}
+
+void TFormMain::showProblem(const QString &text, const QString &caption, bool information)
+{
+    QString shown = text;
+    // A lone carriage return breaks the line in the texts of the complex.
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    ui::messageBox(nullptr, shown, caption, information ? ui::MB_ICONINFORMATION : ui::MB_OK);
+}
+
+void TFormMain::Timer1Timer()
+{
+    showMinimized();
+}
+
+void TFormMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    emit visibilityChanged(true);
+    // Only the first showing gets out of the way by itself.
+    if (!minimisedOnce_) {
+        minimisedOnce_ = true;
+        Timer1.start();
+    }
+}
+
+void TFormMain::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    emit visibilityChanged(false);
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    emit closed();
+}
+
+} // namespace qm::packetbuf
