@@ -3,6 +3,7 @@
 //   ulmaro [path of ombrel.ini]
 #include "confeditor/ui/flowcomputerdialog.h"
 #include "confeditor/ui/gascompositionsdialog.h"
+#include "confeditor/ui/pollgroupsdialog.h"
 #include "confeditor/ui/program.h"
 #include "confeditor/ui/sitetreedialog.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     qm::confeditor::Editors editors;
     editors.flowComputer = qm::confeditor::editFlowComputer;
     editors.gasCompositions = qm::confeditor::openGasCompositions;
+    editors.pollGroups = qm::confeditor::openPollGroups;
     editors.siteTree = qm::confeditor::openSiteTree;
     return qm::confeditor::runUlmaro(QApplication::arguments().mid(1), editors);
 }
