@@ -4,6 +4,7 @@
 #include "adapter/log.h"
 #include "common/device.h"
 #include "platform/tables/error.h"
+#include "platform/tables/field.h"
 #include "platform/tables/query.h"
 
 #include <QVariant>
@@ -17,10 +18,15 @@ constexpr double kNoDailyIndex = -3;
 // Firmware 37 keeps no index in its daily rows.
 constexpr double kNoIndexOnFirmware37 = -2;
 
+// The fields of the pipe's last row in `Dat` order (of rows of one time the one
+// posted last), only these: a table holds years of rows.
 tables::Query lastRowOf(const tables::Database &database, const QString &table, const PacketContext &context,
-                        bool sinceConfiguration)
+                        const QStringList &fields, bool sinceConfiguration)
 {
-    QString sql = QStringLiteral("SELECT * FROM {%1} WHERE N_QorNit = ?").arg(table);
+    QStringList columns;
+    for (const QString &field : fields)
+        columns.append(tables::quoted(field));
+    QString sql = QStringLiteral("SELECT %1 FROM {%2} WHERE N_QorNit = ?").arg(columns.join(QLatin1String(", ")), table);
     QVariantList parameters{context.pipeKey};
     if (sinceConfiguration) {
         if (!context.configurationDate)
@@ -28,7 +34,6 @@ tables::Query lastRowOf(const tables::Database &database, const QString &table, 
         sql += QStringLiteral(" AND Dat >= ?");
         parameters.append(*context.configurationDate);
     }
-    // Of rows of one time the one posted last.
     sql += QStringLiteral(" ORDER BY Dat DESC, rowid DESC LIMIT 1");
     tables::Query query(database, sql, parameters);
     query.open();
@@ -45,7 +50,8 @@ StoredValue valueOf(const tables::ConstField &field)
 std::optional<double> dailyIndex(const tables::Database &database, const PacketContext &context,
                                  const QString &dailyTable)
 {
-    const tables::Query daily = lastRowOf(database, dailyTable, context, true);
+    const tables::Query daily =
+        lastRowOf(database, dailyTable, context, {QStringLiteral("Index"), QStringLiteral("nAv")}, true);
     if (daily.rowCount() == 0)
         return std::nullopt;
     return double(daily.field(QStringLiteral("Index")).asInt64() + daily.field(QStringLiteral("nAv")).asInt64()
@@ -115,9 +121,9 @@ LastStored emptyTable(const tables::Database &database, const PacketContext &con
 
 // The last stored index of the pipe, or the daily table's when that one is ahead.
 double lastIndex(const tables::Database &database, const PacketContext &context, const QString &dailyTable,
-                 const tables::Query &last)
+                 qint64 storedIndex)
 {
-    const double stored = double(last.field(QStringLiteral("Index")).asInt64());
+    const double stored = double(storedIndex);
     const std::optional<double> daily = dailyIndex(database, context, dailyTable);
     if (!daily)
         return stored;
@@ -129,19 +135,24 @@ double lastIndex(const tables::Database &database, const PacketContext &context,
 LastStored LastRec(const tables::Database &database, const PacketContext &context, const QString &dailyTable,
                    const QString &table)
 {
-    const tables::Query query = lastRowOf(database, table, context, false);
+    const bool byIndex = context.letter == 'L' && readByIndex(context);
+    const char *value = byIndex ? "Index" : valueField(context);
+    QStringList fields{context.letter == 'k' ? QStringLiteral("Dat_End") : QStringLiteral("Dat")};
+    if (value)
+        fields.append(QLatin1StringView(value));
+    const tables::Query query = lastRowOf(database, table, context, fields, false);
     if (query.rowCount() == 0)
         return emptyTable(database, context, dailyTable);
 
     LastStored last;
-    last.time = query.field(context.letter == 'k' ? QStringLiteral("Dat_End") : QStringLiteral("Dat")).asDateTime();
+    last.time = query.field(0).asDateTime();
     if (!last.time.isValid() && context.start)
         last.time = context.start->monthStart(context.contractHour);
-    if (context.letter == 'L' && readByIndex(context)) {
-        const double index = lastIndex(database, context, dailyTable, query);
+    if (byIndex) {
+        const double index = lastIndex(database, context, dailyTable, query.field(1).asInt64());
         last.value = StoredValue{index, qint64(index)};
-    } else if (const char *field = valueField(context)) {
-        last.value = valueOf(query.field(QLatin1StringView(field)));
+    } else if (value) {
+        last.value = valueOf(query.field(1));
     }
     return last;
 }
