@@ -90,14 +90,12 @@ PacketIntake::PacketIntake(IntakeSetup &setup, const Decoders &decoders, Options
 
 std::int32_t PacketIntake::receive(const winmsg::Message &message)
 {
+    // The packet's own context: a packet that arrives while this one waits in a
+    // send finds nothing of it.
     PacketContext context;
-    context.hint = message.wParam;
-    context.network = isNetRecordPacket(message.wParam);
-    context.number = message.dwData;
-    context.data = message.data;
     Outcome outcome = Outcome::NotStored;
     try {
-        outcome = context.network ? receiveNetwork(context) : receiveLocal(context);
+        outcome = isNetRecordPacket(message.wParam) ? receiveNetwork(context, message) : receiveLocal(context, message);
     } catch (const std::exception &error) {
         qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 not stored: %2").arg(keyText(context), whatOf(error));
     }
@@ -109,13 +107,15 @@ std::int32_t PacketIntake::receive(const winmsg::Message &message)
     return outcome == Outcome::NotStored ? kNotStored : kStored;
 }
 
-PacketIntake::Outcome PacketIntake::receiveLocal(PacketContext &context)
+PacketIntake::Outcome PacketIntake::receiveLocal(PacketContext &context, const winmsg::Message &message)
 {
-    const PacketKey key = PacketKey::unpack(context.number);
+    const PacketKey key = PacketKey::unpack(message.dwData);
     context.letter = key.letter;
     context.run = key.run;
     context.number = std::uint32_t(key.number);
     context.pipeKey = key.pipeKey();
+    context.hint = message.wParam;
+    context.data = message.data;
     const ombrel::Ombrel ini = setup_.ombrel.snapshot();
     const QorSection section = ini.qor(key.number);
     if (!section.exists())
@@ -131,11 +131,13 @@ PacketIntake::Outcome PacketIntake::receiveLocal(PacketContext &context)
     return context.error ? Outcome::NotStored : Outcome::Stored;
 }
 
-PacketIntake::Outcome PacketIntake::receiveNetwork(PacketContext &context)
+PacketIntake::Outcome PacketIntake::receiveNetwork(PacketContext &context, const winmsg::Message &message)
 {
+    context.network = true;
+    context.number = message.dwData;
     if (setup_.settings->log)
-        writeRawPacketLog(setup_.home, context.number, context.data, setup_.clock());
-    context = networkContext(context.number, context.data);
+        writeRawPacketLog(setup_.home, message.dwData, message.data, setup_.clock());
+    context = networkContext(message.dwData, message.data);
     checkNetworkRecord(context);
     if (!setup_.ombrel.snapshot().qor(int(context.number)).exists())
         return Outcome::Dropped;

@@ -93,8 +93,8 @@ class PacketIntake {
   private:
     enum class Outcome { Stored, NotStored, Dropped };
 
-    Outcome receiveLocal(PacketContext &context);
-    Outcome receiveNetwork(PacketContext &context);
+    Outcome receiveLocal(PacketContext &context, const winmsg::Message &message);
+    Outcome receiveNetwork(PacketContext &context, const winmsg::Message &message);
     bool deriveDevice(PacketContext &context, const QorSection &section);
     void storeLetter(PacketContext &context);
     void storeRecords(PacketContext &context, const Route &route, Decoder &decoder, const QString &table);
