@@ -46,10 +46,12 @@ StoredValue valueOf(const tables::ConstField &field)
 }
 
 // Index + nAv of the pipe's last daily row since the configuration date, counted
-// from the index base; nothing when there is no such row.
+// from the index base; nothing when there is no such row (or no daily table yet).
 std::optional<double> dailyIndex(const tables::Database &database, const PacketContext &context,
                                  const QString &dailyTable)
 {
+    if (!database.exists(dailyTable))
+        return std::nullopt;
     const tables::Query daily =
         lastRowOf(database, dailyTable, context, {QStringLiteral("Index"), QStringLiteral("nAv")}, true);
     if (daily.rowCount() == 0)

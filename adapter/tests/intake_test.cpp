@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <stdexcept>
 
@@ -222,6 +223,60 @@ TEST_F(Intake, APacketSentFromInsideTheForwardIsHandledOnItsOwn)
     EXPECT_EQ(viewer->received[1].wParam, 0x100u + 'd');
     EXPECT_EQ(viewer->received[1].lParam, 6u);
     EXPECT_EQ(adapter->status().keyText(), QStringLiteral("6  1 d"));
+}
+
+// Daily alarm summaries in small: the archive index of each record.
+class IndexRows : public Decoder {
+  public:
+    int bytesRead(const PacketContext &) const override { return 1; }
+    void decode(PacketContext &context, const RecordCursor &, PacketTables &tables) override
+    {
+        tables::Table &rows = tables.main();
+        rows.append();
+        rows.field(QStringLiteral("N_QorNit")).setInt(context.pipeKey);
+        rows.field(QStringLiteral("Dat")).setDateTime(IntakeTest::now());
+        rows.field(QStringLiteral("Index")).setInt(int(context.archiveIndex));
+        rows.post();
+    }
+};
+
+TEST_F(Intake, SummariesReadByIndexGoOnFromTheLastStoredIndex)
+{
+    decoders.add("Day_alarm38", std::make_unique<IndexRows>());
+    writeOmbrel("[qor3]\nnVersPO=41\nnewCnf=1\n");
+    putIdent(31, {{QStringLiteral("TypeTV"), 2}, {QStringLiteral("TypDan"), 410}, {QStringLiteral("NPlat"), 5}});
+    const auto indexes = [&] {
+        tables::Query rows(base(), QStringLiteral("SELECT \"Index\" FROM {sutavar38} ORDER BY rowid"));
+        rows.open();
+        QList<int> stored;
+        for (bool more = rows.first(); more; more = rows.next())
+            stored.append(rows.field(0).asInt());
+        return stored;
+    };
+    const QByteArray three(3 * 46, '\x01');
+    // A new configuration stores every record and is then cleared.
+    EXPECT_EQ(sendPacket('L', 1, 3, three, 100), PacketIntake::kStored);
+    EXPECT_EQ(indexes(), (QList<int>{100, 101, 102}));
+    EXPECT_EQ(ombrel::Ombrel::forReader(ombrel::Reader::Adapter).qor(3).read(ombrel::qor::newCnf), 0);
+    // The hint is the archive index of the packet's first record.
+    EXPECT_EQ(sendPacket('L', 1, 3, three, 101), PacketIntake::kStored);
+    EXPECT_EQ(indexes(), (QList<int>{100, 101, 102, 103}));
+}
+
+TEST_F(Intake, TablesOfAnOlderLayoutGetTheirNewerFieldsFirst)
+{
+    base().create(QStringLiteral("sutki"), {{QStringLiteral("N_QorNit"), tables::FieldType::Long},
+                                            {QStringLiteral("Dat"), tables::FieldType::Timestamp},
+                                            {QStringLiteral("Rasx"), tables::FieldType::Float},
+                                            {QStringLiteral("E_mass"), tables::FieldType::Logical}},
+                  QStringLiteral("_kQ_"));
+    EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
+    const tables::FieldList fields = base().fields(QStringLiteral("sutki"));
+    const auto has = [&](const char *name) {
+        return std::any_of(fields.begin(), fields.end(), [&](const tables::FieldDef &f) { return f.name == QLatin1StringView(name); });
+    };
+    EXPECT_TRUE(has("Teplo") && has("EnergyAvEnd") && has("Av") && has("Vm"));
+    EXPECT_EQ(storedDays(), QList<QDate>{QDate(2025, 6, 1)});
 }
 
 // Holds a table the way another program that writes it would.

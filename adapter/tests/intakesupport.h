@@ -40,10 +40,11 @@ class StandInWindow {
 };
 
 class IntakeTest : public AdapterTest {
-  protected:
+  public:
     // 2025-06-15 12:00, local time in UTC.
     static QDateTime now();
 
+  protected:
     void SetUp() override;
     void TearDown() override;
     // A new adapter, which reads its settings anew.
