@@ -13,7 +13,7 @@
 
 // Decoders turn device records into rows. The dispatch table names a decoder for
 // each letter, family, firmware and board; the decoders register under those
-// names, each issue of decoders with one call:
+// names, each family of decoders with one call:
 //
 //   void registerDailyDecoders(Decoders &decoders)
 //   {
