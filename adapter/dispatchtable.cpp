@@ -48,8 +48,8 @@ bool b163Bits12(C c)
 }
 bool sytkiF7(C c)
 {
-    return mirelda(c) && !c.network
-        && ((c.firmware == 37 && boardP26(c) && b163Bits12(c)) || (c.firmware > 37 && c.board == 27));
+    return mirelda(c) && !c.network &&
+           ((c.firmware == 37 && boardP26(c) && b163Bits12(c)) || (c.firmware > 37 && c.board == 27));
 }
 
 constexpr WalkSpec all()
@@ -296,16 +296,15 @@ QString routeTable(const Route &route, const PacketContext &context)
 
 QString dailyTable(const PacketContext &context)
 {
-    const bool sut38 = context.network
-                    || (mirelda(context) && !boardP26(context)
-                        && (context.firmware > 37 || (context.firmware == 37 && context.board == 21)));
+    const bool sut38 = context.network || (mirelda(context) && !boardP26(context) &&
+                                           (context.firmware > 37 || (context.firmware == 37 && context.board == 21)));
     return sut38 ? QStringLiteral("sut38") : QStringLiteral("sutki");
 }
 
 bool readByIndex(const PacketContext &context)
 {
-    return mirelda(context)
-        && (context.firmware >= 40 || (context.firmware == 37 && (context.board == 21 || boardP26(context))));
+    return mirelda(context) &&
+           (context.firmware >= 40 || (context.firmware == 37 && (context.board == 21 || boardP26(context))));
 }
 
 std::optional<QString> queryTable(const PacketContext &context)

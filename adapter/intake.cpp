@@ -57,15 +57,13 @@ QString whatOf(const std::exception &error)
 }
 
 // Runs one piece of work after the commit; its failure leaves the packet stored.
-template <typename Work>
-void afterTheCommit(const PacketContext &context, const char *what, Work &&work)
+template <typename Work> void afterTheCommit(const PacketContext &context, const char *what, Work &&work)
 {
     try {
         work();
     } catch (const std::exception &error) {
-        qCWarning(lcAdapter).noquote()
-            << QStringLiteral("packet %1 is stored, but %2 failed: %3").arg(keyText(context), QLatin1StringView(what),
-                                                                            whatOf(error));
+        qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 is stored, but %2 failed: %3")
+                                              .arg(keyText(context), QLatin1StringView(what), whatOf(error));
     }
 }
 
@@ -73,12 +71,8 @@ void afterTheCommit(const PacketContext &context, const char *what, Work &&work)
 
 IntakeSetup IntakeSetup::of(TAdapter &adapter)
 {
-    return {LiveStore(adapter.databases().varpel),
-            adapter.databases().work,
-            &adapter.settings(),
-            SettingsFiles::locate().ombrel,
-            &adapter.status(),
-            paths::homeDir()};
+    return {LiveStore(adapter.databases().varpel), adapter.databases().work, &adapter.settings(),
+            SettingsFiles::locate().ombrel,        &adapter.status(),        paths::homeDir()};
 }
 
 PacketIntake::PacketIntake(IntakeSetup &setup, const Decoders &decoders) : PacketIntake(setup, decoders, Options{}) {}
@@ -97,7 +91,8 @@ std::int32_t PacketIntake::receive(const winmsg::Message &message)
     try {
         outcome = isNetRecordPacket(message.wParam) ? receiveNetwork(context, message) : receiveLocal(context, message);
     } catch (const std::exception &error) {
-        qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 not stored: %2").arg(keyText(context), whatOf(error));
+        qCWarning(lcAdapter).noquote()
+            << QStringLiteral("packet %1 not stored: %2").arg(keyText(context), whatOf(error));
     }
     // The request-transfer program gets every static packet of a known flow
     // computer, stored or not; it may send a packet of its own meanwhile.
@@ -162,8 +157,9 @@ bool PacketIntake::deriveDevice(PacketContext &context, const QorSection &sectio
     tables::Table ident = setup_.store.openUsable(QStringLiteral("ident"));
     const std::optional<IdentRow> row = findIdentRow(ident, context.pipeKey);
     if (!row) {
-        qCWarning(lcAdapter).noquote()
-            << QStringLiteral("packet %1 not stored: no ident row for pipe %2").arg(keyText(context)).arg(context.pipeKey);
+        qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 not stored: no ident row for pipe %2")
+                                              .arg(keyText(context))
+                                              .arg(context.pipeKey);
         return false;
     }
     applyIdentRow(context, *row);
@@ -184,7 +180,8 @@ void PacketIntake::storeLetter(PacketContext &context)
     }
     Decoder *decoder = decoders_.find(route->decoder);
     if (!decoder)
-        throw std::runtime_error(QStringLiteral("no decoder %1 yet").arg(QLatin1StringView(route->decoder)).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("no decoder %1 yet").arg(QLatin1StringView(route->decoder)).toStdString());
     const QString table = routeTable(*route, context);
     storeRecords(context, *route, *decoder, table);
     finishStored(context, table);
@@ -192,6 +189,8 @@ void PacketIntake::storeLetter(PacketContext &context)
 
 void PacketIntake::storeRecords(PacketContext &context, const Route &route, Decoder &decoder, const QString &table)
 {
+    // The decoder's record must hold what it reads; a shorter packet is refused
+    // before anything is read.
     const int read = decoder.bytesRead(context);
     const int size = route.recordSize > 0 ? route.recordSize : int(context.dataLength());
     if (read > size)
@@ -205,26 +204,33 @@ void PacketIntake::storeRecords(PacketContext &context, const Route &route, Deco
         step->run(context, tables);
 
     const QByteArrayView records = QByteArrayView(context.data).first(context.dataLength());
-    if (route.recordSize == 0) {
+    if (route.recordSize == 0)
         decoder.decode(context, RecordCursor(records, 0, records.size()), tables);
-        tables.commit();
-        return;
-    }
-    context.last = lastStored(context, route, table);
-    const WalkInput input{records, size, &context, setup_.clock(), [&](const QDateTime &time) {
-                              return tables.main().locate(QStringLiteral("N_QorNit"), context.pipeKey,
-                                                          QStringLiteral("Dat"), time);
-                          }};
-    const std::optional<int> start = findStart(route.walk, input);
+    else
+        decodeNewRecords(context, route, decoder, tables, records);
+    tables.commit();
+}
+
+void PacketIntake::decodeNewRecords(PacketContext &context, const Route &route, Decoder &decoder, PacketTables &tables,
+                                    QByteArrayView records)
+{
+    context.last = lastStored(context, route, tables.main().name());
+    const auto storedAt = [&](const QDateTime &time) {
+        return tables.main().locate(QStringLiteral("N_QorNit"), context.pipeKey, QStringLiteral("Dat"), time);
+    };
+    const std::optional<int> start =
+        findStart(route.walk, {records, route.recordSize, &context, setup_.clock(), storedAt});
     if (route.walk.kind == WalkKind::Index && context.newConfiguration)
         clearNewConfiguration(context);
-    for (int i = start.value_or(recordCount(records.size(), size)); i < recordCount(records.size(), size); ++i) {
-        const RecordCursor record(records, qsizetype(i) * size, size);
+    if (!start)
+        return;
+    const int count = recordCount(records.size(), route.recordSize);
+    for (int i = *start; i < count; ++i) {
+        const RecordCursor record(records, qsizetype(i) * route.recordSize, route.recordSize);
         context.recordTime = recordTime(record.bytes(), route.walk.time, context.contractHour).value_or(QDateTime());
         context.archiveIndex = qint64(context.hint) + i;
         decoder.decode(context, record, tables);
     }
-    tables.commit();
 }
 
 void PacketIntake::clearNewConfiguration(PacketContext &context)

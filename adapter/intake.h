@@ -98,6 +98,8 @@ class PacketIntake {
     bool deriveDevice(PacketContext &context, const QorSection &section);
     void storeLetter(PacketContext &context);
     void storeRecords(PacketContext &context, const Route &route, Decoder &decoder, const QString &table);
+    void decodeNewRecords(PacketContext &context, const Route &route, Decoder &decoder, PacketTables &tables,
+                          QByteArrayView records);
     void clearNewConfiguration(PacketContext &context);
     LastStored lastStored(const PacketContext &context, const Route &route, const QString &table) const;
     void finishStored(PacketContext &context, const QString &table);

@@ -26,7 +26,8 @@ tables::Query lastRowOf(const tables::Database &database, const QString &table, 
     QStringList columns;
     for (const QString &field : fields)
         columns.append(tables::quoted(field));
-    QString sql = QStringLiteral("SELECT %1 FROM {%2} WHERE N_QorNit = ?").arg(columns.join(QLatin1String(", ")), table);
+    QString sql =
+        QStringLiteral("SELECT %1 FROM {%2} WHERE N_QorNit = ?").arg(columns.join(QLatin1String(", ")), table);
     QVariantList parameters{context.pipeKey};
     if (sinceConfiguration) {
         if (!context.configurationDate)
@@ -56,8 +57,8 @@ std::optional<double> dailyIndex(const tables::Database &database, const PacketC
         lastRowOf(database, dailyTable, context, {QStringLiteral("Index"), QStringLiteral("nAv")}, true);
     if (daily.rowCount() == 0)
         return std::nullopt;
-    return double(daily.field(QStringLiteral("Index")).asInt64() + daily.field(QStringLiteral("nAv")).asInt64()
-                  - context.indexBase);
+    return double(daily.field(QStringLiteral("Index")).asInt64() + daily.field(QStringLiteral("nAv")).asInt64() -
+                  context.indexBase);
 }
 
 const char *valueField(const PacketContext &context)
@@ -100,7 +101,8 @@ double indexToGoOn(const tables::Database &database, const PacketContext &contex
         const std::optional<double> daily = dailyIndex(database, context, dailyTable);
         return daily ? qMax(0.0, *daily) : kNoDailyIndex;
     } catch (const tables::Error &error) {
-        qCWarning(lcAdapter).noquote() << QStringLiteral("no archive index from %1: %2").arg(dailyTable, error.message());
+        qCWarning(lcAdapter).noquote()
+            << QStringLiteral("no archive index from %1: %2").arg(dailyTable, error.message());
         return kNoDailyIndex;
     }
 }

@@ -32,8 +32,8 @@ QDateTime dayOfDailyRow(const PacketContext &context, QDateTime time)
 
 QString labelTime(const QDateTime &time)
 {
-    return QLocale().toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-         + time.time().toString(QStringLiteral("HH:mm:ss"));
+    return QLocale().toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           time.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace

@@ -39,8 +39,8 @@ void checkNetworkRecord(const PacketContext &context)
 {
     const QByteArray &data = context.data;
     const auto kind = data.size() > kRecordTypeAt
-                        ? netserver::recordKindOfType(static_cast<std::uint8_t>(data[kRecordTypeAt]))
-                        : std::nullopt;
+                          ? netserver::recordKindOfType(static_cast<std::uint8_t>(data[kRecordTypeAt]))
+                          : std::nullopt;
     if (!kind || kind->letter != context.letter)
         throw std::runtime_error("the header's letter is not the kind of the record");
     const qsizetype length = data.size() - NetRecordHeader::kSize;

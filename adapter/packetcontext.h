@@ -44,9 +44,9 @@ struct StoredValue {
 
 // What `LastRec` found: the time T and value V of the pipe's last stored row.
 struct LastStored {
-    QDateTime time;                  // invalid: no lower bound
+    QDateTime time;                   // invalid: no lower bound
     std::optional<StoredValue> value; // empty: nothing to compare with
-    bool noIndexYet = false;         // the daily alarm table holds no row of the pipe
+    bool noIndexYet = false;          // the daily alarm table holds no row of the pipe
 };
 
 struct PacketContext {

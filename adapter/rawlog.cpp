@@ -45,7 +45,8 @@ QString twoDigits(int value)
 
 QString rawPacketLogPath(const QString &home, std::uint32_t serial, QByteArrayView data, const QDateTime &now)
 {
-    const QString folder = QStringLiteral("InitLog_%1.%2").arg(twoDigits(now.date().day()), twoDigits(now.date().month()));
+    const QString folder =
+        QStringLiteral("InitLog_%1.%2").arg(twoDigits(now.date().day()), twoDigits(now.date().month()));
     const std::uint8_t letter = byteAt(data, kLetterAt);
     const QString head = QStringLiteral("%1 %2 %3 ").arg(serial).arg(byteAt(data, kRunAt)).arg(letterText(letter));
     QString stamp;
@@ -71,10 +72,11 @@ bool writeRawPacketLog(const QString &home, std::uint32_t serial, QByteArrayView
     content.append(data);
 
     QSaveFile file(path);
-    if (QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write(content) == content.size()
-        && file.commit())
+    if (QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+        file.write(content) == content.size() && file.commit())
         return true;
-    qCWarning(lcAdapter).noquote() << QStringLiteral("cannot write the raw packet log %1: %2").arg(path, file.errorString());
+    qCWarning(lcAdapter).noquote()
+        << QStringLiteral("cannot write the raw packet log %1: %2").arg(path, file.errorString());
     return false;
 }
 

@@ -25,9 +25,9 @@ std::optional<QDateTime> recordTime(QByteArrayView record, const RecordTimeLayou
     const int day = layout.day < 0 ? 1 : byteAt(record, layout.day, layout.dayMask);
     const QDate date(2000 + byteAt(record, layout.year, 0xFF), byteAt(record, layout.month, layout.monthMask), day);
     const QTime time = layout.clock == RecordTimeLayout::Clock::ContractHour
-                         ? contractHour
-                         : QTime(byteAt(record, layout.hour, layout.hourMask), byteAt(record, layout.minute, 0xFF),
-                                 byteAt(record, layout.second, layout.secondMask));
+                           ? contractHour
+                           : QTime(byteAt(record, layout.hour, layout.hourMask), byteAt(record, layout.minute, 0xFF),
+                                   byteAt(record, layout.second, layout.secondMask));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return QDateTime(date, time);

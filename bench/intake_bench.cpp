@@ -50,7 +50,8 @@ std::vector<Day> days()
     const QDate first(2001, 1, 1);
     for (int i = 0; i < kPackets * kRecordsPerPacket; ++i) {
         const float v = 1000.0f + float(i);
-        all.push_back({QDateTime(first.addDays(i), QTime(9, 0)), v * 10, v / 100, v / 50, v / 200, 0.68f + i % 7 * 0.01f});
+        all.push_back(
+            {QDateTime(first.addDays(i), QTime(9, 0)), v * 10, v / 100, v / 50, v / 200, 0.68f + i % 7 * 0.01f});
     }
     return all;
 }
@@ -61,7 +62,9 @@ QByteArray record(const Day &day)
     bytes[0] = char(day.dat.date().month());
     bytes[1] = char(day.dat.date().day());
     bytes[2] = char(day.dat.date().year() - 2000);
-    const auto put = [&](int at, float value) { qToLittleEndian(std::bit_cast<std::uint32_t>(value), bytes.data() + at); };
+    const auto put = [&](int at, float value) {
+        qToLittleEndian(std::bit_cast<std::uint32_t>(value), bytes.data() + at);
+    };
     put(3, day.volume);
     put(11, day.differential);
     put(15, day.pressure);

@@ -13,8 +13,8 @@ PacketKey PacketKey::unpack(std::uint32_t word)
 
 std::uint32_t PacketKey::pack() const
 {
-    return static_cast<std::uint8_t>(letter) | (static_cast<std::uint32_t>(run) & 0xFF) << 8
-         | (static_cast<std::uint32_t>(number) & 0xFFFF) << 16;
+    return static_cast<std::uint8_t>(letter) | (static_cast<std::uint32_t>(run) & 0xFF) << 8 |
+           (static_cast<std::uint32_t>(number) & 0xFFFF) << 16;
 }
 
 namespace BufferedScanPacket {

@@ -121,8 +121,8 @@ TEST_F(Intake, StoresTheRecordsAfterTheLastStoredOneAndTellsTheViewer)
 
     // The scanner reads again from the last stored day: that day and what is
     // before it are skipped; a record older than the start is still stored.
-    const QByteArray again = day({2025, 6, 2}, 200) + day({2025, 6, 3}, 300) + day({2025, 6, 4}, 400)
-                           + day({2025, 6, 1}, 100) + QByteArray(20, '\x01'); // a partial record at the end
+    const QByteArray again = day({2025, 6, 2}, 200) + day({2025, 6, 3}, 300) + day({2025, 6, 4}, 400) +
+                             day({2025, 6, 1}, 100) + QByteArray(20, '\x01'); // a partial record at the end
     EXPECT_EQ(sendPacket('d', 1, kComputer, again), PacketIntake::kStored);
     EXPECT_EQ(storedDays(), (QList<QDate>{{2025, 6, 1}, {2025, 6, 2}, {2025, 6, 3}, {2025, 6, 4}, {2025, 6, 1}}));
     EXPECT_EQ(notices(), 2u);
@@ -265,15 +265,17 @@ TEST_F(Intake, SummariesReadByIndexGoOnFromTheLastStoredIndex)
 
 TEST_F(Intake, TablesOfAnOlderLayoutGetTheirNewerFieldsFirst)
 {
-    base().create(QStringLiteral("sutki"), {{QStringLiteral("N_QorNit"), tables::FieldType::Long},
-                                            {QStringLiteral("Dat"), tables::FieldType::Timestamp},
-                                            {QStringLiteral("Rasx"), tables::FieldType::Float},
-                                            {QStringLiteral("E_mass"), tables::FieldType::Logical}},
+    base().create(QStringLiteral("sutki"),
+                  {{QStringLiteral("N_QorNit"), tables::FieldType::Long},
+                   {QStringLiteral("Dat"), tables::FieldType::Timestamp},
+                   {QStringLiteral("Rasx"), tables::FieldType::Float},
+                   {QStringLiteral("E_mass"), tables::FieldType::Logical}},
                   QStringLiteral("_kQ_"));
     EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
     const tables::FieldList fields = base().fields(QStringLiteral("sutki"));
     const auto has = [&](const char *name) {
-        return std::any_of(fields.begin(), fields.end(), [&](const tables::FieldDef &f) { return f.name == QLatin1StringView(name); });
+        return std::any_of(fields.begin(), fields.end(),
+                           [&](const tables::FieldDef &f) { return f.name == QLatin1StringView(name); });
     };
     EXPECT_TRUE(has("Teplo") && has("EnergyAvEnd") && has("Av") && has("Vm"));
     EXPECT_EQ(storedDays(), QList<QDate>{QDate(2025, 6, 1)});
@@ -424,11 +426,14 @@ TEST(RawPacketLog, NamesLetterRunAndTime)
     const QDateTime now(QDate(2025, 1, 2), QTime(3, 4, 5));
     QByteArray record("\x01\x00\x00\x00r\x02", 6);
     record += *DeviceMinutes::pack(QDateTime(QDate(2024, 12, 31), QTime(23, 0)));
-    EXPECT_EQ(rawPacketLogPath(QStringLiteral("/h"), 7, record, now), QStringLiteral("/h/InitLog_02.01/7 1 r 31122024 23.log"));
-    EXPECT_EQ(rawPacketLogPath(QStringLiteral("/h"), 7, record.left(8), now), QStringLiteral("/h/InitLog_02.01/7 1 r 02012025 03.log"))
+    EXPECT_EQ(rawPacketLogPath(QStringLiteral("/h"), 7, record, now),
+              QStringLiteral("/h/InitLog_02.01/7 1 r 31122024 23.log"));
+    EXPECT_EQ(rawPacketLogPath(QStringLiteral("/h"), 7, record.left(8), now),
+              QStringLiteral("/h/InitLog_02.01/7 1 r 02012025 03.log"))
         << "a time that does not decode gives the time of arrival";
     record[4] = '/';
-    EXPECT_EQ(rawPacketLogPath(QStringLiteral("/h"), 7, record, now), QStringLiteral("/h/InitLog_02.01/7 1 2F 030405.log"))
+    EXPECT_EQ(rawPacketLogPath(QStringLiteral("/h"), 7, record, now),
+              QStringLiteral("/h/InitLog_02.01/7 1 2F 030405.log"))
         << "no path from the network";
 }
 

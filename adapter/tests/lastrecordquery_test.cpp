@@ -30,17 +30,18 @@ TEST_F(LastRecord, AnswersTheLastStoredTimeOfEachLetter)
     const struct {
         char letter;
         const char *table;
-    } letters[] = {{'A', "diag23"}, {'D', "days23"}, {'F', "gasfxp"}, {'H', "houp23"}, {'M', "mgnv23"},
-                   {'Q', "calibr23"}, {'U', "audi23"}, {'a', "avar"}, {'b', "bezop"}, {'h', "hour1"},
-                   {'k', "cykl"}, {'p', "month"}, {'r', "rour"}, {'u', "vmesh"}, {'d', "sutki"},
-                   {'L', "sutavarCS"}};
+    } letters[] = {{'A', "diag23"}, {'D', "days23"},   {'F', "gasfxp"}, {'H', "houp23"},
+                   {'M', "mgnv23"}, {'Q', "calibr23"}, {'U', "audi23"}, {'a', "avar"},
+                   {'b', "bezop"},  {'h', "hour1"},    {'k', "cykl"},   {'p', "month"},
+                   {'r', "rour"},   {'u', "vmesh"},    {'d', "sutki"},  {'L', "sutavarCS"}};
     const QDateTime last(QDate(2024, 2, 29), QTime(9, 0));
     for (const auto &[letter, table] : letters) {
         SCOPED_TRACE(std::string(1, letter));
         const QString name = QLatin1StringView(table);
         putRow(name, {{QStringLiteral("N_QorNit"), 51}, {QStringLiteral("Dat"), last.addDays(-3)}});
         if (letter == 'k')
-            putRow(name, {{QStringLiteral("N_QorNit"), 51}, {QStringLiteral("Dat"), last.addDays(-1)},
+            putRow(name, {{QStringLiteral("N_QorNit"), 51},
+                          {QStringLiteral("Dat"), last.addDays(-1)},
                           {QStringLiteral("Dat_End"), last}});
         else
             putRow(name, {{QStringLiteral("N_QorNit"), 51}, {QStringLiteral("Dat"), last}});

@@ -100,8 +100,8 @@ TEST_F(Walk, OnDatesComparesTheDayOnly)
 {
     const WalkSpec walk{WalkKind::PlainOnDates, kYmdHms};
     lastStored(last, 0);
-    EXPECT_EQ(start(walk, at(QDateTime(last.date(), QTime(23, 0))) + at(QDateTime(last.date().addDays(1), QTime(0, 0)))),
-              1);
+    EXPECT_EQ(
+        start(walk, at(QDateTime(last.date(), QTime(23, 0))) + at(QDateTime(last.date().addDays(1), QTime(0, 0)))), 1);
 }
 
 TEST_F(Walk, ComparedLooksAtTheValueOfTheLastStoredTimeAndAllowsAMargin)

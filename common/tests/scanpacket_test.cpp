@@ -40,7 +40,9 @@ TEST(BufferedScanPacket, RefusesWhatARingRecordCannotHoldAndForeignMessages)
 
 TEST(NetRecord, HeaderAndTag)
 {
-    const auto header = NetRecordHeader::parse(QByteArray("\x02\x07\x1B\x2D" "d\x01", 6));
+    const auto header = NetRecordHeader::parse(QByteArray("\x02\x07\x1B\x2D"
+                                                          "d\x01",
+                                                          6));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->run, 2);
     EXPECT_EQ(header->modelCode, 7);
