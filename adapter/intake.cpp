@@ -140,7 +140,9 @@ PacketIntake::Outcome PacketIntake::receiveNetwork(PacketContext &context, const
     if (!network_)
         throw std::runtime_error("the adapter takes no network records yet");
     const NetworkRecords::Result result = network_->store(context);
-    if (!result.endsPacket)
+    if (result.endsPacket)
+        runAfterCommit(context);
+    else
         finishStored(context, result.table);
     return context.error ? Outcome::NotStored : Outcome::Stored;
 }
@@ -267,6 +269,11 @@ void PacketIntake::finishStored(PacketContext &context, const QString &table)
     for (AfterStore *listener : afterStore_)
         afterTheCommit(context, "the work after it", [&] { listener->packetStored(context, table); });
     notifyViewer(context);
+    runAfterCommit(context);
+}
+
+void PacketIntake::runAfterCommit(PacketContext &context)
+{
     for (std::function<void()> &action : context.takeAfterCommit())
         afterTheCommit(context, "a send after it", action);
 }

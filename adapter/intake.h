@@ -47,8 +47,8 @@ struct IntakeSetup {
 
 // Work after a packet's rows are committed, by the letter and table of the packet
 // (reserve copies). It runs for a stored packet also when a decoder rejected one
-// of its records, never for a packet that failed as a whole; its failures must not
-// reach the intake.
+// of its records, never for a packet that failed as a whole. A failure of it is
+// logged and leaves the packet stored.
 class AfterStore {
   public:
     virtual ~AfterStore() = default;
@@ -56,15 +56,15 @@ class AfterStore {
     virtual void packetStored(const PacketContext &context, const QString &table) = 0;
 };
 
-// The road of records that flow computers send over the network.
-// The packet reaches it with its header checked against its record, for a flow
-// computer that has a section in ombrel.ini; the context holds letter, run, serial
-// number (also the pipe key), family 2, firmware, board and model code.
+// The road of records that flow computers send over the network. A packet reaches
+// it with its header checked against its record, for a flow computer that has a
+// section in ombrel.ini; the context holds letter, run, serial number (also the
+// pipe key), family 2, firmware, board and model code.
 class NetworkRecords {
   public:
     struct Result {
         QString table;           // the live table written
-        bool endsPacket = false; // no work after the commit and no notice ('L', 'a')
+        bool endsPacket = false; // no after-store work and no notice ('L', 'a')
     };
     virtual ~NetworkRecords() = default;
     // Stores the one record of the packet and commits its rows; errors as exceptions.
@@ -103,6 +103,7 @@ class PacketIntake {
     void clearNewConfiguration(PacketContext &context);
     LastStored lastStored(const PacketContext &context, const Route &route, const QString &table) const;
     void finishStored(PacketContext &context, const QString &table);
+    void runAfterCommit(PacketContext &context);
     void forwardStatic(const winmsg::Message &message) const;
 
     IntakeSetup &setup_;
