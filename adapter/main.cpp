@@ -1,5 +1,7 @@
 // kalmet: the database adapter.
 #include "adapter/adapter.h"
+#include "adapter/intake.h"
+#include "adapter/lastrecordquery.h"
 #include "adapter/ui/alertwindows.h"
 #include "adapter/ui/mainform.h"
 #include "common/captions.h"
@@ -25,6 +27,13 @@ int main(int argc, char *argv[])
     adapter::ui::AlertWindows alerts;
     adapter::TAdapter adapter(alerts);
     alerts.useWorkDatabase(adapter.databases().work);
+
+    adapter::IntakeSetup intake = adapter::IntakeSetup::of(adapter);
+    // The decoders register here as they are built.
+    adapter::Decoders decoders;
+    adapter::PacketIntake packets(intake, decoders);
+    adapter::LastRecordQuery queries(intake);
+    adapter::routeIntake(adapter, packets, queries);
 
     adapter::ui::MainForm form(adapter.status());
     QObject::connect(&form, &adapter::ui::MainForm::closed, &app, &QCoreApplication::quit);

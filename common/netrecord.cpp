@@ -109,4 +109,17 @@ std::optional<NetRecordPacket> NetRecordPacket::parse(std::uint32_t dwData, cons
     return packet;
 }
 
+std::optional<NetRecordHeader> NetRecordHeader::parse(QByteArrayView data)
+{
+    if (data.size() < kLength)
+        return std::nullopt;
+    const auto byte = [&](int i) { return static_cast<std::uint8_t>(data[i]); };
+    return NetRecordHeader{byte(kRunAt), byte(kModelAt), byte(kBoardAt), byte(kFirmwareAt), data[kLetterAt]};
+}
+
+bool isNetRecordPacket(std::uint32_t wParam)
+{
+    return (wParam & 0x00FFFFFF) == NET_PACKET_TAG;
+}
+
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
 #include <cstdint>
@@ -47,6 +48,8 @@ struct NetRecordHeader {
     char letter = 0;           // DataKind of the record
 
     static NetRecordHeader ofMessage(const DevicePacket::Header &message, char letter);
+    // The header at the start of a packet's data; nothing when the data is shorter.
+    static std::optional<NetRecordHeader> parse(QByteArrayView data);
     QByteArray bytes() const;
     bool operator==(const NetRecordHeader &) const = default;
 };
@@ -71,5 +74,9 @@ struct NetRecordPacket {
 
     bool operator==(const NetRecordPacket &) const = default;
 };
+
+// A packet is a network record when the low three bytes of wParam are 'R', 'T',
+// 'V'; the fourth byte is not looked at.
+bool isNetRecordPacket(std::uint32_t wParam);
 
 } // namespace qm

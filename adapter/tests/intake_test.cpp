@@ -1,0 +1,441 @@
+// The packet intake through the message layer: answers, notices, the walk over
+// stored records, the static packet's forward and a packet that arrives during it,
+// busy and damaged tables, network records and their raw logs.
+#include "adapter/rawlog.h"
+#include "adapter/tests/intakesupport.h"
+#include "common/captions.h"
+#include "common/messages.h"
+#include "common/scanpacket.h"
+#include "common/timecodes.h"
+#include "platform/tables/query.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <stdexcept>
+
+namespace qm::adapter::test {
+namespace {
+
+constexpr int kComputer = 5;
+constexpr int kPipe = 51; // computer 5, run 1
+
+// A daily record of the Tarvenix family (27 bytes): month, day, year − 2000, volume.
+QByteArray day(QDate date, float volume)
+{
+    QByteArray record(27, '\0');
+    record[0] = char(date.month());
+    record[1] = char(date.day());
+    record[2] = char(date.year() - 2000);
+    qToLittleEndian(std::bit_cast<std::uint32_t>(volume), record.data() + 3);
+    return record;
+}
+
+// What a daily decoder writes, in small: the pipe, the day and the volume.
+class DailyRows : public Decoder {
+  public:
+    int bytesRead(const PacketContext &) const override { return 7; }
+    void decode(PacketContext &context, const RecordCursor &record, PacketTables &tables) override
+    {
+        if (failOn.isValid() && context.recordTime.date() == failOn)
+            throw std::runtime_error("a record this decoder cannot take");
+        if (rejectOn.isValid() && context.recordTime.date() == rejectOn) {
+            context.error = true;
+            return;
+        }
+        tables::Table &sutki = tables.main();
+        sutki.append();
+        sutki.field(QStringLiteral("N_QorNit")).setInt(context.pipeKey);
+        sutki.field(QStringLiteral("Dat")).setDateTime(context.recordTime);
+        sutki.field(QStringLiteral("Rasx")).setDouble(record.f32(3) / 1000.0);
+        sutki.field(QStringLiteral("E_mass")).setBool(context.eMass);
+        sutki.post();
+    }
+    QDate failOn;
+    QDate rejectOn;
+};
+
+// A static record decoder in small: one stat row per pipe.
+class StaticRows : public Decoder {
+  public:
+    int bytesRead(const PacketContext &) const override { return 20; }
+    void decode(PacketContext &context, const RecordCursor &, PacketTables &tables) override
+    {
+        tables::Table &stat = tables.main();
+        stat.append();
+        stat.field(QStringLiteral("N_QorNit")).setInt(context.pipeKey);
+        stat.post();
+    }
+};
+
+class Intake : public IntakeTest {
+  protected:
+    void SetUp() override
+    {
+        IntakeTest::SetUp();
+        writeOmbrel("[qor5]\ntype=tarvenix\n[qor6]\ntype=tarvenix\n");
+        putIdent(kPipe, {{QStringLiteral("TypeTV"), 0}, {QStringLiteral("KontrH"), QTime(9, 0)}});
+        putIdent(61, {{QStringLiteral("TypeTV"), 0}, {QStringLiteral("KontrH"), QTime(9, 0)}});
+        auto daily = std::make_unique<DailyRows>();
+        dailyRows = daily.get();
+        decoders.add("Sytki", std::move(daily));
+        decoders.add("statpar", std::make_unique<StaticRows>());
+    }
+
+    QList<QDate> storedDays(int pipeKey = kPipe) const
+    {
+        tables::Query rows(base(), QStringLiteral("SELECT Dat FROM {sutki} WHERE N_QorNit = ? ORDER BY rowid"),
+                           {pipeKey});
+        rows.open();
+        QList<QDate> days;
+        for (bool more = rows.first(); more; more = rows.next())
+            days.append(rows.field(0).asDateTime().date());
+        return days;
+    }
+
+    std::size_t notices() const
+    {
+        pumpPosted();
+        return viewer->received.size();
+    }
+
+    DailyRows *dailyRows = nullptr;
+};
+
+TEST_F(Intake, StoresTheRecordsAfterTheLastStoredOneAndTellsTheViewer)
+{
+    const QByteArray first = day({2025, 6, 1}, 100) + day({2025, 6, 2}, 200) + day({2025, 6, 3}, 300);
+    EXPECT_EQ(sendPacket('d', 1, kComputer, first), PacketIntake::kStored);
+    EXPECT_EQ(storedDays(), (QList<QDate>{{2025, 6, 1}, {2025, 6, 2}, {2025, 6, 3}}));
+    ASSERT_EQ(notices(), 1u);
+    EXPECT_EQ(viewer->received[0].msg, WM_DATA_STORED);
+    EXPECT_EQ(viewer->received[0].wParam, 0x164u) << "run 1 × 256 + 'd'";
+    EXPECT_EQ(viewer->received[0].lParam, std::uint32_t(kComputer));
+    EXPECT_FALSE(viewer->received[0].sent) << "posted";
+    EXPECT_EQ(adapter->status().keyText(), QStringLiteral("5  1 d"));
+    EXPECT_FALSE(adapter->status().failed());
+
+    // The scanner reads again from the last stored day: that day and what is
+    // before it are skipped; a record older than the start is still stored.
+    const QByteArray again = day({2025, 6, 2}, 200) + day({2025, 6, 3}, 300) + day({2025, 6, 4}, 400) +
+                             day({2025, 6, 1}, 100) + QByteArray(20, '\x01'); // a partial record at the end
+    EXPECT_EQ(sendPacket('d', 1, kComputer, again), PacketIntake::kStored);
+    EXPECT_EQ(storedDays(), (QList<QDate>{{2025, 6, 1}, {2025, 6, 2}, {2025, 6, 3}, {2025, 6, 4}, {2025, 6, 1}}));
+    EXPECT_EQ(notices(), 2u);
+
+    // Same day, a volume that differs by more than 0.001 %: stored as a second row.
+    EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 100.0f) + day({2025, 6, 4}, 400.01f)),
+              PacketIntake::kStored);
+    EXPECT_EQ(storedDays().size(), 6);
+    EXPECT_EQ(storedDays().last(), QDate(2025, 6, 4));
+    EXPECT_EQ(rowCount(QStringLiteral("sutki"), 61), 0);
+}
+
+TEST_F(Intake, AnswersWhetherThePacketIsStored)
+{
+    LogCapture log;
+    // A flow computer without a section in ombrel.ini: dropped, answered as handled.
+    EXPECT_EQ(sendPacket('d', 1, 77, day({2025, 6, 1}, 1)), PacketIntake::kStored);
+    EXPECT_EQ(notices(), 0u);
+    EXPECT_FALSE(adapter->status().failed());
+
+    // No ident row: not stored, nothing posted.
+    writeOmbrel("[qor5]\ntype=tarvenix\n[qor8]\n");
+    EXPECT_EQ(sendPacket('d', 1, 8, day({2025, 6, 1}, 1)), PacketIntake::kNotStored);
+    EXPECT_EQ(notices(), 0u);
+    EXPECT_TRUE(adapter->status().failed());
+    EXPECT_TRUE(log.contains(QStringLiteral("no ident row for pipe 81")));
+
+    // A letter that no row takes: stored nowhere, the viewer hears of it.
+    EXPECT_EQ(sendPacket('w', 1, kComputer, QByteArray(10, 'x')), PacketIntake::kStored);
+    EXPECT_EQ(notices(), 1u);
+
+    // A decoder that is not built yet.
+    EXPECT_EQ(sendPacket('h', 1, kComputer, QByteArray(29, '\x05')), PacketIntake::kNotStored);
+    EXPECT_TRUE(log.contains(QStringLiteral("no decoder hour yet")));
+    EXPECT_EQ(notices(), 1u);
+
+    // A static packet shorter than its decoder reads.
+    EXPECT_EQ(sendPacket('s', 1, kComputer, QByteArray(19, 'x')), PacketIntake::kNotStored);
+    EXPECT_EQ(rowCount(QStringLiteral("stat"), kPipe), 0);
+}
+
+TEST_F(Intake, ARejectedRecordFailsThePacketAfterTheOthersAreStored)
+{
+    dailyRows->rejectOn = QDate(2025, 6, 2);
+    const QByteArray days = day({2025, 6, 1}, 1) + day({2025, 6, 2}, 2) + day({2025, 6, 3}, 3);
+    EXPECT_EQ(sendPacket('d', 1, kComputer, days), PacketIntake::kNotStored);
+    EXPECT_EQ(storedDays(), (QList<QDate>{{2025, 6, 1}, {2025, 6, 3}}));
+    EXPECT_EQ(notices(), 1u) << "the stored rows are announced";
+    EXPECT_TRUE(adapter->status().failed());
+
+    // A decoder that throws leaves the packet's rows unstored.
+    dailyRows->rejectOn = QDate();
+    dailyRows->failOn = QDate(2025, 6, 5);
+    EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 4}, 4) + day({2025, 6, 5}, 5)), PacketIntake::kNotStored);
+    EXPECT_EQ(storedDays().size(), 2);
+    EXPECT_EQ(notices(), 1u);
+}
+
+TEST_F(Intake, StaticPacketsGoOnToTheRequestTransferProgramAfterTheirRowsAreStored)
+{
+    const QByteArray record(40, '\x07');
+    qint64 storedWhenForwarded = -1;
+    transfer->onMessage = [&](const winmsg::Message &) {
+        storedWhenForwarded = rowCount(QStringLiteral("stat"), kPipe);
+        return 0;
+    };
+    EXPECT_EQ(sendPacket('s', 1, kComputer, record, 0x1234), PacketIntake::kStored);
+    ASSERT_EQ(transfer->received.size(), 1u);
+    const winmsg::Message &forwarded = transfer->received[0];
+    EXPECT_EQ(forwarded.msg, WM_COPYDATA);
+    EXPECT_EQ(forwarded.wParam, 0u);
+    EXPECT_EQ(forwarded.dwData, (PacketKey{'s', 1, kComputer}.pack()));
+    EXPECT_EQ(forwarded.data, record);
+    EXPECT_EQ(storedWhenForwarded, 1) << "the row was committed before the send";
+
+    // Forwarded also when it cannot be stored.
+    writeOmbrel("[qor5]\ntype=tarvenix\n[qor9]\n");
+    EXPECT_EQ(sendPacket('s', 1, 9, record), PacketIntake::kNotStored);
+    EXPECT_EQ(transfer->received.size(), 2u);
+    // A daily packet is not forwarded.
+    EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
+    EXPECT_EQ(transfer->received.size(), 2u);
+}
+
+TEST_F(Intake, APacketSentFromInsideTheForwardIsHandledOnItsOwn)
+{
+    std::int32_t inner = 99;
+    transfer->onMessage = [&](const winmsg::Message &) {
+        inner = sendPacket('d', 1, 6, day({2025, 6, 10}, 10) + day({2025, 6, 11}, 11));
+        return 0;
+    };
+    EXPECT_EQ(sendPacket('s', 1, kComputer, QByteArray(40, '\x07')), PacketIntake::kStored);
+    EXPECT_EQ(inner, PacketIntake::kStored);
+    EXPECT_EQ(rowCount(QStringLiteral("stat"), kPipe), 1);
+    EXPECT_EQ(storedDays(61), (QList<QDate>{{2025, 6, 10}, {2025, 6, 11}}));
+    ASSERT_EQ(notices(), 2u);
+    EXPECT_EQ(viewer->received[0].wParam, 0x100u + 's');
+    EXPECT_EQ(viewer->received[1].wParam, 0x100u + 'd');
+    EXPECT_EQ(viewer->received[1].lParam, 6u);
+    EXPECT_EQ(adapter->status().keyText(), QStringLiteral("6  1 d"));
+}
+
+// Daily alarm summaries in small: the archive index of each record.
+class IndexRows : public Decoder {
+  public:
+    int bytesRead(const PacketContext &) const override { return 1; }
+    void decode(PacketContext &context, const RecordCursor &, PacketTables &tables) override
+    {
+        tables::Table &rows = tables.main();
+        rows.append();
+        rows.field(QStringLiteral("N_QorNit")).setInt(context.pipeKey);
+        rows.field(QStringLiteral("Dat")).setDateTime(IntakeTest::now());
+        rows.field(QStringLiteral("Index")).setInt(int(context.archiveIndex));
+        rows.post();
+    }
+};
+
+TEST_F(Intake, SummariesReadByIndexGoOnFromTheLastStoredIndex)
+{
+    decoders.add("Day_alarm38", std::make_unique<IndexRows>());
+    writeOmbrel("[qor3]\nnVersPO=41\nnewCnf=1\n");
+    putIdent(31, {{QStringLiteral("TypeTV"), 2}, {QStringLiteral("TypDan"), 410}, {QStringLiteral("NPlat"), 5}});
+    const auto indexes = [&] {
+        tables::Query rows(base(), QStringLiteral("SELECT \"Index\" FROM {sutavar38} ORDER BY rowid"));
+        rows.open();
+        QList<int> stored;
+        for (bool more = rows.first(); more; more = rows.next())
+            stored.append(rows.field(0).asInt());
+        return stored;
+    };
+    const QByteArray three(3 * 46, '\x01');
+    // A new configuration stores every record and is then cleared.
+    EXPECT_EQ(sendPacket('L', 1, 3, three, 100), PacketIntake::kStored);
+    EXPECT_EQ(indexes(), (QList<int>{100, 101, 102}));
+    EXPECT_EQ(ombrel::Ombrel::forReader(ombrel::Reader::Adapter).qor(3).read(ombrel::qor::newCnf), 0);
+    // The hint is the archive index of the packet's first record.
+    EXPECT_EQ(sendPacket('L', 1, 3, three, 101), PacketIntake::kStored);
+    EXPECT_EQ(indexes(), (QList<int>{100, 101, 102, 103}));
+}
+
+TEST_F(Intake, TablesOfAnOlderLayoutGetTheirNewerFieldsFirst)
+{
+    base().create(QStringLiteral("sutki"),
+                  {{QStringLiteral("N_QorNit"), tables::FieldType::Long},
+                   {QStringLiteral("Dat"), tables::FieldType::Timestamp},
+                   {QStringLiteral("Rasx"), tables::FieldType::Float},
+                   {QStringLiteral("E_mass"), tables::FieldType::Logical}},
+                  QStringLiteral("_kQ_"));
+    EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
+    const tables::FieldList fields = base().fields(QStringLiteral("sutki"));
+    const auto has = [&](const char *name) {
+        return std::any_of(fields.begin(), fields.end(),
+                           [&](const tables::FieldDef &f) { return f.name == QLatin1StringView(name); });
+    };
+    EXPECT_TRUE(has("Teplo") && has("EnergyAvEnd") && has("Av") && has("Vm"));
+    EXPECT_EQ(storedDays(), QList<QDate>{QDate(2025, 6, 1)});
+}
+
+// Holds a table the way another program that writes it would.
+class Holder {
+  public:
+    explicit Holder(const QString &path)
+    {
+        sqlite3_open(QFile::encodeName(path).constData(), &db_);
+        sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
+    }
+    ~Holder() { sqlite3_close(db_); }
+
+  private:
+    sqlite3 *db_ = nullptr;
+};
+
+TEST_F(Intake, ABusyTableIsNeverRecreated)
+{
+    LogCapture log;
+    ASSERT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
+    const QString file = base().filePath(QStringLiteral("sutki"));
+    {
+        Holder holder(file);
+        EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 2}, 2)), PacketIntake::kNotStored);
+        EXPECT_EQ(query('d', 1, kComputer), LastRecordQuery::kNoPipe);
+    }
+    EXPECT_FALSE(QFile::exists(base().folder() + QStringLiteral("/sutki.bak")));
+    EXPECT_FALSE(log.contains(QStringLiteral("damaged")));
+    EXPECT_EQ(storedDays(), QList<QDate>{QDate(2025, 6, 1)});
+    EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 2}, 2)), PacketIntake::kStored) << "the sender tries again";
+    EXPECT_EQ(storedDays().size(), 2);
+}
+
+class KeepsReserve : public TableRestore {
+  public:
+    bool restore(const QString &table) override
+    {
+        asked.append(table);
+        return false;
+    }
+    QStringList asked;
+};
+
+TEST_F(Intake, ADamagedTableIsMovedAsideAndMadeAnew)
+{
+    LogCapture log;
+    KeepsReserve reserve;
+    setup->store.setRestore(&reserve);
+    const QByteArray garbage(4096, '\x5A');
+    {
+        QFile file(base().folder() + QStringLiteral("/sutki.DB"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
+    EXPECT_EQ(storedDays(), QList<QDate>{QDate(2025, 6, 1)});
+    EXPECT_EQ(reserve.asked, QStringList{QStringLiteral("sutki")}) << "the reserve copy is asked first";
+    QFile aside(base().folder() + QStringLiteral("/sutki.bak"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), garbage);
+    EXPECT_TRUE(log.contains(QStringLiteral("moved aside")));
+}
+
+class Network : public NetworkRecords {
+  public:
+    Result store(PacketContext &context) override
+    {
+        seen.push_back(context);
+        return {QStringLiteral("sut38"), context.letter == 'a'};
+    }
+    std::vector<PacketContext> seen;
+};
+
+// A network daily record of serial 4321, run 2, board 27, firmware 45, dated `time`.
+QByteArray networkDaily(const QDateTime &time)
+{
+    QByteArray data("\x02\x07\x1B\x2D"
+                    "d",
+                    5);
+    QByteArray record(124, '\0');
+    record[0] = 1;
+    record.replace(1, 3, *DeviceMinutes::pack(time));
+    return data + record;
+}
+
+TEST_F(Intake, NetworkRecordsAreCheckedLoggedAndHandedOn)
+{
+    writeOmbrel("[groups]\nlog=1\n[qor4321]\nname=calling in\n");
+    restartAdapter(); // [groups] log is read at start
+
+    const QByteArray daily = networkDaily(QDateTime(QDate(2025, 6, 14), QTime(10, 0)));
+    LogCapture log;
+    EXPECT_EQ(sendNetworkPacket(4321, daily), PacketIntake::kNotStored) << "no network intake yet";
+    EXPECT_TRUE(log.contains(QStringLiteral("no network records yet")));
+
+    const QString dailyLog = inHome(QStringLiteral("InitLog_15.06/4321 2 d 14062025 10.log"));
+    QFile logged(dailyLog);
+    ASSERT_TRUE(logged.open(QIODevice::ReadOnly)) << dailyLog.toStdString();
+    QByteArray head(8, '\0');
+    qToLittleEndian(std::uint32_t(4321), head.data());
+    qToLittleEndian(std::uint32_t(daily.size()), head.data() + 4);
+    EXPECT_EQ(logged.readAll(), head + daily);
+
+    Network network;
+    packets->setNetworkRecords(&network);
+    EXPECT_EQ(sendNetworkPacket(4321, daily), PacketIntake::kStored);
+    ASSERT_EQ(network.seen.size(), 1u);
+    const PacketContext &seen = network.seen[0];
+    EXPECT_TRUE(seen.network);
+    EXPECT_EQ(seen.letter, 'd');
+    EXPECT_EQ(seen.run, 2);
+    EXPECT_EQ(seen.pipeKey, 4321);
+    EXPECT_EQ(seen.board, 27);
+    EXPECT_EQ(seen.firmware, 45);
+    EXPECT_EQ(seen.modelCode, 7);
+    EXPECT_EQ(seen.dataLength(), daily.size() - 2);
+    ASSERT_EQ(notices(), 1u);
+    EXPECT_EQ(viewer->received[0].wParam, 0x200u + 'd');
+    EXPECT_EQ(viewer->received[0].lParam, 4321u);
+
+    // An alarm record ends the packet: no notice. Its log carries the time of arrival.
+    QByteArray alarm("\x01\x07\x1B\x2D"
+                     "a\x10",
+                     6);
+    alarm += QByteArray(15, '\0');
+    EXPECT_EQ(sendNetworkPacket(4321, alarm), PacketIntake::kStored);
+    EXPECT_EQ(network.seen.size(), 2u);
+    EXPECT_EQ(notices(), 1u);
+    EXPECT_TRUE(QFile::exists(inHome(QStringLiteral("InitLog_15.06/4321 1 a 120000.log"))));
+
+    // A header that says daily before an alarm record, and a cut record: not stored.
+    QByteArray contradiction = alarm;
+    contradiction[4] = 'd';
+    EXPECT_EQ(sendNetworkPacket(4321, contradiction), PacketIntake::kNotStored);
+    EXPECT_EQ(sendNetworkPacket(4321, daily.left(100)), PacketIntake::kNotStored);
+    EXPECT_EQ(network.seen.size(), 2u);
+
+    // A serial number without a section: dropped, answered as handled.
+    EXPECT_EQ(sendNetworkPacket(999, daily), PacketIntake::kStored);
+    EXPECT_EQ(network.seen.size(), 2u);
+}
+
+TEST(RawPacketLog, NamesLetterRunAndTime)
+{
+    const QDateTime now(QDate(2025, 1, 2), QTime(3, 4, 5));
+    QByteArray record("\x01\x00\x00\x00r\x02", 6);
+    record += *DeviceMinutes::pack(QDateTime(QDate(2024, 12, 31), QTime(23, 0)));
+    EXPECT_EQ(rawPacketLogPath(QStringLiteral("/h"), 7, record, now),
+              QStringLiteral("/h/InitLog_02.01/7 1 r 31122024 23.log"));
+    EXPECT_EQ(rawPacketLogPath(QStringLiteral("/h"), 7, record.left(8), now),
+              QStringLiteral("/h/InitLog_02.01/7 1 r 02012025 03.log"))
+        << "a time that does not decode gives the time of arrival";
+    record[4] = '/';
+    EXPECT_EQ(rawPacketLogPath(QStringLiteral("/h"), 7, record, now),
+              QStringLiteral("/h/InitLog_02.01/7 1 2F 030405.log"))
+        << "no path from the network";
+}
+
+} // namespace
+} // namespace qm::adapter::test

@@ -1,0 +1,173 @@
+// Record times and the record walk: which record of a packet is the first to store.
+#include "adapter/walk.h"
+
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+namespace qm::adapter {
+namespace {
+
+using namespace timelayouts;
+
+QByteArray bytes(std::initializer_list<int> values, int size = 16)
+{
+    QByteArray record(size, '\0');
+    int i = 0;
+    for (int value : values)
+        record[i++] = char(value);
+    return record;
+}
+
+TEST(RecordTime, LayoutsReadDateAndTimeFromTheirBytes)
+{
+    const QTime contract(9, 0);
+    const struct {
+        const char *name;
+        RecordTimeLayout layout;
+        QByteArray record;
+        QDateTime expected; // invalid: no time
+    } cases[] = {
+        {"year month day", kYmdHms, bytes({24, 2, 29, 13, 14, 15}), {{2024, 2, 29}, {13, 14, 15}}},
+        {"month day year", kMdyHms, bytes({2, 29, 24, 13, 14, 15}), {{2024, 2, 29}, {13, 14, 15}}},
+        {"contract hour", kMdyContract, bytes({2, 29, 24, 13}), {{2024, 2, 29}, {9, 0}}},
+        {"hour flags masked", kMdyH5, bytes({3, 1, 24, 0xE7}), {{2024, 3, 1}, {7, 0}}},
+        {"seconds flags masked", kMdyHmsSec6, bytes({3, 1, 24, 1, 2, 0xC3}), {{2024, 3, 1}, {1, 2, 3}}},
+        {"month flags masked", kYm5dH5, bytes({24, 0xC3, 1, 0x25}), {{2024, 3, 1}, {5, 0}}},
+        {"gas composition", kGasComposition, bytes({0xF3, 1, 24, 6, 7, 59}), {{2024, 3, 1}, {6, 7}}},
+        {"first of the month", kYm5, bytes({24, 0x23}), {{2024, 3, 1}, {0, 0}}},
+        {"day masked", kMd5yContract, bytes({3, 0xE1, 24}), {{2024, 3, 1}, {9, 0}}},
+        {"no 30 February", kMdyHms, bytes({2, 30, 24}), {}},
+        {"no hour 24", kYmdHms, bytes({24, 1, 1, 24}), {}},
+        {"cut record", kYmdHms, bytes({24, 1, 1}, 5), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QDateTime> time = recordTime(c.record, c.layout, contract);
+        EXPECT_EQ(time.value_or(QDateTime()), c.expected);
+    }
+}
+
+// Records of 16 bytes: year, month, day, hour, minute, second, a byte at 6, a float at 8.
+QByteArray at(const QDateTime &time, int code = 0, float value = 0)
+{
+    QByteArray record = bytes({time.date().year() - 2000, time.date().month(), time.date().day(), time.time().hour(),
+                               time.time().minute(), time.time().second(), code});
+    qToLittleEndian(std::bit_cast<std::uint32_t>(value), record.data() + 8);
+    return record;
+}
+
+class Walk : public ::testing::Test {
+  protected:
+    std::optional<int> start(const WalkSpec &walk, const QByteArray &records,
+                             std::function<bool(const QDateTime &)> storedAt = {}) const
+    {
+        return findStart(walk, {records, 16, &context, now, std::move(storedAt)});
+    }
+    void lastStored(const QDateTime &time, double value)
+    {
+        context.last.time = time;
+        context.last.value = StoredValue{value, qint64(value)};
+    }
+
+    const QDateTime now{QDate(2025, 6, 15), QTime(12, 0)};
+    const QDateTime last{QDate(2025, 6, 10), QTime(10, 0)};
+    PacketContext context;
+};
+
+TEST_F(Walk, PlainSkipsWhatIsNotLaterThanTheLastStoredRecord)
+{
+    const WalkSpec plain{WalkKind::Plain, kYmdHms};
+    lastStored(last, 0);
+    EXPECT_EQ(start(plain, at(last.addSecs(-60)) + at(last) + at(last.addSecs(1)) + at(last.addDays(-3))), 2);
+    EXPECT_EQ(start(plain, at(last) + at(last.addDays(-1))), std::nullopt);
+    EXPECT_EQ(start(plain, bytes({25, 2, 30}) + at(last.addDays(1))), 1) << "an invalid date is never the start";
+    context.last.time = QDateTime();
+    EXPECT_EQ(start(plain, at(last.addYears(-20))), 0) << "no stored record: no lower bound";
+}
+
+TEST_F(Walk, PlainWithoutFutureSkipsRecordsAfterNowAndGoesOn)
+{
+    const WalkSpec walk{WalkKind::PlainNoFuture, kYmdHms};
+    lastStored(last, 0);
+    EXPECT_EQ(start(walk, at(now.addSecs(600)) + at(last.addSecs(-1)) + at(now)), 2);
+    EXPECT_EQ(start(walk, at(now.addSecs(1))), std::nullopt);
+}
+
+TEST_F(Walk, OnDatesComparesTheDayOnly)
+{
+    const WalkSpec walk{WalkKind::PlainOnDates, kYmdHms};
+    lastStored(last, 0);
+    EXPECT_EQ(
+        start(walk, at(QDateTime(last.date(), QTime(23, 0))) + at(QDateTime(last.date().addDays(1), QTime(0, 0)))), 1);
+}
+
+TEST_F(Walk, ComparedLooksAtTheValueOfTheLastStoredTimeAndAllowsAMargin)
+{
+    const WalkSpec alarms{WalkKind::Compared, kYmdHms, {CheckValue::Kind::Byte, 6}, 3600};
+    lastStored(last, 7);
+    EXPECT_EQ(start(alarms, at(last, 7) + at(last, 8)), 1) << "same time, other code";
+    EXPECT_EQ(start(alarms, at(last, 7) + at(now.addSecs(50 * 60), 7)), 1) << "50 minutes ahead is a record";
+    EXPECT_EQ(start(alarms, at(last, 7) + at(now.addSecs(70 * 60), 7)), std::nullopt) << "70 minutes ahead is not";
+    EXPECT_EQ(start(alarms, at(last.addSecs(-1), 9) + at(last, 7)), std::nullopt);
+
+    const struct {
+        const char *name;
+        CheckValue check;
+        double stored;
+        float value;
+        bool same;
+    } checks[] = {
+        {"daily volume", {CheckValue::Kind::FloatRelative, 8, true}, 123.456, 123456.0f, true},
+        {"daily volume off", {CheckValue::Kind::FloatRelative, 8, true}, 123.456, 123458.0f, false},
+        {"condensate undivided", {CheckValue::Kind::FloatRelative, 8, true, true}, 123.456, 123.456f, true},
+        {"near", {CheckValue::Kind::FloatNear, 8}, 5.0, 5.00005f, true},
+        {"not near", {CheckValue::Kind::FloatNear, 8}, 5.0, 5.0002f, false},
+        {"alarm time within one", {CheckValue::Kind::Int32Near, 8}, 0x4E800001, std::bit_cast<float>(0x4E800000), true},
+    };
+    context.ident.Kondens = 1;
+    for (const auto &c : checks) {
+        SCOPED_TRACE(c.name);
+        lastStored(last, c.stored);
+        const WalkSpec walk{WalkKind::Compared, kYmdHms, c.check, 0};
+        EXPECT_EQ(start(walk, at(last, 0, c.value)), c.same ? std::nullopt : std::optional<int>(0));
+    }
+}
+
+TEST_F(Walk, LocatedLooksOlderRecordsUp)
+{
+    const WalkSpec walk{WalkKind::Located, kYmdHms, {CheckValue::Kind::Byte, 6}, 0};
+    lastStored(last, 1);
+    const QDateTime stored = last.addDays(-2);
+    const auto storedAt = [&](const QDateTime &time) { return time == stored; };
+    EXPECT_EQ(start(walk, at(stored) + at(last, 1) + at(last.addDays(-1)), storedAt), 2);
+    EXPECT_EQ(start(walk, at(stored) + at(last, 1), storedAt), std::nullopt);
+}
+
+TEST_F(Walk, ByIndexCountsFromThePacketHint)
+{
+    const WalkSpec walk{WalkKind::Index};
+    const QByteArray three = QByteArray(48, '\x01');
+    context.hint = 10;
+    lastStored(QDateTime(), 11.9);
+    EXPECT_EQ(start(walk, three), 2) << "index 12 is the first above 11";
+    lastStored(QDateTime(), 12);
+    EXPECT_EQ(start(walk, three), std::nullopt);
+    context.newConfiguration = true;
+    EXPECT_EQ(start(walk, three), 0);
+    context.newConfiguration = false;
+    context.last.noIndexYet = true;
+    EXPECT_EQ(start(walk, three), 0);
+    EXPECT_EQ(start(walk, QByteArray(15, '\x01')), std::nullopt) << "no whole record";
+}
+
+TEST(RecordCount, PartialRecordsAtTheEndAreNotCounted)
+{
+    EXPECT_EQ(recordCount(27 * 3 + 26, 27), 3);
+    EXPECT_EQ(recordCount(26, 27), 0);
+}
+
+} // namespace
+} // namespace qm::adapter

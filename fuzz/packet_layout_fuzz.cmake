@@ -1,0 +1,1 @@
+quelmar_fuzz(packet_layout_fuzz SOURCES packet_layout_fuzz.cpp DEPS adapter_intake)
