@@ -45,7 +45,7 @@ TEST(NetRecord, HeaderAndTag)
                                                           6));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->run, 2);
-    EXPECT_EQ(header->modelCode, 7);
+    EXPECT_EQ(header->model, 7);
     EXPECT_EQ(header->board, 27);
     EXPECT_EQ(header->firmware, 45);
     EXPECT_EQ(header->letter, 'd');
