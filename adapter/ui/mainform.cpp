@@ -4,6 +4,7 @@
 #include "adapter/ui/style.h"
 #include "adapter/ui/texts.h"
 #include "common/captions.h"
+#include "platform/ui/showcommand.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -61,23 +62,7 @@ MainForm::MainForm(MainStatus &status, QWidget *parent)
 
 void MainForm::apply(winmsg::ShowCommand command)
 {
-    switch (command) {
-    case winmsg::ShowCommand::Hide:
-        hide();
-        break;
-    case winmsg::ShowCommand::Minimize:
-        showMinimized();
-        break;
-    case winmsg::ShowCommand::Restore:
-        showNormal();
-        raise();
-        activateWindow();
-        break;
-    case winmsg::ShowCommand::ShowNormal:
-    case winmsg::ShowCommand::Show:
-        show();
-        break;
-    }
+    ui::applyShowCommand(this, command);
 }
 
 void MainForm::closeEvent(QCloseEvent *event)

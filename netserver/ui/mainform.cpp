@@ -4,6 +4,7 @@
 #include "netserver/texts.h"
 #include "netserver/ui/messagebox.h"
 #include "netserver/ui/servconfig.h"
+#include "platform/ui/showcommand.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -196,23 +197,7 @@ void TFormMain::showPort(int port)
 
 void TFormMain::applyShowCommand(winmsg::ShowCommand command)
 {
-    switch (command) {
-    case winmsg::ShowCommand::Hide:
-        hide();
-        break;
-    case winmsg::ShowCommand::Minimize:
-        showMinimized();
-        break;
-    case winmsg::ShowCommand::Restore:
-        showNormal();
-        raise();
-        activateWindow();
-        break;
-    case winmsg::ShowCommand::ShowNormal:
-    case winmsg::ShowCommand::Show:
-        show();
-        break;
-    }
+    ui::applyShowCommand(this, command);
 }
 
 void TFormMain::closeEvent(QCloseEvent *event)
