@@ -62,7 +62,7 @@ MainForm::MainForm(MainStatus &status, QWidget *parent)
 
 void MainForm::apply(winmsg::ShowCommand command)
 {
-    ui::applyShowCommand(this, command);
+    qm::ui::applyShowCommand(this, command);
 }
 
 void MainForm::closeEvent(QCloseEvent *event)
