@@ -144,10 +144,14 @@ bool CChannel::MarkBusy()
 
 void CChannel::MarkFree() { m_busy.store(false, std::memory_order_release); }
 
+RecordDevice CChannel::GetRecordDevice() const
+{
+    return {recordFamilyOf(m_settings.family), facts().firmware, facts().board, recordFlagsOf(m_settings)};
+}
+
 RecordLayout CChannel::GetRecordLayout() const
 {
-    const RecordDevice device{recordFamilyOf(m_settings.family), facts().firmware, facts().board,
-                              recordFlagsOf(m_settings)};
+    const RecordDevice device = GetRecordDevice();
     const RecordQuery query{m_request.letter, GetReplyFrame()[2],
                             cosvariRecordBytes(GetReplyFrame(), kReplyFrameSize), m_work.cycleFields};
     return recordLayout(device, query);

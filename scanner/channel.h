@@ -98,6 +98,7 @@ public:
     StopSignal &stopSignal() { return m_stop; }
 
     // Records of the current letter on this computer.
+    RecordDevice GetRecordDevice() const;
     RecordLayout GetRecordLayout() const;
     int GetRecordSize() const { return GetRecordLayout().size; }
 

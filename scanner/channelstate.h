@@ -2,6 +2,8 @@
 
 #include "common/config/ombrel.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <algorithm>
@@ -226,6 +228,28 @@ struct RequestChain {
     std::uint32_t cycleFirstIndex = 0;  // archive indexes the two hourly reads found
     std::uint32_t cycleSecondIndex = 0;
     int cycleAddedCount = 0;            // byte 34 of the second hourly reply
+    // End day and hour of the period of a view-only daily-alarm read, kept while
+    // the chain reads the daily archive ahead of it, as a naive time like every
+    // device time (pagingEpoch()); invalid while unset.
+    QDateTime dailyAlarmEnd;
+};
+
+// The first instant a device archive holds. Device times are naive local times,
+// held as Qt::UTC so that no daylight-saving rule moves them.
+inline QDateTime pagingEpoch() { return QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC); }
+
+// Where the paged read of a request stands. Each channel keeps its own, so that
+// reads on several channels never mix.
+struct PagingState {
+    int pageCounter = 0;     // pages taken by the running loop
+    QByteArray previousPage; // the last page taken, as it came; empty: none
+    int repeats = 0;         // times in a row the device sent that page again
+    // Time stamp of the last record the eeprom loop accepted; back to the epoch
+    // when a loop starts, so that no earlier read can hold records back.
+    QDateTime previousRecordTime = pagingEpoch();
+    QDateTime pageBegin;     // the begin the current page was asked from
+    bool endMark = false;    // the daily-alarm read passed the end of its period
+    int cycleRemaining = 0;  // cycle records still to ask for
 };
 
 // Bytes of the send frame that hold a password or an access code: every dump of
@@ -264,6 +288,7 @@ struct RequestWork {
     bool settingsChanged = false;  // read the computer's settings again
     bool configurationNeeded = false; // the last reply asked for the computer to be configured
     RequestChain chain;
+    PagingState paging;
 };
 
 } // namespace qm::scanner

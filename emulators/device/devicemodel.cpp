@@ -10,6 +10,7 @@ namespace {
 constexpr std::uint8_t kConstantsStart = 0xBB;
 constexpr char kConfigurationBit = 0x20;
 constexpr int kDefaultParameterBytes = 16;
+constexpr char kMorePages = static_cast<char>(0x80);
 
 bool among(int function, std::initializer_list<int> functions)
 {
@@ -101,9 +102,11 @@ std::optional<QByteArray> DeviceModel::answer(const DeviceRequest &request)
     case FunctionKind::ParameterRead:
         body = runByte(request) + m_parameters.value(request.function(), QByteArray(kDefaultParameterBytes, '\0'));
         break;
-    case FunctionKind::ArchiveRead:
-        body = runByte(request) + archivePage(request);
+    case FunctionKind::ArchiveRead: {
+        const ArchivePage page = archivePage(request);
+        body = runByte(request, page.morePages) + page.body;
         break;
+    }
     case FunctionKind::Write:
         body = runByte(request);
         break;
@@ -111,15 +114,70 @@ std::optional<QByteArray> DeviceModel::answer(const DeviceRequest &request)
     return replyFrame(replyStart(request.start()), request.address(), request.function(), body);
 }
 
-QByteArray DeviceModel::archivePage(const DeviceRequest &request) { return emptyPage(m_identity, request); }
+void DeviceModel::setPageRecords(int records)
+{
+    const std::lock_guard lock(m_pagesMutex);
+    m_pageRecords = records;
+}
 
-QByteArray DeviceModel::runByte(const DeviceRequest &request) const
+void DeviceModel::repeatPages(int pages)
+{
+    const std::lock_guard lock(m_pagesMutex);
+    m_repeats = pages;
+}
+
+QByteArray DeviceModel::wireRecord(char letter, int position, unsigned fields) const
+{
+    const std::vector<ArchiveRecord> &records = m_archives.records(letter);
+    if (position < 0 || position >= static_cast<int>(records.size()))
+        return {};
+    return emulators::wireRecord(m_identity, letter, records[static_cast<std::size_t>(position)], position, fields);
+}
+
+ArchivePage DeviceModel::archivePage(const DeviceRequest &request)
+{
+    const std::optional<PageRequest> page = readPageRequest(m_identity, request);
+    if (!page)
+        return {emptyPage(m_identity, request), false};
+    const std::lock_guard lock(m_pagesMutex);
+    const int position = pagePosition(*page);
+    if (m_repeats != 0 && m_lastPage) {
+        if (m_repeats > 0)
+            --m_repeats;
+        return *m_lastPage;
+    }
+    m_lastPage = makePage(m_identity, *page, m_archives, position, m_pageRecords);
+    return *m_lastPage;
+}
+
+// A page number that follows the last one continues the read, the same one is
+// asked again; any other request starts a read.
+int DeviceModel::pagePosition(const PageRequest &page)
+{
+    if (page.style != PageStyle::PageNumber)
+        return 0;
+    if (page.series == m_series.request) {
+        if (page.page == m_series.lastPage)
+            return m_series.position;
+        const int following = m_series.lastPage == 255 && page.pageWrapsToOne ? 1 : (m_series.lastPage + 1) & 0xFF;
+        if (page.page == following) {
+            m_series.lastPage = page.page;
+            return ++m_series.position;
+        }
+    }
+    m_series = {page.series, page.page, page.page};
+    return page.page;
+}
+
+QByteArray DeviceModel::runByte(const DeviceRequest &request, bool morePages) const
 {
     if (!repliesWithRun(m_identity, request.function()))
         return {};
     char run = static_cast<char>(request.run());
     if (m_configurationNeeded)
         run |= kConfigurationBit;
+    if (morePages)
+        run |= kMorePages;
     return QByteArray(1, run);
 }
 

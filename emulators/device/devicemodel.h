@@ -1,33 +1,26 @@
 #pragma once
 
+#include "emulators/device/archivepages.h"
+#include "emulators/device/archivestore.h"
 #include "emulators/device/deviceframes.h"
+#include "emulators/device/deviceidentity.h"
 
 #include <QByteArray>
 #include <QHash>
 
+#include <mutex>
 #include <optional>
 
 // What an emulated device answers. A device model knows its protocol's functions
 // and makes the reply to each request: parameter reads reply with the data set for
-// the function, archive reads with a page, writes with an acknowledgement. Facts
-// (identification, settings) and archives are added by setting data and by models
-// that override archivePage().
+// the function, archive reads with a page of its archive store, writes with an
+// acknowledgement. Facts (identification, settings) are added by setting data;
+// models with other pages override archivePage().
+//
+//   auto device = std::make_shared<DeviceModel>(DeviceIdentity{Protocol::Mirelda, 5, 45, 1, false, true});
+//   device->archives().generate('d', day, ArchiveStep{0, 86400}, 40);
+//   device->setPageRecords(4);
 namespace qm::emulators {
-
-enum class Protocol {
-    Tarvenix,  // Tarvenix, Quindle, Brastow
-    Mirelda,   // Mirelda, Pendrel, Delvane and eeprom devices
-    Cosvari,
-    Controller // the chromatograph controller
-};
-
-struct DeviceIdentity {
-    Protocol protocol = Protocol::Mirelda;
-    int address = 1;
-    int firmware = 45;
-    int platform = 1;
-    bool delvane = false;
-};
 
 // What a function of the protocol does.
 enum class FunctionKind { Unknown, ParameterRead, ArchiveRead, Write };
@@ -55,18 +48,46 @@ public:
     void setParameterData(int function, const QByteArray &data);
     void setConfigurationNeeded(bool needed) { m_configurationNeeded = needed; }
 
+    // The device's archives; filled before the line starts.
+    ArchiveStore &archives() { return m_archives; }
+    const ArchiveStore &archives() const { return m_archives; }
+    // Records a page holds at most, 8 at first; fewer where a 255-byte reply
+    // holds fewer.
+    void setPageRecords(int records);
+    // The next `pages` page requests (−1: every one from now on) are answered with
+    // the page sent before, byte for byte.
+    void repeatPages(int pages);
+    // Record `position` of archive `letter` as this device sends it (cycle records
+    // with `fields`), without the indexes of other archives that daily and hourly
+    // reads by time write into them.
+    QByteArray wireRecord(char letter, int position, unsigned fields = 0) const;
+
 protected:
-    // The body of an archive page from byte 5 on (flow computers) or byte 4 on
-    // (controllers). The model without archives answers every read with an empty
-    // page: no records and no page after it.
-    virtual QByteArray archivePage(const DeviceRequest &request);
+    // The page that answers an archive read: an empty page for a read of an
+    // archive the store does not keep (no records, no page after it).
+    virtual ArchivePage archivePage(const DeviceRequest &request);
 
 private:
-    QByteArray runByte(const DeviceRequest &request) const;
+    // One read by page number, over all its pages.
+    struct PageSeries {
+        QByteArray request; // without the page number
+        int lastPage = -1;
+        int position = 0;
+    };
+
+    QByteArray runByte(const DeviceRequest &request, bool morePages = false) const;
+    int pagePosition(const PageRequest &page);
 
     DeviceIdentity m_identity;
     QHash<int, QByteArray> m_parameters;
     bool m_configurationNeeded = false;
+    ArchiveStore m_archives;
+
+    std::mutex m_pagesMutex; // what follows changes while the line serves
+    int m_pageRecords = 8;
+    int m_repeats = 0;
+    std::optional<ArchivePage> m_lastPage;
+    PageSeries m_series;
 };
 
 } // namespace qm::emulators

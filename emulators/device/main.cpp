@@ -3,10 +3,12 @@
 //
 //   deviceemu --protocol mirelda --address 5 --firmware 45 --platform 27 --pty
 //   deviceemu --protocol tarvenix --address 3 --address 4 --tcp 4001 --fault crc:2
+//   deviceemu --eeprom --firmware 45 --generate d,2024-03-01T00:00,40,1d --archive hourly.txt --tcp 0
 #include "emulators/device/deviceemulator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
@@ -33,6 +35,38 @@ int usageError(const QString &message)
 {
     std::fprintf(stderr, "deviceemu: %s\n", qPrintable(message));
     return 2;
+}
+
+// "letter,first time,count,step" as a script line.
+std::optional<QString> generateLine(const QString &value)
+{
+    const QStringList parts = value.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return std::nullopt;
+    return QStringLiteral("generate %1\n").arg(parts.join(QLatin1Char(' ')));
+}
+
+// The archive script of every device: the files, then the generated runs.
+std::optional<QString> archiveScript(const QStringList &files, const QStringList &runs, QString &error)
+{
+    QString script;
+    for (const QString &name : files) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("cannot read %1").arg(name);
+            return std::nullopt;
+        }
+        script += QString::fromUtf8(file.readAll()) + QLatin1Char('\n');
+    }
+    for (const QString &run : runs) {
+        const std::optional<QString> line = generateLine(run);
+        if (!line) {
+            error = QStringLiteral("bad --generate %1").arg(run);
+            return std::nullopt;
+        }
+        script += *line;
+    }
+    return script;
 }
 
 sigset_t endSignals()
@@ -76,8 +110,30 @@ int main(int argc, char **argv)
         QStringLiteral("name[:count]"));
     const QCommandLineOption delayOption(QStringLiteral("reply-delay"), QStringLiteral("Pause before each reply."),
                                          QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption eepromOption(QStringLiteral("eeprom"),
+                                          QStringLiteral("Archives in eeprom: records with their own CRCs."));
+    const QCommandLineOption littleEndianOption(QStringLiteral("little-endian"),
+                                                QStringLiteral("Values low byte first (the scanner's swap=1)."));
+    const QCommandLineOption recordFlagsOption(
+        QStringLiteral("record-flags"), QStringLiteral("Record layout flags: 4 b163 bits 1 and 2, 32 b65 bit 4."),
+        QStringLiteral("bits"), QStringLiteral("0"));
+    const QCommandLineOption archiveOption(
+        QStringLiteral("archive"),
+        QStringLiteral("Archive script for every device (record, generate and first-index lines); repeatable."),
+        QStringLiteral("file"));
+    const QCommandLineOption generateOption(
+        QStringLiteral("generate"),
+        QStringLiteral("Records for every device: letter,first time,count,step (30s, 5m, 1h, 1d, 1mo); repeatable."),
+        QStringLiteral("run"));
+    const QCommandLineOption pageRecordsOption(QStringLiteral("page-records"),
+                                               QStringLiteral("Records a page holds at most."), QStringLiteral("n"),
+                                               QStringLiteral("8"));
+    const QCommandLineOption repeatPageOption(
+        QStringLiteral("repeat-page"), QStringLiteral("Answer the next n page requests (-1 all) with the page before."),
+        QStringLiteral("n"), QStringLiteral("0"));
     parser.addOptions({protocolOption, addressOption, firmwareOption, platformOption, delvaneOption, ptyOption,
-                       tcpOption, faultOption, delayOption});
+                       tcpOption, faultOption, delayOption, eepromOption, littleEndianOption, recordFlagsOption,
+                       archiveOption, generateOption, pageRecordsOption, repeatPageOption});
     parser.process(application);
 
     const std::optional<Protocol> protocol = protocolFromName(parser.value(protocolOption));
@@ -89,6 +145,12 @@ int main(int argc, char **argv)
     if (addresses.isEmpty())
         addresses.append(QStringLiteral("1"));
 
+    QString error;
+    const std::optional<QString> script =
+        archiveScript(parser.values(archiveOption), parser.values(generateOption), error);
+    if (!script)
+        return usageError(error);
+
     DeviceEmulator line;
     for (const QString &address : addresses) {
         DeviceIdentity identity;
@@ -97,7 +159,15 @@ int main(int argc, char **argv)
         identity.firmware = parser.value(firmwareOption).toInt();
         identity.platform = parser.value(platformOption).toInt();
         identity.delvane = parser.isSet(delvaneOption);
-        line.addDevice(std::make_shared<DeviceModel>(identity));
+        identity.eeprom = parser.isSet(eepromOption);
+        identity.bigEndian = !parser.isSet(littleEndianOption);
+        identity.recordFlags = parser.value(recordFlagsOption).toUInt();
+        auto device = std::make_shared<DeviceModel>(identity);
+        if (!device->archives().loadScript(*script, &error))
+            return usageError(QStringLiteral("archive script, %1").arg(error));
+        device->setPageRecords(parser.value(pageRecordsOption).toInt());
+        device->repeatPages(parser.value(repeatPageOption).toInt());
+        line.addDevice(device);
     }
     for (const QString &fault : parser.values(faultOption)) {
         const QStringList parts = fault.split(QLatin1Char(':'));

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The archives of an emulated device: per data-kind letter, its records in the
+// order the device wrote them. A record's archive index is its position plus the
+// archive's first index. A clock set back makes a later record older than the one
+// before it, so the order is kept as written, never sorted by time.
+namespace qm::emulators {
+
+struct ArchiveRecord {
+    QDateTime time;     // naive local time of the device's stamp
+    QByteArray content; // the bytes after the stamp; empty: a pattern of the record's position
+    bool badCrc = false; // sent with a broken CRC
+};
+
+// The distance between generated records: months, or seconds.
+struct ArchiveStep {
+    int months = 0;
+    qint64 seconds = 0;
+
+    QDateTime after(const QDateTime &time, int steps = 1) const;
+    // "30s", "5m", "1h", "1d", "1mo".
+    static std::optional<ArchiveStep> fromText(const QString &text);
+};
+
+class ArchiveStore {
+public:
+    void append(char letter, const ArchiveRecord &record);
+    // `count` records from `first` on, `step` apart, with patterned contents.
+    void generate(char letter, const QDateTime &first, const ArchiveStep &step, int count);
+    void setFirstIndex(char letter, std::uint32_t index);
+
+    const std::vector<ArchiveRecord> &records(char letter) const;
+    std::uint32_t firstIndex(char letter) const;
+
+    // Loads a script; on an error nothing is changed and `error` says which line.
+    //
+    //   # a comment
+    //   record <letter> <time> [<hex content>] [badcrc]
+    //   generate <letter> <first time> <count> <step>
+    //   first-index <letter> <index>
+    //
+    // Times are "yyyy-MM-ddTHH:mm[:ss]"; steps as ArchiveStep::fromText.
+    bool loadScript(const QString &script, QString *error = nullptr);
+
+private:
+    QHash<char, std::vector<ArchiveRecord>> m_records;
+    QHash<char, std::uint32_t> m_firstIndex;
+};
+
+// A time of a script or a command line, as a naive local time.
+QDateTime archiveTimeFromText(const QString &text);
+
+} // namespace qm::emulators

@@ -1,0 +1,162 @@
+#include "emulators/device/devicemodel.h"
+
+#include "common/crc16.h"
+#include "scanner/recordsize.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::emulators {
+namespace {
+
+QDateTime at(const char *text) { return archiveTimeFromText(QString::fromLatin1(text)); }
+
+QByteArray frame(std::initializer_list<int> bytes)
+{
+    QByteArray f;
+    for (const int b : bytes)
+        f.append(static_cast<char>(b));
+    AppendCrc16(f);
+    return f;
+}
+
+std::uint8_t byteAt(const QByteArray &bytes, int offset) { return static_cast<std::uint8_t>(bytes.at(offset)); }
+
+bool crcHolds(const QByteArray &block)
+{
+    return CalcCrc16(reinterpret_cast<const std::uint8_t *>(block.constData()), static_cast<std::size_t>(block.size()))
+        == 0;
+}
+
+TEST(ArchiveScript, RecordsGeneratedRunsAndFirstIndexes)
+{
+    ArchiveStore store;
+    QString error;
+    ASSERT_TRUE(store.loadScript(QStringLiteral("# daily records\n"
+                                                "generate d 2024-03-01T00:00 3 1d\n"
+                                                "record d 2024-02-20T00:00 0a0b badcrc  # the clock went back\n"
+                                                "first-index L 500\n"
+                                                "record L 2024-03-01T10:15:30\n"),
+                                 &error))
+        << qPrintable(error);
+    const std::vector<ArchiveRecord> &daily = store.records('d');
+    ASSERT_EQ(daily.size(), 4u);
+    EXPECT_EQ(daily[2].time, at("2024-03-03T00:00"));
+    EXPECT_EQ(daily[3].time, at("2024-02-20T00:00"));
+    EXPECT_EQ(daily[3].content, QByteArray("\x0a\x0b"));
+    EXPECT_TRUE(daily[3].badCrc);
+    EXPECT_EQ(store.firstIndex('L'), 500u);
+    EXPECT_EQ(store.firstIndex('d'), 1u);
+    EXPECT_EQ(store.records('L').front().time, at("2024-03-01T10:15:30"));
+}
+
+TEST(ArchiveScript, AFaultyLineChangesNothing)
+{
+    ArchiveStore store;
+    store.generate('h', at("2024-03-01T00:00"), ArchiveStep{0, 3600}, 2);
+    QString error;
+    EXPECT_FALSE(store.loadScript(QStringLiteral("generate d 2024-03-01T00:00 3 1d\ngenerate d 2024-03-01 3 1w\n"),
+                                  &error));
+    EXPECT_EQ(error, QStringLiteral("line 2: generate needs a time, a count and a step"));
+    EXPECT_TRUE(store.records('d').empty());
+    EXPECT_EQ(store.records('h').size(), 2u);
+    EXPECT_FALSE(store.loadScript(QStringLiteral("record d 2024-13-01T00:00"), &error));
+    EXPECT_FALSE(store.loadScript(QStringLiteral("record d 2024-03-01T00:00 0g"), &error));
+    EXPECT_FALSE(store.loadScript(QStringLiteral("erase d"), &error));
+}
+
+TEST(ArchiveStep, MonthsAndSeconds)
+{
+    EXPECT_EQ(ArchiveStep::fromText(QStringLiteral("1mo"))->after(at("2024-01-31T00:00")), at("2024-02-29T00:00"));
+    EXPECT_EQ(ArchiveStep::fromText(QStringLiteral("5m"))->after(at("2024-01-31T23:58"), 2), at("2024-02-01T00:08"));
+    EXPECT_FALSE(ArchiveStep::fromText(QStringLiteral("0d")));
+    EXPECT_FALSE(ArchiveStep::fromText(QStringLiteral("d")));
+}
+
+// Records follow the declared layouts: their length, each CRC block, the stamp order.
+TEST(WireRecord, FollowsTheDeclaredLayout)
+{
+    const ArchiveRecord day{at("2024-03-05T00:00"), {}, false};
+    const DeviceIdentity board27{Protocol::Mirelda, 5, 37, 27, false, true, true, scanner::RecordFlag::B163Bits6};
+    const QByteArray daily = wireRecord(board27, 'd', day, 0);
+    ASSERT_EQ(daily.size(), 115);
+    EXPECT_TRUE(crcHolds(daily.left(47)));
+    EXPECT_TRUE(crcHolds(daily.mid(47)));
+    EXPECT_EQ(daily.left(3), QByteArray("\x03\x05\x18")) << "month, day, year below firmware 45";
+
+    const DeviceIdentity from45{Protocol::Mirelda, 5, 45, 1, false, true};
+    const QByteArray hourly = wireRecord(from45, 'r', {at("2024-03-05T13:00"), {}, false}, 0);
+    ASSERT_EQ(hourly.size(), 32);
+    EXPECT_TRUE(crcHolds(hourly));
+    EXPECT_EQ(hourly.left(4), QByteArray("\x18\x03\x05\x0d")) << "year, month, day, hour from firmware 45";
+
+    ArchiveRecord broken = day;
+    broken.badCrc = true;
+    EXPECT_FALSE(crcHolds(wireRecord(from45, 'd', broken, 0)));
+
+    const QByteArray cycle = wireRecord(from45, 'K', day, 0, 0x0A);
+    ASSERT_EQ(cycle.size(), 40) << "fields 1 and 3";
+    EXPECT_TRUE(crcHolds(cycle.left(22)));
+    EXPECT_TRUE(crcHolds(cycle.mid(22)));
+
+    const DeviceIdentity tarvenix{Protocol::Tarvenix, 5, 0, 1};
+    const QByteArray plain = wireRecord(tarvenix, 'd', {at("2024-03-05T00:00"), QByteArray("\x11\x22"), false}, 0);
+    ASSERT_EQ(plain.size(), 27) << "standard records carry no CRC";
+    EXPECT_EQ(plain.mid(6, 3), QByteArray("\x11\x22\x00", 3));
+}
+
+// A Tarvenix daily read by page number: the pages follow each other, the same
+// page number is answered again, 255 is followed by 1, and a repeat is asked for.
+TEST(ArchivePages, PageNumbersWalkTheSelection)
+{
+    DeviceModel device({Protocol::Tarvenix, 5, 0, 1});
+    device.archives().generate('d', at("2024-01-01T00:00"), ArchiveStep{0, 86400}, 1200);
+    device.setPageRecords(4);
+    const auto page = [&device](int number) {
+        const std::optional<QByteArray> reply = device.answer(
+            {frame({0xAA, 5, 16, 20, 1, number, 1, 1, 24, 0, 12, 31, 30, 0})});
+        EXPECT_TRUE(reply);
+        return reply.value_or(QByteArray());
+    };
+    const auto firstDay = [](const QByteArray &reply) {
+        return QDate(2000 + byteAt(reply, 9), byteAt(reply, 7), byteAt(reply, 8));
+    };
+    const QByteArray first = page(0);
+    EXPECT_EQ(byteAt(first, 5), 4);
+    EXPECT_EQ(byteAt(first, 6), 1);
+    EXPECT_EQ(first.size(), 9 + 4 * 27);
+    EXPECT_EQ(firstDay(first), QDate(2024, 1, 1));
+    EXPECT_EQ(firstDay(page(1)), QDate(2024, 1, 5));
+    EXPECT_EQ(page(1), page(1)) << "the same page again";
+    for (int number = 2; number <= 255; ++number)
+        page(number);
+    EXPECT_EQ(firstDay(page(1)), QDate(2024, 1, 1).addDays(256 * 4)) << "page 256 of the read";
+    device.repeatPages(1);
+    const QByteArray repeated = page(2);
+    EXPECT_EQ(firstDay(repeated), QDate(2024, 1, 1).addDays(256 * 4));
+    EXPECT_EQ(firstDay(page(2)), QDate(2024, 1, 1).addDays(257 * 4));
+}
+
+// Eeprom reads by archive index: the page starts at the index asked for, says
+// where, and bit 7 of byte 4 says more follow; the latest records on request.
+TEST(ArchivePages, IndexReadsStartAtTheIndex)
+{
+    DeviceModel device({Protocol::Mirelda, 5, 45, 1, false, true, true});
+    device.archives().setFirstIndex('L', 100);
+    device.archives().generate('L', at("2024-03-01T00:00"), ArchiveStep{0, 3600}, 12);
+    const auto read = [&device](int i0, int i1, int i2, int i3) {
+        return device.answer({frame({0xAA, 5, 14, 42, 1, 6, i0, i1, i2, i3, 0xFF, 0})}).value_or(QByteArray());
+    };
+    const QByteArray page = read(0, 0, 0, 105);
+    ASSERT_GT(page.size(), 12);
+    EXPECT_EQ(byteAt(page, 4), 0x81) << "run 1, more pages";
+    EXPECT_EQ(page.mid(5, 6), QByteArray("\x06\x00\x00\x00\x69\x05", 6)) << "kind, index 105, 5 records fit";
+    EXPECT_EQ(byteAt(page, 12 + 3), 5) << "hour of index 105";
+    const QByteArray last = read(0, 0, 0, 110);
+    EXPECT_EQ(byteAt(last, 10), 2);
+    EXPECT_EQ(byteAt(last, 4), 0x01);
+    const QByteArray latest = device.answer({frame({0xAA, 5, 14, 42, 1, 5, 0xFF, 0xFF, 0xFF, 0xFF, 3, 0})}).value();
+    EXPECT_EQ(byteAt(latest, 10), 0) << "no cycle archive";
+}
+
+} // namespace
+} // namespace qm::emulators
