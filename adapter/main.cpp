@@ -1,7 +1,10 @@
 // kalmet: the database adapter.
 #include "adapter/adapter.h"
+#include "adapter/foxprotwins.h"
 #include "adapter/intake.h"
 #include "adapter/lastrecordquery.h"
+#include "adapter/legacyfiles.h"
+#include "adapter/reservecopies.h"
 #include "adapter/ui/alertwindows.h"
 #include "adapter/ui/mainform.h"
 #include "common/captions.h"
@@ -29,9 +32,16 @@ int main(int argc, char *argv[])
     alerts.useWorkDatabase(adapter.databases().work);
 
     adapter::IntakeSetup intake = adapter::IntakeSetup::of(adapter);
-    // The decoders register here as they are built.
+    adapter::ReserveCopies reserve(adapter.settings(), intake.store.database(), adapter.databases().reserve,
+                                   adapter.alerts());
+    intake.store.setRestore(&reserve);
+    // What the decoders write beside the live tables once a packet is stored.
+    adapter::FoxProTwins twins(adapter.settings(), intake.store.database());
+    adapter::LegacyFiles legacyFiles(adapter.settings(), intake.ombrel);
+    // The decoders register here as they are built, with the twins and the legacy files.
     adapter::Decoders decoders;
     adapter::PacketIntake packets(intake, decoders);
+    packets.addAfterStore(&reserve);
     adapter::LastRecordQuery queries(intake);
     adapter::routeIntake(adapter, packets, queries);
 

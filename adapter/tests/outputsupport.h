@@ -1,0 +1,28 @@
+#pragma once
+
+#include "adapter/alerts.h"
+#include "adapter/packetcontext.h"
+
+#include <vector>
+
+// What the tests of the reserve copies, the FoxPro twins and the legacy files share.
+namespace qm::adapter::test {
+
+// Notes each show (true) and hide (false) of the reserve-folder notice.
+class NoticeSpy : public Alerts {
+  public:
+    void flowOutOfBounds(const FlowViolation &) override {}
+    void watchedAlarm(const WatchedAlarm &) override {}
+    void reserveFolderUnavailable(bool unavailable) override { notices.push_back(unavailable); }
+    void chromatographStatus(const QStringList &) override {}
+    std::vector<bool> notices;
+};
+
+// Runs what a packet queued for after its commit, as the intake does.
+inline void commitPacket(PacketContext &context)
+{
+    for (std::function<void()> &action : context.takeAfterCommit())
+        action();
+}
+
+} // namespace qm::adapter::test

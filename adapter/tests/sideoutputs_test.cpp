@@ -1,0 +1,200 @@
+// What the adapter writes beside its tables, through the intake: after a stored
+// daily packet the reserve copy, the FoxPro twin and the monthly file of the older
+// program are all written; when one of them fails the packet is still answered
+// "stored" and the other two are still written, each failure in its own log line.
+#include "adapter/foxprotwins.h"
+#include "adapter/legacyfiles.h"
+#include "adapter/legacylayouts.h"
+#include "adapter/reservecopies.h"
+#include "adapter/tests/intakesupport.h"
+#include "adapter/tests/outputsupport.h"
+#include "platform/dbf/dbf.h"
+#include "platform/dbf/twin.h"
+
+#include <QtEndian>
+
+#include <bit>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace qm::adapter::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kComputer = 5;
+constexpr int kPipe = 51;
+
+// A daily record of the Tarvenix family (27 bytes): month, day, year − 2000, volume.
+QByteArray day(QDate date, float volume)
+{
+    QByteArray record(27, '\0');
+    record[0] = char(date.month());
+    record[1] = char(date.day());
+    record[2] = char(date.year() - 2000);
+    qToLittleEndian(std::bit_cast<std::uint32_t>(volume), record.data() + 3);
+    return record;
+}
+
+// A daily decoder in small that keeps its twin and its legacy file as the daily
+// decoders will.
+class DailyWithCopies : public Decoder {
+  public:
+    DailyWithCopies(FoxProTwins &twins, LegacyFiles &legacyFiles) : twins_(twins), legacyFiles_(legacyFiles) {}
+
+    int bytesRead(const PacketContext &) const override { return 7; }
+    void decode(PacketContext &context, const RecordCursor &record, PacketTables &tables) override
+    {
+        tables::Table &sutki = tables.main();
+        sutki.append();
+        sutki.field("N_QorNit").setInt(context.pipeKey);
+        sutki.field("Dat").setDateTime(context.recordTime);
+        sutki.field("Rasx").setDouble(record.f32(3) / 1000.0);
+        sutki.post();
+        twins_.addDbf(context, sutki, 'd');
+
+        const QDate date = context.recordTime.date();
+        FixedRecord legacy(legacy::LegacyDayRecord);
+        legacy.setByte(legacy::day::month, std::uint8_t(date.month()));
+        legacy.setByte(legacy::day::day, std::uint8_t(date.day()));
+        legacy.setByte(legacy::day::year, std::uint8_t(date.year() - 2000));
+        legacy.setRaw(legacy::day::volume, record.bytes(3, 4));
+        legacyFiles_.appendMonthly(context, date.month(), date.year() - 2000, legacy.bytes());
+        if (failAfterCopies)
+            throw std::runtime_error("a record this decoder cannot take");
+    }
+
+    bool failAfterCopies = false;
+
+  private:
+    FoxProTwins &twins_;
+    LegacyFiles &legacyFiles_;
+};
+
+class SideOutputs : public IntakeTest {
+  protected:
+    void SetUp() override
+    {
+        IntakeTest::SetUp();
+        writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\n"
+                                                      "Base_Path=c:\\base\n"
+                                                      "Reserv=1\n"
+                                                      "Base_Rez=c:\\rez\n"
+                                                      "DBF=1\n"
+                                                      "Dbf_Path=c:\\dbf\n"
+                                                      "tembrinlib=c:\\tembrin\n"
+                                                      "[view]\n"
+                                                      "DBF_Types=d\n"
+                                                      "TembrinFiles=1\n");
+        writeOmbrel("[qor5]\ntype=tarvenix\n");
+        restartAdapter();
+        putIdent(kPipe, {{QStringLiteral("TypeTV"), 0}, {QStringLiteral("KontrH"), QTime(9, 0)}});
+
+        reserve = std::make_unique<ReserveCopies>(adapter->settings(), setup->store.database(),
+                                                  adapter->databases().reserve, notices);
+        twins = std::make_unique<FoxProTwins>(adapter->settings(), setup->store.database());
+        legacyFiles = std::make_unique<LegacyFiles>(adapter->settings(), setup->ombrel, LegacyFiles::Retry{3, 10ms});
+        setup->store.setRestore(reserve.get());
+        packets->addAfterStore(reserve.get());
+        auto daily = std::make_unique<DailyWithCopies>(*twins, *legacyFiles);
+        dailyWithCopies = daily.get();
+        decoders.add("Sytki", std::move(daily));
+    }
+
+    std::int32_t sendTwoDays() const
+    {
+        return sendPacket('d', 1, kComputer, day({2025, 6, 1}, 100) + day({2025, 6, 2}, 200));
+    }
+
+    QString legacyFile() const { return adapter->settings().tembrinlib + QStringLiteral("/s005r1d.625"); }
+
+    // A file where the folder should be.
+    static void blockFolder(const QString &folder)
+    {
+        QDir(folder).removeRecursively();
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+
+    qint64 reserveRows() const
+    {
+        const tables::Database &copies = adapter->databases().reserve;
+        return copies.exists(QStringLiteral("sutki")) ? copies.open(QStringLiteral("sutki")).rowCount() : -1;
+    }
+
+    qint64 twinRows() const
+    {
+        const QString path = dbf::twinPath(adapter->settings().Dbf_Path, QStringLiteral("sutki"));
+        return QFile::exists(path) ? dbf::Table::open(path, dbf::Table::Access::Read).rowCount() : -1;
+    }
+
+    qint64 legacyRecords() const { return QFile::exists(legacyFile()) ? QFileInfo(legacyFile()).size() / 27 : -1; }
+
+    NoticeSpy notices;
+    DailyWithCopies *dailyWithCopies = nullptr;
+    std::unique_ptr<ReserveCopies> reserve;
+    std::unique_ptr<FoxProTwins> twins;
+    std::unique_ptr<LegacyFiles> legacyFiles;
+};
+
+TEST_F(SideOutputs, AStoredPacketIsCopiedToAllThree)
+{
+    EXPECT_EQ(sendTwoDays(), PacketIntake::kStored);
+    EXPECT_EQ(rowCount(QStringLiteral("sutki"), kPipe), 2);
+    EXPECT_EQ(reserveRows(), 2);
+    EXPECT_EQ(twinRows(), 2);
+    EXPECT_EQ(legacyRecords(), 2);
+    EXPECT_EQ(notices.notices, std::vector<bool>{false});
+}
+
+TEST_F(SideOutputs, AFailingTwinLeavesThePacketAndTheOtherCopies)
+{
+    LogCapture log;
+    blockFolder(adapter->settings().Dbf_Path);
+    EXPECT_EQ(sendTwoDays(), PacketIntake::kStored);
+    EXPECT_EQ(rowCount(QStringLiteral("sutki"), kPipe), 2);
+    EXPECT_EQ(reserveRows(), 2);
+    EXPECT_EQ(legacyRecords(), 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("packet 5  1 d is stored, but its FoxPro copy sutki failed")));
+}
+
+TEST_F(SideOutputs, AHeldLegacyFileLeavesThePacketAndTheOtherCopies)
+{
+    LogCapture log;
+    QDir().mkpath(adapter->settings().tembrinlib);
+    const int held = ::open(QFile::encodeName(legacyFile()).constData(), O_RDWR | O_CREAT, 0666);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(sendTwoDays(), PacketIntake::kStored);
+    ::close(held);
+    EXPECT_EQ(rowCount(QStringLiteral("sutki"), kPipe), 2);
+    EXPECT_EQ(reserveRows(), 2);
+    EXPECT_EQ(twinRows(), 2);
+    EXPECT_EQ(legacyRecords(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("packet 5  1 d is stored, but its record for the older dispatch program "
+                                            "was not written")));
+}
+
+TEST_F(SideOutputs, AnUnusableReserveFolderLeavesThePacketAndTheOtherCopies)
+{
+    blockFolder(adapter->databases().reserve.folder());
+    EXPECT_EQ(sendTwoDays(), PacketIntake::kStored);
+    EXPECT_EQ(rowCount(QStringLiteral("sutki"), kPipe), 2);
+    EXPECT_EQ(notices.notices, std::vector<bool>{true});
+    EXPECT_EQ(twinRows(), 2);
+    EXPECT_EQ(legacyRecords(), 2);
+}
+
+TEST_F(SideOutputs, APacketThatFailsWritesNoCopies)
+{
+    dailyWithCopies->failAfterCopies = true;
+    EXPECT_EQ(sendTwoDays(), PacketIntake::kNotStored);
+    EXPECT_EQ(rowCount(QStringLiteral("sutki"), kPipe), 0);
+    EXPECT_EQ(reserveRows(), -1);
+    EXPECT_EQ(twinRows(), -1);
+    EXPECT_EQ(legacyRecords(), -1);
+}
+
+} // namespace
+} // namespace qm::adapter::test
