@@ -3,7 +3,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace qm::ui {
@@ -86,32 +88,68 @@ int answerWhenClosed(const std::vector<int> &answers)
     return answers.front();
 }
 
+std::optional<int> hookAnswer(const MessageBoxRequest &request)
+{
+    std::lock_guard lock(g_hookMutex);
+    if (!g_hook)
+        return std::nullopt;
+    return g_hook(request);
+}
+
+// A box with the buttons of the style in the program's language; `answerOf` maps
+// the box's state after closing to the Win32 answer.
+std::unique_ptr<QMessageBox> makeBox(QWidget *parent, const MessageBoxRequest &request, UiLanguage language,
+                                     std::function<int()> &answerOf)
+{
+    auto box = std::make_unique<QMessageBox>(iconOf(request.style), request.caption, request.text,
+                                             QMessageBox::NoButton, parent);
+    const std::vector<int> answers = answersOf(request.style);
+    const ButtonTexts &texts = buttonTexts(language);
+    const std::size_t defaultIndex = (request.style & MB_DEFBUTTON3) ? 2 : (request.style & MB_DEFBUTTON2) ? 1 : 0;
+    std::vector<QPushButton *> buttons;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        QPushButton *button = box->addButton(textOf(answers[i], texts), QMessageBox::ActionRole);
+        buttons.push_back(button);
+        if (i == defaultIndex)
+            box->setDefaultButton(button);
+    }
+    QMessageBox *raw = box.get();
+    answerOf = [raw, answers, buttons] {
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            if (raw->clickedButton() == buttons[i])
+                return answers[i];
+        }
+        return answerWhenClosed(answers);
+    };
+    return box;
+}
+
 } // namespace
 
 int messageBox(QWidget *parent, const QString &text, const QString &caption, unsigned style, UiLanguage language)
 {
-    {
-        std::lock_guard lock(g_hookMutex);
-        if (g_hook)
-            return g_hook(MessageBoxRequest{text, caption, style});
+    const MessageBoxRequest request{text, caption, style};
+    if (const std::optional<int> answer = hookAnswer(request))
+        return *answer;
+    std::function<int()> answerOf;
+    const std::unique_ptr<QMessageBox> box = makeBox(parent, request, language, answerOf);
+    box->exec();
+    return answerOf();
+}
+
+QDialog *openMessageBox(QWidget *parent, const MessageBoxRequest &request, UiLanguage language,
+                        std::function<void(int)> onAnswer)
+{
+    if (const std::optional<int> answer = hookAnswer(request)) {
+        onAnswer(*answer);
+        return nullptr;
     }
-    QMessageBox box(iconOf(style), caption, text, QMessageBox::NoButton, parent);
-    const std::vector<int> answers = answersOf(style);
-    const ButtonTexts &texts = buttonTexts(language);
-    const std::size_t defaultIndex = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
-    std::vector<QPushButton *> buttons;
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        QPushButton *button = box.addButton(textOf(answers[i], texts), QMessageBox::ActionRole);
-        buttons.push_back(button);
-        if (i == defaultIndex)
-            box.setDefaultButton(button);
-    }
-    box.exec();
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (box.clickedButton() == buttons[i])
-            return answers[i];
-    }
-    return answerWhenClosed(answers);
+    std::function<int()> answerOf;
+    QMessageBox *box = makeBox(parent, request, language, answerOf).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, box, [answerOf, onAnswer](int) { onAnswer(answerOf()); });
+    box->show();
+    return box;
 }
 
 void setMessageBoxHook(MessageBoxHook hook)

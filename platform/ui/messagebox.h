@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 // Message boxes as the programs of the complex show them: a text, a caption, the
@@ -41,6 +42,12 @@ struct MessageBoxRequest {
 // answer, as Win32 does.
 int messageBox(QWidget *parent, const QString &text, const QString &caption, unsigned style = MB_OK,
                UiLanguage language = UiLanguage::Russian);
+
+// The same box without a modal loop: shown at once, deleted when closed, and
+// `onAnswer` called with the answer. Returns the box, or null when a test hook
+// answered at once.
+QDialog *openMessageBox(QWidget *parent, const MessageBoxRequest &request, UiLanguage language,
+                        std::function<void(int)> onAnswer);
 
 // Tests answer boxes without showing them: while a hook is set, every box is
 // handed to it and its result returned. An empty hook restores the real boxes.
