@@ -287,6 +287,9 @@ struct RequestWork {
     unsigned cycleFields = 0;      // fields of a cycle read by index, bit k = field k
     bool settingsChanged = false;  // read the computer's settings again
     bool configurationNeeded = false; // the last reply asked for the computer to be configured
+    // The last version reply found a higher firmware than the settings held; the
+    // identification that follows records its configuration date as new.
+    bool firmwareRise = false;
     RequestChain chain;
     PagingState paging;
 };
