@@ -67,7 +67,7 @@ std::optional<ScanPacket> ScanPacketOfScnRecord(const QByteArray &record)
     if (length < 1 || length > kMaxRecords)
         return std::nullopt;
     return ScanPacket{std::uint32_t(i32At(record, ScnRingRecord::kHintAt)),
-                      qFromLittleEndian<std::uint32_t>(record.constData() + ScnRingRecord::kKeyAt),
+                      PacketKey::unpack(qFromLittleEndian<std::uint32_t>(record.constData() + ScnRingRecord::kKeyAt)),
                       record.mid(ScnRingRecord::kRecordsAt, length)};
 }
 
