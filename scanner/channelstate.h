@@ -290,6 +290,12 @@ struct RequestWork {
     // The last version reply found a higher firmware than the settings held; the
     // identification that follows records its configuration date as new.
     bool firmwareRise = false;
+    // Hint of Cosvari packets: the records of the last archive prepared for sending
+    // were long ones (with density input).
+    bool longRecords = false;
+    // The period as the request was set, before the page reads moved its begin:
+    // what the result output compares record times with.
+    RequestPeriod requested;
     RequestChain chain;
     PagingState paging;
 };
