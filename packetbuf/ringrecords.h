@@ -23,8 +23,7 @@ namespace ScnRingRecord {
 constexpr int kSize = 278;
 constexpr int kRecordsLengthAt = 1; // i32: data length − 4, the device records' length
 constexpr int kHintAt = 5;          // i32: the message's wParam, passed on unchanged
-constexpr int kKeyAt = 9;           // the data: PacketKey (4 bytes), then the device records
-constexpr int kRecordsAt = 13;
+constexpr int kKeyAt = 9;           // the data of a BufferedScanPacket: PacketKey, then the device records
 constexpr int kMaxData = kSize - kKeyAt; // 269
 } // namespace ScnRingRecord
 
