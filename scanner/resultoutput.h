@@ -4,7 +4,6 @@
 #include "scanner/pagesink.h"
 
 #include <memory>
-#include <vector>
 
 // What a request that writes to the database hands on: the records it read, as
 // packets to the database adapter or to the packet buffer (PacketRoad), after the
@@ -31,9 +30,9 @@ class ResultOutput : public PageSink {
 
     // A page of the standard loop ([groups] OnePageToDB): its newer records.
     bool SendPageResults(CChannel &channel) override;
-    // The records of a page of the eeprom or controller loop; those of an archive
-    // read by index each with the archive index of the first in its packet.
-    bool SendRecordsToDatabase(CChannel &channel, std::span<const std::uint8_t> records) override;
+    // Records of a page of the eeprom or controller loop; those of an archive read
+    // by index each packet with the archive index of its first record.
+    bool SendRecordsToDatabase(CChannel &channel, const PageRecords &records) override;
     void StoreControllerGasFacts(CChannel &channel) override;
 
     // After a flow-computer request: the archive buffer from its first newer record
@@ -47,7 +46,7 @@ class ResultOutput : public PageSink {
     bool cut() const { return m_cut; }
 
   private:
-    bool send(CChannel &channel, const std::vector<RecordRun> &runs);
+    bool send(CChannel &channel, const RecordRun &run);
     bool sendWhole(CChannel &channel, const RecordRun &run);
     void reportCut(CChannel &channel, int stored, int total, const QString &reason);
     bool pagesWentToDatabase(const CChannel &channel) const;
@@ -56,6 +55,7 @@ class ResultOutput : public PageSink {
     bool m_onePageToDb;
     bool m_intoBuffer = false; // the request's records went into the packet buffer's ring
     bool m_foundNewer = false; // a page sent before held a newer record
+    int m_storedRecords = 0;   // of this request, in the database or the packet buffer's ring
     bool m_cut = false;
 };
 

@@ -1,7 +1,6 @@
 #include "scanner/resultoutput.h"
 
 #include "common/captions.h"
-#include "common/crc16.h"
 #include "emulators/standins/launcher.h"
 #include "emulators/standins/standin.h"
 #include "linkfixture.h"
@@ -234,45 +233,49 @@ TEST_F(ResultRoad, AnIndexReadCarriesTheIndexOfEachPacketsFirstRecord)
     EXPECT_EQ(received(kBuffer).size(), 3);
 }
 
-// A record of an index page that failed its CRC leaves its index out: the records
-// after it go in a packet of their own, with their own index.
-TEST_F(ResultRoad, ARecordMissingFromAnIndexPageSplitsThePacket)
+// A record of an index page that fails its CRC leaves its index out: the records
+// after it go in a packet of their own, with their own index. Firmware 37 on board
+// 27 reads its daily alarms by index too, and sends them page by page as well.
+struct IndexCase {
+    const char *name;
+    int firmware;
+    int board;
+};
+
+class IndexPages : public ResultRoad, public ::testing::WithParamInterface<IndexCase> {};
+
+TEST_P(IndexPages, ARecordMissingFromAnIndexPageSplitsThePacket)
 {
+    const IndexCase c = GetParam();
     startStandin(kAdapter);
-    writeIni(computerSection(1000 + kAddress, QStringLiteral("eeprom=1\nnVersPO=41\nswap=1\n") + direct(1)));
-    channel = channelOf(1000 + kAddress);
-    channel->SetRequest(2, 'L', true, {});
-    ASSERT_EQ(channel->GetRecordSize(), 46);
-    std::uint8_t *reply = channel->GetReplyFrame();
-    const int wire = 48;
-    reply[0] = 0x55;
-    reply[1] = kAddress;
-    reply[2] = static_cast<std::uint8_t>(12 + 4 * wire + 2);
-    reply[3] = 42 + 0x80;
-    reply[5] = 6;
-    reply[10] = 4;
-    QByteArray taken;
-    for (int slot = 0; slot < 4; ++slot) {
-        std::uint8_t *record = reply + 12 + slot * wire;
-        std::memset(record, 0x10 + slot, 46);
-        const std::uint16_t crc = CalcCrc16(record, 46);
-        qToLittleEndian(crc, record + 46);
-        if (slot == 1)
-            record[46] ^= 0xFF;
-        else
-            taken.append(reinterpret_cast<const char *>(record), 46);
-    }
-    channel->work().archiveIndex = 500;
+    startStandin(kBuffer);
+    device({Protocol::Mirelda, kAddress, c.firmware, c.board, false, true}).archives().setFirstIndex('L', 100);
+    for (int i = 0; i < 15; ++i)
+        model->archives().append('L', {kHour.after(at(2024, 3, 1), i), {}, i == 6}); // index 106 is broken
+    connect(QStringLiteral("eeprom=1\nnVersPO=%1\nnPlat=%2\n").arg(c.firmware).arg(c.board));
     ResultOutput result(road, false);
-    const auto *bytes = reinterpret_cast<const std::uint8_t *>(taken.constData());
-    EXPECT_TRUE(result.SendRecordsToDatabase(*channel, {bytes, static_cast<std::size_t>(taken.size())}));
-    const QList<winmsg::Message> packets = received(kAdapter);
-    ASSERT_EQ(packets.size(), 2);
-    EXPECT_EQ(packets.at(0).wParam, 500u);
-    EXPECT_EQ(packets.at(0).data, taken.left(46));
-    EXPECT_EQ(packets.at(1).wParam, 502u);
-    EXPECT_EQ(packets.at(1).data, taken.mid(46));
+    channel->work().archiveIndex = 103;
+    ASSERT_TRUE(read(result, 'L', period(at(2024, 3, 1), at(2024, 4, 1))));
+    QList<std::uint32_t> hints;
+    QList<int> records;
+    for (const winmsg::Message &packet : received(kBuffer)) {
+        hints.append(packet.wParam);
+        records.append(static_cast<int>((packet.data.size() - 4) / 46));
+    }
+    EXPECT_EQ(hints, QList<std::uint32_t>({103, 107, 108, 113}));
+    EXPECT_EQ(records, QList<int>({3, 1, 5, 2}));
+    QByteArray littleEndian = archiveBuffer();
+    ReverseRecordBytes('L', byteOrderDeviceOf(*channel), littleEndian, 46);
+    EXPECT_EQ(bufferedRecords(received(kBuffer)), littleEndian);
+
+    EXPECT_TRUE(result.SendArchiveResults(*channel));
+    EXPECT_EQ(received(kBuffer).size(), 4) << "the whole result does not send them again";
+    EXPECT_TRUE(received(kAdapter).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(ResultRoad, IndexPages,
+                         ::testing::Values(IndexCase{"Firmware41", 41, 1}, IndexCase{"Firmware37Board27", 37, 27}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The packet buffer stores two packets and then refuses: the third is tried
 // again a bounded number of times, nothing after it goes, and the log and the
