@@ -12,11 +12,13 @@
 #include "scanner/link.h"
 #include "scanner/paging.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QThread>
 #include <QtEndian>
 
-#include <cstring>
+#include <csignal>
 
 namespace qm::scanner {
 namespace {
@@ -101,6 +103,7 @@ class ResultRoad : public testing::LinkHome {
             road->SetAdapterWindow(hwnd);
         return hwnd;
     }
+    qint64 standinPid(std::size_t i) const { return m_standins.at(i)->processId(); }
     QString recordOf(const QString &caption) const { return path("run") + QLatin1Char('/') + caption + ".txt"; }
     QList<winmsg::Message> received(const QString &caption) const { return standin::readRecord(recordOf(caption)); }
 
@@ -340,6 +343,30 @@ TEST_F(ResultRoad, APacketBufferThatGoesIsNotBypassed)
     EXPECT_EQ(received(kBuffer).size(), 3);
     EXPECT_TRUE(received(kAdapter).isEmpty());
     EXPECT_EQ(logCount(QString::fromUtf8("в БД передано 18 из 60 записей")), 1);
+}
+
+// A packet that the adapter does not answer in time counts as not stored, and is
+// not sent again: it may still be stored late, and the deadline took long enough.
+TEST_F(ResultRoad, AnUnansweredPacketCountsAsNotStored)
+{
+    PacketRoadOptions options = quickRetries();
+    options.sendTimeout = 300ms;
+    road = std::make_shared<PacketRoad>(options);
+    startStandin(kAdapter);
+    device({Protocol::Mirelda, kAddress, 30, 1}).archives().generate('d', at(2024, 3, 1), kDay, 5);
+    connect({});
+    ResultOutput result(road, false);
+    ASSERT_TRUE(read(result, 'd', period(at(2024, 3, 1), at(2024, 5, 1))));
+
+    ::kill(static_cast<pid_t>(standinPid(0)), SIGSTOP);
+    EXPECT_FALSE(result.SendArchiveResults(*channel));
+    ::kill(static_cast<pid_t>(standinPid(0)), SIGCONT);
+    EXPECT_EQ(logCount(QString::fromUtf8("в БД передано 0 из 5 записей, передача прервана (KALMET не ответил)")), 1);
+    QDeadlineTimer deadline(5s);
+    while (received(kAdapter).isEmpty() && !deadline.hasExpired())
+        QThread::msleep(10);
+    QThread::msleep(200);
+    EXPECT_EQ(received(kAdapter).size(), 1);
 }
 
 // Monthly records are archive records like the others: they reach the database.
