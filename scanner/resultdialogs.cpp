@@ -2,6 +2,7 @@
 
 #include "scanner/channel.h"
 #include "scanner/pagingread.h"
+#include "scanner/resultrecords.h"
 #include "scanner/resulttexts.h"
 
 namespace qm::scanner {
@@ -127,6 +128,17 @@ constexpr Row kRows[] = {
     {"s", always, 210, "MireldaStaticParamsDlgProc"},
 };
 
+// What the dialog would show: the archive read, or the one record of a parameter reply.
+int shownRecords(const CChannel &channel)
+{
+    const int size = channel.GetRecordSize();
+    if (size <= 0)
+        return 0;
+    if (channel.GetArchiveSize() > 0)
+        return channel.GetArchiveSize() / size;
+    return TakeReplyRecord(channel).isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 DialogDevice dialogDeviceOf(const CChannel &channel)
@@ -162,11 +174,9 @@ int ShowResultDialog(CChannel &channel)
     const ResultDialogChoice choice = ChooseResultDialog(channel.request().letter, dialogDeviceOf(channel));
     if (!choice.exists())
         return 0;
-    const int size = channel.GetRecordSize();
-    const int records = size > 0 ? channel.GetArchiveSize() / size : 0;
     channel.PrintLog(
         pagingLine(text::kResultDialogChosen, channel)
-            .arg(QString::fromLatin1(choice.procedure), QString::number(choice.templateId), QString::number(records)));
+            .arg(QString::fromLatin1(choice.procedure), QString::number(choice.templateId), QString::number(shownRecords(channel))));
     return 0;
 }
 

@@ -129,10 +129,15 @@ TEST_F(ResultDialogOfAChannel, LogsTheChosenDialog)
 
     ASSERT_TRUE(channel->ReadComputerSettings(1006));
     channel->SetRequest(1, 's', false, {});
-    EXPECT_STREQ(ChooseResultDialog('s', dialogDeviceOf(*channel)).procedure, "QuindleKtr3StaticParamsDlgProc");
+    channel->SetArchiveSize(0);
+    EXPECT_EQ(ShowResultDialog(*channel), 0);
+    ASSERT_EQ(output->log().size(), 2);
+    EXPECT_TRUE(output->log().back().endsWith(
+        QString::fromUtf8("Результат: QuindleKtr3StaticParamsDlgProc (шаблон 141), записей 1")))
+        << output->log().back().toStdString();
     channel->SetRequest(1, 'V', false, {});
     EXPECT_EQ(ShowResultDialog(*channel), 0);
-    EXPECT_EQ(output->log().size(), 1); // no dialog, no line
+    EXPECT_EQ(output->log().size(), 2); // no dialog, no line
 }
 
 } // namespace
