@@ -11,10 +11,10 @@ using namespace RecordFlag;
 
 // Fields written as "4..48/4" (every fourth byte), "27" (one 32-bit value) and
 // "w52" (a 16-bit value).
-std::vector<ReversedField> fields(const char *spec)
+std::vector<ReversedField> fields(const char *written)
 {
     std::vector<ReversedField> out;
-    for (const QString &token : QString::fromLatin1(spec).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &token : QString::fromLatin1(written).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (token.startsWith(QLatin1Char('w'))) {
             out.push_back({token.mid(1).toInt(), 2});
         } else if (token.contains(QLatin1String(".."))) {
