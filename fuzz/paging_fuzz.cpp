@@ -27,9 +27,9 @@ public:
 class CheckingSink : public PageSink {
 public:
     bool SendPageResults(CChannel &) override { return true; }
-    bool SendRecordsToDatabase(CChannel &, std::span<const std::uint8_t> records) override
+    bool SendRecordsToDatabase(CChannel &, const PageRecords &records) override
     {
-        if (records.empty() || records.size() > static_cast<std::size_t>(CChannel::kReplyFrameSize))
+        if (records.bytes.empty() || records.bytes.size() > static_cast<std::size_t>(CChannel::kReplyFrameSize))
             std::abort();
         return true;
     }

@@ -1,6 +1,7 @@
 #include "packetbuf/ringrecords.h"
 
 #include "common/devicepacket.h"
+#include "common/messages.h"
 
 #include <QtEndian>
 
@@ -8,8 +9,9 @@ namespace qm::packetbuf {
 
 namespace {
 
-constexpr int kKeyLength = 4;
+constexpr int kKeyLength = BufferedScanPacket::kKeyBytes;
 constexpr int kMaxRecords = ScnRingRecord::kMaxData - kKeyLength;
+static_assert(ScnRingRecord::kMaxData == BufferedScanPacket::kMaxBytes, "a ring record holds one BufferedScanPacket");
 
 bool readsAsDeviceMessage(const QByteArray &message)
 {
@@ -66,9 +68,8 @@ std::optional<ScanPacket> ScanPacketOfScnRecord(const QByteArray &record)
     const std::int32_t length = i32At(record, ScnRingRecord::kRecordsLengthAt);
     if (length < 1 || length > kMaxRecords)
         return std::nullopt;
-    return ScanPacket{std::uint32_t(i32At(record, ScnRingRecord::kHintAt)),
-                      qFromLittleEndian<std::uint32_t>(record.constData() + ScnRingRecord::kKeyAt),
-                      record.mid(ScnRingRecord::kRecordsAt, length)};
+    return BufferedScanPacket::decode(std::uint32_t(i32At(record, ScnRingRecord::kHintAt)), SCAN_PACKET_TAG,
+                                      QByteArrayView(record).sliced(ScnRingRecord::kKeyAt, kKeyLength + length));
 }
 
 } // namespace qm::packetbuf

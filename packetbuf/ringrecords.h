@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/scanpacket.h"
 #include "packetbuf/ringfile.h"
 
 #include <QByteArray>
@@ -22,23 +23,12 @@ namespace ScnRingRecord {
 constexpr int kSize = 278;
 constexpr int kRecordsLengthAt = 1; // i32: data length − 4, the device records' length
 constexpr int kHintAt = 5;          // i32: the message's wParam, passed on unchanged
-constexpr int kKeyAt = 9;           // the data: PacketKey (4 bytes), then the device records
-constexpr int kRecordsAt = 13;
+constexpr int kKeyAt = 9;           // the data of a BufferedScanPacket: PacketKey, then the device records
 constexpr int kMaxData = kSize - kKeyAt; // 269
 } // namespace ScnRingRecord
 
 inline constexpr RingLayout kRtvRing{"buf_rtv.bin", RtvRingRecord::kSize};
 inline constexpr RingLayout kScnRing{"buf_scn.bin", ScnRingRecord::kSize};
-
-// A scanner result as the scanner sends it to the adapter: wParam the hint,
-// dwData the PacketKey, data the device records.
-struct ScanPacket {
-    std::uint32_t hint = 0;
-    std::uint32_t key = 0;
-    QByteArray records;
-
-    bool operator==(const ScanPacket &) const = default;
-};
 
 // The content (the bytes after the flag) of a ring record for a message; nothing
 // when the message does not fit a record or does not read as one: a device
@@ -50,6 +40,7 @@ std::optional<QByteArray> ScnRecordContent(std::uint32_t wParam, const QByteArra
 // What a used ring record holds; nothing when it does not read as a message
 // (its bytes were not written by the intake).
 std::optional<QByteArray> MessageOfRtvRecord(const QByteArray &record);
+// The ScanPacket the scanner would have sent the adapter itself.
 std::optional<ScanPacket> ScanPacketOfScnRecord(const QByteArray &record);
 
 } // namespace qm::packetbuf

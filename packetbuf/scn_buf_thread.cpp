@@ -20,7 +20,7 @@ DrainThread::Delivery TScn_Buf_Thread::SendScnMessage(const QByteArray &record)
     const std::optional<ScanPacket> packet = ScanPacketOfScnRecord(record);
     if (!packet)
         return drain_.saveUnreadable(record);
-    const DrainThread::Sent sent = drain_.sendWithRetries(packet->hint, packet->key, packet->records);
+    const DrainThread::Sent sent = drain_.sendWithRetries(packet->hint, packet->key.pack(), packet->records);
     if (const std::optional<DrainThread::Delivery> cut = DrainThread::endsDelivery(sent))
         return *cut;
     drain_.pause(drain_.settings().recordPause);

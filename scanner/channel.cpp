@@ -113,6 +113,7 @@ void CChannel::SetRequest(int run, char letter, bool writeToDatabase, const Requ
     m_request.letter = letter;
     m_request.writeToDatabase = writeToDatabase;
     m_period = period;
+    m_work.requested = period;
 }
 
 void CChannel::PrepareRequest()

@@ -287,6 +287,15 @@ struct RequestWork {
     unsigned cycleFields = 0;      // fields of a cycle read by index, bit k = field k
     bool settingsChanged = false;  // read the computer's settings again
     bool configurationNeeded = false; // the last reply asked for the computer to be configured
+    // The last version reply found a higher firmware than the settings held; the
+    // identification that follows records its configuration date as new.
+    bool firmwareRise = false;
+    // Hint of Cosvari packets: the records of the last archive prepared for sending
+    // were long ones (with density input).
+    bool longRecords = false;
+    // The period as the request was set, before the page reads moved its begin:
+    // what the result output compares record times with.
+    RequestPeriod requested;
     RequestChain chain;
     PagingState paging;
 };

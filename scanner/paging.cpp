@@ -39,6 +39,12 @@ bool isOneOf(char letter, const char *letters) { return QByteArrayView(letters).
 
 int firmwareOf(const CChannel &channel) { return channel.settings().facts.firmware; }
 
+bool DailyAlarmsGoByPage(const CChannel &channel)
+{
+    return channel.request().letter == 'L' && channel.IsEepromDevice()
+        && channel.GetSendFrame()[3] == kIndexFunction;
+}
+
 PageRead::PageRead(CChannel &channel, PageSink &sink, bool onePageToDb)
     : m_channel(channel), m_sink(sink), m_onePageToDb(onePageToDb)
 {

@@ -65,7 +65,8 @@ bool handOver(PageRead &read, std::span<const std::uint8_t> records)
 {
     CChannel &channel = read.channel();
     if (read.pagesGoToDatabase())
-        return records.empty() || read.sink().SendRecordsToDatabase(channel, records);
+        return records.empty()
+            || read.sink().SendRecordsToDatabase(channel, {records, channel.work().archiveIndex, false});
     return read.keep(records.data(), static_cast<int>(records.size()), channel.GetRecordSize());
 }
 

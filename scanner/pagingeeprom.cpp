@@ -14,12 +14,12 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <vector>
 
 namespace qm::scanner {
 
 namespace {
 
-constexpr int kIndexFunction = 42;
 constexpr int kIndexRecordsAt = 12;
 constexpr int kOperativeArchive = 4;
 constexpr int kDailyAlarmArchive = 6;
@@ -183,6 +183,7 @@ struct TakenRecords {
     int bytes = 0;
     const std::uint8_t *last = nullptr; // the last record taken, in the reply
     bool firstIntact = false;           // the reply's first record passed its CRC test
+    std::vector<int> places;            // the place of each record taken among the reply's records
 };
 
 // The valid records of the reply, each without its final CRC, into `buffer`.
@@ -208,6 +209,7 @@ TakenRecords TakeEepromRecords(CChannel &channel, std::uint8_t *buffer)
         std::memcpy(buffer + taken.bytes, record, static_cast<std::size_t>(layout.size));
         taken.bytes += layout.size;
         taken.last = record;
+        taken.places.push_back(i);
     }
     return taken;
 }
@@ -260,20 +262,42 @@ void takeIndexes(CChannel &channel, bool firstIntact)
     }
 }
 
-// Pages of a request that writes to the database go there at once with
-// OnePageToDB, and the daily alarms of firmware 40 and above (37 on board 21)
-// always; the others stay in the archive buffer.
-bool handOver(PageRead &read, std::span<const std::uint8_t> records)
+// The records of an index page go in runs of neighbouring slots, each with the
+// archive index of its first record; those of other pages together, with the
+// channel's archive index.
+bool sendToDatabase(PageRead &read, const TakenRecords &taken, const std::uint8_t *records)
 {
     CChannel &channel = read.channel();
-    const bool byPage = channel.request().letter == 'L'
-        && (firmwareOf(channel) >= 40 || channel.IsVersion37Platform21());
-    if (channel.request().writeToDatabase && (read.pagesGoToDatabase() || byPage) && !records.empty()
-        && !read.sink().SendRecordsToDatabase(channel, records))
+    const std::uint32_t index = channel.work().archiveIndex;
+    const auto total = static_cast<std::size_t>(taken.bytes);
+    if (!isIndexReply(channel))
+        return read.sink().SendRecordsToDatabase(channel, {{records, total}, index, false});
+    const std::size_t size = total / taken.places.size();
+    for (std::size_t first = 0, end = 0; first < taken.places.size(); first = end) {
+        end = first + 1;
+        while (end < taken.places.size() && taken.places[end] == taken.places[end - 1] + 1)
+            ++end;
+        const std::span run(records + first * size, (end - first) * size);
+        const auto hint = index + static_cast<std::uint32_t>(taken.places[first]);
+        if (!read.sink().SendRecordsToDatabase(channel, {run, hint, true}))
+            return false;
+    }
+    return true;
+}
+
+// Pages of a request that writes to the database go there at once with
+// OnePageToDB, and so do the daily alarms read by index; the others stay in the
+// archive buffer.
+bool handOver(PageRead &read, const TakenRecords &taken, const std::uint8_t *records)
+{
+    CChannel &channel = read.channel();
+    const bool toDatabase = read.pagesGoToDatabase() || DailyAlarmsGoByPage(channel);
+    if (channel.request().writeToDatabase && toDatabase && taken.bytes > 0
+        && !sendToDatabase(read, taken, records))
         return false;
     if (read.pagesGoToDatabase())
         return true;
-    return read.keep(records.data(), static_cast<int>(records.size()), channel.GetRecordSize());
+    return read.keep(records, taken.bytes, channel.GetRecordSize());
 }
 
 // Cycle records still to ask for: those between the indexes the chain's hourly
@@ -506,7 +530,7 @@ bool ReadEepromPages(CChannel &channel, PageSink &sink, bool onePageToDb)
             if (taken.bytes == 0)
                 read.forget();
             takeIndexes(channel, taken.firstIntact);
-            if (!handOver(read, std::span(records.data(), static_cast<std::size_t>(taken.bytes))))
+            if (!handOver(read, taken, records.data()))
                 return false;
             if (paging.endMark || IsLastPage(channel))
                 return true;

@@ -13,11 +13,17 @@ namespace qm::scanner {
 
 class CChannel;
 
-// The reply function of an index read (42).
-inline constexpr std::uint8_t kIndexReply = 42 + 0x80;
+// The request and reply functions of an index read.
+inline constexpr std::uint8_t kIndexFunction = 42;
+inline constexpr std::uint8_t kIndexReply = kIndexFunction + 0x80;
 
 bool isOneOf(char letter, const char *letters);
 int firmwareOf(const CChannel &channel);
+
+// Daily alarms read by archive index go to the database page by page as the eeprom
+// loop takes them, whatever OnePageToDB says: only the page knows the index of each
+// record. The archive buffer keeps them for the view alone.
+bool DailyAlarmsGoByPage(const CChannel &channel);
 
 enum class PageArrival {
     New,

@@ -140,7 +140,7 @@ TEST(RingRecords, AScannerPacketKeepsItsHintKeyAndRecordsInTheirPlaces)
     EXPECT_EQ(record.mid(1, 4), QByteArray::fromHex("09010000")); // 265
     EXPECT_EQ(record.mid(5, 4), QByteArray::fromHex("07000080"));
     EXPECT_EQ(record.mid(9), data);
-    EXPECT_EQ(ScanPacketOfScnRecord(record), (ScanPacket{0x80000007, 0x046e0172, data.mid(4)}));
+    EXPECT_EQ(ScanPacketOfScnRecord(record), (ScanPacket{0x80000007, PacketKey::unpack(0x046e0172), data.mid(4)}));
 
     EXPECT_FALSE(ScnRecordContent(0, data + 'x')) << "270 bytes do not fit";
     EXPECT_FALSE(ScnRecordContent(0, data.left(4))) << "a key without records";

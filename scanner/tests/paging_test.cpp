@@ -49,10 +49,10 @@ public:
         pages.append(QByteArray(reinterpret_cast<const char *>(reply), reply[2]));
         return pages.size() <= accepted;
     }
-    bool SendRecordsToDatabase(CChannel &, std::span<const std::uint8_t> records) override
+    bool SendRecordsToDatabase(CChannel &, const PageRecords &records) override
     {
-        pages.append(
-            QByteArray(reinterpret_cast<const char *>(records.data()), static_cast<qsizetype>(records.size())));
+        pages.append(QByteArray(reinterpret_cast<const char *>(records.bytes.data()),
+                                static_cast<qsizetype>(records.bytes.size())));
         return pages.size() <= accepted;
     }
     void StoreControllerGasFacts(CChannel &channel) override { gasPages.append(channel.GetReplyFrame()[5 + 3]); }

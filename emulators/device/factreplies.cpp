@@ -1,0 +1,181 @@
+#include "emulators/device/factreplies.h"
+
+#include "platform/codepage/codepage.h"
+
+#include <bit>
+#include <cstring>
+
+namespace qm::emulators {
+
+namespace {
+
+// Data of a reply laid out by its frame offsets: `first` is the frame byte where
+// the parameter data start (4, or 5 after the run byte).
+class ReplyData {
+  public:
+    ReplyData(int first, int size) : m_first(first), m_data(size, '\0') {}
+
+    void byte(int frameOffset, int value) { m_data[frameOffset - m_first] = static_cast<char>(value); }
+    void text(int frameOffset, const QString &text, int width)
+    {
+        QByteArray oem = codepage::toCp866(text).left(width);
+        oem.append(QByteArray(width - oem.size(), ' '));
+        std::memcpy(m_data.data() + frameOffset - m_first, oem.constData(), static_cast<std::size_t>(width));
+    }
+    void real(int frameOffset, float value, bool bigEndian)
+    {
+        const auto bits = std::bit_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i)
+            byte(frameOffset + (bigEndian ? 3 - i : i), static_cast<int>(bits >> (8 * i)) & 0xFF);
+    }
+    const QByteArray &data() const { return m_data; }
+
+  private:
+    int m_first;
+    QByteArray m_data;
+};
+
+struct Shift {
+    int o1 = 0;
+    int o5 = 0;
+    int o6 = 0;
+};
+
+Shift shiftOf(const DeviceIdentity &device)
+{
+    return device.delvane || device.firmware >= 45 ? Shift{1, 5, 6} : Shift{};
+}
+
+QByteArray identification(const DeviceIdentity &device, const ComputerFacts &facts)
+{
+    const Shift s = shiftOf(device);
+    ReplyData r(4, 200);
+    r.byte(4, static_cast<int>(facts.runs.size()) & 3);
+    for (int i = 0; i < facts.runs.size() && i < 3; ++i) {
+        const FactRun &run = facts.runs[i];
+        const int nameAt = 5 + s.o1 + i * (17 + s.o1);
+        r.text(nameAt, run.name, 16);
+        r.byte(21 + s.o1 + i * (17 + s.o1), run.counter ? 0x80 : 0);
+        r.byte(71 + s.o5 + i, run.options);
+        r.byte(146 + s.o6 + i, run.flags);
+    }
+    r.byte(63 + s.o5, facts.protocolVersion);
+    r.byte(67 + s.o5, facts.protocolOptions | (device.bigEndian ? 0 : 0x08));
+    r.byte(69 + s.o5, device.platform);
+    r.byte(70 + s.o5, facts.code);
+    // The firmware text follows two bytes of the version field.
+    r.text(107, QStringLiteral("  "), 2);
+    r.text(109, facts.firmwareText, 36);
+    r.byte(152 + s.o6, facts.b152);
+    r.byte(153 + s.o6, facts.optionBits);
+    r.byte(154 + s.o6, facts.sutkiBase);
+    r.byte(155 + s.o6, facts.hourBase);
+    const int at = 156 + s.o6;
+    const FactDate &c = facts.configuration;
+    if (device.firmware >= 45) {
+        r.byte(at, c.year);
+        r.byte(at + 1, c.month);
+        r.byte(at + 2, c.day);
+    } else {
+        r.byte(at, c.month);
+        r.byte(at + 1, c.day);
+        r.byte(at + 2, c.year);
+    }
+    r.byte(at + 3, c.hour);
+    r.byte(160 + s.o6, facts.mesBase);
+    r.byte(162 + s.o6, facts.b162);
+    return r.data();
+}
+
+QByteArray version(const DeviceIdentity &device, const ComputerFacts &facts)
+{
+    ReplyData r(4, 56);
+    r.byte(4, device.firmware);
+    r.byte(5, facts.b65);
+    r.byte(8, facts.stateByte);
+    const FactDate &h = facts.hourlyBegin;
+    const FactDate &d = facts.dailyBegin;
+    const FactDate &m = facts.monthlyBegin;
+    if (device.firmware >= 45) {
+        for (const auto &[offset, value] : {std::pair{46, h.year},
+                                            {47, h.month},
+                                            {48, h.day},
+                                            {49, h.hour},
+                                            {50, d.year},
+                                            {51, d.month},
+                                            {52, d.day},
+                                            {54, m.year},
+                                            {55, m.month}})
+            r.byte(offset, value);
+    } else {
+        const int e = device.delvane ? 1 : 0;
+        for (const auto &[offset, value] : {std::pair{45 + e, h.month},
+                                            {46 + e, h.day},
+                                            {47 + e, h.year},
+                                            {48 + e, h.hour},
+                                            {49 + e, d.month},
+                                            {50 + e, d.day},
+                                            {51 + e, d.year},
+                                            {52 + 2 * e, m.month},
+                                            {53 + 2 * e, m.year}})
+            r.byte(offset, value);
+    }
+    return r.data();
+}
+
+QByteArray fixedConfiguration(const DeviceIdentity &device, const ComputerFacts &facts)
+{
+    ReplyData r(4, 96);
+    r.text(4, facts.serialNumber, 16);
+    r.text(50, facts.computerName, 24);
+    r.byte(device.firmware < 45 ? 89 : 83, facts.dpMin);
+    for (int k = 0; k < 3; ++k)
+        r.byte(85 + k, facts.methods[static_cast<std::size_t>(k)]);
+    r.byte(94, facts.opStFXP);
+    r.byte(95, facts.cmd8b96);
+    return r.data();
+}
+
+QByteArray systemParameters(const DeviceIdentity &device, const ComputerFacts &facts)
+{
+    ReplyData r(4, 47);
+    r.byte(4, facts.accumulationTime);
+    if (device.firmware >= 39)
+        r.text(device.delvane || device.firmware > 44 ? 32 : 29, facts.computerName, 16);
+    return r.data();
+}
+
+// Static parameters and instantaneous values carry the run after byte 4.
+QByteArray staticParameters(const DeviceIdentity &device, const FactRun &run)
+{
+    const Shift s = shiftOf(device);
+    ReplyData r(5, 132);
+    r.text(5 + s.o1, run.name, 16);
+    r.real(21 + s.o1, run.density, device.bigEndian);
+    r.real(25 + s.o1, run.co2, device.bigEndian);
+    r.real(29 + s.o1, run.n2, device.bigEndian);
+    return r.data();
+}
+
+QByteArray instantaneousValues(const DeviceIdentity &device, const FactRun &run)
+{
+    ReplyData r(5, 244);
+    r.real(device.delvane ? 168 : 167, run.measuredDensity, device.bigEndian);
+    return r.data();
+}
+
+} // namespace
+
+void installFactReplies(DeviceModel &device, const ComputerFacts &facts)
+{
+    const DeviceIdentity &identity = device.identity();
+    const FactRun firstRun = facts.runs.isEmpty() ? FactRun{} : facts.runs.front();
+    device.setParameterData(1, identification(identity, facts));
+    device.setParameterData(12, version(identity, facts));
+    device.setParameterData(8, fixedConfiguration(identity, facts));
+    device.setParameterData(34, systemParameters(identity, facts));
+    device.setParameterData(2, staticParameters(identity, firstRun));
+    device.setParameterData(4, instantaneousValues(identity, firstRun));
+}
+
+} // namespace qm::emulators

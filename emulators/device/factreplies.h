@@ -1,0 +1,74 @@
+#pragma once
+
+#include "emulators/device/devicemodel.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The replies in which a Mirelda-protocol flow computer tells what it is: the
+// identification (function 1), the version and state (12), the fixed
+// configuration (8), the system parameters (34), the static parameters of a run
+// of its first run (2) and its instantaneous values (4). They are laid out here from the
+// protocol, apart from the scanner's readers of them, so that the tests see a
+// fault of either side.
+//
+//   ComputerFacts facts;
+//   facts.runs = {{QStringLiteral("Нитка 1"), 0x20}};
+//   installFactReplies(*device, facts);
+namespace qm::emulators {
+
+struct FactDate {
+    int year = 0; // years after 2000
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+};
+
+struct FactRun {
+    QString name;             // 16 characters, code page 866
+    std::uint8_t options = 0; // bit 0 condensate, bit 5 gauge pressure, bit 6 automatic or measured density
+    bool counter = false;     // the run measures with a counter
+    std::uint8_t flags = 0;   // bit 2: ONT (ultrasonic with a counter), and isQ with the isQ option
+    float density = 0.68f;    // static parameters
+    float co2 = 1.2f;
+    float n2 = 0.9f;
+    float measuredDensity = 0.7f; // instantaneous values
+};
+
+struct ComputerFacts {
+    // Identification.
+    int protocolVersion = 30;
+    int code = 5;                     // compression and calculation standard, low four bits
+    std::uint8_t protocolOptions = 0; // bit 2 ktr3coeff; bit 3 little-endian values
+    std::uint8_t b152 = 0;
+    std::uint8_t optionBits = 0; // b153: bit 0 eeprom, bit 1 no summer time, bit 2 isQ
+    std::uint8_t b162 = 0;
+    int sutkiBase = 4;
+    int hourBase = 2;
+    int mesBase = 4;
+    FactDate configuration{24, 3, 15, 9};
+    QString firmwareText = QStringLiteral("V30 ostrev");
+    QList<FactRun> runs{FactRun{QStringLiteral("Нитка 1")}};
+    // Version and state.
+    std::uint8_t b65 = 0;
+    std::uint8_t stateByte = 0; // byte 8: bit 6 asks for the run password (with b65 bit 4)
+    FactDate hourlyBegin{23, 1, 1, 10};
+    FactDate dailyBegin{22, 6, 1, 0};
+    FactDate monthlyBegin{20, 1, 1, 0};
+    // Fixed configuration and system parameters.
+    QString serialNumber = QStringLiteral("123456");
+    QString computerName = QStringLiteral("ГРС Северная");
+    int dpMin = 5;
+    std::uint8_t opStFXP = 0;
+    std::uint8_t cmd8b96 = 0;
+    std::array<std::uint8_t, 3> methods{0, 1, 2};
+    int accumulationTime = 60;
+};
+
+// Sets the device's replies to the six reads from `facts`.
+void installFactReplies(DeviceModel &device, const ComputerFacts &facts);
+
+} // namespace qm::emulators

@@ -1,0 +1,1 @@
+quelmar_fuzz(result_records_fuzz SOURCES result_records_fuzz.cpp DEPS scanner_core)
