@@ -1,6 +1,8 @@
 #include "adapter/tests/parametersupport.h"
 
+#include "adapter/decoders/gas.h"
 #include "adapter/decoders/ident.h"
+#include "adapter/decoders/staticparams.h"
 #include "platform/codepage/codepage.h"
 
 #include <QtEndian>
@@ -83,6 +85,8 @@ void ParameterTest::SetUp()
     twins = std::make_unique<FoxProTwins>(adapter->settings(), setup->store.database());
     legacyFiles = std::make_unique<LegacyFiles>(adapter->settings(), setup->ombrel, LegacyFiles::Retry{3, 10ms});
     registerIdentDecoders(decoders, *twins, *legacyFiles, setup->ombrel);
+    registerStaticDecoders(decoders, *twins, *legacyFiles, setup->ombrel);
+    registerGasDecoders(decoders);
 }
 
 void ParameterTest::TearDown()
