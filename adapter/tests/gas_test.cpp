@@ -1,7 +1,8 @@
 // Gas compositions through the intake: a golden record laid out by hand gives the
 // row of its 23 components with their validity marks and the flag bits cleared; a
-// run of records ('F') appends a row each, one record ('O') one row; a record of no
-// valid time is left out and the packet answered "not stored".
+// run of records ('F') appends a row each and goes on after the pipe's last row, one
+// record ('O') one row; a record of no valid time is left out and the packet answered
+// "not stored".
 #include "adapter/tests/parametersupport.h"
 
 #include <QtEndian>
@@ -101,6 +102,19 @@ TEST_F(GasTest, RunOfRecordsAppendsARowEachAndLeavesOutARecordOfNoValidTime)
     ASSERT_EQ(stored.size(), 2u);
     expectFields(stored[0], {{"Dat", first}});
     expectFields(stored[1], {{"Dat", third}});
+}
+
+TEST_F(GasTest, RunOfRecordsGoesOnAfterThePipesLastRow)
+{
+    const QDateTime times[] = {QDateTime(QDate(2025, 6, 10), QTime(8, 0)), QDateTime(QDate(2025, 6, 10), QTime(9, 0)),
+                               QDateTime(QDate(2025, 6, 10), QTime(10, 0))};
+    const QByteArray twoRecords = gasRecord(times[0]).bytes() + gasRecord(times[1]).bytes();
+    ASSERT_EQ(sendPacket('F', 1, kComputer, twoRecords), 0);
+    ASSERT_EQ(sendPacket('F', 1, kComputer, twoRecords + gasRecord(times[2]).bytes()), 0);
+    const std::vector<Row> stored = rows();
+    ASSERT_EQ(stored.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        expectFields(stored[std::size_t(i)], {{"Dat", times[i]}, {"N_QorNit", kPipe}});
 }
 
 } // namespace
