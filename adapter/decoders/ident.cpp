@@ -106,7 +106,7 @@ enum class MireldaRecord { Corr, Firmware45, Delvane };
 // Where the three layouts keep the same facts.
 struct MireldaFields {
     const RecordLayout &layout;
-    const RecordField *name;    // three of each per-run field
+    const RecordField *name; // three of each per-run field
     const RecordField *flags;
     const RecordField *config;
     const RecordField *option;
@@ -126,16 +126,14 @@ struct MireldaFields {
 
 namespace corr = L::identcorr;
 namespace i45 = L::ident45;
-const MireldaFields kCorrFields{L::IdentCorrRecord, corr::name,      corr::flags,        corr::config,
-                                corr::option,       corr::density,   corr::runCount,     corr::contractHour,
-                                corr::firmware,     corr::options,   corr::variant,      corr::board,
-                                corr::algorithm,    corr::boardVariant, corr::B153,      corr::B163,
-                                corr::units};
-const MireldaFields k45Fields{L::Ident45Record, i45::name,      i45::flags,        i45::config,
-                             i45::option,       i45::density,   i45::runCount,     i45::contractHour,
-                             i45::firmware,     i45::options,   i45::variant,      i45::board,
-                             i45::algorithm,    i45::boardVariant, i45::B153,      i45::B163,
-                             i45::units};
+const MireldaFields kCorrFields{
+    L::IdentCorrRecord, corr::name,         corr::flags,    corr::config,  corr::option,  corr::density,
+    corr::runCount,     corr::contractHour, corr::firmware, corr::options, corr::variant, corr::board,
+    corr::algorithm,    corr::boardVariant, corr::B153,     corr::B163,    corr::units};
+const MireldaFields k45Fields{L::Ident45Record, i45::name,     i45::flags,        i45::config,       i45::option,
+                              i45::density,     i45::runCount, i45::contractHour, i45::firmware,     i45::options,
+                              i45::variant,     i45::board,    i45::algorithm,    i45::boardVariant, i45::B153,
+                              i45::B163,        i45::units};
 
 const MireldaFields &fieldsOf(MireldaRecord kind)
 {
@@ -301,7 +299,8 @@ class IdentCosvari final : public IdentDecoder {
         // The count is of all runs: the first page takes the first three of them.
         const int count = byteOf(record, R::runCount);
         const int firstRun = secondPage_ ? kBlocksPerPage + 1 : 1;
-        const int lastRun = secondPage_ ? runsHeld(context, count, 2 * kBlocksPerPage) : std::min(count, kBlocksPerPage);
+        const int lastRun =
+            secondPage_ ? runsHeld(context, count, 2 * kBlocksPerPage) : std::min(count, kBlocksPerPage);
         const RowValues device = deviceValues(record);
         for (int k = firstRun; k <= lastRun; ++k) {
             RowValues row = device;

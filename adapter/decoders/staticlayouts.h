@@ -34,8 +34,8 @@ inline constexpr RecordField LowCell{"LowCell", 48, K::Float, 4};
 inline constexpr RecordField HighCell{"HighCell", 52, K::Float, 4};
 inline constexpr RecordField DPsw{"DPsw", 56, K::Float, 4};
 inline constexpr RecordField Otbor{"Otbor", 60, K::Byte, 1};
-inline constexpr const RecordField *common[] = {&Plotn,   &Co2,     &No2,      &DTrub, &DSu,  &AtPres,
-                                                &Otsech,  &Knelin,  &LowCell,  &HighCell, &DPsw, &Otbor};
+inline constexpr const RecordField *common[] = {&Plotn,  &Co2,    &No2,     &DTrub,    &DSu,  &AtPres,
+                                                &Otsech, &Knelin, &LowCell, &HighCell, &DPsw, &Otbor};
 inline constexpr RecordField time0{"time", 61, K::Raw, 6};
 // Family 1 only.
 inline constexpr RecordField Press{"Press", 61, K::Byte, 1};
@@ -49,13 +49,13 @@ inline constexpr RecordField measured[] = {{"PBeta", 66, K::Float, 4}, {"SBeta",
                                            {"DPMin", 74, K::Float, 4}, {"DPMax", 78, K::Float, 4},
                                            {"SPMin", 82, K::Float, 4}, {"SPMax", 86, K::Float, 4}};
 inline constexpr RecordField time1{"time", 90, K::Raw, 6};
-inline constexpr const RecordField *family0[] = {&Plotn,   &Co2,      &No2,  &DTrub, &DSu,  &AtPres, &Otsech,
-                                                 &Knelin,  &LowCell,  &HighCell, &DPsw, &Otbor, &time0};
+inline constexpr const RecordField *family0[] = {&Plotn,  &Co2,     &No2,      &DTrub, &DSu,   &AtPres, &Otsech,
+                                                 &Knelin, &LowCell, &HighCell, &DPsw,  &Otbor, &time0};
 inline constexpr const RecordField *family1[] = {
-    &Plotn,         &Co2,           &No2,           &DTrub,         &DSu,         &AtPres,      &Otsech,
-    &Knelin,        &LowCell,       &HighCell,      &DPsw,          &Otbor,       &Press,       &Rough,
-    &calculated[0], &calculated[1], &calculated[2], &calculated[3], &calculated[4], &calculated[5],
-    &measured[0],   &measured[1],   &measured[2],   &measured[3],   &measured[4], &measured[5], &time1};
+    &Plotn,         &Co2,           &No2,           &DTrub,         &DSu,           &AtPres,        &Otsech,
+    &Knelin,        &LowCell,       &HighCell,      &DPsw,          &Otbor,         &Press,         &Rough,
+    &calculated[0], &calculated[1], &calculated[2], &calculated[3], &calculated[4], &calculated[5], &measured[0],
+    &measured[1],   &measured[2],   &measured[3],   &measured[4],   &measured[5],   &time1};
 } // namespace statpar
 inline constexpr RecordLayout StatparRecord0{"statpar, family 0", 67, statpar::family0};
 inline constexpr RecordLayout StatparRecord1{"statpar, family 1", 96, statpar::family1};
@@ -77,7 +77,8 @@ inline constexpr RecordField HighCell{"HighCell", 57, K::Byte, 1};
 inline constexpr RecordField U_Tsg{"U_Tsg", 60, K::Float, 4};
 inline constexpr RecordField DPsw{"DPsw", 64, K::Float, 4};
 inline constexpr RecordField Otbor{"Otbor", 68, K::Byte, 1};
-inline constexpr const RecordField *floats[] = {&Plotn, &Co2, &No2, &DTrub, &DSu, &AtPres, &Otsech, &SBeta, &PBeta, &Rough};
+inline constexpr const RecordField *floats[] = {&Plotn,  &Co2,    &No2,   &DTrub, &DSu,
+                                                &AtPres, &Otsech, &SBeta, &PBeta, &Rough};
 
 // Coefficients AcS, BcS, CcS, AcP, BcP, CcP of statF5P and statsmes ...
 inline constexpr RecordField coefficients[] = {{"AcS", 69, K::Float, 4}, {"BcS", 73, K::Float, 4},
@@ -89,38 +90,99 @@ inline constexpr RecordField coefficients45[] = {{"AcS", 70, K::Float, 4}, {"BcS
                                                  {"BcP", 86, K::Float, 4}, {"CcP", 90, K::Float, 4}};
 // Cells as floats, and the differential and static pressure ranges.
 inline constexpr RecordField cellsSmes[] = {{"LowCell", 93, K::Float, 4}, {"HighCell", 97, K::Float, 4}};
-inline constexpr RecordField rangesSmes[] = {{"DPMin", 101, K::Float, 4}, {"DPMax", 105, K::Float, 4},
-                                             {"SPMin", 109, K::Float, 4}, {"SPMax", 113, K::Float, 4}};
+inline constexpr RecordField rangesSmes[] = {
+    {"DPMin", 101, K::Float, 4}, {"DPMax", 105, K::Float, 4}, {"SPMin", 109, K::Float, 4}, {"SPMax", 113, K::Float, 4}};
 inline constexpr RecordField cells45[] = {{"LowCell", 102, K::Float, 4}, {"HighCell", 106, K::Float, 4}};
 // Algorithms 8 and 9 keep the cells here.
 inline constexpr RecordField cells45Alg89[] = {{"LowCell", 94, K::Float, 4}, {"HighCell", 98, K::Float, 4}};
-inline constexpr RecordField ranges45[] = {{"DPMin", 110, K::Float, 4}, {"DPMax", 114, K::Float, 4},
-                                           {"SPMin", 118, K::Float, 4}, {"SPMax", 122, K::Float, 4}};
+inline constexpr RecordField ranges45[] = {
+    {"DPMin", 110, K::Float, 4}, {"DPMax", 114, K::Float, 4}, {"SPMin", 118, K::Float, 4}, {"SPMax", 122, K::Float, 4}};
 
 inline constexpr RecordField timeKor{"time", 69, K::Raw, 6};
 inline constexpr RecordField timeF5P{"time", 93, K::Raw, 6};
 inline constexpr RecordField timeSmes{"time", 117, K::Raw, 6};
 inline constexpr RecordField time45{"time", 126, K::Raw, 6};
 
-inline constexpr const RecordField *kor[] = {&Plotn, &Co2,      &No2,   &DTrub, &DSu,  &AtPres,  &Otsech, &SBeta,
-                                             &PBeta, &Rough,    &LowCell, &HighCell, &U_Tsg, &DPsw, &Otbor, &timeKor};
-inline constexpr const RecordField *f5p[] = {
-    &Plotn,          &Co2,      &No2,   &DTrub, &DSu,  &AtPres,          &Otsech,         &SBeta,
-    &PBeta,          &Rough,    &U_Tsg, &DPsw,  &Otbor, &coefficients[0], &coefficients[1], &coefficients[2],
-    &coefficients[3], &coefficients[4], &coefficients[5], &timeF5P};
-inline constexpr const RecordField *smes[] = {
-    &Plotn,           &Co2,             &No2,           &DTrub,         &DSu,           &AtPres,
-    &Otsech,          &SBeta,           &PBeta,         &Rough,         &LowCell,       &HighCell,
-    &U_Tsg,           &DPsw,            &Otbor,         &coefficients[0], &coefficients[1], &coefficients[2],
-    &coefficients[3], &coefficients[4], &coefficients[5], &cellsSmes[0], &cellsSmes[1], &rangesSmes[0],
-    &rangesSmes[1],   &rangesSmes[2],   &rangesSmes[3], &timeSmes};
-inline constexpr const RecordField *f45[] = {
-    &Plotn,             &Co2,               &No2,               &DTrub,             &DSu,
-    &AtPres,            &Otsech,            &SBeta,             &PBeta,             &Rough,
-    &LowCell,           &HighCell,          &U_Tsg,             &DPsw,              &Otbor,
-    &coefficients45[0], &coefficients45[1], &coefficients45[2], &coefficients45[3], &coefficients45[4],
-    &coefficients45[5], &cells45[0],        &cells45[1],        &cells45Alg89[0],   &cells45Alg89[1],
-    &ranges45[0],       &ranges45[1],       &ranges45[2],       &ranges45[3],       &time45};
+inline constexpr const RecordField *kor[] = {&Plotn, &Co2,   &No2,     &DTrub,    &DSu,   &AtPres, &Otsech, &SBeta,
+                                             &PBeta, &Rough, &LowCell, &HighCell, &U_Tsg, &DPsw,   &Otbor,  &timeKor};
+inline constexpr const RecordField *f5p[] = {&Plotn,
+                                             &Co2,
+                                             &No2,
+                                             &DTrub,
+                                             &DSu,
+                                             &AtPres,
+                                             &Otsech,
+                                             &SBeta,
+                                             &PBeta,
+                                             &Rough,
+                                             &U_Tsg,
+                                             &DPsw,
+                                             &Otbor,
+                                             &coefficients[0],
+                                             &coefficients[1],
+                                             &coefficients[2],
+                                             &coefficients[3],
+                                             &coefficients[4],
+                                             &coefficients[5],
+                                             &timeF5P};
+inline constexpr const RecordField *smes[] = {&Plotn,
+                                              &Co2,
+                                              &No2,
+                                              &DTrub,
+                                              &DSu,
+                                              &AtPres,
+                                              &Otsech,
+                                              &SBeta,
+                                              &PBeta,
+                                              &Rough,
+                                              &LowCell,
+                                              &HighCell,
+                                              &U_Tsg,
+                                              &DPsw,
+                                              &Otbor,
+                                              &coefficients[0],
+                                              &coefficients[1],
+                                              &coefficients[2],
+                                              &coefficients[3],
+                                              &coefficients[4],
+                                              &coefficients[5],
+                                              &cellsSmes[0],
+                                              &cellsSmes[1],
+                                              &rangesSmes[0],
+                                              &rangesSmes[1],
+                                              &rangesSmes[2],
+                                              &rangesSmes[3],
+                                              &timeSmes};
+inline constexpr const RecordField *f45[] = {&Plotn,
+                                             &Co2,
+                                             &No2,
+                                             &DTrub,
+                                             &DSu,
+                                             &AtPres,
+                                             &Otsech,
+                                             &SBeta,
+                                             &PBeta,
+                                             &Rough,
+                                             &LowCell,
+                                             &HighCell,
+                                             &U_Tsg,
+                                             &DPsw,
+                                             &Otbor,
+                                             &coefficients45[0],
+                                             &coefficients45[1],
+                                             &coefficients45[2],
+                                             &coefficients45[3],
+                                             &coefficients45[4],
+                                             &coefficients45[5],
+                                             &cells45[0],
+                                             &cells45[1],
+                                             &cells45Alg89[0],
+                                             &cells45Alg89[1],
+                                             &ranges45[0],
+                                             &ranges45[1],
+                                             &ranges45[2],
+                                             &ranges45[3],
+                                             &time45};
 
 // Delvane records carry one byte more at 69; the adapter drops it before the decoder
 // reads the record.
@@ -152,10 +214,26 @@ inline constexpr RecordField Rough{"Rough", 71, K::Float, 4};
 inline constexpr RecordField DPsw{"DPsw", 75, K::Float, 4};
 inline constexpr RecordField Otbor{"Otbor", 79, K::Byte, 1};
 inline constexpr RecordField time{"time", 80, K::Raw, 6};
-inline constexpr const RecordField *all[] = {
-    &flags,           &Plotn,           &AtPres,          &Co2,             &No2,   &DTrub, &DSu,   &Otsech,
-    &coefficients[0], &coefficients[1], &coefficients[2], &coefficients[3], &coefficients[4], &coefficients[5],
-    &SBeta,           &PBeta,           &Rough,           &DPsw,            &Otbor, &time};
+inline constexpr const RecordField *all[] = {&flags,
+                                             &Plotn,
+                                             &AtPres,
+                                             &Co2,
+                                             &No2,
+                                             &DTrub,
+                                             &DSu,
+                                             &Otsech,
+                                             &coefficients[0],
+                                             &coefficients[1],
+                                             &coefficients[2],
+                                             &coefficients[3],
+                                             &coefficients[4],
+                                             &coefficients[5],
+                                             &SBeta,
+                                             &PBeta,
+                                             &Rough,
+                                             &DPsw,
+                                             &Otbor,
+                                             &time};
 } // namespace statcvn
 inline constexpr RecordLayout StatCVNRecord{"statCVN", 86, statcvn::all};
 
@@ -174,23 +252,25 @@ namespace statzmc {
 inline constexpr RecordField run{"run", 0, K::Byte, 1};
 inline constexpr RecordField NameNit{"NameNit", 114, K::Text, 32};
 // stat, only on orifice meters.
-inline constexpr RecordField orifice[] = {{"DTrub", 178, K::Float, 4},  {"DSu", 182, K::Float, 4},
-                                          {"Otsech", 186, K::Float, 4}, {"Rough", 190, K::Float, 4},
-                                          {"DPsw", 194, K::Float, 4},   {"LowCell", 198, K::Float, 4},
-                                          {"HighCell", 202, K::Float, 4}, {"AcS", 329, K::Float, 4},
-                                          {"BcS", 333, K::Float, 4},    {"CcS", 337, K::Float, 4},
-                                          {"AcP", 341, K::Float, 4},    {"BcP", 345, K::Float, 4},
-                                          {"CcP", 349, K::Float, 4}};
+inline constexpr RecordField orifice[] = {
+    {"DTrub", 178, K::Float, 4},    {"DSu", 182, K::Float, 4},  {"Otsech", 186, K::Float, 4},
+    {"Rough", 190, K::Float, 4},    {"DPsw", 194, K::Float, 4}, {"LowCell", 198, K::Float, 4},
+    {"HighCell", 202, K::Float, 4}, {"AcS", 329, K::Float, 4},  {"BcS", 333, K::Float, 4},
+    {"CcS", 337, K::Float, 4},      {"AcP", 341, K::Float, 4},  {"BcP", 345, K::Float, 4},
+    {"CcP", 349, K::Float, 4}};
 inline constexpr RecordField Gasviz{"Gasviz", 206, K::Float, 4}; // mgnov
 inline constexpr RecordField contractHour{"contractHour", 210, K::Byte, 1};
 inline constexpr RecordField AlgStr{"AlgStr", 239, K::Text, 10};
-inline constexpr RecordField gas[] = {{"Plotn", 249, K::Float, 4}, {"Co2", 253, K::Float, 4}, {"No2", 257, K::Float, 4}};
+inline constexpr RecordField gas[] = {
+    {"Plotn", 249, K::Float, 4}, {"Co2", 253, K::Float, 4}, {"No2", 257, K::Float, 4}};
 // ident: counter and sensor limits, and the limits that older ident layouts lack.
-inline constexpr RecordField limits[] = {{"KalibSch", 215, K::Float, 4}, {"VerxDP", 219, K::Float, 4},
-                                         {"MinRSch", 227, K::Float, 4},  {"MaxRSch", 231, K::Float, 4},
+inline constexpr RecordField limits[] = {{"KalibSch", 215, K::Float, 4},
+                                         {"VerxDP", 219, K::Float, 4},
+                                         {"MinRSch", 227, K::Float, 4},
+                                         {"MaxRSch", 231, K::Float, 4},
                                          {"VerxP", 273, K::Float, 4}};
-inline constexpr RecordField limitsAdded[] = {{"NizP", 269, K::Float, 4}, {"NizT", 281, K::Float, 4},
-                                              {"VerxT", 285, K::Float, 4}};
+inline constexpr RecordField limitsAdded[] = {
+    {"NizP", 269, K::Float, 4}, {"NizT", 281, K::Float, 4}, {"VerxT", 285, K::Float, 4}};
 inline constexpr RecordField QminA{"QminA", 298, K::Byte, 1};
 // Bit 5 orifice meter, bit 3 the unit flag; the whole byte is also stat's Knelin.
 inline constexpr RecordField options{"Knelin", 299, K::Byte, 1};
@@ -217,14 +297,56 @@ inline constexpr RecordField hourlyBegin{"hourlyBegin", 477, K::Raw, 3};
 inline constexpr RecordField HourBase{"HourBase", 480, K::Byte, 1};
 inline constexpr RecordField dailyBegin{"dailyBegin", 481, K::Raw, 3};
 inline constexpr RecordField SutkiBase{"SutkiBase", 484, K::Byte, 1};
-inline constexpr const RecordField *all[] = {
-    &run,         &NameNit,    &orifice[0],  &orifice[1], &orifice[2],  &orifice[3],  &orifice[4],  &orifice[5],
-    &orifice[6],  &orifice[7], &orifice[8],  &orifice[9], &orifice[10], &orifice[11], &orifice[12], &Gasviz,
-    &contractHour, &AlgStr,    &gas[0],      &gas[1],     &gas[2],      &limits[0],   &limits[1],   &limits[2],
-    &limits[3],   &limits[4],  &limitsAdded[0], &limitsAdded[1], &limitsAdded[2], &QminA,  &options,     &Otbor,
-    &U_Tsg,       &KSQ,        &Vgrow,       &readingTime, &firmware,   &calculation, &variant,     &board,
-    &algorithm,   &B153,       &boardVariant, &B163,      &b65,         &configured,  &hourlyBegin, &HourBase,
-    &dailyBegin,  &SutkiBase};
+inline constexpr const RecordField *all[] = {&run,
+                                             &NameNit,
+                                             &orifice[0],
+                                             &orifice[1],
+                                             &orifice[2],
+                                             &orifice[3],
+                                             &orifice[4],
+                                             &orifice[5],
+                                             &orifice[6],
+                                             &orifice[7],
+                                             &orifice[8],
+                                             &orifice[9],
+                                             &orifice[10],
+                                             &orifice[11],
+                                             &orifice[12],
+                                             &Gasviz,
+                                             &contractHour,
+                                             &AlgStr,
+                                             &gas[0],
+                                             &gas[1],
+                                             &gas[2],
+                                             &limits[0],
+                                             &limits[1],
+                                             &limits[2],
+                                             &limits[3],
+                                             &limits[4],
+                                             &limitsAdded[0],
+                                             &limitsAdded[1],
+                                             &limitsAdded[2],
+                                             &QminA,
+                                             &options,
+                                             &Otbor,
+                                             &U_Tsg,
+                                             &KSQ,
+                                             &Vgrow,
+                                             &readingTime,
+                                             &firmware,
+                                             &calculation,
+                                             &variant,
+                                             &board,
+                                             &algorithm,
+                                             &B153,
+                                             &boardVariant,
+                                             &B163,
+                                             &b65,
+                                             &configured,
+                                             &hourlyBegin,
+                                             &HourBase,
+                                             &dailyBegin,
+                                             &SutkiBase};
 } // namespace statzmc
 inline constexpr RecordLayout StatZMCRecord{"statZMC", 485, statzmc::all};
 

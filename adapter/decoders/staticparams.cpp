@@ -110,8 +110,9 @@ class Statpar final : public StaticDecoder {
             return;
         row.setByte(record, S::Press);
         row.setFloat(record, S::Rough);
-        setFloats(row, record, context.ident.Rasch == 1 ? std::span<const RecordField>(S::calculated)
-                                                         : std::span<const RecordField>(S::measured));
+        setFloats(row, record,
+                  context.ident.Rasch == 1 ? std::span<const RecordField>(S::calculated)
+                                           : std::span<const RecordField>(S::measured));
     }
 
     void copy(PacketContext &context, const tables::Table &, const QByteArray &bytes) const override
@@ -130,10 +131,7 @@ class Family2Static final : public StaticDecoder {
   public:
     Family2Static(Family2Record kind, StaticCopies copies) : kind_(kind), copies_(copies) {}
 
-    int bytesRead(const PacketContext &context) const override
-    {
-        return layout().size + (repacked(context) ? 1 : 0);
-    }
+    int bytesRead(const PacketContext &context) const override { return layout().size + (repacked(context) ? 1 : 0); }
 
   private:
     const RecordLayout &layout() const
@@ -194,7 +192,8 @@ class Family2Static final : public StaticDecoder {
     {
         setFloats(row, record, F2::floats);
         const bool pitot = context.ident.Schet == 2;
-        const bool cellBytes = kind_ == Family2Record::Kor || ((kind_ == Family2Record::Smes || kind_ == Family2Record::F45) && pitot);
+        const bool cellBytes =
+            kind_ == Family2Record::Kor || ((kind_ == Family2Record::Smes || kind_ == Family2Record::F45) && pitot);
         if (cellBytes) {
             row.setByte(record, F2::LowCell);
             row.setByte(record, F2::HighCell);

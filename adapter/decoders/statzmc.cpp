@@ -68,8 +68,7 @@ class StatZMC final : public Decoder {
         mgnov.post();
     }
 
-    static void storeStatic(tables::Table &stat, int serial, int run, const RecordCursor &record,
-                            const QDateTime &read)
+    static void storeStatic(tables::Table &stat, int serial, int run, const RecordCursor &record, const QDateTime &read)
     {
         stat.clearFilter();
         editPipeRow(stat, serial, run);

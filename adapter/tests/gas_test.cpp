@@ -15,9 +15,9 @@ namespace {
 constexpr int kComputer = 5;
 constexpr int kPipe = 51;
 
-const char *const kComponents[] = {"CH4",    "N2",     "CO2",    "C2H6", "C3H8", "H2O", "H2S", "H2",
-                                   "CO",     "O2",     "iC4H10", "nC4H10", "iC5H12", "nC5H12", "C6", "C7",
-                                   "C8",     "C9",     "C10",    "He",   "Ar",   "TsgHi", "Plotn"};
+const char *const kComponents[] = {"CH4", "N2", "CO2",    "C2H6",   "C3H8",   "H2O",    "H2S",  "H2",
+                                   "CO",  "O2", "iC4H10", "nC4H10", "iC5H12", "nC5H12", "C6",   "C7",
+                                   "C8",  "C9", "C10",    "He",     "Ar",     "TsgHi",  "Plotn"};
 
 // A float whose lowest byte carries the flag bits `flags`.
 float flagged(float value, std::uint32_t flags)

@@ -49,7 +49,10 @@ TEST(DeviceNames, CyrillicLettersMoveAcrossByteByByteAndEverythingElseKeepsItsBy
         // "ё" (0xF1) and a frame line (0xB3) keep their bytes, read then as 1251.
         {QByteArray("\xF1\xB3", 2), codepage::fromCp1251(QByteArray("\xF1\xB3", 2))},
         // The text ends at the first zero byte; control characters are dropped.
-        {QByteArray("AB\x0A" "C\0DE", 7), QStringLiteral("ABC")},
+        {QByteArray("AB\x0A"
+                    "C\0DE",
+                    7),
+         QStringLiteral("ABC")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
@@ -74,9 +77,8 @@ TEST_F(IdentTest, TarvenixRecordGivesOneRowPerRunWithTheCalculationFlagAsMethodA
                                   .bytes();
     ASSERT_EQ(identify(record), 0);
 
-    const Row common{{"TypeTV", 1},  {"KontrH", kTen}, {"Period", 30}, {"Schet", 0},  {"EdVal", 0},
-                     {"EdPer", 0},   {"EdDavl", 0},    {"EdTemp", 0},  {"EdAtmd", 0}, {"EdViz", 0},
-                     {"Algoritm", 1}, {"Rasch", 1}};
+    const Row common{{"TypeTV", 1}, {"KontrH", kTen}, {"Period", 30}, {"Schet", 0}, {"EdVal", 0},    {"EdPer", 0},
+                     {"EdDavl", 0}, {"EdTemp", 0},    {"EdAtmd", 0},  {"EdViz", 0}, {"Algoritm", 1}, {"Rasch", 1}};
     expectFields(ident(1), common);
     expectFields(ident(1), {{"NameNit", QStringLiteral("Нитка А1")}, {"TypDavl", 1}});
     expectFields(ident(2), common);
@@ -149,10 +151,10 @@ TEST_F(IdentTest, MireldaRecordUpToFirmware44GivesTheRowsOfItsRuns)
     useSection("type=mirelda\nnVersPO=25\nnPlat=7\ntacc=15\n");
     ASSERT_EQ(identify(corrRecord(2)), 0);
 
-    const Row device{{"TypeTV", 2},   {"TypDan", 255}, {"Rasch", 1},  {"Algoritm", 3}, {"EdVal", 1},
-                     {"EdPer", 2},    {"EdDavl", 3},   {"EdTemp", 4}, {"EdAtmd", 5},   {"EdViz", 6},
-                     {"NPlat", 1007}, {"KontrH", kTen}, {"Period", 15}, {"Nak", 1},     {"B153", 0x21},
-                     {"B163", 6}};
+    const Row device{{"TypeTV", 2},  {"TypDan", 255}, {"Rasch", 1},    {"Algoritm", 3},
+                     {"EdVal", 1},   {"EdPer", 2},    {"EdDavl", 3},   {"EdTemp", 4},
+                     {"EdAtmd", 5},  {"EdViz", 6},    {"NPlat", 1007}, {"KontrH", kTen},
+                     {"Period", 15}, {"Nak", 1},      {"B153", 0x21},  {"B163", 6}};
     expectFields(ident(1), device);
     // Counter wins over the pitot tube; density input with a source, then the mass rule.
     expectFields(ident(1), {{"NameNit", QStringLiteral("Нитка 1")},
@@ -204,8 +206,8 @@ TEST_F(IdentTest, MireldaRecordFromFirmware45GivesTheRowsOfItsRuns)
     ASSERT_EQ(identify(record), 0);
 
     // Board 12 clears the device algorithm; EdVal and EdViz are not written.
-    const Row device{{"TypeTV", 2}, {"TypDan", 453}, {"Rasch", 1},  {"NPlat", 12},     {"KontrH", QTime(9, 0)},
-                     {"Period", 60}, {"Nak", 1},      {"B153", 0x20}, {"B163", 2},      {"EdPer", 1},
+    const Row device{{"TypeTV", 2},  {"TypDan", 453}, {"Rasch", 1},   {"NPlat", 12},         {"KontrH", QTime(9, 0)},
+                     {"Period", 60}, {"Nak", 1},      {"B153", 0x20}, {"B163", 2},           {"EdPer", 1},
                      {"EdDavl", 2},  {"EdTemp", 3},   {"EdAtmd", 4},  {"EdVal", QVariant()}, {"EdViz", QVariant()}};
     for (int run = 1; run <= 3; ++run)
         expectFields(ident(run), device);
@@ -266,46 +268,74 @@ std::vector<MireldaCase> mireldaCases()
     const RecordLayout *corrLayout = &layout::IdentCorrRecord;
     const RecordLayout *f45Layout = &layout::Ident45Record;
     return {
-        {"firmware 45, board 13, run code 2", "type=mirelda\nnVersPO=45", f45Layout,
+        {"firmware 45, board 13, run code 2",
+         "type=mirelda\nnVersPO=45",
+         f45Layout,
          {{&F::runCount, 1}, {&F::firmware, 45}, {&F::board, 13}, {&F::algorithm, 4}, {&F::config[0], 2}},
          {{"Algoritm", 0}}},
-        {"firmware 45, board 21, run code 2", "type=mirelda\nnVersPO=45", f45Layout,
+        {"firmware 45, board 21, run code 2",
+         "type=mirelda\nnVersPO=45",
+         f45Layout,
          {{&F::runCount, 1}, {&F::firmware, 45}, {&F::board, 21}, {&F::config[0], 2}},
          {{"Algoritm", 7}}},
-        {"firmware 45, board 5, run code 2", "type=mirelda\nnVersPO=45", f45Layout,
+        {"firmware 45, board 5, run code 2",
+         "type=mirelda\nnVersPO=45",
+         f45Layout,
          {{&F::runCount, 1}, {&F::firmware, 45}, {&F::board, 5}, {&F::algorithm, 4}, {&F::config[0], 2}},
          {{"Algoritm", 4}}},
-        {"firmware 20, section board 12, run code 2", "type=mirelda\nnVersPO=20\nnPlat=12", corrLayout,
+        {"firmware 20, section board 12, run code 2",
+         "type=mirelda\nnVersPO=20\nnPlat=12",
+         corrLayout,
          {{&C::runCount, 1}, {&C::firmware, 20}, {&C::board, 12}, {&C::algorithm, 4}, {&C::config[0], 2}},
          {{"Algoritm", 7}, {"NPlat", 12}}},
-        {"firmware 20, record board 12 only", "type=mirelda\nnVersPO=20\nnPlat=5", corrLayout,
+        {"firmware 20, record board 12 only",
+         "type=mirelda\nnVersPO=20\nnPlat=5",
+         corrLayout,
          {{&C::runCount, 1}, {&C::firmware, 20}, {&C::board, 12}, {&C::algorithm, 4}, {&C::config[0], 2}},
          {{"Algoritm", 4}}},
-        {"firmware 9: density input without the source rule", "type=mirelda\nnVersPO=9", corrLayout,
+        {"firmware 9: density input without the source rule",
+         "type=mirelda\nnVersPO=9",
+         corrLayout,
          {{&C::runCount, 1}, {&C::firmware, 9}, {&C::config[0], 0x41}, {&C::density[0], 1}},
          {{"VvodPlot", 1}, {"Kondens", 1}}},
-        {"firmware 10: density input with a source", "type=mirelda\nnVersPO=10", corrLayout,
+        {"firmware 10: density input with a source",
+         "type=mirelda\nnVersPO=10",
+         corrLayout,
          {{&C::runCount, 1}, {&C::firmware, 10}, {&C::config[0], 0x41}, {&C::density[0], 1}},
          {{"VvodPlot", 2}}},
-        {"mass rule of variant 1", "type=mirelda\nnVersPO=10", corrLayout,
+        {"mass rule of variant 1",
+         "type=mirelda\nnVersPO=10",
+         corrLayout,
          {{&C::runCount, 1}, {&C::firmware, 10}, {&C::options, 0xB0}, {&C::config[0], 0x03}, {&C::option[0], 0x02}},
          {{"VvodPlot", 4}, {"TypDan", 101}}},
-        {"mass rule without the option bits 4-5", "type=mirelda\nnVersPO=10", corrLayout,
+        {"mass rule without the option bits 4-5",
+         "type=mirelda\nnVersPO=10",
+         corrLayout,
          {{&C::runCount, 1}, {&C::firmware, 10}, {&C::options, 0x90}, {&C::config[0], 0x03}, {&C::option[0], 0x02}},
          {{"VvodPlot", 0}}},
-        {"firmware 45, mass rule without density source", "type=mirelda\nnVersPO=45", f45Layout,
+        {"firmware 45, mass rule without density source",
+         "type=mirelda\nnVersPO=45",
+         f45Layout,
          {{&F::runCount, 1}, {&F::firmware, 45}, {&F::options, 0x30}, {&F::config[0], 0x01}, {&F::option[0], 0x02}},
          {{"VvodPlot", 3}}},
-        {"firmware 18: no second board variant", "type=mirelda\nnVersPO=18", corrLayout,
+        {"firmware 18: no second board variant",
+         "type=mirelda\nnVersPO=18",
+         corrLayout,
          {{&C::runCount, 1}, {&C::firmware, 18}, {&C::board, 3}, {&C::boardVariant, 0x09}},
          {{"NPlat", 3}, {"Nak", 0}}},
-        {"firmware 45: contract hour bits 0-4", "type=mirelda\nnVersPO=45", f45Layout,
+        {"firmware 45: contract hour bits 0-4",
+         "type=mirelda\nnVersPO=45",
+         f45Layout,
          {{&F::runCount, 1}, {&F::firmware, 45}, {&F::contractHour, 0x21}},
          {{"KontrH", QTime(1, 0)}}},
-        {"Delvane: contract hour bits 0-5", "type=delvane\nnVersPO=45", f45Layout,
+        {"Delvane: contract hour bits 0-5",
+         "type=delvane\nnVersPO=45",
+         f45Layout,
          {{&F::runCount, 1}, {&F::firmware, 45}, {&F::contractHour, 0x21}},
          {}},
-        {"a count above the three runs held", "type=mirelda\nnVersPO=45", f45Layout,
+        {"a count above the three runs held",
+         "type=mirelda\nnVersPO=45",
+         f45Layout,
          {{&F::runCount, 7}, {&F::firmware, 45}},
          {{"TypeTV", 2}}},
     };
@@ -405,8 +435,9 @@ TEST_F(IdentTest, CosvariPagesFillTheFirstThreeRunsAndThenTheRest)
                                  .bytes();
     ASSERT_EQ(identify(first), 0);
 
-    const Row device{{"TypeTV", 3}, {"Rasch", 1}, {"Algoritm", 3}, {"KontrH", QTime(8, 0)}, {"Kondens", 0},
-                     {"TypDan", 12}, {"NPlat", 0}, {"Period", 5},   {"EdVal", 0},             {"EdViz", 0}};
+    const Row device{{"TypeTV", 3},  {"Rasch", 1},   {"Algoritm", 3}, {"KontrH", QTime(8, 0)},
+                     {"Kondens", 0}, {"TypDan", 12}, {"NPlat", 0},    {"Period", 5},
+                     {"EdVal", 0},   {"EdViz", 0}};
     for (int run = 1; run <= 3; ++run)
         expectFields(ident(run), device);
     expectFields(ident(1), {{"NameNit", QStringLiteral("Линия 1")},

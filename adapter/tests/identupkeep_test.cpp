@@ -40,8 +40,8 @@ class IdentUpkeepTest : public ParameterTest {
 // The ident layout before any field was appended to it.
 tables::FieldList oldestIdentLayout()
 {
-    const QStringList added = {"Nitka", "QorType", "b65", "QminA", "Vgrow", "NizP", "VerxT", "NizT", "Nak", "B153",
-                               "B163"};
+    const QStringList added = {"Nitka", "QorType", "b65", "QminA", "Vgrow", "NizP",
+                               "VerxT", "NizT",    "Nak", "B153",  "B163"};
     tables::FieldList fields;
     for (const tables::FieldDef &field : schemas::ident.fieldList()) {
         if (!added.contains(field.name))

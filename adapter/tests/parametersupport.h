@@ -20,7 +20,7 @@ class RawRecord {
   public:
     explicit RawRecord(int size) : bytes_(size, '\0') {}
     RawRecord &byte(int offset, int value);
-    RawRecord &real(int offset, float value); // IEEE single, least significant byte first
+    RawRecord &real(int offset, float value);        // IEEE single, least significant byte first
     RawRecord &dos(int offset, const QString &text); // code page 866
     RawRecord &raw(int offset, const QByteArray &bytes);
     const QByteArray &bytes() const { return bytes_; }

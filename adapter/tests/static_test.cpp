@@ -23,7 +23,12 @@ const QDateTime kRead(QDate(2025, 6, 14), QTime(11, 30, 15));
 // The reading time, month first, with bits 6-7 of the day set (they are not read).
 RawRecord &stampMonthFirst(RawRecord &record, int at)
 {
-    return record.byte(at, 6).byte(at + 1, 0xC0 | 14).byte(at + 2, 25).byte(at + 3, 11).byte(at + 4, 30).byte(at + 5, 15);
+    return record.byte(at, 6)
+        .byte(at + 1, 0xC0 | 14)
+        .byte(at + 2, 25)
+        .byte(at + 3, 11)
+        .byte(at + 4, 30)
+        .byte(at + 5, 15);
 }
 
 // Floats 16..52 of the family 2 records, and of the Tarvenix records up to 40.
@@ -38,7 +43,7 @@ RawRecord &gasAndPipe(RawRecord &record)
         .real(40, 0.0625f);
 }
 
-const Row kGasAndPipe{{"Plotn", 0.6875}, {"Co2", 1.25},     {"No2", 2.5},        {"DTrub", 300.0},
+const Row kGasAndPipe{{"Plotn", 0.6875}, {"Co2", 1.25},      {"No2", 2.5},       {"DTrub", 300.0},
                       {"DSu", 150.5},    {"AtPres", 101.25}, {"Otsech", 0.0625}, {"Dat", kRead}};
 
 class StaticTest : public ParameterTest {
@@ -62,9 +67,9 @@ class StaticTest : public ParameterTest {
 
 QVariantMap identOf(int family, int typDan, int rasch = 0, int algoritm = 0, int schet = 0, int lowPerep = 1)
 {
-    return {{QStringLiteral("TypeTV"), family}, {QStringLiteral("TypDan"), typDan}, {QStringLiteral("Rasch"), rasch},
-            {QStringLiteral("Algoritm"), algoritm}, {QStringLiteral("Schet"), schet},
-            {QStringLiteral("LowPerep"), lowPerep}};
+    return {{QStringLiteral("TypeTV"), family}, {QStringLiteral("TypDan"), typDan},
+            {QStringLiteral("Rasch"), rasch},   {QStringLiteral("Algoritm"), algoritm},
+            {QStringLiteral("Schet"), schet},   {QStringLiteral("LowPerep"), lowPerep}};
 }
 
 // --- Tarvenix family -----------------------------------------------------------
@@ -115,14 +120,14 @@ RawRecord family2(int size)
 {
     RawRecord record(size);
     gasAndPipe(record)
-        .real(44, 0.375f)  // SBeta
-        .real(48, 0.625f)  // PBeta
+        .real(44, 0.375f)    // SBeta
+        .real(48, 0.625f)    // PBeta
         .real(52, 0.015625f) // Rough
-        .byte(56, 200)      // LowCell
-        .byte(57, 250)      // HighCell
-        .real(60, 0.25f)    // U_Tsg
-        .real(64, 1.5f)     // DPsw
-        .byte(68, 1);       // Otbor
+        .byte(56, 200)       // LowCell
+        .byte(57, 250)       // HighCell
+        .real(60, 0.25f)     // U_Tsg
+        .real(64, 1.5f)      // DPsw
+        .byte(68, 1);        // Otbor
     return record;
 }
 
@@ -139,8 +144,8 @@ TEST_F(StaticTest, StatkorRecordGivesTheRowTheFileRecordAndTheFoxProTwin)
     expectFields(stat(), kFamily2Common);
     expectFields(stat(), {{"LowCell", 200.0}, {"HighCell", 250.0}, {"DPsw", 1.5}, {"AcS", QVariant()}});
     EXPECT_EQ(staticRecord(QStringLiteral("stat.kor"), 75), record.bytes());
-    const dbf::Table twin = dbf::Table::open(dbf::twinPath(adapter->settings().Dbf_Path, QStringLiteral("stat")),
-                                             dbf::Table::Access::Read);
+    const dbf::Table twin =
+        dbf::Table::open(dbf::twinPath(adapter->settings().Dbf_Path, QStringLiteral("stat")), dbf::Table::Access::Read);
     EXPECT_GE(twin.locate(QStringLiteral("N_QorNit"), kPipe), 0);
 }
 
@@ -189,13 +194,29 @@ struct FullCase {
 TEST_F(StaticTest, FullRecordsSelectTheirFieldsByMethodMeterAndAlgorithm)
 {
     const FullCase cases[] = {
-        {"statsmes, method, orifice", 250, 1, 7, 0,
+        {"statsmes, method, orifice",
+         250,
+         1,
+         7,
+         0,
          {{"AcS", 1.0}, {"CcP", 6.0}, {"LowCell", 20.0}, {"HighCell", 40.0}, {"DPMin", 0.5}, {"SPMax", 4.0}}},
-        {"statsmes, no method, pitot tube", 250, 0, 7, 2,
+        {"statsmes, no method, pitot tube",
+         250,
+         0,
+         7,
+         2,
          {{"AcS", QVariant()}, {"LowCell", 200.0}, {"HighCell", 250.0}, {"DPMin", 0.5}, {"SPMax", 4.0}}},
-        {"stat45, method, orifice", 450, 1, 3, 0,
+        {"stat45, method, orifice",
+         450,
+         1,
+         3,
+         0,
          {{"AcS", 1.0}, {"CcP", 6.0}, {"LowCell", 20.0}, {"HighCell", 40.0}, {"DPMin", 0.5}, {"SPMax", 4.0}}},
-        {"stat45, algorithm 8, pitot tube", 450, 0, 8, 2,
+        {"stat45, algorithm 8, pitot tube",
+         450,
+         0,
+         8,
+         2,
          {{"AcS", QVariant()}, {"LowCell", 8.0}, {"HighCell", 16.0}, {"DPMin", 0.5}}},
     };
     for (const FullCase &c : cases) {

@@ -43,7 +43,9 @@ RawRecord staticRecord(int options)
         .real(219, 40)
         .real(227, 10)
         .real(231, 250)
-        .raw(239, QByteArray("ALG\x0A" "8586-2", 10))
+        .raw(239, QByteArray("ALG\x0A"
+                             "8586-2",
+                             10))
         .real(249, 0.6875f)
         .real(253, 1.25f)
         .real(257, 2.5f)
@@ -120,11 +122,11 @@ TEST_F(StatZMCTest, RecordFillsTheRowsOfThePipeAndTheFactsOfItsSection)
     store(staticRecord(0x28).bytes()); // orifice, unit flag
 
     expectFields(row("mgnov"), {{"KSQ", 1.125}, {"Gasviz", 0.00390625}, {"Dat", kRead}});
-    expectFields(row("stat"), {{"Plotn", 0.6875}, {"Co2", 1.25},     {"No2", 2.5},       {"DTrub", 300.0},
-                               {"DSu", 150.5},    {"Otsech", 0.0625}, {"Rough", 0.015625}, {"DPsw", 1.5},
-                               {"LowCell", 6.25}, {"HighCell", 62.5}, {"AcS", 1.0},       {"BcS", 2.0},
-                               {"CcS", 3.0},      {"AcP", 4.0},       {"BcP", 5.0},       {"CcP", 6.0},
-                               {"Dat", kRead},    {"Otbor", 1},       {"U_Tsg", 0.25},    {"Knelin", 40.0}});
+    expectFields(row("stat"),
+                 {{"Plotn", 0.6875},  {"Co2", 1.25},       {"No2", 2.5},  {"DTrub", 300.0},  {"DSu", 150.5},
+                  {"Otsech", 0.0625}, {"Rough", 0.015625}, {"DPsw", 1.5}, {"LowCell", 6.25}, {"HighCell", 62.5},
+                  {"AcS", 1.0},       {"BcS", 2.0},        {"CcS", 3.0},  {"AcP", 4.0},      {"BcP", 5.0},
+                  {"CcP", 6.0},       {"Dat", kRead},      {"Otbor", 1},  {"U_Tsg", 0.25},   {"Knelin", 40.0}});
     expectFields(row("ident"), {{"TypDan", 467},
                                 {"Rasch", 1},
                                 {"NameNit", QStringLiteral("Газопровод-отвод")},
@@ -152,9 +154,9 @@ TEST_F(StatZMCTest, RecordFillsTheRowsOfThePipeAndTheFactsOfItsSection)
 
     // Long key spellings, the year as year − 2000, the device text without its line break.
     const QString ini = ombrelText();
-    for (const char *line : {"cfg_year=24", "cfg_month=2", "cfg_day=29", "cfg_hour=9", "h_beg_year=24",
-                             "h_beg_month=3", "h_beg_day=1", "h_beg_hour=10", "d_beg_year=23", "d_beg_month=12",
-                             "d_beg_day=1", "d_beg_hour=9", "SutkiBase=4", "HourBase=2", "AlgStr=ALG8586-2"}) {
+    for (const char *line : {"cfg_year=24", "cfg_month=2", "cfg_day=29", "cfg_hour=9", "h_beg_year=24", "h_beg_month=3",
+                             "h_beg_day=1", "h_beg_hour=10", "d_beg_year=23", "d_beg_month=12", "d_beg_day=1",
+                             "d_beg_hour=9", "SutkiBase=4", "HourBase=2", "AlgStr=ALG8586-2"}) {
         EXPECT_TRUE(ini.contains(QLatin1StringView(line) + QStringLiteral("\r\n"))) << line;
     }
     EXPECT_FALSE(ini.contains(QStringLiteral("cfg_mont=")));
@@ -170,7 +172,8 @@ TEST_F(StatZMCTest, WithoutTheOrificeBitTheOrificeFieldsStayAndTheMeterIsACounte
                                     {QStringLiteral("AcS"), 9.0}});
     store(staticRecord(0x00).bytes());
     EXPECT_EQ(rowCount(QStringLiteral("stat"), int(kSerial)), 1);
-    expectFields(row("stat"), {{"DTrub", 111.0}, {"AcS", 9.0}, {"DSu", QVariant()}, {"Plotn", 0.6875}, {"Knelin", 0.0}});
+    expectFields(row("stat"),
+                 {{"DTrub", 111.0}, {"AcS", 9.0}, {"DSu", QVariant()}, {"Plotn", 0.6875}, {"Knelin", 0.0}});
     expectFields(row("ident"), {{"Schet", 1}, {"EdPer", 0}, {"EdDavl", 0}});
 }
 
