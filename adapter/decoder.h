@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adapter/livestore.h"
 #include "adapter/packetcontext.h"
 #include "adapter/packettables.h"
 #include "adapter/recordcursor.h"
@@ -47,7 +48,10 @@ class Decoder {
 class PacketStep {
   public:
     virtual ~PacketStep() = default;
-    virtual void run(PacketContext &context, PacketTables &tables) = 0;
+    // Before the packet opens any table: work that needs its tables closed (fields
+    // added to an older layout, copies of a table). Throws to fail the packet.
+    virtual void prepare(PacketContext &, const LiveStore &) {}
+    virtual void run(PacketContext &, PacketTables &) {}
 };
 
 class Decoders {

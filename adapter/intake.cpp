@@ -198,11 +198,14 @@ void PacketIntake::storeRecords(PacketContext &context, const Route &route, Deco
     if (read > size)
         throw RecordTooShort(0, read, size);
 
+    const std::vector<PacketStep *> steps = decoders_.steps(context.letter);
+    for (PacketStep *step : steps)
+        step->prepare(context, setup_.store);
     PacketTables tables(setup_.store);
     tables.adopt(setup_.store.openUsable(table, upgradesFor(context.letter)));
     if ((context.letter == 'h' || context.letter == 'r') && setup_.settings->flowCheckOn())
         CreatBrow(setup_.work);
-    for (PacketStep *step : decoders_.steps(context.letter))
+    for (PacketStep *step : steps)
         step->run(context, tables);
 
     const QByteArrayView records = QByteArrayView(context.data).first(context.dataLength());

@@ -1,5 +1,8 @@
 // kalmet: the database adapter.
 #include "adapter/adapter.h"
+#include "adapter/decoders/gas.h"
+#include "adapter/decoders/ident.h"
+#include "adapter/decoders/staticparams.h"
 #include "adapter/foxprotwins.h"
 #include "adapter/intake.h"
 #include "adapter/lastrecordquery.h"
@@ -40,6 +43,9 @@ int main(int argc, char *argv[])
     adapter::LegacyFiles legacyFiles(adapter.settings(), intake.ombrel);
     // The decoders register here as they are built, with the twins and the legacy files.
     adapter::Decoders decoders;
+    adapter::registerIdentDecoders(decoders, twins, legacyFiles, intake.ombrel);
+    adapter::registerStaticDecoders(decoders, twins, legacyFiles, intake.ombrel);
+    adapter::registerGasDecoders(decoders);
     adapter::PacketIntake packets(intake, decoders);
     packets.addAfterStore(&reserve);
     adapter::LastRecordQuery queries(intake);

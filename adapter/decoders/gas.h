@@ -1,0 +1,13 @@
+#pragma once
+
+#include "adapter/decoder.h"
+
+// The gas composition decoder: one `gasfxp` row per record.
+//
+//   registerGasDecoders(decoders);
+namespace qm::adapter {
+
+// gasFXP.
+void registerGasDecoders(Decoders &decoders);
+
+} // namespace qm::adapter

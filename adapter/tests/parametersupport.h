@@ -1,0 +1,57 @@
+#pragma once
+
+#include "adapter/fixedrecord.h"
+#include "adapter/foxprotwins.h"
+#include "adapter/legacyfiles.h"
+#include "adapter/tests/intakesupport.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+// What the tests of the identification, static and gas decoders share.
+namespace qm::adapter::test {
+
+// A device record laid out by hand, at the offsets of the device's documentation
+// and not through the decoders' declarations, for the golden fixtures.
+class RawRecord {
+  public:
+    explicit RawRecord(int size) : bytes_(size, '\0') {}
+    RawRecord &byte(int offset, int value);
+    RawRecord &real(int offset, float value);        // IEEE single, least significant byte first
+    RawRecord &dos(int offset, const QString &text); // code page 866
+    RawRecord &raw(int offset, const QByteArray &bytes);
+    const QByteArray &bytes() const { return bytes_; }
+
+  private:
+    QByteArray bytes_;
+};
+
+// The fields of a table row by name.
+using Row = QVariantMap;
+
+// Every field of `expected` equals that of `actual` (reals as doubles, a null
+// QVariant for a blank field).
+void expectFields(const Row &actual, const Row &expected);
+
+// The intake with the identification, static and gas decoders, FoxPro copies into
+// <home>/dbf for every kind and the files of the older program in <home>/tembrin.
+class ParameterTest : public IntakeTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The first row of the pipe; empty when there is none.
+    Row rowOf(const QString &table, int pipeKey) const;
+    // The row of a network pipe.
+    Row rowOf(const QString &table, int serial, int run) const;
+    QString tembrinFile(const QString &name) const;
+    QString dbfFile(const QString &name) const;
+
+    std::unique_ptr<FoxProTwins> twins;
+    std::unique_ptr<LegacyFiles> legacyFiles;
+};
+
+} // namespace qm::adapter::test
