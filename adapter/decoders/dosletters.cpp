@@ -1,0 +1,41 @@
+#include "adapter/decoders/dosletters.h"
+
+#include "common/config/devicetext.h"
+#include "platform/codepage/codepage.h"
+
+namespace qm::adapter {
+
+namespace {
+
+QByteArray upToZero(QByteArrayView bytes)
+{
+    const qsizetype end = bytes.indexOf('\0');
+    return (end < 0 ? bytes : bytes.first(end)).toByteArray();
+}
+
+} // namespace
+
+char dosToWinLetter(char byte)
+{
+    const auto value = static_cast<unsigned char>(byte);
+    if (value >= 0x80 && value <= 0xAF)
+        return static_cast<char>(value + 0x40);
+    if (value >= 0xE0 && value <= 0xEF)
+        return static_cast<char>(value + 0x10);
+    return byte;
+}
+
+QString dosToWinText(QByteArrayView bytes, int maxChars)
+{
+    QByteArray text = upToZero(bytes);
+    for (char &byte : text)
+        byte = dosToWinLetter(byte);
+    return sanitizeDeviceText(codepage::fromCp1251(text), maxChars);
+}
+
+QString dosText(QByteArrayView bytes, int maxChars)
+{
+    return sanitizeDeviceText(codepage::fromCp866(upToZero(bytes)), maxChars);
+}
+
+} // namespace qm::adapter
