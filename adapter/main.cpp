@@ -1,9 +1,11 @@
 // kalmet: the database adapter.
 #include "adapter/adapter.h"
+#include "adapter/eventdecoders.h"
 #include "adapter/foxprotwins.h"
 #include "adapter/intake.h"
 #include "adapter/lastrecordquery.h"
 #include "adapter/legacyfiles.h"
+#include "adapter/parameterpackets.h"
 #include "adapter/reservecopies.h"
 #include "adapter/ui/alertwindows.h"
 #include "adapter/ui/mainform.h"
@@ -40,6 +42,9 @@ int main(int argc, char *argv[])
     adapter::LegacyFiles legacyFiles(adapter.settings(), intake.ombrel);
     // The decoders register here as they are built, with the twins and the legacy files.
     adapter::Decoders decoders;
+    adapter::registerEventDecoders(decoders, intake, {adapter.databases().types, adapter.alerts(), twins, legacyFiles,
+                                                      [] { QApplication::beep(); }});
+    adapter::registerParameterPackets(decoders, intake);
     adapter::PacketIntake packets(intake, decoders);
     packets.addAfterStore(&reserve);
     adapter::LastRecordQuery queries(intake);
