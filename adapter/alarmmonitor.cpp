@@ -1,9 +1,33 @@
 #include "adapter/alarmmonitor.h"
 
 #include "adapter/livetables.h"
+#include "adapter/log.h"
 #include "adapter/schemas.h"
+#include "platform/tables/error.h"
 
 namespace qm::adapter {
+
+namespace {
+
+QString contAvName()
+{
+    return QString::fromLatin1(schemas::ContAv.name);
+}
+
+void keep(tables::Table &contAv, const WatchedAlarm &alarm)
+{
+    if (contAv.locate(QStringLiteral("N_QorNit"), alarm.N_QorNit, QStringLiteral("cod"), alarm.cod))
+        contAv.edit();
+    else
+        contAv.append();
+    contAv.field(u"N_QorNit").setInt(alarm.N_QorNit);
+    contAv.field(u"Dat").setDateTime(alarm.Dat);
+    contAv.field(u"cod").setInt(alarm.cod);
+    contAv.field(u"Avar").setString(alarm.Avar);
+    contAv.post();
+}
+
+} // namespace
 
 AlarmMonitor::AlarmMonitor(const AdapterSettings &settings, tables::Database work, tables::Database types,
                            Alerts &alerts, std::function<void()> beep)
@@ -16,35 +40,42 @@ bool AlarmMonitor::watches(int code) const
     return code >= 0 && code <= 0xFF && settings_.watchedAlarmCodes.contains(std::uint8_t(code));
 }
 
-void AlarmMonitor::watch(PacketContext &context, const StoredAlarm &alarm)
+bool AlarmMonitor::watchesAny(const PacketContext &context) const
 {
-    if (watches(alarm.code))
-        context.afterCommit([this, alarm] { raise(alarm); });
+    return !context.network && !settings_.watchedAlarmCodes.isEmpty();
 }
 
-void AlarmMonitor::raise(const StoredAlarm &alarm)
+void AlarmMonitor::beginPacket(const PacketContext &context, PacketTables &tables) const
 {
-    if (beep_)
-        beep_();
-    const WatchedAlarm watched{alarm.pipeKey, alarm.time, alarm.code,
-                               alarmText(alarm, alarmCaseTexts(types_, alarm.family, alarm.code))};
-    keep(watched);
-    alerts_.watchedAlarm(watched);
-}
-
-void AlarmMonitor::keep(const WatchedAlarm &alarm) const
-{
+    if (!watchesAny(context))
+        return;
     CreatBrowAv(work_);
-    tables::Table contAv = work_.open(QString::fromLatin1(schemas::ContAv.name));
-    if (contAv.locate(QStringLiteral("N_QorNit"), alarm.N_QorNit, QStringLiteral("cod"), alarm.cod))
-        contAv.edit();
-    else
-        contAv.append();
-    contAv.field(u"N_QorNit").setInt(alarm.N_QorNit);
-    contAv.field(u"Dat").setDateTime(alarm.Dat);
-    contAv.field(u"cod").setInt(alarm.cod);
-    contAv.field(u"Avar").setString(alarm.Avar);
-    contAv.post();
+    tables.adopt(work_.open(contAvName()));
+}
+
+void AlarmMonitor::watch(PacketContext &context, PacketTables &tables, const StoredAlarm &alarm) const
+{
+    if (!watchesAny(context) || !watches(alarm.code))
+        return;
+    const WatchedAlarm watched{alarm.pipeKey, alarm.time, alarm.code, textOf(alarm)};
+    keep(tables.open(contAvName()), watched);
+    context.afterCommit([this, watched] {
+        if (beep_)
+            beep_();
+        alerts_.watchedAlarm(watched);
+    });
+}
+
+QString AlarmMonitor::textOf(const StoredAlarm &alarm) const
+{
+    AlarmCaseTexts texts;
+    try {
+        texts = alarmCaseTexts(types_, alarm.family, alarm.code);
+    } catch (const tables::Error &error) {
+        qCWarning(lcAdapter).noquote()
+            << QStringLiteral("the texts of alarm %1 cannot be read: %2").arg(alarm.code).arg(error.message());
+    }
+    return alarmText(alarm, texts);
 }
 
 } // namespace qm::adapter

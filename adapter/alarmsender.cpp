@@ -5,7 +5,6 @@
 #include "adapter/schemas.h"
 #include "common/captions.h"
 #include "platform/process/process.h"
-#include "platform/tables/error.h"
 #include "platform/tables/query.h"
 
 #include <QtEndian>
@@ -123,13 +122,14 @@ std::optional<SendAvCount> sendAvCountOf(int code, int parameter)
     return std::nullopt;
 }
 
-void contAv(const tables::Database &work, const SendAvCount &count)
+void contAv(tables::Table &sendAv, const SendAvCount &count)
 {
     const QLatin1StringView counter = counterField(count.counter);
     const QLatin1StringView mark = markField(count.counter);
-    tables::Table sendAv = work.open(sendAvName());
     sendAv.setFilter(QStringLiteral("Cod_p"), count.Cod_p, QStringLiteral("Cod_a"), count.Cod_a);
-    if (sendAv.locate(mark, 0)) {
+    const bool counting = sendAv.locate(mark, 0);
+    sendAv.clearFilter();
+    if (counting) {
         sendAv.edit();
     } else {
         sendAv.append();
@@ -184,18 +184,17 @@ AlarmSender::AlarmSender(const AdapterSettings &settings, tables::Database work,
 {
 }
 
-void AlarmSender::beginPacket(PacketContext &context)
+bool AlarmSender::counts(const PacketContext &context) const
 {
-    if (context.network || !settings_.Send_Avar)
+    return !context.network && settings_.Send_Avar;
+}
+
+void AlarmSender::beginPacket(PacketContext &context, PacketTables &tables)
+{
+    if (!counts(context))
         return;
-    try {
-        emptyOrCreate(work_);
-    } catch (const tables::Error &error) {
-        qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1: SendAv cannot be emptied, the alarm sender hears "
-                                                         "nothing of it: %2")
-                                              .arg(keyText(context), error.message());
-        return;
-    }
+    emptyOrCreate(work_);
+    tables.adopt(work_.open(sendAvName()));
     const std::uint32_t number = context.number;
     const int run = context.run;
     const int pipeKey = context.pipeKey;
@@ -206,21 +205,10 @@ void AlarmSender::beginPacket(PacketContext &context)
     });
 }
 
-void AlarmSender::count(const StoredAlarm &alarm) const
+void AlarmSender::count(PacketTables &tables, const StoredAlarm &alarm) const
 {
-    if (!settings_.Send_Avar)
-        return;
-    const std::optional<SendAvCount> counted = sendAvCountOf(alarm.code, alarm.parameter);
-    if (!counted)
-        return;
-    try {
-        contAv(work_, *counted);
-    } catch (const tables::Error &error) {
-        qCWarning(lcAdapter).noquote() << QStringLiteral("alarm %1 of pipe %2 is not counted for the alarm sender: %3")
-                                              .arg(alarm.code)
-                                              .arg(alarm.pipeKey)
-                                              .arg(error.message());
-    }
+    if (const std::optional<SendAvCount> counted = sendAvCountOf(alarm.code, alarm.parameter))
+        contAv(tables.open(sendAvName()), *counted);
 }
 
 void AlarmSender::deliver(const QByteArray &message) const
@@ -249,11 +237,6 @@ winmsg::Hwnd AlarmSender::startSender() const
         qCWarning(lcAdapter).noquote() << QStringLiteral("the alarm sender showed no window within %1 ms")
                                               .arg(options_.deadline.count());
     return window;
-}
-
-void AlarmPacketStep::run(PacketContext &context, PacketTables &)
-{
-    sender_->beginPacket(context);
 }
 
 } // namespace qm::adapter

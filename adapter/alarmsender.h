@@ -1,7 +1,7 @@
 #pragma once
 
 #include "adapter/alarmtexts.h"
-#include "adapter/decoder.h"
+#include "adapter/packettables.h"
 #include "adapter/packetcontext.h"
 #include "adapter/settings.h"
 #include "platform/tables/database.h"
@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 // The alarms of a local alarm packet for the outside alarm sender "Gravik": while
@@ -40,7 +39,7 @@ std::optional<SendAvCount> sendAvCountOf(int code, int parameter);
 // for the counter (prVix, prVoz) is 0, or in a new row. A counter that reaches 255
 // marks its row, so that the next alarm starts a new one. Errors of the table layer
 // reach the caller.
-void contAv(const tables::Database &work, const SendAvCount &count);
+void contAv(tables::Table &sendAv, const SendAvCount &count);
 
 // The pipe's current values that the message carries, from its mgnov row.
 struct PipeLimitValues {
@@ -74,12 +73,16 @@ class AlarmSender {
 
     AlarmSender(const AdapterSettings &settings, tables::Database work, tables::Database live, Options options);
 
-    // At the start of a local alarm packet while Send_Avar is on: SendAv is emptied
-    // (made when missing), and the message of the packet is sent once its rows are
-    // committed. A SendAv that cannot be emptied is logged; that packet sends nothing.
-    void beginPacket(PacketContext &context);
-    // Counts a stored alarm while Send_Avar is on; a failure is logged.
-    void count(const StoredAlarm &alarm) const;
+    // Whether the packet's alarms are counted: a local packet while Send_Avar is on.
+    bool counts(const PacketContext &context) const;
+
+    // At the start of such a packet: SendAv is emptied (made when missing) and joins
+    // the packet's tables, so that its counts are committed with the alarms; the
+    // message goes once they are. A SendAv that cannot be prepared fails the packet
+    // before any row is written, as a busy live table does.
+    void beginPacket(PacketContext &context, PacketTables &tables);
+    // Counts a stored alarm of such a packet in the SendAv of its tables.
+    void count(PacketTables &tables, const StoredAlarm &alarm) const;
 
     // Hands the message to the sender's window; when there is none, starts the
     // sender ("Gravik 1", minimised) and waits for its window until the deadline.
@@ -92,16 +95,6 @@ class AlarmSender {
     tables::Database work_;
     tables::Database live_;
     Options options_;
-};
-
-// The dispatcher's work for a local alarm packet before its records are stored.
-class AlarmPacketStep : public PacketStep {
-  public:
-    explicit AlarmPacketStep(std::shared_ptr<AlarmSender> sender) : sender_(std::move(sender)) {}
-    void run(PacketContext &context, PacketTables &tables) override;
-
-  private:
-    std::shared_ptr<AlarmSender> sender_;
 };
 
 } // namespace qm::adapter

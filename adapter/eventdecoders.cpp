@@ -88,7 +88,7 @@ StoredAlarm storedAlarm(const PacketContext &context, const QDateTime &time, con
 class AlarmDecoder : public Decoder {
   public:
     AlarmDecoder(const EventLayout &layout, bool counted, FoxProTwins &twins, LegacyFiles &legacyFiles,
-                 std::shared_ptr<AlarmMonitor> monitor, std::shared_ptr<AlarmSender> sender)
+                 std::shared_ptr<const AlarmMonitor> monitor, std::shared_ptr<const AlarmSender> sender)
         : layout_(layout), counted_(counted), twins_(twins), legacyFiles_(legacyFiles), monitor_(std::move(monitor)),
           sender_(std::move(sender))
     {
@@ -130,9 +130,9 @@ class AlarmDecoder : public Decoder {
             appendMonthly(legacyFiles_, context, *time, record);
         }
         const StoredAlarm alarm = storedAlarm(context, *time, record, layout_);
-        monitor_->watch(context, alarm);
-        if (counted_)
-            sender_->count(alarm);
+        monitor_->watch(context, tables, alarm);
+        if (counted_ && sender_->counts(context))
+            sender_->count(tables, alarm);
     }
 
   private:
@@ -158,8 +158,8 @@ class AlarmDecoder : public Decoder {
     bool counted_;
     FoxProTwins &twins_;
     LegacyFiles &legacyFiles_;
-    std::shared_ptr<AlarmMonitor> monitor_;
-    std::shared_ptr<AlarmSender> sender_;
+    std::shared_ptr<const AlarmMonitor> monitor_;
+    std::shared_ptr<const AlarmSender> sender_;
 };
 
 // avarCS: Cosvari alarms, each record a new row.
@@ -309,6 +309,26 @@ class BezopArch : public Decoder {
     }
 };
 
+// The dispatcher's work for a local alarm packet before its records are stored:
+// the watched-alarm table and the sender's counts join the packet's tables.
+class AlarmPacketStep : public PacketStep {
+  public:
+    AlarmPacketStep(std::shared_ptr<const AlarmMonitor> monitor, std::shared_ptr<AlarmSender> sender)
+        : monitor_(std::move(monitor)), sender_(std::move(sender))
+    {
+    }
+
+    void run(PacketContext &context, PacketTables &tables) override
+    {
+        monitor_->beginPacket(context, tables);
+        sender_->beginPacket(context, tables);
+    }
+
+  private:
+    std::shared_ptr<const AlarmMonitor> monitor_;
+    std::shared_ptr<AlarmSender> sender_;
+};
+
 } // namespace
 
 void registerEventDecoders(Decoders &decoders, const IntakeSetup &setup, EventDecoderParts parts)
@@ -327,7 +347,7 @@ void registerEventDecoders(Decoders &decoders, const IntakeSetup &setup, EventDe
     decoders.add("vmeshat", std::make_unique<Vmeshat>(parts.twins, parts.legacyFiles));
     decoders.add("vmeshZMC", std::make_unique<VmeshZMC>());
     decoders.add("BezopArch", std::make_unique<BezopArch>());
-    decoders.addStep("a", std::make_unique<AlarmPacketStep>(sender));
+    decoders.addStep("a", std::make_unique<AlarmPacketStep>(monitor, sender));
 }
 
 } // namespace qm::adapter

@@ -1,12 +1,14 @@
 // The alarm sender: the limit alarms of a local alarm packet are counted in SendAv
 // and reach the sender "Gravik" as one AlarmSenderMessage once the packet is
 // stored; a missing sender is started as "Gravik 1", minimised, and waited for
-// until a deadline. The sender here is the stand-in, which records what it gets.
+// until a deadline. The sender here is the emulators' gravik, which records what it
+// gets.
 #include "adapter/livetables.h"
 #include "adapter/tests/eventsupport.h"
 #include "common/captions.h"
 #include "emulators/standins/launcher.h"
 #include "emulators/standins/standin.h"
+#include "platform/dbf/twin.h"
 #include "platform/tables/query.h"
 
 #include <QFile>
@@ -47,13 +49,10 @@ class AlarmSending : public EventTest {
         ASSERT_TRUE(QDir().mkpath(programs));
         savedPrograms = qgetenv("QUELMAR_PROGRAMS_DIR");
         qputenv("QUELMAR_PROGRAMS_DIR", QFile::encodeName(programs));
-        // The sender's launcher notes its start hint and arguments, then runs the stand-in.
-        ASSERT_TRUE(standin::installLauncher(programs, QStringLiteral("gravik-standin"),
-                                             {QStringLiteral("--caption"), QString::fromUtf16(Caption::AlarmSender),
-                                              QStringLiteral("--class"), QString::fromUtf16(Caption::AlarmSenderClass),
-                                              QStringLiteral("--record"), inHome(QStringLiteral("gravik.log"))}));
+        // The sender notes its start hint and arguments, then runs the alarm-sender stand-in.
         writeSender("echo \"$QUELMAR_SHOW_WINDOW $@\" >> '" + inHome(QStringLiteral("gravik.args")).toUtf8() +
-                    "'\nexec '" + QFile::encodeName(programs) + "/gravik-standin' \"$@\"\n");
+                    "'\nexec '" QUELMAR_GRAVIK "' \"$@\" --record '" + inHome(QStringLiteral("gravik.log")).toUtf8() +
+                    "'\n");
 
         senderOptions.deadline = 10s;
         configure({}, "Send_Avar=1\n");
@@ -187,6 +186,20 @@ TEST_F(AlarmSending, ASenderThatCannotBeStartedCostsThePacketNothing)
     EXPECT_EQ(sendAlarms(alarmRecord(minute(0), 0x82)), PacketIntake::kStored);
     EXPECT_EQ(rowCount(QStringLiteral("avar"), kPipe), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("the alarm sender Gravik.exe cannot be started")));
+}
+
+TEST_F(AlarmSending, AFailingFoxProCopyCostsNeitherTheWatchedAlarmsNorTheCounts)
+{
+    configure("DBF=1\nDbf_Path=c:\\dbf\n", "Send_Avar=1\nControl_Avar=130\nDBF_Types=a\n");
+    // A folder where the copy's file belongs: it can be neither written nor made anew.
+    ASSERT_TRUE(QDir().mkpath(dbf::twinPath(adapter->settings().Dbf_Path, QStringLiteral("avar"))));
+    LogCapture log;
+    EXPECT_EQ(sendAlarms(alarmRecord(minute(0), 0x82) + alarmRecord(minute(1), 0x82)), PacketIntake::kStored);
+    EXPECT_TRUE(log.contains(QStringLiteral("its FoxPro copy avar failed")));
+    EXPECT_EQ(rowCount(QStringLiteral("avar"), kPipe), 2);
+    EXPECT_EQ(spy.alarms.size(), 2u) << "both alarms reach the alarm window";
+    EXPECT_EQ(sendAvRows(), (QList<QList<int>>{{2, 1, 2, -1, 0, 0}}));
+    EXPECT_EQ(received(), (QList<QByteArray>{hex("dd 07 10 17 01 02 02 01 02 00 0000c03f")}));
 }
 
 TEST_F(AlarmSending, AMessageTakesTheFirst27RowsOfSendAv)
