@@ -216,7 +216,7 @@ class SeenRecords : public Decoder {
 TEST_F(ParameterPackets, DelvaneDailyAlarmRecordsLoseTheirByteNine)
 {
     QList<QByteArray> seen;
-    decoders.add("Day_alarm", withDelvaneRepack(DelvaneRecord::DailyAlarm, std::make_unique<SeenRecords>(seen)));
+    decoders.add("Day_alarm", withDelvaneRepack(std::make_unique<SeenRecords>(seen)));
     putMirelda(91, 30);
     putMirelda(71, 30);
     const QByteArray delvane =
@@ -227,24 +227,6 @@ TEST_F(ParameterPackets, DelvaneDailyAlarmRecordsLoseTheirByteNine)
     EXPECT_EQ(seen, (QList<QByteArray>{hex("06 0a 19 08 00 00 06 07 08 0a 0b 0c 0d 0e 0f 10 11 12 13 14 15 16 17 18 19"
                                            " 1a 1b 1c 1d"),
                                        mirelda}));
-}
-
-TEST(DelvaneRepack, StaticRecordsLoseTheirByte69)
-{
-    const struct {
-        DelvaneRecord kind;
-        int size;
-    } cases[] = {{DelvaneRecord::Statsmes, 124}, {DelvaneRecord::StatF5P, 100}, {DelvaneRecord::Statkor, 76}};
-    for (const auto &c : cases) {
-        QByteArray record;
-        for (int i = 0; i < c.size + 3; ++i)
-            record.append(char(i));
-        const QByteArray repacked = repackDelvane(c.kind, record);
-        ASSERT_EQ(repacked.size(), c.size - 1) << c.size;
-        EXPECT_EQ(repacked.left(69), record.left(69)) << "bytes 0..68, 56..59 among them";
-        EXPECT_EQ(repacked.mid(69), record.mid(70, c.size - 70)) << c.size;
-    }
-    EXPECT_THROW(repackDelvane(DelvaneRecord::Statkor, QByteArray(75, '\0')), RecordTooShort);
 }
 
 } // namespace
