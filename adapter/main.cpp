@@ -3,10 +3,12 @@
 #include "adapter/decoders/gas.h"
 #include "adapter/decoders/ident.h"
 #include "adapter/decoders/staticparams.h"
+#include "adapter/eventdecoders.h"
 #include "adapter/foxprotwins.h"
 #include "adapter/intake.h"
 #include "adapter/lastrecordquery.h"
 #include "adapter/legacyfiles.h"
+#include "adapter/parameterpackets.h"
 #include "adapter/reservecopies.h"
 #include "adapter/ui/alertwindows.h"
 #include "adapter/ui/mainform.h"
@@ -46,6 +48,9 @@ int main(int argc, char *argv[])
     adapter::registerIdentDecoders(decoders, twins, legacyFiles, intake.ombrel);
     adapter::registerStaticDecoders(decoders, twins, legacyFiles, intake.ombrel);
     adapter::registerGasDecoders(decoders);
+    adapter::registerEventDecoders(decoders, intake, {adapter.databases().types, adapter.alerts(), twins, legacyFiles,
+                                                      [] { QApplication::beep(); }});
+    adapter::registerParameterPackets(decoders, intake);
     adapter::PacketIntake packets(intake, decoders);
     packets.addAfterStore(&reserve);
     adapter::LastRecordQuery queries(intake);
