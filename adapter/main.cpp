@@ -1,5 +1,6 @@
 // kalmet: the database adapter.
 #include "adapter/adapter.h"
+#include "adapter/decoders/dailydecoders.h"
 #include "adapter/foxprotwins.h"
 #include "adapter/intake.h"
 #include "adapter/lastrecordquery.h"
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     adapter::LegacyFiles legacyFiles(adapter.settings(), intake.ombrel);
     // The decoders register here as they are built, with the twins and the legacy files.
     adapter::Decoders decoders;
+    adapter::registerDailyDecoders(decoders, twins, legacyFiles);
     adapter::PacketIntake packets(intake, decoders);
     packets.addAfterStore(&reserve);
     adapter::LastRecordQuery queries(intake);
