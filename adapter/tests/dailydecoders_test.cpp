@@ -541,6 +541,45 @@ TEST_F(DailyDecoders, EachLayoutGivesItsRowAndIsSkippedWhenSentAgain)
     }
 }
 
+// The scanner reads from the last stored day on: a packet that repeats stored days
+// adds only the days after them, for each way of telling the stored ones.
+TEST_F(DailyDecoders, APacketThatRepeatsStoredDaysAddsOnlyTheLaterOnes)
+{
+    struct Case {
+        const char *decoder;
+        QByteArray ini;
+        QVariantMap ident;
+        QTime start;
+    } const cases[] = {
+        {"Sytki", "type=tarvenix\n", identOf(0, 0, 0, QTime(9, 0)), QTime(9, 0)},
+        {"SytkiCorr", "type=mirelda\n", identOf(2, 300, 5, QTime(9, 0)), QTime(9, 30)},
+        {"Sytki3721", "type=mirelda\n", identOf(2, 370, 21, QTime(9, 0)), QTime(9, 0)},
+        {"Sytki45", "type=mirelda\n", identOf(2, 450, 5, QTime(9, 0)), QTime(9, 0)},
+        {"SytkiDR", "type=cosvari\n", identOf(3, 7, 1, QTime(10, 0)), QTime(10, 0)},
+    };
+    int computer = 30;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.decoder);
+        ++computer;
+        preparePipe(computer, c.ini, c.ident);
+        const auto day = [&c](int dayOfMonth, float volume) {
+            DailyRecordBuilder record(c.decoder);
+            record.start(QDateTime(QDate(2024, 6, dayOfMonth), c.start)).value("Rasx", volume);
+            if (daily::layoutOf(c.decoder)->end)
+                record.end(c.start.addSecs(3600));
+            return record.bytes();
+        };
+        ASSERT_EQ(sendPacket('d', 1, computer, day(1, 1000) + day(2, 2000)), PacketIntake::kStored);
+        ASSERT_EQ(sendPacket('d', 1, computer, day(1, 1000) + day(2, 2000) + day(3, 3000)), PacketIntake::kStored);
+
+        const QList<QVariantMap> rows = rowsOf(QStringLiteral("sutki"), computer * 10 + 1) +
+                                        rowsOf(QStringLiteral("sut38"), computer * 10 + 1);
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(rows[2].value("Dat").toDateTime(), QDateTime(QDate(2024, 6, 3), c.start));
+        EXPECT_EQ(rows[2].value("Rasx").toDouble(), rows[0].value("Rasx").toDouble() * 3);
+    }
+}
+
 TEST_F(DailyDecoders, FirmwareAbove37OnBoard27StoresTheLongRecordsOnly)
 {
     preparePipe(7, "type=mirelda\n", identOf(2, 450, 27, QTime(9, 0)));
