@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace qm::adapter::test {
 namespace {
 
@@ -85,6 +89,25 @@ TEST_F(DailyLegacyFiles, ADamagedFileIsLeftAloneAndTheRowsAreStored)
     EXPECT_EQ(rowsOf(QStringLiteral("sutki"), 71).size(), 1);
     EXPECT_EQ(legacyFile("s007r1d.624"), damaged);
     EXPECT_TRUE(log.contains(QStringLiteral("the daily file's last record is damaged (month 13, day 0)")));
+}
+
+// The older program holds the file through every try: the merge is given up after
+// a bounded number of tries, and the rows are stored.
+TEST_F(DailyLegacyFiles, AFileHeldByTheOlderProgramCostsTheMergeOnly)
+{
+    ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("tembrin"))));
+    const int held = ::open(QFile::encodeName(legacyPath("s007r1d.624")).constData(), O_RDWR | O_CREAT, 0666);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    LogCapture log;
+
+    EXPECT_EQ(sendPacket('d', 1, 7,
+                         stretch(at(2024, 6, 10, 9), QTime(15, 0), 100, 2, 4, 10, 0.75f) +
+                             stretch(at(2024, 6, 11, 10), QTime(12, 0), 50, 2, 4, 10, 0.75f)),
+              PacketIntake::kStored);
+    ::close(held);
+    EXPECT_EQ(rowsOf(QStringLiteral("sutki"), 71).size(), 2);
+    EXPECT_TRUE(legacyFile("s007r1d.624").isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("held by another program (3 attempts)")));
 }
 
 TEST_F(DailyLegacyFiles, AnEmptyFileTakesTheRecordOfTheStretch)
