@@ -20,8 +20,7 @@ bool inside(const RecordCursor &record, qsizetype at, int width)
     return at + width <= record.size();
 }
 
-} // namespace
-
+// The value of a number of the record.
 double numberValue(const RecordCursor &record, qsizetype at, Number number, const PacketContext &context)
 {
     switch (number) {
@@ -46,6 +45,8 @@ double numberValue(const RecordCursor &record, qsizetype at, Number number, cons
     }
     return 0;
 }
+
+} // namespace
 
 void setGuarded(tables::Table &row, const char *column, const QVariant &value, const PacketContext &context)
 {

@@ -13,9 +13,6 @@
 // the decoder was given (the network header's length for a network record).
 namespace qm::adapter::daily {
 
-// The value of a number of the record.
-double numberValue(const RecordCursor &record, qsizetype at, Number number, const PacketContext &context);
-
 // Each value is set on its own: one that the table cannot take (a field an older
 // layout lacks) is logged and left blank, and the others are still set. Values that
 // lie beyond the end of the record are left blank.
