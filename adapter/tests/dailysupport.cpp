@@ -114,14 +114,14 @@ double floatOfBits(std::uint32_t bits)
     return std::bit_cast<float>(bits);
 }
 
-QByteArray recordOf(int size, std::initializer_list<Piece> pieces)
+QByteArray recordOf(int size, std::initializer_list<Patch> patches)
 {
     QByteArray record(size, '\0');
-    for (const Piece &piece : pieces) {
-        const QByteArray bytes = QByteArray::fromHex(piece.hex);
-        if (piece.offset + bytes.size() > size)
-            throw std::invalid_argument("a piece beyond the end of the record");
-        record.replace(piece.offset, bytes.size(), bytes);
+    for (const Patch &patch : patches) {
+        const QByteArray bytes = QByteArray::fromHex(patch.hex);
+        if (patch.offset + bytes.size() > size)
+            throw std::invalid_argument("a patch beyond the end of the record");
+        record.replace(patch.offset, bytes.size(), bytes);
     }
     return record;
 }

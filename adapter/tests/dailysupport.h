@@ -39,13 +39,13 @@ void expectRow(const QVariantMap &row, const QVariantMap &expected);
 // A float as its bits give it: the device's flag bits are part of the value.
 double floatOfBits(std::uint32_t bits);
 
-// A record of `size` zero bytes with the pieces written in at their offsets, each
-// piece in hex ("00 E4 40 46").
-struct Piece {
+// A record of `size` zero bytes with the patches written in at their offsets, each
+// patch in hex ("00 E4 40 46").
+struct Patch {
     int offset;
     const char *hex;
 };
-QByteArray recordOf(int size, std::initializer_list<Piece> pieces);
+QByteArray recordOf(int size, std::initializer_list<Patch> patches);
 
 // Daily records of a decoder's declared layout, for the tests that are about what
 // happens to records rather than where their bytes lie.
