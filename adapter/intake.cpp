@@ -27,7 +27,7 @@ namespace {
 // Fields that tables of older layouts lack, added before a letter's rows are written.
 struct LetterUpgrades {
     char letter;
-    std::array<const LayoutUpgrade *, 2> upgrades;
+    std::array<const LayoutUpgrade *, 3> upgrades;
 };
 
 std::span<const LayoutUpgrade *const> upgradesFor(char letter)
@@ -37,7 +37,7 @@ std::span<const LayoutUpgrade *const> upgradesFor(char letter)
         {'a', {&upgrades::nitka}},
         {'b', {&upgrades::bezopNit}},
         {'u', {&upgrades::nitka}},
-        {'d', {&upgrades::sutkiTeplo, &upgrades::alarmMarks}},
+        {'d', {&upgrades::sutkiTeplo, &upgrades::alarmMarks, &upgrades::sutkiDatEnd}},
         {'r', {&upgrades::rourTeplo, &upgrades::alarmMarks}},
         {'h', {&upgrades::alarmMarks}},
         {'s', {&upgrades::statTsg}},

@@ -3,6 +3,7 @@
 #include "adapter/decoders/gas.h"
 #include "adapter/decoders/ident.h"
 #include "adapter/decoders/staticparams.h"
+#include "adapter/decoders/dailydecoders.h"
 #include "adapter/eventdecoders.h"
 #include "adapter/foxprotwins.h"
 #include "adapter/intake.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     adapter::registerEventDecoders(decoders, intake, {adapter.databases().types, adapter.alerts(), twins, legacyFiles,
                                                       [] { QApplication::beep(); }});
     adapter::registerParameterPackets(decoders, intake);
+    adapter::registerDailyDecoders(decoders, twins, legacyFiles);
     adapter::PacketIntake packets(intake, decoders);
     packets.addAfterStore(&reserve);
     adapter::LastRecordQuery queries(intake);

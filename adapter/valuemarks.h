@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adapter/packetcontext.h"
 #include "adapter/recordcursor.h"
 
 #include <QString>
@@ -30,5 +31,30 @@ MarkedValue readMarked(const RecordCursor &record, qsizetype at, MarkRule rule, 
 
 // The float at `at` with its two flag bits cleared.
 float withoutFlagBits(const RecordCursor &record, qsizetype at);
+
+// The mark of a differential pressure: for a counter-type meter (ident Schet = 1)
+// on a run that is not ultrasonic, rules T and N give " " where they give "'".
+QString differentialMark(std::uint8_t lowByte, MarkRule rule, int firmware, bool counterMeter);
+
+// How a decoder takes the marks of one packet: its rule, whether it clears the
+// flag bits, and what the packet context tells of the device and the run.
+//
+//   const MarkReader marks(MarkRule::T, true, context);
+//   const MarkedValue dp = marks.readDifferential(record, 13);   // Perep, PP
+//   const MarkedValue p = marks.read(record, 17);                // Davl, PD
+class MarkReader {
+  public:
+    MarkReader(MarkRule rule, bool clearFlags, const PacketContext &context);
+
+    MarkedValue read(const RecordCursor &record, qsizetype at) const;
+    MarkedValue readDifferential(const RecordCursor &record, qsizetype at) const;
+
+  private:
+    MarkRule rule_;
+    bool clearFlags_;
+    int firmware_;
+    // ident Schet = 1 and the run's Ultr<k> is not 1.
+    bool counterMeter_;
+};
 
 } // namespace qm::adapter

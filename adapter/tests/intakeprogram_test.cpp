@@ -51,11 +51,18 @@ TEST_F(KalmetIntake, AnswersQueriesAndPacketsOfOtherPrograms)
     EXPECT_EQ(query.result, *Calendar31Seconds::encode(QDateTime(QDate(2015, 3, 9), QTime(0, 0))));
     EXPECT_TRUE(base.exists(QStringLiteral("sutki"))) << "the query made the daily table";
 
-    const QByteArray record(27, '\x05');
+    // A Tarvenix daily record of 12 March 2015 with a volume of 12345.0.
+    QByteArray record(27, '\0');
+    record.replace(0, 7, QByteArray::fromHex("030C0F00E44046"));
     EXPECT_EQ(winmsg::SendCopyData(hwnd, 0, PacketKey{'d', 1, 77}.pack(), record, 10s).result, 0)
         << "no section for computer 77: dropped";
-    EXPECT_EQ(winmsg::SendCopyData(hwnd, 0, PacketKey{'d', 1, 5}.pack(), record, 10s).result, -1)
-        << "no daily decoder in this build yet";
+    EXPECT_EQ(winmsg::SendCopyData(hwnd, 0, PacketKey{'d', 1, 5}.pack(), record, 10s).result, 0);
+    {
+        tables::Table sutki = base.open(QStringLiteral("sutki"));
+        ASSERT_EQ(sutki.rowCount(), 1);
+        EXPECT_EQ(sutki.field(QStringLiteral("N_QorNit")).asInt(), 51);
+        EXPECT_DOUBLE_EQ(sutki.field(QStringLiteral("Rasx")).asDouble(), 12.345);
+    }
 
     winmsg::PostMessage(hwnd, WM_QUIT, 0, 0);
     EXPECT_TRUE(kalmet.waitForFinished(20000));

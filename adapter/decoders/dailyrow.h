@@ -1,0 +1,33 @@
+#pragma once
+
+#include "adapter/decoders/dailylayouts.h"
+#include "adapter/packetcontext.h"
+#include "adapter/recordcursor.h"
+#include "adapter/valuemarks.h"
+#include "platform/tables/table.h"
+
+#include <span>
+
+// Filling the daily row that a decoder has appended, from its record and the
+// declared layout. `base` is where the layout's offsets count from in the record
+// the decoder was given (the network header's length for a network record).
+namespace qm::adapter::daily {
+
+// Each value is set on its own: one that the table cannot take (a field an older
+// layout lacks) is logged and left blank, and the others are still set. Values that
+// lie beyond the end of the record are left blank.
+void setNumbers(tables::Table &row, const RecordCursor &record, std::span<const NumberField> numbers,
+                const PacketContext &context, int base = 0);
+void setMarked(tables::Table &row, const RecordCursor &record, std::span<const MarkedField> marked,
+               const MarkReader &marks, const PacketContext &context, int base = 0);
+
+// Av "A" when an alarm occurred, else " "; Vm "B" when there was an intervention, else " ".
+void setEventMarks(tables::Table &row, bool alarm, bool intervention, const PacketContext &context);
+
+// Sets one field, logging and leaving it blank when the table cannot take the value.
+void setGuarded(tables::Table &row, const char *column, const QVariant &value, const PacketContext &context);
+
+// Notes a record the decoder cannot store and sets the packet's error flag.
+void rejectRecord(PacketContext &context, const RecordCursor &record, const char *decoder, const char *why);
+
+} // namespace qm::adapter::daily

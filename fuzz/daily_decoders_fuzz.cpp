@@ -1,0 +1,89 @@
+// One daily record of arbitrary bytes through the decoder of its first byte's
+// choosing, with the device facts of the next bytes, into a daily table whose rows
+// are rolled back: local records of every layout and network records.
+#include "adapter/decoders/dailydecoder.h"
+#include "adapter/decoders/dailylayouts.h"
+#include "adapter/decoders/sytkizmc.h"
+#include "adapter/livestore.h"
+#include "adapter/netpacket.h"
+#include "adapter/packettables.h"
+
+#include <QDir>
+#include <QtEndian>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include <unistd.h>
+
+using namespace qm;
+using namespace qm::adapter;
+
+namespace {
+
+QString tableFolder()
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("fuzz-daily-%1").arg(::getpid()));
+    QDir().mkpath(path);
+    std::atexit(
+        [] { QDir(QDir::temp().filePath(QStringLiteral("fuzz-daily-%1").arg(::getpid()))).removeRecursively(); });
+    return path;
+}
+
+struct Setup {
+    AdapterSettings settings; // no twins, no legacy files
+    LiveStore store{LiveTables(tables::Database(tableFolder()), QString())};
+    FoxProTwins twins{settings, store.database()};
+    LegacyFiles legacyFiles{
+        settings, ombrel::Ombrel(QDir::temp().filePath(QStringLiteral("fuzz-daily.ini")), ombrel::Reader::Adapter)};
+};
+
+void decode(Setup &setup, Decoder &decoder, PacketContext &context, qsizetype size)
+{
+    PacketTables tables(setup.store);
+    tables.adopt(setup.store.openUsable(QStringLiteral("sutki")));
+    try {
+        decoder.decode(context, RecordCursor(context.data, 0, size), tables);
+    } catch (const std::runtime_error &) {
+        // A record the decoder refuses fails its packet; nothing is committed.
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    static Setup setup;
+    if (size < 4 || size > 4096)
+        return 0;
+    const auto *raw = reinterpret_cast<const char *>(bytes);
+    const std::span<const daily::DailyLayout> layouts = daily::layouts();
+    const std::size_t choice = bytes[0] % (layouts.size() + 1);
+    if (choice == layouts.size()) {
+        try {
+            PacketContext context =
+                networkContext(qFromLittleEndian<std::uint16_t>(raw + 1), QByteArray(raw + 3, qsizetype(size - 3)));
+            daily::SytkiZMC decoder;
+            if (decoder.bytesRead(context) <= context.dataLength())
+                decode(setup, decoder, context, context.dataLength());
+        } catch (const std::runtime_error &) {
+        }
+        return 0;
+    }
+    const daily::DailyLayout &layout = layouts[choice];
+    if (qsizetype(size) - 3 < layout.size)
+        return 0;
+    PacketContext context;
+    context.letter = 'd';
+    context.run = 1;
+    context.pipeKey = 71;
+    context.firmware = bytes[1] & 0x3F;
+    context.ident.Kondens = bytes[2] & 1;
+    context.ident.Schet = bytes[2] >> 1 & 1;
+    context.runUltrasonic = bytes[2] >> 2 & 1;
+    context.contractHour = QTime(bytes[2] >> 3 & 0x0F, 0);
+    context.data = QByteArray(raw + 3, layout.size);
+    daily::DailyDecoder decoder(layout, setup.twins, setup.legacyFiles);
+    decode(setup, decoder, context, layout.size);
+    return 0;
+}
