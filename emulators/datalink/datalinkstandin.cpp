@@ -107,7 +107,7 @@ void DataLinkStandIn::relay()
 void DataLinkStandIn::readReply()
 {
     m_reply += m_device.readAll();
-    if (!m_busy || m_replyWait.isActive() == false)
+    if (!m_busy || !m_replyWait.isActive())
         return;
     // The computers answer with one frame: start, address, length, ...
     if (m_reply.size() < 3 || m_reply.size() < static_cast<std::uint8_t>(m_reply.at(2)))
