@@ -20,6 +20,7 @@
 namespace qm::scanner {
 
 class ChannelLink;
+class LinkReplies;
 
 // A fixed pause of the complex (after opening a port, after a TCP connect); false
 // when a stop cut it short. Tests put in a shorter one.
@@ -37,6 +38,12 @@ struct ChannelEnvironment {
     LocalClock clock = systemLocalTime;
     FixedPause pause = sleepUnlessStopped;
     std::shared_ptr<DispatcherNotices> dispatcher = windowMessageNotices();
+    // The complex's waits for the answers of modems, line adapters and radio
+    // modems are taken times this; tests shorten them.
+    double dialogueWaitScale = 1.0;
+    // Where the data-link program's answers reach the channels; none: the
+    // channels cannot exchange through it.
+    std::shared_ptr<LinkReplies> linkReplies = nullptr;
 };
 
 // One line to the flow computers: a serial port, a TCP peer or an instance of the

@@ -216,6 +216,7 @@ struct ConnectionState {
     AdapterSettings adapterInForce;
     QString radioAddressInForce;
     bool tcpConnected = false;
+    std::uint32_t linkWindow = 0; // the data-link program's window
 };
 
 // Where the worker is in the request chains; the frame builders and the page

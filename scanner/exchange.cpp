@@ -1,6 +1,7 @@
 #include "scanner/exchange.h"
 
 #include "scanner/channel.h"
+#include "scanner/datalink.h"
 #include "scanner/frames.h"
 #include "scanner/link.h"
 #include "scanner/linktexts.h"
@@ -124,6 +125,8 @@ ReplyVerdict CheckReply(const std::uint8_t *request, std::uint8_t *reply, int &c
 int Exchange(CChannel &channel)
 {
     const LinkSettings &link = channel.settings().link;
+    if (link.connect == ConnectKind::Moscad)
+        return ExchangeViaLink(channel);
     const bool tcp = link.connect == ConnectKind::Tcp;
     const ReplyChecks checks = checksOf(channel);
     const std::uint8_t *request = channel.GetSendFrame();

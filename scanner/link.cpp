@@ -3,7 +3,11 @@
 #include "platform/codepage/codepage.h"
 #include "platform/tcp/address.h"
 #include "scanner/channel.h"
+#include "scanner/datalink.h"
+#include "scanner/lineadapter.h"
 #include "scanner/linktexts.h"
+#include "scanner/modem.h"
+#include "scanner/radiomodem.h"
 
 #include <QByteArray>
 
@@ -151,12 +155,6 @@ bool ChannelLink::Connect()
     const auto openIs = [open](std::initializer_list<ConnectKind> kinds) {
         return open == ConnectKind::None || std::find(kinds.begin(), kinds.end(), open) != kinds.end();
     };
-    // Telephone, line-adapter, radio and data-link connections need the dialogues
-    // of their devices, which this link does not hold yet: they do not connect.
-    const auto notYetConnectable = [this] {
-        m_channel.PrintLog(text::kNotConnected.toString());
-        return false;
-    };
     bool connected = m_channel.IsInitiativeController();
     switch (link.connect) {
     case ConnectKind::Direct:
@@ -165,23 +163,23 @@ bool ChannelLink::Connect()
         break;
     case ConnectKind::Phone:
         if (openIs({ConnectKind::Phone, ConnectKind::PhoneAdapter}))
-            connected = notYetConnectable();
+            connected = ConnectPhone(m_channel);
         break;
     case ConnectKind::Adapter:
         if (openIs({ConnectKind::Adapter}))
-            connected = notYetConnectable();
+            connected = ConnectAdapter(m_channel);
         break;
     case ConnectKind::PhoneAdapter:
         if (openIs({ConnectKind::PhoneAdapter, ConnectKind::Phone}))
-            connected = notYetConnectable();
+            connected = ConnectPhoneAdapter(m_channel);
         break;
     case ConnectKind::RadioPad:
         if (openIs({ConnectKind::RadioPad}))
-            connected = notYetConnectable();
+            connected = ConnectRadio(m_channel);
         break;
     case ConnectKind::Moscad:
         if (openIs({ConnectKind::Moscad}))
-            connected = notYetConnectable();
+            connected = StartLinkProgram(m_channel);
         break;
     case ConnectKind::Tcp:
         if (openIs({ConnectKind::Tcp}))

@@ -18,8 +18,8 @@
 //   int got = channel.link().LinkExchange(channel.GetSendFrame(), n, 0ms,
 //                                         interval, wait, LinkMode::DeviceFrameToLogBox);
 //
-// Telephone modems, line adapters, radio modems and the data-link program come
-// with their own dialogues; their connect kinds fail to connect here until then.
+// Telephone modems, line adapters, radio modems and the data-link program have
+// dialogues of their own (modem.h, lineadapter.h, radiomodem.h, datalink.h).
 namespace qm::scanner {
 
 class CChannel;

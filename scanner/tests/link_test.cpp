@@ -74,7 +74,8 @@ TEST_F(Links, OpenConnectionDecidesWhichKindsMayConnect)
 {
     const std::uint16_t port = line.startTcp();
     writeIni(computerSection(5, direct(3)) + computerSection(6, onTcp(port))
-             + computerSection(7, QStringLiteral("com=2\nconnect=PHONE\n")) + ports({{3, "/dev/no-such-port"}}));
+             + computerSection(7, QStringLiteral("com=2\nconnect=PHONE\n"))
+             + ports({{3, "/dev/no-such-port"}, {2, "/dev/no-such-port"}}));
     auto channel = channelOf(6);
     ASSERT_TRUE(channel->link().Connect());
     EXPECT_EQ(channel->connection().openKind, ConnectKind::Tcp);
@@ -85,9 +86,9 @@ TEST_F(Links, OpenConnectionDecidesWhichKindsMayConnect)
     EXPECT_EQ(output->log().size(), linesBefore);
     EXPECT_EQ(notices->drops(), std::vector<int>{5});
 
-    auto phone = channelOf(7); // the modem links come with their own dialogues
+    auto phone = channelOf(7); // a channel of its own: nothing is open there
     EXPECT_FALSE(phone->link().Connect());
-    EXPECT_EQ(linkOutput->log().last(), QString::fromUtf8("Соединение не установлено"));
+    EXPECT_EQ(linkOutput->log().last(), QString::fromUtf8("/dev/no-such-port: Не могу открыть"));
     EXPECT_EQ(notices->drops(), (std::vector<int>{5, 7}));
 }
 
