@@ -20,6 +20,7 @@
 namespace qm::scanner {
 
 class ChannelLink;
+class ResultDialogHost;
 
 // A fixed pause of the complex (after opening a port, after a TCP connect); false
 // when a stop cut it short. Tests put in a shorter one.
@@ -37,6 +38,8 @@ struct ChannelEnvironment {
     LocalClock clock = systemLocalTime;
     FixedPause pause = sleepUnlessStopped;
     std::shared_ptr<DispatcherNotices> dispatcher = windowMessageNotices();
+    // The result dialogs of view-only requests; none in the headless core.
+    std::shared_ptr<ResultDialogHost> resultDialogs = nullptr;
 };
 
 // One line to the flow computers: a serial port, a TCP peer or an instance of the
