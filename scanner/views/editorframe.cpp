@@ -85,7 +85,7 @@ ParamEditorDialog::ParamEditorDialog(CChannel &channel, const DialogContext &con
     : QDialog(parent), m_channel(channel), m_context(context), m_swap(swap), m_body(new QVBoxLayout),
       m_form(new QFormLayout)
 {
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(dialogFont());
     m_body->addLayout(m_form);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
@@ -141,10 +141,19 @@ QLabel *ParamEditorDialog::addReplyStamp(int day, int month, int year, int hour,
 
 void ParamEditorDialog::setEditable(QWidget *control, bool editable)
 {
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        edit->setReadOnly(!editable);
-    else
+    auto *edit = qobject_cast<QLineEdit *>(control);
+    if (!edit) {
         control->setEnabled(editable);
+        return;
+    }
+    edit->setReadOnly(!editable);
+    // A read-only edit wears the dialog's colour, as the operator knows it.
+    QPalette colours;
+    if (!editable) {
+        colours = edit->palette();
+        colours.setColor(QPalette::Base, colours.color(QPalette::Window));
+    }
+    edit->setPalette(colours);
 }
 
 void ParamEditorDialog::lockConstruction(std::initializer_list<QWidget *> controls)

@@ -70,7 +70,7 @@ ResultListDialog::ResultListDialog(CChannel &channel, int templateId, QWidget *p
         shape = &fallback;
     setObjectName(QStringLiteral("dialog%1").arg(templateId));
     setWindowTitle(QString::fromUtf8(shape->caption));
-    setFont(QFont(QString::fromLatin1(shape->font), 8));
+    setFont(dialogFont(shape->font));
     m_list = new ReportList(kResultListId, this,
                             shape->singleSelection ? ReportList::Selection::Single : ReportList::Selection::Multiple);
     resize(dialogUnitsToPixels(this, shape->size));

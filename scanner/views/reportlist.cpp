@@ -12,6 +12,14 @@ namespace qm::scanner {
 
 QString controlName(int id) { return QStringLiteral("id%1").arg(id); }
 
+QFont dialogFont(const char *face)
+{
+    QFont font;
+    font.setFamilies({QString::fromLatin1(face), QStringLiteral("Liberation Sans")});
+    font.setPointSize(8);
+    return font;
+}
+
 ReportList::ReportList(int id, QWidget *parent, Selection selection) : QTableWidget(parent)
 {
     setObjectName(controlName(id));

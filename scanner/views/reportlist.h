@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QTableWidget>
 
@@ -19,6 +20,10 @@ inline constexpr int kResultListId = 1056;
 
 // The object name by which tests and the dialogs find a control: "id<N>".
 QString controlName(int id);
+
+// The 8-point font of the dialog templates; where the template's face is missing,
+// Liberation Sans keeps the widths the columns were laid out for.
+QFont dialogFont(const char *face = "MS Sans Serif");
 
 class ReportList : public QTableWidget {
     Q_OBJECT
