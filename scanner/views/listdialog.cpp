@@ -64,10 +64,9 @@ void ListRow::setInt16(int column, int offset) { setText(column, FormatInt16(m_r
 ResultListDialog::ResultListDialog(CChannel &channel, int templateId, QWidget *parent)
     : QDialog(parent), m_channel(channel)
 {
-    static const ListTemplate fallback{templateId, {380, 158}};
     const ListTemplate *shape = FindListTemplate(templateId);
     if (!shape)
-        shape = &fallback;
+        shape = FindListTemplate(125);
     setObjectName(QStringLiteral("dialog%1").arg(templateId));
     setWindowTitle(QString::fromUtf8(shape->caption));
     setFont(dialogFont(shape->font));

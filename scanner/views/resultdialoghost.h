@@ -3,8 +3,6 @@
 #include "scanner/resultdialogs.h"
 #include "scanner/views/dialogcontext.h"
 
-#include <QString>
-
 #include <map>
 #include <mutex>
 #include <string>

@@ -6,6 +6,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/ui/messagebox.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -155,7 +156,6 @@ class FieldEdits : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::application();
         ui::setMessageBoxHook([this](const ui::MessageBoxRequest &request) {
             boxes.append(request.caption + QStringLiteral(": ") + request.text);
             return static_cast<int>(ui::IDOK);
@@ -163,6 +163,7 @@ protected:
     }
     void TearDown() override { ui::setMessageBoxHook({}); }
 
+    QApplication &app = test::application(); // before the edit
     QStringList boxes;
     QLineEdit edit;
 };
