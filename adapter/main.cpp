@@ -4,6 +4,7 @@
 #include "adapter/decoders/ident.h"
 #include "adapter/decoders/staticparams.h"
 #include "adapter/decoders/dailydecoders.h"
+#include "adapter/decoders/perioddecoders.h"
 #include "adapter/eventdecoders.h"
 #include "adapter/foxprotwins.h"
 #include "adapter/intake.h"
@@ -53,6 +54,8 @@ int main(int argc, char *argv[])
                                                       [] { QApplication::beep(); }});
     adapter::registerParameterPackets(decoders, intake);
     adapter::registerDailyDecoders(decoders, twins, legacyFiles);
+    adapter::registerPeriodDecoders(decoders, intake,
+                                    {twins, legacyFiles, adapter.alerts(), [] { QApplication::beep(); }});
     adapter::PacketIntake packets(intake, decoders);
     packets.addAfterStore(&reserve);
     adapter::LastRecordQuery queries(intake);
