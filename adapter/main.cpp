@@ -4,6 +4,7 @@
 #include "adapter/decoders/ident.h"
 #include "adapter/decoders/staticparams.h"
 #include "adapter/decoders/dailydecoders.h"
+#include "adapter/decoders/perioddecoders.h"
 #include "adapter/eventdecoders.h"
 #include "adapter/foxprotwins.h"
 #include "adapter/gapfinder.h"
@@ -57,6 +58,8 @@ int main(int argc, char *argv[])
         {adapter.databases().types, adapter.alerts(), twins, legacyFiles, [] { QApplication::beep(); }});
     adapter::registerParameterPackets(decoders, intake);
     adapter::registerDailyDecoders(decoders, twins, legacyFiles);
+    adapter::registerPeriodDecoders(decoders, intake,
+                                    {twins, legacyFiles, adapter.alerts(), [] { QApplication::beep(); }});
     adapter::PacketIntake packets(intake, decoders);
     packets.addAfterStore(&reserve);
     adapter::NetRecords network(intake, decoders);
