@@ -1,5 +1,8 @@
 // kalmet: the database adapter.
 #include "adapter/adapter.h"
+#include "adapter/decoders/alarmsummaries.h"
+#include "adapter/decoders/controllers.h"
+#include "adapter/decoders/currentvalues.h"
 #include "adapter/decoders/gas.h"
 #include "adapter/decoders/ident.h"
 #include "adapter/decoders/staticparams.h"
@@ -53,6 +56,9 @@ int main(int argc, char *argv[])
                                                       [] { QApplication::beep(); }});
     adapter::registerParameterPackets(decoders, intake);
     adapter::registerDailyDecoders(decoders, twins, legacyFiles);
+    adapter::registerCurrentDecoders(decoders, adapter.settings(), twins, legacyFiles);
+    adapter::registerAlarmSummaryDecoders(decoders, twins);
+    adapter::registerControllerDecoders(decoders, adapter.settings(), twins, adapter.alerts());
     adapter::PacketIntake packets(intake, decoders);
     packets.addAfterStore(&reserve);
     adapter::LastRecordQuery queries(intake);
