@@ -1,10 +1,13 @@
 // kalmet: the database adapter.
 #include "adapter/adapter.h"
+#include "adapter/decoders/alarmsummaries.h"
+#include "adapter/decoders/controllers.h"
+#include "adapter/decoders/currentvalues.h"
+#include "adapter/decoders/dailydecoders.h"
 #include "adapter/decoders/gas.h"
 #include "adapter/decoders/ident.h"
-#include "adapter/decoders/staticparams.h"
-#include "adapter/decoders/dailydecoders.h"
 #include "adapter/decoders/perioddecoders.h"
+#include "adapter/decoders/staticparams.h"
 #include "adapter/eventdecoders.h"
 #include "adapter/foxprotwins.h"
 #include "adapter/gapfinder.h"
@@ -60,6 +63,9 @@ int main(int argc, char *argv[])
     adapter::registerDailyDecoders(decoders, twins, legacyFiles);
     adapter::registerPeriodDecoders(decoders, intake,
                                     {twins, legacyFiles, adapter.alerts(), [] { QApplication::beep(); }});
+    adapter::registerCurrentDecoders(decoders, adapter.settings(), twins, legacyFiles);
+    adapter::registerAlarmSummaryDecoders(decoders, twins);
+    adapter::registerControllerDecoders(decoders, adapter.settings(), twins, adapter.alerts());
     adapter::PacketIntake packets(intake, decoders);
     packets.addAfterStore(&reserve);
     adapter::NetRecords network(intake, decoders);
