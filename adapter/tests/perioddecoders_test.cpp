@@ -9,7 +9,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace qm::adapter::test {
 namespace {
@@ -627,6 +629,28 @@ TEST_F(PeriodDecoders, EachLayoutGivesItsRowAndIsSkippedWhenSentAgain)
             EXPECT_EQ(sendPacket(golden.letter, 1, computer, golden.record, golden.hint), PacketIntake::kStored);
             EXPECT_EQ(rowsOf(QString::fromLatin1(golden.table), pipe).size(), 1) << "stored already";
         }
+    }
+}
+
+// Delvane records hold month, day and year, and the walk reads them so: a later
+// record after a stored one is new.
+TEST_F(PeriodDecoders, ADelvaneRecordAfterAStoredOneIsStored)
+{
+    const Golden &delvane = *std::find_if(std::begin(kGolden), std::end(kGolden), [](const Golden &golden) {
+        return std::strcmp(golden.decoder, "hourDelv") == 0;
+    });
+    QByteArray nextDay = delvane.record;
+    nextDay[1] = char(nextDay[1] + 1);
+    int computer = 90;
+    for (const auto &[letter, table] : {std::pair{'h', "hour1"}, std::pair{'r', "rour"}}) {
+        SCOPED_TRACE(letter);
+        ++computer;
+        preparePipe(computer, delvane.ini, delvane.ident);
+        ASSERT_EQ(sendPacket(letter, 1, computer, delvane.record, 0), PacketIntake::kStored);
+        ASSERT_EQ(sendPacket(letter, 1, computer, nextDay, 0), PacketIntake::kStored);
+        const QList<QVariantMap> rows = rowsOf(QString::fromLatin1(table), computer * 10 + 1);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows.back().value(QStringLiteral("Dat")).toDateTime(), at(2024, 6, 12, 10));
     }
 }
 
