@@ -1,7 +1,9 @@
 // Records of flow computers that call in, sent to the adapter's window as the packet
 // buffer sends them: each decoder's record from a fixture, the short daily record,
 // records sent twice, the ident row and the section facts of a new computer.
+#include "adapter/decoders/alarmsummaries.h"
 #include "adapter/decoders/dailydecoders.h"
+#include "adapter/decoders/perioddecoders.h"
 #include "adapter/decoders/staticparams.h"
 #include "adapter/eventdecoders.h"
 #include "adapter/netrecords.h"
@@ -56,6 +58,8 @@ class NetworkIntake : public IntakeTest {
         registerDailyDecoders(decoders, *twins, *legacyFiles);
         registerStaticDecoders(decoders, *twins, *legacyFiles, setup->ombrel);
         registerEventDecoders(decoders, *setup, {adapter->databases().types, alerts, *twins, *legacyFiles, [] {}});
+        registerPeriodDecoders(decoders, *setup, {*twins, *legacyFiles, alerts, [] {}});
+        registerAlarmSummaryDecoders(decoders, *twins);
         network = std::make_unique<NetRecords>(*setup, decoders);
         packets->setNetworkRecords(network.get());
     }
@@ -129,6 +133,12 @@ TEST_F(NetworkIntake, EachDecoderStoresItsRecordWithTheSerialNumberAndTheRun)
          netPacket('u', 1, 8, 24, kRecordTime, {{6, hex("0700000020410000a041")}}),
          {{"Dat", kRecordTime}, {"Ch_Par", 7}, {"SVal1", 10.0}, {"SVal2", 20.0}},
          true},
+        {"rour", netPacket('r', 1, 2, 76, kRecordTime), {{"Dat", QDateTime(kRecordTime.date(), QTime(10, 0))}}, true},
+        // 20..27 the alarm mask
+        {"sutavar38",
+         netPacket('L', 1, 3, 50, kRecordTime, {{20, hex("0100000000000040")}}),
+         {{"AlarmSit", Q_INT64_C(0x4000000000000001)}},
+         false},
         // the reading time at data offset 459
         {"stat",
          netPacket('s', 1, 5, 528, kRecordTime, {{454, *DeviceMinutes::pack(kRecordTime)}}),
@@ -204,6 +214,19 @@ TEST_F(NetworkIntake, ARecordSentAgainIsStoredOnce)
     EXPECT_EQ(send(change), PacketIntake::kStored);
     EXPECT_EQ(send(netPacket('u', 1, 4, 24, kRecordTime, {{6, hex("08")}})), PacketIntake::kStored);
     EXPECT_EQ(rowsOf(QStringLiteral("vmesh"), 1).size(), 2);
+
+    // Hours by their time.
+    const QByteArray hour = netPacket('r', 1, 2, 76, kRecordTime);
+    EXPECT_EQ(send(hour), PacketIntake::kStored);
+    EXPECT_EQ(send(hour), PacketIntake::kStored);
+    EXPECT_EQ(rowsOf(QStringLiteral("rour"), 1).size(), 1);
+
+    // Daily alarm summaries by their time and mask.
+    const QByteArray summary = netPacket('L', 1, 3, 50, kRecordTime, {{20, hex("01")}});
+    EXPECT_EQ(send(summary), PacketIntake::kStored);
+    EXPECT_EQ(send(summary), PacketIntake::kStored);
+    EXPECT_EQ(send(netPacket('L', 1, 3, 50, kRecordTime, {{20, hex("03")}})), PacketIntake::kStored);
+    EXPECT_EQ(rowsOf(QStringLiteral("sutavar38"), 1).size(), 2);
 }
 
 TEST_F(NetworkIntake, AnOlderDailyTableGainsTheRunBeforeItsRecords)
