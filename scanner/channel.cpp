@@ -2,7 +2,9 @@
 
 #include "common/device.h"
 #include "scanner/computersettings.h"
+#include "scanner/datalink.h"
 #include "scanner/link.h"
+#include "scanner/modem.h"
 #include "scanner/requestnames.h"
 #include "scanner/texts.h"
 
@@ -147,8 +149,10 @@ void CChannel::MarkFree() { m_busy.store(false, std::memory_order_release); }
 
 void CChannel::StopThread()
 {
-    if (!IsFree())
-        m_stop.request();
+    if (IsFree())
+        return;
+    AbortLinkRequest(*this);
+    m_stop.request();
 }
 
 void CChannel::StopAndDisconnect(bool keep)
@@ -157,6 +161,7 @@ void CChannel::StopAndDisconnect(bool keep)
         const std::lock_guard lock(m_finishMutex);
         if (!IsFree()) {
             m_disconnectPending = keep;
+            AbortLinkRequest(*this);
             m_stop.request();
             return;
         }
@@ -187,9 +192,22 @@ bool CChannel::FinishRequest()
 // that program has.
 void CChannel::Disconnect(bool keep)
 {
-    Q_UNUSED(keep)
+    if (m_link->isPortOpen() && (onTelephoneLineWithCarrier() || m_settings.link.connect == ConnectKind::Phone))
+        HangUp(*this, true);
     m_link->ClosePort();
     m_link->CloseSocket();
+    if (!keep && m_connection.openKind == ConnectKind::Moscad) {
+        CloseLinkProgram(*this);
+        m_connection.openKind = ConnectKind::None;
+        m_connection.linkWindow = 0;
+    }
+}
+
+bool CChannel::onTelephoneLineWithCarrier()
+{
+    const ConnectKind kind = m_connection.openKind;
+    return (kind == ConnectKind::Phone || kind == ConnectKind::PhoneAdapter) &&
+           m_link->port().lines().carrier().value_or(false);
 }
 
 RecordDevice CChannel::GetRecordDevice() const

@@ -236,6 +236,7 @@ private:
     const RunSettings *currentRun() const;
     RunMethod method(int runIndex) const;
     void Disconnect(bool keep);
+    bool onTelephoneLineWithCarrier();
 
     const int m_index;
     const std::shared_ptr<ChannelOutput> m_output;

@@ -255,12 +255,13 @@ TEST_F(DataLinks, AbortStopsTheWaitAndTellsTheProgramAndCloseEndsIt)
     auto channel = connected(5);
     const winmsg::Hwnd program = channel->connection().linkWindow;
     QElapsedTimer stopped;
+    ASSERT_TRUE(channel->MarkBusy());
     const int result = exchangeOnWorker(*channel, 'i', [&] {
         EXPECT_TRUE(pumpUntil([&] { return statusCount("Zoltrane пытается получить данные") >= 3; }));
         stopped.start();
-        channel->stopSignal().request();
-        AbortLinkRequest(*channel);
+        channel->StopThread();
     });
+    channel->MarkFree();
     EXPECT_EQ(result, 0);
     EXPECT_LT(stopped.elapsed(), 2000);
     EXPECT_TRUE(pumpUntil([&] {
@@ -268,9 +269,10 @@ TEST_F(DataLinks, AbortStopsTheWaitAndTellsTheProgramAndCloseEndsIt)
         return !got.isEmpty() && got.last().msg == WM_LINK_ABORT;
     }));
 
-    CloseLinkProgram(*channel);
+    channel->StopAndDisconnect(false);
     EXPECT_TRUE(pumpUntil([&] { return !winmsg::IsWindow(program); }));
     EXPECT_EQ(received().last().msg, WM_CLOSE);
+    EXPECT_EQ(channel->connection().openKind, ConnectKind::None);
 }
 
 TEST(LinkReplies, ThoseThatDoNotAnswerTheRequestAreRefused)
