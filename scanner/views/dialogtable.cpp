@@ -1,11 +1,17 @@
 #include "scanner/views/resultdialoghost.h"
 
+#include "scanner/views/alarmviews.h"
+
 namespace qm::scanner {
 
 // One line per dialog, as it lands: {"TarvenixArchiveDlgProc", makeTarvenixArchiveDialog},
 std::vector<ScannerDialog> scannerDialogs()
 {
-    return {};
+    return {
+        {"TarvenixAlarmsDlgProc", makeTarvenixAlarms},
+        {"MireldaAlarmsDlgProc", makeMireldaAlarms},
+        {"CosvariAlarmsDlgProc", makeCosvariAlarms},
+    };
 }
 
 } // namespace qm::scanner
