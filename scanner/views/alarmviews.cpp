@@ -32,7 +32,8 @@ MireldaAlarmFlags mireldaFlags(const CChannel &channel)
 QDialog *makeTarvenixAlarms(CChannel &channel, const DialogContext &)
 {
     auto *dialog = new ResultListDialog(channel, 128);
-    dialog->setWindowTitle(QStringLiteral("Tarvenix %1, Run %2 : аварии").arg(dialog->address()).arg(dialog->reply()[4]));
+    dialog->setWindowTitle(
+        QStringLiteral("Tarvenix %1, Run %2 : аварии").arg(dialog->address()).arg(dialog->reply()[4]));
     dialog->addColumn(QStringLiteral("Время"), 105);
     dialog->addColumn(QStringLiteral("Вид аварии"), 370);
     dialog->addColumn(QStringLiteral("Т/п"), 35);

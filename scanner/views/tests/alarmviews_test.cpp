@@ -15,11 +15,20 @@ using testing::DialogDriver;
 using testing::floatBytes;
 using testing::StandInChannel;
 
-const std::uint8_t *bytes(const QByteArray &field) { return reinterpret_cast<const std::uint8_t *>(field.constData()); }
+const std::uint8_t *bytes(const QByteArray &field)
+{
+    return reinterpret_cast<const std::uint8_t *>(field.constData());
+}
 
-ReportList *listOf(const DialogDriver &view) { return view.dialog()->findChild<ReportList *>(controlName(kResultListId)); }
+ReportList *listOf(const DialogDriver &view)
+{
+    return view.dialog()->findChild<ReportList *>(controlName(kResultListId));
+}
 
-QString u8(const char *text) { return QString::fromUtf8(text); }
+QString u8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 struct TextCase {
     int code;
@@ -148,9 +157,9 @@ TEST(AlarmLists, TarvenixRowsWithTheWholeRunByteInTheTitle)
 TEST(AlarmLists, MireldaHidesCode149UnlessAsked)
 {
     const QByteArray value = floatBytes(10.0f, true);
-    const QByteArray records = alarmRecord({3, 14, 24, 9, 5, 7, 5, 0, 0}, value, 13)
-        + alarmRecord({3, 14, 24, 9, 6, 0, 149, 1, 1}, value, 13)
-        + alarmRecord({3, 15, 24, 0, 0, 1, 133, 0, 2}, value, 13);
+    const QByteArray records = alarmRecord({3, 14, 24, 9, 5, 7, 5, 0, 0}, value, 13) +
+                               alarmRecord({3, 14, 24, 9, 6, 0, 149, 1, 1}, value, 13) +
+                               alarmRecord({3, 15, 24, 0, 0, 1, 133, 0, 2}, value, 13);
     for (const bool shown : {false, true}) {
         StandInChannel computer(QStringLiteral("type=MIRELDA\nnVersPO=30"), 5,
                                 shown ? QStringLiteral("alarm149=1") : QString());
