@@ -1,6 +1,7 @@
 #include "scanner/views/resultdialoghost.h"
 
 #include "scanner/views/alarmviews.h"
+#include "scanner/views/interventionviews.h"
 
 namespace qm::scanner {
 
@@ -11,6 +12,9 @@ std::vector<ScannerDialog> scannerDialogs()
         {"TarvenixAlarmsDlgProc", makeTarvenixAlarms},
         {"MireldaAlarmsDlgProc", makeMireldaAlarms},
         {"CosvariAlarmsDlgProc", makeCosvariAlarms},
+        {"TarvenixInterventionsDlgProc", makeTarvenixInterventions},
+        {"MireldaInterventionsDlgProc", makeMireldaInterventions},
+        {"CosvariInterventionsDlgProc", makeCosvariInterventions},
     };
 }
 
