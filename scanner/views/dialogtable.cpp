@@ -2,6 +2,7 @@
 
 #include "scanner/views/alarmviews.h"
 #include "scanner/views/interventionviews.h"
+#include "scanner/views/securityview.h"
 
 namespace qm::scanner {
 
@@ -15,6 +16,7 @@ std::vector<ScannerDialog> scannerDialogs()
         {"TarvenixInterventionsDlgProc", makeTarvenixInterventions},
         {"MireldaInterventionsDlgProc", makeMireldaInterventions},
         {"CosvariInterventionsDlgProc", makeCosvariInterventions},
+        {"SecurityArchiveDlgProc", makeSecurityArchive},
     };
 }
 
