@@ -1,6 +1,7 @@
 #include "scanner/views/resultdialoghost.h"
 
 #include "scanner/views/alarmviews.h"
+#include "scanner/views/dailyalarmviews.h"
 #include "scanner/views/interventionviews.h"
 #include "scanner/views/securityview.h"
 
@@ -17,6 +18,9 @@ std::vector<ScannerDialog> scannerDialogs()
         {"MireldaInterventionsDlgProc", makeMireldaInterventions},
         {"CosvariInterventionsDlgProc", makeCosvariInterventions},
         {"SecurityArchiveDlgProc", makeSecurityArchive},
+        {"DailyAlarmArchiveDlgProc", makeDailyAlarmArchive},
+        {"DailyAlarmArchiveV38DlgProc", makeDailyAlarmArchiveV38},
+        {"GasCompositionArchiveDlgProc", makeGasCompositionArchive},
     };
 }
 
