@@ -1,6 +1,7 @@
 #include "scanner/views/resultdialoghost.h"
 
 #include "scanner/views/mireldastatic.h"
+#include "scanner/views/tarvenixstatic.h"
 
 namespace qm::scanner {
 
@@ -13,6 +14,9 @@ std::vector<ScannerDialog> scannerDialogs()
         {"MireldaStaticParamsKtr3DlgProc", makeMireldaStaticParamsKtr3},
         {"MireldaStaticParamsKtr3BlendDlgProc", makeMireldaStaticParamsKtr3Blend},
         {"MireldaStaticParamsV45DlgProc", makeMireldaStaticParamsV45},
+        {"TarvenixStaticParamsDlgProc", makeTarvenixStaticParams},
+        {"QuindleStaticParamsDlgProc", makeQuindleStaticParams},
+        {"QuindleKtr3StaticParamsDlgProc", makeQuindleKtr3StaticParams},
     };
 }
 
