@@ -1,5 +1,6 @@
 #include "scanner/views/resultdialoghost.h"
 
+#include "scanner/views/cosvaristatic.h"
 #include "scanner/views/mireldastatic.h"
 #include "scanner/views/tarvenixstatic.h"
 
@@ -17,6 +18,7 @@ std::vector<ScannerDialog> scannerDialogs()
         {"TarvenixStaticParamsDlgProc", makeTarvenixStaticParams},
         {"QuindleStaticParamsDlgProc", makeQuindleStaticParams},
         {"QuindleKtr3StaticParamsDlgProc", makeQuindleKtr3StaticParams},
+        {"CosvariStaticParamsDlgProc", makeCosvariStaticParams},
     };
 }
 
