@@ -1,9 +1,12 @@
 #include "scanner/views/resultdialoghost.h"
 
 #include "scanner/views/alarmviews.h"
+#include "scanner/views/cosvaristatic.h"
 #include "scanner/views/dailyalarmviews.h"
 #include "scanner/views/interventionviews.h"
+#include "scanner/views/mireldastatic.h"
 #include "scanner/views/securityview.h"
+#include "scanner/views/tarvenixstatic.h"
 
 namespace qm::scanner {
 
@@ -21,6 +24,15 @@ std::vector<ScannerDialog> scannerDialogs()
         {"DailyAlarmArchiveDlgProc", makeDailyAlarmArchive},
         {"DailyAlarmArchiveV38DlgProc", makeDailyAlarmArchiveV38},
         {"GasCompositionArchiveDlgProc", makeGasCompositionArchive},
+        {"MireldaStaticParamsDlgProc", makeMireldaStaticParams},
+        {"MireldaStaticParamsBlendDlgProc", makeMireldaStaticParamsBlend},
+        {"MireldaStaticParamsKtr3DlgProc", makeMireldaStaticParamsKtr3},
+        {"MireldaStaticParamsKtr3BlendDlgProc", makeMireldaStaticParamsKtr3Blend},
+        {"MireldaStaticParamsV45DlgProc", makeMireldaStaticParamsV45},
+        {"TarvenixStaticParamsDlgProc", makeTarvenixStaticParams},
+        {"QuindleStaticParamsDlgProc", makeQuindleStaticParams},
+        {"QuindleKtr3StaticParamsDlgProc", makeQuindleKtr3StaticParams},
+        {"CosvariStaticParamsDlgProc", makeCosvariStaticParams},
     };
 }
 
