@@ -1,3 +1,4 @@
+#include "scanner/views/instantvalues.h"
 #include "scanner/views/resultdialoghost.h"
 
 namespace qm::scanner {
@@ -5,7 +6,11 @@ namespace qm::scanner {
 // One line per dialog, as it lands: {"TarvenixArchiveDlgProc", makeTarvenixArchiveDialog},
 std::vector<ScannerDialog> scannerDialogs()
 {
-    return {};
+    return {
+        {"TarvenixInstantValuesDlgProc", makeTarvenixInstantValues},
+        {"MireldaInstantValuesDlgProc", makeMireldaInstantValues},
+        {"CosvariInstantValuesDlgProc", makeCosvariInstantValues},
+    };
 }
 
 } // namespace qm::scanner
