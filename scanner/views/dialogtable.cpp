@@ -1,3 +1,4 @@
+#include "scanner/views/instantvalues.h"
 #include "scanner/views/resultdialoghost.h"
 
 #include "scanner/views/alarmviews.h"
@@ -33,6 +34,9 @@ std::vector<ScannerDialog> scannerDialogs()
         {"QuindleStaticParamsDlgProc", makeQuindleStaticParams},
         {"QuindleKtr3StaticParamsDlgProc", makeQuindleKtr3StaticParams},
         {"CosvariStaticParamsDlgProc", makeCosvariStaticParams},
+        {"TarvenixInstantValuesDlgProc", makeTarvenixInstantValues},
+        {"MireldaInstantValuesDlgProc", makeMireldaInstantValues},
+        {"CosvariInstantValuesDlgProc", makeCosvariInstantValues},
     };
 }
 
