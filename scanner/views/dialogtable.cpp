@@ -1,3 +1,4 @@
+#include "scanner/views/archiveviews.h"
 #include "scanner/views/resultdialoghost.h"
 
 namespace qm::scanner {
@@ -5,7 +6,16 @@ namespace qm::scanner {
 // One line per dialog, as it lands: {"TarvenixArchiveDlgProc", makeTarvenixArchiveDialog},
 std::vector<ScannerDialog> scannerDialogs()
 {
-    return {};
+    return {
+        {"TarvenixArchiveDlgProc", makeTarvenixArchive},
+        {"MireldaArchiveDlgProc", makeMireldaArchive},
+        {"MireldaArchiveP26DlgProc", makeMireldaArchiveP26},
+        {"MireldaHourlyArchiveEnergyDlgProc", makeMireldaHourlyArchiveEnergy},
+        {"MireldaOperativeArchiveV45DlgProc", makeMireldaOperativeArchiveV45},
+        {"MireldaHourlyArchiveV45DlgProc", makeMireldaHourlyArchiveV45},
+        {"CosvariArchiveDlgProc", makeCosvariArchive},
+        {"CosvariArchiveV7DlgProc", makeCosvariArchiveV7},
+    };
 }
 
 } // namespace qm::scanner
