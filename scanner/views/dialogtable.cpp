@@ -15,6 +15,10 @@ std::vector<ScannerDialog> scannerDialogs()
         {"MireldaHourlyArchiveV45DlgProc", makeMireldaHourlyArchiveV45},
         {"CosvariArchiveDlgProc", makeCosvariArchive},
         {"CosvariArchiveV7DlgProc", makeCosvariArchiveV7},
+        {"MireldaDailyArchiveV38DlgProc", makeMireldaDailyArchiveV38},
+        {"MireldaDailyArchiveV45DlgProc", makeMireldaDailyArchiveV45},
+        {"MireldaDailyArchiveReverseDlgProc", makeMireldaDailyArchiveReverse},
+        {"MireldaDailyArchiveP26DlgProc", makeMireldaDailyArchiveP26},
     };
 }
 
