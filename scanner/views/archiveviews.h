@@ -23,4 +23,6 @@ QDialog *makeMireldaDailyArchiveV45(CChannel &channel, const DialogContext &cont
 QDialog *makeMireldaDailyArchiveReverse(CChannel &channel, const DialogContext &context);
 QDialog *makeMireldaDailyArchiveP26(CChannel &channel, const DialogContext &context);
 
+QDialog *makeMireldaCycleByIndex(CChannel &channel, const DialogContext &context);
+
 } // namespace qm::scanner

@@ -19,6 +19,7 @@ std::vector<ScannerDialog> scannerDialogs()
         {"MireldaDailyArchiveV45DlgProc", makeMireldaDailyArchiveV45},
         {"MireldaDailyArchiveReverseDlgProc", makeMireldaDailyArchiveReverse},
         {"MireldaDailyArchiveP26DlgProc", makeMireldaDailyArchiveP26},
+        {"MireldaCycleByIndexDlgProc", makeMireldaCycleByIndex},
     };
 }
 
