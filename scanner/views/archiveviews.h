@@ -25,4 +25,11 @@ QDialog *makeMireldaDailyArchiveP26(CChannel &channel, const DialogContext &cont
 
 QDialog *makeMireldaCycleByIndex(CChannel &channel, const DialogContext &context);
 
+QDialog *makeHemlarIdentification(CChannel &channel, const DialogContext &context);
+QDialog *makeHemlarDiagnostics(CChannel &channel, const DialogContext &context);
+QDialog *makeHemlarInterventions(CChannel &channel, const DialogContext &context);
+QDialog *makeHemlarInstantValues(CChannel &channel, const DialogContext &context);
+QDialog *makeHemlarCalibrationQuality(CChannel &channel, const DialogContext &context);
+QDialog *makeHemlarAverages(CChannel &channel, const DialogContext &context);
+
 } // namespace qm::scanner

@@ -20,6 +20,12 @@ std::vector<ScannerDialog> scannerDialogs()
         {"MireldaDailyArchiveReverseDlgProc", makeMireldaDailyArchiveReverse},
         {"MireldaDailyArchiveP26DlgProc", makeMireldaDailyArchiveP26},
         {"MireldaCycleByIndexDlgProc", makeMireldaCycleByIndex},
+        {"HemlarIdentificationDlgProc", makeHemlarIdentification},
+        {"HemlarDiagnosticsDlgProc", makeHemlarDiagnostics},
+        {"HemlarInterventionsDlgProc", makeHemlarInterventions},
+        {"HemlarInstantValuesDlgProc", makeHemlarInstantValues},
+        {"HemlarCalibrationQualityDlgProc", makeHemlarCalibrationQuality},
+        {"HemlarAveragesDlgProc", makeHemlarAverages},
     };
 }
 
