@@ -14,7 +14,7 @@ QString stamp(int day, int month, int year, int hour, int minute, int second)
     return QString::asprintf("%.2d.%.2d.%.2d  %.2d:%.2d:%.2d", day, month, year, hour, minute, second);
 }
 
-QString time(int hour, int minute, int second) { return QString::asprintf("%.2d:%.2d:%.2d", hour, minute, second); }
+QString clockText(int hour, int minute, int second) { return QString::asprintf("%.2d:%.2d:%.2d", hour, minute, second); }
 
 ResultListDialog *mireldaList(CChannel &channel, const QString &what)
 {
@@ -23,7 +23,7 @@ ResultListDialog *mireldaList(CChannel &channel, const QString &what)
     return dialog;
 }
 
-// Volume, flow value, pressure and temperature from `first` on, four bytes apart.
+// Volume, flow value, pressure and temperature.
 void addMainValueColumns(ResultListDialog &dialog, const QString &volumeCaption, int volumeWidth)
 {
     dialog.addColumn(volumeCaption, volumeWidth);
@@ -84,10 +84,9 @@ QDialog *makeMireldaArchive(CChannel &channel, const DialogContext &)
         dialog->addColumn(QStringLiteral("Плотность"), 70);
     else
         valueColumn = false;
-    // The cycle index and count keep their own headers, so no cell stands under
-    // a caption that is not its own.
-    const int countColumn = valueColumn ? -1 : 6;
-    if (countColumn >= 0 && cycleCounts) {
+    // The cycle index and count are shown only under headers of their own.
+    const bool countColumns = cycleCounts && !valueColumn;
+    if (countColumns) {
         dialog->addColumn(QStringLiteral("Индекс цикл."), 90);
         dialog->addColumn(QStringLiteral("Колич. цикл"), 90);
     }
@@ -98,13 +97,13 @@ QDialog *makeMireldaArchive(CChannel &channel, const DialogContext &)
         const std::uint8_t *r = cells.record();
         cells.setText(0, stamp(r[1], r[0], r[2], r[3], r[4], r[5]));
         cells.setText(1, monthly ? QString::asprintf("%.2d %.2d:%.2d", r[8], r[6] & 0x1F, r[7])
-                                 : time(r[6] & 0x1F, r[7], r[8]));
+                                 : clockText(r[6] & 0x1F, r[7], r[8]));
         setMainValues(cells, 2, 9);
         if (valueCell)
             cells.setFloat(6, 25);
-        if (countColumn >= 0 && cycleCounts) {
-            cells.setInt32(countColumn, 31);
-            cells.setInt16(countColumn + 1, 35);
+        if (countColumns) {
+            cells.setInt32(6, 31);
+            cells.setInt16(7, 35);
         }
     });
     return dialog;
@@ -132,7 +131,7 @@ int setP26Cells(RecordCells &cells, std::uint8_t bits)
 {
     const std::uint8_t *r = cells.record();
     cells.setText(0, stamp(r[1], r[0] & 0x1F, r[2], r[3], r[4], r[5]));
-    cells.setText(1, time(r[6] & 0x1F, r[7], r[8]));
+    cells.setText(1, clockText(r[6] & 0x1F, r[7], r[8]));
     setMainValues(cells, 2, 9);
     int column = 6;
     if (bits & 0x04)
