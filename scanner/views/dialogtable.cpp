@@ -1,3 +1,4 @@
+#include "scanner/views/archiveviews.h"
 #include "scanner/views/instantvalues.h"
 #include "scanner/views/resultdialoghost.h"
 
@@ -37,6 +38,25 @@ std::vector<ScannerDialog> scannerDialogs()
         {"TarvenixInstantValuesDlgProc", makeTarvenixInstantValues},
         {"MireldaInstantValuesDlgProc", makeMireldaInstantValues},
         {"CosvariInstantValuesDlgProc", makeCosvariInstantValues},
+        {"TarvenixArchiveDlgProc", makeTarvenixArchive},
+        {"MireldaArchiveDlgProc", makeMireldaArchive},
+        {"MireldaArchiveP26DlgProc", makeMireldaArchiveP26},
+        {"MireldaHourlyArchiveEnergyDlgProc", makeMireldaHourlyArchiveEnergy},
+        {"MireldaOperativeArchiveV45DlgProc", makeMireldaOperativeArchiveV45},
+        {"MireldaHourlyArchiveV45DlgProc", makeMireldaHourlyArchiveV45},
+        {"CosvariArchiveDlgProc", makeCosvariArchive},
+        {"CosvariArchiveV7DlgProc", makeCosvariArchiveV7},
+        {"MireldaDailyArchiveV38DlgProc", makeMireldaDailyArchiveV38},
+        {"MireldaDailyArchiveV45DlgProc", makeMireldaDailyArchiveV45},
+        {"MireldaDailyArchiveReverseDlgProc", makeMireldaDailyArchiveReverse},
+        {"MireldaDailyArchiveP26DlgProc", makeMireldaDailyArchiveP26},
+        {"MireldaCycleByIndexDlgProc", makeMireldaCycleByIndex},
+        {"HemlarIdentificationDlgProc", makeHemlarIdentification},
+        {"HemlarDiagnosticsDlgProc", makeHemlarDiagnostics},
+        {"HemlarInterventionsDlgProc", makeHemlarInterventions},
+        {"HemlarInstantValuesDlgProc", makeHemlarInstantValues},
+        {"HemlarCalibrationQualityDlgProc", makeHemlarCalibrationQuality},
+        {"HemlarAveragesDlgProc", makeHemlarAverages},
     };
 }
 

@@ -28,6 +28,8 @@ ReportList::ReportList(int id, QWidget *parent, Selection selection) : QTableWid
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
+    // Columns keep the pixel widths the views give, down to the 1-pixel ones.
+    horizontalHeader()->setMinimumSectionSize(1);
     setShowGrid(false);
     setWordWrap(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -27,14 +27,6 @@ QByteArray instantReply(int length, int run, int first, int stampAt, const QByte
     return frame;
 }
 
-QByteArray int32Bytes(std::int32_t value, bool swap)
-{
-    QByteArray out(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        out[swap ? 3 - i : i] = static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i));
-    return out;
-}
-
 QByteArray bytes(std::initializer_list<int> values)
 {
     QByteArray out;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scanner/views/tests/archivefixture.h"
+
 // Replies to the request for instantaneous values, as their views' tests and
 // screenshots build them.
 #include <QByteArray>
@@ -15,7 +17,6 @@ namespace qm::scanner::testing {
 // bits set (no quality mark), so that each line shows where it read.
 QByteArray instantReply(int length, int run, int first, int stampAt, const QByteArray &stamp, bool swap);
 
-QByteArray int32Bytes(std::int32_t value, bool swap);
 QByteArray bytes(std::initializer_list<int> values);
 
 } // namespace qm::scanner::testing
