@@ -145,6 +145,52 @@ bool CChannel::MarkBusy()
 
 void CChannel::MarkFree() { m_busy.store(false, std::memory_order_release); }
 
+void CChannel::StopThread()
+{
+    if (!IsFree())
+        m_stop.request();
+}
+
+void CChannel::StopAndDisconnect(bool keep)
+{
+    {
+        const std::lock_guard lock(m_finishMutex);
+        if (!IsFree()) {
+            m_disconnectPending = keep;
+            m_stop.request();
+            return;
+        }
+    }
+    Disconnect(keep);
+}
+
+bool CChannel::FinishRequest()
+{
+    bool disconnected = false;
+    for (;;) {
+        std::optional<bool> keep;
+        {
+            const std::lock_guard lock(m_finishMutex);
+            std::swap(keep, m_disconnectPending);
+            if (!keep) {
+                MarkFree();
+                return !disconnected;
+            }
+        }
+        Disconnect(*keep);
+        disconnected = true;
+    }
+}
+
+// The data-link program's window stays with `keep`; the links close their port
+// and socket, which forgets the kind of the connection.
+void CChannel::Disconnect(bool keep)
+{
+    Q_UNUSED(keep)
+    m_link->ClosePort();
+    m_link->CloseSocket();
+}
+
 RecordDevice CChannel::GetRecordDevice() const
 {
     return {recordFamilyOf(m_settings.family), facts().firmware, facts().board, recordFlagsOf(m_settings)};
@@ -161,6 +207,15 @@ RecordLayout CChannel::GetRecordLayout() const
 void CChannel::PrintStatus(const QString &text) { m_output->statusLine(text); }
 
 void CChannel::PrintLog(const QString &text) { m_output->logLine(text); }
+
+void CChannel::ShowLabel(int control, const QString &text)
+{
+    if (control == static_cast<int>(ChannelLabel::ComputerValue))
+        m_computerLabel = text;
+    else if (control == static_cast<int>(ChannelLabel::RunValue))
+        m_runLabel = text;
+    m_output->label(control, text);
+}
 
 QString CChannel::RequestKindName() const
 {

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace qm::scanner {
 
@@ -103,6 +105,19 @@ public:
     void MarkFree();
     // The request's stop: set by the UI, checked and waited on by the worker.
     StopSignal &stopSignal() { return m_stop; }
+    const StopSignal &stopSignal() const { return m_stop; }
+
+    // Asks the running request to stop; nothing on a free channel. The stop does
+    // not wait: the worker hands over what it collected, frees the channel and
+    // ends, so that the UI never waits for a worker that may be waiting for it.
+    void StopThread();
+    // Stops the request and closes the port or socket: at once on a free channel,
+    // else by the worker as it ends, since only the worker may touch the link
+    // while it runs. `keep` keeps the data-link program's window.
+    void StopAndDisconnect(bool keep);
+    // The worker's last step: closes the link when a disconnect was asked for
+    // while it ran, then frees the channel. True when the connection stays open.
+    bool FinishRequest();
 
     // Records of the current letter on this computer.
     RecordDevice GetRecordDevice() const;
@@ -113,6 +128,12 @@ public:
     void PrintStatus(const QString &text);
     void PrintLog(const QString &text);
     QString RequestKindName() const;
+    // A value label of the channel window; the last computer and run labels are
+    // kept, so that the next request can tell whether it reads the same run.
+    void ShowLabel(int control, const QString &text);
+    void ShowLabel(ChannelLabel label, const QString &text) { ShowLabel(static_cast<int>(label), text); }
+    const QString &computerLabel() const { return m_computerLabel; }
+    const QString &runLabel() const { return m_runLabel; }
 
     // The state, group by group.
     const ComputerSettings &settings() const { return m_settings; }
@@ -211,6 +232,7 @@ private:
     const DeviceFacts &facts() const { return m_settings.facts; }
     const RunSettings *currentRun() const;
     RunMethod method(int runIndex) const;
+    void Disconnect(bool keep);
 
     const int m_index;
     const std::shared_ptr<ChannelOutput> m_output;
@@ -232,6 +254,10 @@ private:
     std::atomic<int> m_dumpMode{0};
     std::atomic<bool> m_busy{false};
     StopSignal m_stop;
+    std::mutex m_finishMutex;                 // the worker's end against a disconnect asked for meanwhile
+    std::optional<bool> m_disconnectPending;  // its keep flag
+    QString m_computerLabel;
+    QString m_runLabel;
 };
 
 } // namespace qm::scanner

@@ -8,6 +8,17 @@
 // Worker threads write through it as well as the UI thread.
 namespace qm::scanner {
 
+// Value labels of a channel window, by their control ids.
+enum class ChannelLabel {
+    ComputerValue = 1024,
+    RunValue = 1025,
+    Difference = 1044, // 1044..1049: the six values of an instantaneous read
+    DifferenceCaption = 1080,
+    IncrementCaption = 1081,
+    ComputerCaption = 1082,
+    RunCaption = 1083,
+};
+
 class ChannelOutput {
 public:
     virtual ~ChannelOutput() = default;
@@ -15,6 +26,15 @@ public:
     virtual void statusLine(const QString &line) = 0;
     // The state line of the window ("Соединение", a request name).
     virtual void stateText(const QString &text) { Q_UNUSED(text) }
+    // A value label of the window (ChannelLabel, or 1044..1049 for the values);
+    // a caption label is shown when it gets text and hidden when it gets none.
+    virtual void label(int control, const QString &text)
+    {
+        Q_UNUSED(control)
+        Q_UNUSED(text)
+    }
+    // The busy or the idle picture and tray icon.
+    virtual void busy(bool busy) { Q_UNUSED(busy) }
     // Exchange dumps meant for the daily log file alone; dropped while logging is off.
     virtual void logFileText(const QString &text) { Q_UNUSED(text) }
     // A message box over the main window (a failed address look-up); without a

@@ -284,7 +284,9 @@ bool putSecondsFrameFrom45(FrameWriter &f, CChannel &channel, const Device &d, c
         f.put(6, {p.bY, p.bMo, p.bD, p.bH, p.bMi, p.bS, p.eY, p.eMo, p.eD, p.eH, kFiller, kFiller});
         return true;
     case 'h':
-        if (channel.settings().facts.poIndH != 0) {
+        // A read into the database begins at the last stored time, which the
+        // database answers for operative data: it goes by time.
+        if (channel.settings().facts.poIndH != 0 && !channel.request().writeToDatabase) {
             f.setHeader(14, 42);
             f.put(5, {kOperativeArchive});
             f.putIndex(6, channel.work().archiveIndex, d.swap);

@@ -231,6 +231,7 @@ void ChannelLink::ClosePort()
     if (!m_port.isOpen())
         return;
     m_port.close();
+    m_channel.connection().openKind = ConnectKind::None;
     m_channel.PrintLog(text::kPortClosed.toString().arg(m_channel.settings().link.com));
 }
 
@@ -296,8 +297,11 @@ bool ChannelLink::ConnectTcp()
 
 void ChannelLink::CloseSocket()
 {
+    const bool wasOpen = m_socket.isOpen();
     m_socket.close();
     m_channel.connection().tcpConnected = false;
+    if (wasOpen)
+        m_channel.connection().openKind = ConnectKind::None;
 }
 
 int ChannelLink::LinkExchange(const std::uint8_t *frame, int length, std::chrono::milliseconds pauseBefore,

@@ -1,0 +1,1 @@
+quelmar_bench(request_bench SOURCES request_bench.cpp DEPS scanner_core emulator_device standin_launcher platform_process)
