@@ -61,6 +61,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Escape does nothing here, as in the dialogs of the original.
+    void reject() override {}
 
 private:
     void build(bool offerDump);

@@ -32,6 +32,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Escape does nothing here, as in the dialogs of the original.
+    void reject() override {}
 
 private:
     struct DateEdits {

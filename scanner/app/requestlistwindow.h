@@ -21,6 +21,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Escape does nothing here, as in the dialogs of the original.
+    void reject() override {}
 
 private:
     ombrel::Ombrel m_ini;
