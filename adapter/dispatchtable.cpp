@@ -196,7 +196,7 @@ const Route kRoutes[] = {
     {"h", "family 0 or 1", tarvenix, "hour1", 29, compared(kMdyHm, thousandsAt(5)), "hour"},
     {"h", "family 2, fw >= 45, not Delvane", [](C c) { return mirelda(c) && !c.delvane && c.firmware >= 45; },
      "hour1", 26, plain(kYm4dHm), "hour45"},
-    {"h", "family 2, Delvane", [](C c) { return mirelda(c) && c.delvane; }, "hour1", 30, plain(kYmdHms5),
+    {"h", "family 2, Delvane", [](C c) { return mirelda(c) && c.delvane; }, "hour1", 30, plain(kMdyHms5),
      "hourDelv"},
     {"h", "family 2, bd not 26..29", [](C c) { return mirelda(c) && !boardP26(c); }, "hour1", 29,
      plainNoFuture(kMdyHms5), "hourCorr"},

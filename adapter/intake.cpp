@@ -30,7 +30,9 @@ struct LetterUpgrades {
     std::array<const LayoutUpgrade *, 3> upgrades;
 };
 
-std::span<const LayoutUpgrade *const> upgradesFor(char letter)
+} // namespace
+
+std::span<const LayoutUpgrade *const> letterUpgrades(char letter)
 {
     static const LetterUpgrades all[] = {
         {'Q', {&upgrades::calibrValues}},
@@ -50,6 +52,8 @@ std::span<const LayoutUpgrade *const> upgradesFor(char letter)
     }
     return {};
 }
+
+namespace {
 
 QString whatOf(const std::exception &error)
 {
@@ -202,7 +206,7 @@ void PacketIntake::storeRecords(PacketContext &context, const Route &route, Deco
     for (PacketStep *step : steps)
         step->prepare(context, setup_.store);
     PacketTables tables(setup_.store);
-    tables.adopt(setup_.store.openUsable(table, upgradesFor(context.letter)));
+    tables.adopt(setup_.store.openUsable(table, letterUpgrades(context.letter)));
     if ((context.letter == 'h' || context.letter == 'r') && setup_.settings->flowCheckOn())
         CreatBrow(setup_.work);
     for (PacketStep *step : steps)

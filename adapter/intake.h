@@ -113,6 +113,9 @@ class PacketIntake {
     NetworkRecords *network_ = nullptr;
 };
 
+// Fields that tables of older layouts lack, added before a letter's rows are written.
+std::span<const LayoutUpgrade *const> letterUpgrades(char letter);
+
 // Posts WM_DATA_STORED to the viewer (class TTarvenix), when it runs: wParam the run
 // × 256 + the letter, lParam the flow computer number (the serial number of a
 // network packet).

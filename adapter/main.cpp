@@ -1,14 +1,20 @@
 // kalmet: the database adapter.
 #include "adapter/adapter.h"
+#include "adapter/decoders/alarmsummaries.h"
+#include "adapter/decoders/controllers.h"
+#include "adapter/decoders/currentvalues.h"
+#include "adapter/decoders/dailydecoders.h"
 #include "adapter/decoders/gas.h"
 #include "adapter/decoders/ident.h"
+#include "adapter/decoders/perioddecoders.h"
 #include "adapter/decoders/staticparams.h"
-#include "adapter/decoders/dailydecoders.h"
 #include "adapter/eventdecoders.h"
 #include "adapter/foxprotwins.h"
+#include "adapter/gapfinder.h"
 #include "adapter/intake.h"
 #include "adapter/lastrecordquery.h"
 #include "adapter/legacyfiles.h"
+#include "adapter/netrecords.h"
 #include "adapter/parameterpackets.h"
 #include "adapter/reservecopies.h"
 #include "adapter/ui/alertwindows.h"
@@ -18,6 +24,7 @@
 #include "platform/process/singleinstance.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 using namespace qm;
 
@@ -49,12 +56,20 @@ int main(int argc, char *argv[])
     adapter::registerIdentDecoders(decoders, twins, legacyFiles, intake.ombrel);
     adapter::registerStaticDecoders(decoders, twins, legacyFiles, intake.ombrel);
     adapter::registerGasDecoders(decoders);
-    adapter::registerEventDecoders(decoders, intake, {adapter.databases().types, adapter.alerts(), twins, legacyFiles,
-                                                      [] { QApplication::beep(); }});
+    adapter::registerEventDecoders(
+        decoders, intake,
+        {adapter.databases().types, adapter.alerts(), twins, legacyFiles, [] { QApplication::beep(); }});
     adapter::registerParameterPackets(decoders, intake);
     adapter::registerDailyDecoders(decoders, twins, legacyFiles);
+    adapter::registerPeriodDecoders(decoders, intake,
+                                    {twins, legacyFiles, adapter.alerts(), [] { QApplication::beep(); }});
+    adapter::registerCurrentDecoders(decoders, adapter.settings(), twins, legacyFiles);
+    adapter::registerAlarmSummaryDecoders(decoders, twins);
+    adapter::registerControllerDecoders(decoders, adapter.settings(), twins, adapter.alerts());
     adapter::PacketIntake packets(intake, decoders);
     packets.addAfterStore(&reserve);
+    adapter::NetRecords network(intake, decoders);
+    packets.setNetworkRecords(&network);
     adapter::LastRecordQuery queries(intake);
     adapter::routeIntake(adapter, packets, queries);
 
@@ -63,6 +78,12 @@ int main(int argc, char *argv[])
     QObject::connect(&form, &adapter::ui::MainForm::visibilityChanged, &adapter.window(), &winmsg::Window::setVisible);
     QObject::connect(&adapter.window(), &winmsg::Window::closeRequested, &form, &QWidget::close);
     QObject::connect(&adapter.window(), &winmsg::Window::showRequested, &form, &adapter::ui::MainForm::apply);
+    // The gap finder watches the form from its first show on.
+    const adapter::GapFinder gapFinder(intake.store, intake.ombrel, intake.clock);
+    adapter::TaskSender tasks(adapter.networkServerStart(), intake.ombrel);
+    adapter::GapScan gapScan(gapFinder, tasks, intake.clock);
+    gapScan.watch(&form);
+    QObject::connect(form.findHolesButton(), &QPushButton::clicked, &gapScan, &adapter::GapScan::Button1Click);
     form.apply(process::startupShowCommand());
 
     const int status = app.exec();

@@ -41,7 +41,14 @@ NetworkServerStart::NetworkServerStart(std::chrono::milliseconds windowDeadline,
 
 bool NetworkServerStart::startIfNeeded(const ombrel::Ombrel &ini)
 {
-    if (!anyComputerCallsIn(ini) || winmsg::FindWindow(QString(), serverCaption()) != 0)
+    return anyComputerCallsIn(ini) && start(ini);
+}
+
+bool NetworkServerStart::start(const ombrel::Ombrel &ini)
+{
+    if (starting_)
+        return true;
+    if (winmsg::FindWindow(QString(), serverCaption()) != 0)
         return false;
     const QString command = networkServerCommand(ini);
     const process::Started started = process::startCommandLine(command, winmsg::ShowCommand::Minimize);
@@ -49,13 +56,16 @@ bool NetworkServerStart::startIfNeeded(const ombrel::Ombrel &ini)
         fail(QStringLiteral("cannot start the network server \"%1\": %2").arg(command, started.error));
         return false;
     }
+    starting_ = true;
     auto *waiter = new process::WindowWaiter(QString(), serverCaption(), windowDeadline_, this);
     connect(waiter, &process::WindowWaiter::found, this, [this, waiter] {
         waiter->deleteLater();
+        starting_ = false;
         emit windowFound();
     });
     connect(waiter, &process::WindowWaiter::timedOut, this, [this, waiter, command] {
         waiter->deleteLater();
+        starting_ = false;
         fail(QStringLiteral("the network server \"%1\" started but its window %2 did not appear within %3 s")
                  .arg(command, serverCaption())
                  .arg(std::chrono::duration<double>(windowDeadline_).count()));

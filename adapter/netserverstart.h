@@ -29,6 +29,10 @@ class NetworkServerStart : public QObject {
 
     // True when it started the server (its window may still be on its way).
     bool startIfNeeded(const ombrel::Ombrel &ini);
+    // Starts the server minimised when its window is missing and no start of it is
+    // on its way; true when a start is on its way, which ends in windowFound() or
+    // failed().
+    bool start(const ombrel::Ombrel &ini);
 
   signals:
     void windowFound();
@@ -38,6 +42,7 @@ class NetworkServerStart : public QObject {
     void fail(const QString &reason);
 
     std::chrono::milliseconds windowDeadline_;
+    bool starting_ = false;
 };
 
 } // namespace qm::adapter

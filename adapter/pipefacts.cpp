@@ -39,6 +39,21 @@ int intField(const tables::Table &table, const char *name)
     return index < 0 ? 0 : table.field(index).asInt();
 }
 
+// The row the table stands on.
+IdentRow currentIdentRow(const tables::Table &ident)
+{
+    IdentRow row;
+    row.TypeTV = intField(ident, "TypeTV");
+    row.TypDan = intField(ident, "TypDan");
+    row.NPlat = intField(ident, "NPlat");
+    row.Period = intField(ident, "Period");
+    row.KontrH = ident.field(QStringLiteral("KontrH")).asTime();
+    row.items = {intField(ident, "Kondens"), intField(ident, "Rasch"), intField(ident, "Algoritm"),
+                 intField(ident, "B153"),    intField(ident, "B163"),  intField(ident, "Nak"),
+                 intField(ident, "Schet")};
+    return row;
+}
+
 } // namespace
 
 void readSectionItems(PacketContext &context, const QorSection &section, QDate today)
@@ -79,16 +94,14 @@ std::optional<IdentRow> findIdentRow(tables::Table &ident, int pipeKey)
 {
     if (!ident.locate(QStringLiteral("N_QorNit"), pipeKey))
         return std::nullopt;
-    IdentRow row;
-    row.TypeTV = intField(ident, "TypeTV");
-    row.TypDan = intField(ident, "TypDan");
-    row.NPlat = intField(ident, "NPlat");
-    row.Period = intField(ident, "Period");
-    row.KontrH = ident.field(QStringLiteral("KontrH")).asTime();
-    row.items = {intField(ident, "Kondens"), intField(ident, "Rasch"), intField(ident, "Algoritm"),
-                 intField(ident, "B153"),    intField(ident, "B163"),  intField(ident, "Nak"),
-                 intField(ident, "Schet")};
-    return row;
+    return currentIdentRow(ident);
+}
+
+std::optional<IdentRow> findIdentRow(tables::Table &ident, int serial, int run)
+{
+    if (!ident.locate(QStringLiteral("N_QorNit"), serial, QStringLiteral("Nitka"), run))
+        return std::nullopt;
+    return currentIdentRow(ident);
 }
 
 void applyIdentRow(PacketContext &context, const IdentRow &row)

@@ -38,6 +38,8 @@ struct IdentRow {
 // Locates the row of the pipe key; nothing when the table has none. Fields that an
 // older layout lacks read as 0.
 std::optional<IdentRow> findIdentRow(tables::Table &ident, int pipeKey);
+// The row of a network pipe: its serial number and its run in Nitka.
+std::optional<IdentRow> findIdentRow(tables::Table &ident, int serial, int run);
 
 // Every letter but 'i' and 'I' takes the device from the ident row: the family, the
 // firmware (`TypDan`, divided by 10 unless Cosvari), the board (`NPlat` mod 1000),

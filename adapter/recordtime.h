@@ -39,7 +39,6 @@ namespace timelayouts {
 using Clock = RecordTimeLayout::Clock;
 // Names tell the byte order of the date (Ymd: year, month, day) and what the time holds.
 inline constexpr RecordTimeLayout kYmdHms{0, 1, 2, 0xFF, 0xFF, Clock::Bytes, 3, 4, 5};
-inline constexpr RecordTimeLayout kYmdHms5{0, 1, 2, 0xFF, 0xFF, Clock::Bytes, 3, 4, 5, 0x1F};
 inline constexpr RecordTimeLayout kMdyHms{2, 0, 1, 0xFF, 0xFF, Clock::Bytes, 3, 4, 5};
 inline constexpr RecordTimeLayout kMdyHms5{2, 0, 1, 0xFF, 0xFF, Clock::Bytes, 3, 4, 5, 0x1F};
 inline constexpr RecordTimeLayout kMdyHmsSec6{2, 0, 1, 0xFF, 0xFF, Clock::Bytes, 3, 4, 5, 0xFF, 0x3F};

@@ -182,8 +182,9 @@ bool CChannel::FinishRequest()
     }
 }
 
-// The data-link program's window stays with `keep`; the links close their port
-// and socket, which forgets the kind of the connection.
+// Closes the port and the socket, which forgets the kind of the connection.
+// `keep` spares the data-link program's window, which only a connection through
+// that program has.
 void CChannel::Disconnect(bool keep)
 {
     Q_UNUSED(keep)

@@ -23,6 +23,7 @@ namespace qm::scanner {
 
 class ChannelLink;
 class LinkReplies;
+class ResultDialogHost;
 
 // A fixed pause of the complex (after opening a port, after a TCP connect); false
 // when a stop cut it short. Tests put in a shorter one.
@@ -46,6 +47,8 @@ struct ChannelEnvironment {
     // Where the data-link program's answers reach the channels; none: the
     // channels cannot exchange through it.
     std::shared_ptr<LinkReplies> linkReplies = nullptr;
+    // The result dialogs of view-only requests; none in the headless core.
+    std::shared_ptr<ResultDialogHost> resultDialogs = nullptr;
 };
 
 // One line to the flow computers: a serial port, a TCP peer or an instance of the

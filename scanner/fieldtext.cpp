@@ -21,8 +21,9 @@ void textToOemField(std::uint8_t *field, int width, const QString &text)
     std::memcpy(field, oem.constData(), static_cast<std::size_t>(std::min<qsizetype>(oem.size(), width)));
 }
 
-// Decimals of a printed value by its magnitude.
-int decimalsFor(double magnitude)
+} // namespace
+
+int DecimalsByMagnitude(double magnitude)
 {
     struct Step {
         double below;
@@ -38,8 +39,6 @@ int decimalsFor(double magnitude)
     }
     return 0;
 }
-
-} // namespace
 
 void SwapBytes32(std::uint8_t *field)
 {
@@ -79,7 +78,7 @@ QString FormatFloatAuto(const std::uint8_t *field, bool swap, double scale, cons
         | static_cast<std::uint32_t>(bytes[3]) << 24;
     const float value = std::bit_cast<float>(bits);
     const double magnitude = std::fabs(value * scale);
-    return QString::asprintf("%.*f", decimalsFor(magnitude), value < 0 ? -magnitude : magnitude) + unit;
+    return QString::asprintf("%.*f", DecimalsByMagnitude(magnitude), value < 0 ? -magnitude : magnitude) + unit;
 }
 
 } // namespace qm::scanner

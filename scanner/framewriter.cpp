@@ -4,6 +4,7 @@
 #include "scanner/channel.h"
 #include "scanner/frames.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -35,6 +36,13 @@ void FrameWriter::put(int offset, std::initializer_list<int> values)
 {
     for (const int value : values)
         m_frame[static_cast<std::size_t>(offset++)] = static_cast<std::uint8_t>(value);
+}
+
+void FrameWriter::putBytes(int offset, const std::uint8_t *bytes, int count)
+{
+    const int fits = std::clamp(static_cast<int>(m_frame.size()) - offset, 0, std::max(count, 0));
+    if (fits > 0)
+        std::memcpy(&m_frame[static_cast<std::size_t>(offset)], bytes, static_cast<std::size_t>(fits));
 }
 
 void FrameWriter::putWord(int offset, std::uint32_t word, bool reversed)

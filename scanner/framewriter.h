@@ -34,6 +34,9 @@ public:
 
     // Bytes from `offset` on; each value is sent as its low byte.
     void put(int offset, std::initializer_list<int> values);
+    // `count` bytes copied from `bytes` (a reply's data block sent back unchanged);
+    // what would pass the frame's end is left out.
+    void putBytes(int offset, const std::uint8_t *bytes, int count);
     // A 32-bit archive index, low byte first, or reversed.
     void putIndex(int offset, std::uint32_t index, bool reversed);
     // An IEEE single, little-endian, or reversed.

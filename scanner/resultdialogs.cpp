@@ -1,6 +1,8 @@
 #include "scanner/resultdialogs.h"
 
 #include "scanner/channel.h"
+#include "scanner/exchange.h"
+#include "scanner/frames.h"
 #include "scanner/pagingread.h"
 #include "scanner/resultrecords.h"
 #include "scanner/resulttexts.h"
@@ -174,10 +176,24 @@ int ShowResultDialog(CChannel &channel)
     const ResultDialogChoice choice = ChooseResultDialog(channel.request().letter, dialogDeviceOf(channel));
     if (!choice.exists())
         return 0;
+    ResultDialogHost *host = channel.environment().resultDialogs.get();
+    if (host && host->hasDialog(choice.procedure))
+        return host->show(channel, choice) ? 1 : 0;
     channel.PrintLog(
         pagingLine(text::kResultDialogChosen, channel)
             .arg(QString::fromLatin1(choice.procedure), QString::number(choice.templateId), QString::number(shownRecords(channel))));
     return 0;
+}
+
+bool WriteBackParameters(CChannel &channel)
+{
+    SealFrame(channel.GetSendFrame());
+    const bool written = Exchange(channel) == 1;
+    channel.PrintStatus(pagingLine(written ? text::kParamsWritten : text::kParamsNotWritten, channel)
+                            .arg(channel.GetComputerNumber())
+                            .arg(channel.GetRun())
+                            .arg(channel.RequestKindName()));
+    return written;
 }
 
 } // namespace qm::scanner

@@ -1,8 +1,9 @@
 #pragma once
 
 // The result dialog of a request that only views data: chosen by letter, family,
-// firmware and board. The dialogs themselves come later; until they exist the
-// channel's log box names the chosen dialog and the records it would show.
+// firmware and board, and shown by the scanner's windows (scanner/views). Where no
+// dialog is there to show, as in the headless core, the channel's log box names
+// the chosen dialog and the records it would show.
 namespace qm::scanner {
 
 class CChannel;
@@ -29,8 +30,25 @@ struct ResultDialogChoice {
 
 ResultDialogChoice ChooseResultDialog(char letter, const DialogDevice &device);
 
+// What shows the result dialogs for the channels of one scanner
+// (ChannelEnvironment::resultDialogs); the scanner's windows give one.
+class ResultDialogHost {
+public:
+    virtual ~ResultDialogHost() = default;
+    // True when a dialog of that procedure name can be shown.
+    virtual bool hasDialog(const char *procedure) const = 0;
+    // Shows the dialog for the channel from its worker thread and waits until the
+    // operator closes it; true when it ended with OK. The channel's stop closes it.
+    virtual bool show(CChannel &channel, const ResultDialogChoice &choice) = 0;
+};
+
 // Opens the result dialog of the channel's request on the worker thread; 1 when
 // it ended with OK and left a write frame in the send frame, else 0.
 int ShowResultDialog(CChannel &channel);
+
+// Sends the write frame an editor left in the send frame on the open link (its
+// CRC put in first) and writes the result line "записаны" or "не записаны" to the
+// status box; true when the computer accepted it. The caller stamps the history.
+bool WriteBackParameters(CChannel &channel);
 
 } // namespace qm::scanner

@@ -23,8 +23,12 @@ inline constexpr QStringView kPacketUnanswered = u"%1 не ответил";
 inline constexpr QStringView kNoAdapterWindow = u"нет окна KALMET";
 inline constexpr QStringView kRecordTooLong = u"запись длиннее пакета";
 
-// Until the result dialogs exist: the dialog chosen for a view-only request and
-// the records it would show.
+// Where no result dialog can be shown: the dialog chosen for a view-only request
+// and the records it would show.
 inline constexpr QStringView kResultDialogChosen = u"%1 Результат: %2 (шаблон %3), записей %4";
+
+// The parameters an editor wrote back, or failed to: address, run, request name.
+inline constexpr QStringView kParamsWritten = u"%1 Выч.%2 Т/п %3: %4 записаны";
+inline constexpr QStringView kParamsNotWritten = u"%1 Выч.%2 Т/п %3: %4 не записаны";
 
 } // namespace qm::scanner::text

@@ -91,7 +91,8 @@ void DataLinkStandIn::reportTrying()
     answer(kStillTrying);
     if (m_tryingLeft > 0 && --m_tryingLeft == 0) {
         m_tryingTimer.stop();
-        relay();
+        // As the real program, the reply comes a while after the last "still trying".
+        QTimer::singleShot(kTryingInterval, this, &DataLinkStandIn::relay);
     }
 }
 

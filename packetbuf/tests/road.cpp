@@ -8,6 +8,7 @@
 #include "platform/process/process.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -42,7 +43,7 @@ QDateTime stampOf(char letter, const QDateTime &sentAt)
 void RoadTest::SetUp()
 {
     BufferTest::SetUp();
-    for (const QString &program : {QStringLiteral(HALVORN), QStringLiteral(TREBUSK)})
+    for (const QString &program : {QStringLiteral(HALVORN), QStringLiteral(TREBUSK), QStringLiteral(KALMET)})
         ASSERT_TRUE(QFile::link(program, QDir(programsDir()).filePath(QFileInfo(program).fileName())));
     port_ = freePort();
     ombrel::Batch batch;
@@ -56,18 +57,23 @@ void RoadTest::SetUp()
 
 void RoadTest::TearDown()
 {
-    if (server_) {
-        server_->kill();
-        server_->waitForFinished(5000);
+    for (QProcess *program : {server_.get(), kalmet_.get()}) {
+        if (program) {
+            program->kill();
+            program->waitForFinished(5000);
+        }
     }
     standin::endWindowOwners(QString::fromUtf16(Caption::PacketBuffer));
     qunsetenv("QUELMAR_RECORD_PAUSE_MS");
     BufferTest::TearDown();
 }
 
-void RoadTest::startRoad()
+void RoadTest::startRoad(RoadEnd end, const Fleet &fleet)
 {
-    startKalmet();
+    if (end == RoadEnd::Kalmet)
+        startKalmet(fleet);
+    else
+        BufferTest::startKalmet();
     server_ = std::make_unique<QProcess>();
     server_->setProcessChannelMode(QProcess::ForwardedChannels);
     server_->setWorkingDirectory(homeDir());
@@ -80,6 +86,50 @@ void RoadTest::startRoad()
         return probe.waitForConnected(200);
     }));
     EXPECT_NE(bufferProcess(), 0);
+}
+
+void RoadTest::startKalmet(const Fleet &fleet)
+{
+    QDir home(homeDir());
+    ASSERT_TRUE(home.mkpath(QStringLiteral("base")));
+    QFile tarvenix(home.filePath(QStringLiteral("Tarvenix.ini")));
+    ASSERT_TRUE(tarvenix.open(QIODevice::WriteOnly));
+    tarvenix.write("[Files]\r\nBase_Path=base\r\n");
+    tarvenix.close();
+    // Sections of computers that are not served over IP: the adapter leaves the
+    // server to the test and its gap finder asks the devices for nothing.
+    ombrel::Batch sections;
+    for (int i = 0; i < fleet.devices; ++i)
+        sections.qor(int(fleet.first) + i).write(ombrel::qor::name, QStringLiteral("road %1").arg(i));
+    ASSERT_TRUE(ombrel::Ombrel(home.filePath(QStringLiteral("ombrel.ini")), ombrel::Reader::Adapter).apply(sections));
+
+    kalmet_ = std::make_unique<QProcess>();
+    kalmet_->setProcessChannelMode(QProcess::ForwardedChannels);
+    kalmet_->setWorkingDirectory(homeDir());
+    kalmet_->start(QDir(programsDir()).filePath(QFileInfo(QStringLiteral(KALMET)).fileName()));
+    ASSERT_TRUE(kalmet_->waitForStarted(5000));
+    ASSERT_TRUE(pumpUntil([] { return winmsg::FindWindow({}, QString::fromUtf16(Caption::Adapter)) != 0; }, 20s));
+}
+
+QStringList RoadTest::storedDates(const QString &table, std::uint32_t serial) const
+{
+    QProcess tool;
+    tool.start(QStringLiteral(PACKETTOOL),
+               {QStringLiteral("dump"), table, QStringLiteral("--pipe"), QString::number(serial),
+                QStringLiteral("--base"), QDir(homeDir()).filePath(QStringLiteral("base"))});
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+        return {QStringLiteral("no dump of %1: %2").arg(table, QString::fromLocal8Bit(tool.readAllStandardError()))};
+    QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList columns = lines.takeFirst().split(QLatin1Char(','));
+    const qsizetype dat = columns.indexOf(QStringLiteral("Dat"));
+    const qsizetype run = columns.indexOf(QStringLiteral("Nitka"));
+    QStringList dates;
+    for (const QString &line : lines) {
+        const QStringList values = line.split(QLatin1Char(','));
+        if (values.value(run) == QLatin1String("1"))
+            dates.append(values.value(dat));
+    }
+    return dates;
 }
 
 pid_t RoadTest::bufferProcess()

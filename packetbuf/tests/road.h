@@ -12,9 +12,8 @@
 // server halvorn, the packet buffer trebusk that the server starts, and at the
 // end the adapter's window "KALMET".
 //
-// The adapter at the end is a stand-in that records every packet, and stored()
-// reads back what reached it. Only startRoad() and stored() know which adapter
-// ends the road.
+// The adapter at the end is the real kalmet, whose live tables storedDates()
+// reads, or a stand-in that records every packet, which stored() reads back.
 namespace qm::packetbuf::test {
 
 // A fleet of devices with serials first, first + 1, ...; each sends `messages`
@@ -27,13 +26,17 @@ struct Fleet {
     QByteArray kinds = "rLua";
 };
 
+// The adapter at the end of the road.
+enum class RoadEnd { StandIn, Kalmet };
+
 class RoadTest : public BufferTest {
   protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The adapter, then the network server, which starts the packet buffer.
-    void startRoad();
+    // The adapter, then the network server, which starts the packet buffer. The
+    // real adapter stores the records of every device of `fleet`.
+    void startRoad(RoadEnd end = RoadEnd::StandIn, const Fleet &fleet = {});
     // The packet buffer's process, 0 when its window is missing.
     static pid_t bufferProcess();
 
@@ -41,13 +44,19 @@ class RoadTest : public BufferTest {
     // The packets the adapter must store for the fleet: each record of each
     // message, in the order each device sent them.
     static QList<NetRecordPacket> expectedPackets(const Fleet &fleet);
-    // The packets that reached the adapter, in order of arrival.
+    // The packets that reached the stand-in adapter, in order of arrival.
     QList<NetRecordPacket> stored() const;
+    // The Dat of each row of the device's run 1 in a live table of the real
+    // adapter, in table order, as the table tool prints them.
+    QStringList storedDates(const QString &table, std::uint32_t serial) const;
 
     quint16 port_ = 0;
 
   private:
+    void startKalmet(const Fleet &fleet);
+
     std::unique_ptr<QProcess> server_;
+    std::unique_ptr<QProcess> kalmet_;
 };
 
 } // namespace qm::packetbuf::test

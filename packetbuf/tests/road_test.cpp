@@ -18,12 +18,17 @@ QMap<std::uint32_t, QList<NetRecordPacket>> bySerial(const QList<NetRecordPacket
     return grouped;
 }
 
+QString timestamp(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+}
+
 using NetworkRoadTest = RoadTest;
 
 TEST_F(NetworkRoadTest, TheRecordsOfThreeDevicesReachTheAdapterOneByOneInTheOrderSent)
 {
     const Fleet fleet{70001, 3, 2, "drLuas"};
-    startRoad();
+    startRoad(RoadEnd::StandIn);
     const auto devices = startDevices(fleet);
     ASSERT_TRUE(pumpUntil([&] { return allFinished(devices); }, 30s));
     for (const auto &device : devices) {
@@ -34,6 +39,29 @@ TEST_F(NetworkRoadTest, TheRecordsOfThreeDevicesReachTheAdapterOneByOneInTheOrde
     ASSERT_TRUE(pumpUntil([&] { return stored().size() >= expected.size(); }, 30s));
     pumpUntil([] { return false; }, 100ms);
     EXPECT_EQ(bySerial(stored()), bySerial(expected));
+}
+
+TEST_F(NetworkRoadTest, TheAdapterStoresTheRecordsOfEveryDeviceInItsTables)
+{
+    // Both messages of a device carry the same day: its daily row is stored once.
+    const Fleet fleet{70101, 3, 2, "duas"};
+    startRoad(RoadEnd::Kalmet, fleet);
+    const auto devices = startDevices(fleet);
+    ASSERT_TRUE(pumpUntil([&] { return allFinished(devices); }, 30s));
+    const QDateTime first(QDate(2023, 3, 15), QTime(10, 0));
+    const QStringList events{timestamp(first), timestamp(first.addSecs(3600))};
+    for (std::uint32_t serial = fleet.first; serial < fleet.first + std::uint32_t(fleet.devices); ++serial) {
+        SCOPED_TRACE(serial);
+        ASSERT_TRUE(pumpUntil([&] { return storedDates(QStringLiteral("vmesh"), serial).size() == 2; }, 30s));
+        EXPECT_EQ(storedDates(QStringLiteral("sut38"), serial),
+                  QStringList{timestamp(QDateTime(first.date(), QTime(0, 0)))});
+        EXPECT_EQ(storedDates(QStringLiteral("avar"), serial), events);
+        EXPECT_EQ(storedDates(QStringLiteral("vmesh"), serial), events);
+        // The static record's reading time has seconds of its own.
+        const QStringList read = storedDates(QStringLiteral("stat"), serial);
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_TRUE(read[0].startsWith(timestamp(first.addSecs(3600)).left(17))) << read[0].toStdString();
+    }
 }
 
 } // namespace

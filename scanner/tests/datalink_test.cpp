@@ -217,8 +217,12 @@ TEST_F(DataLinks, StillTryingThenDone)
     configure(computerSection(5, moscad(5)), QStringLiteral("--trying 2"));
     auto channel = connected(5);
     ASSERT_EQ(exchangeOnWorker(*channel), 1);
-    EXPECT_EQ(statusCount("Zoltrane пытается получить данные"), 2);
-    EXPECT_EQ(output->status().size(), 2);
+    // Answers that follow each other at once may meet the worker as one: it shows
+    // the "still trying" it sees and nothing else.
+    const int trying = statusCount("Zoltrane пытается получить данные");
+    EXPECT_GE(trying, 1);
+    EXPECT_LE(trying, 2);
+    EXPECT_EQ(output->status().size(), trying);
 }
 
 TEST_F(DataLinks, ComputersThatKeepSilentFailTheExchange)

@@ -263,11 +263,17 @@ TEST_F(Frames, DailyAlarmIndexIsRaisedToTheFirstIndex)
     EXPECT_EQ(channel->work().archiveIndex, 500u);
 }
 
+// A view of operative data goes by archive index; a read into the database by
+// time, since the database answers the time of its last stored record.
 TEST_F(Frames, OperativeReadByIndexIsByteReversed)
 {
     configure(Kind::Eeprom, 45, 1, QStringLiteral("SHB"), 'h');
+    channel->request().writeToDatabase = false;
     channel->work().archiveIndex = 0x01020304;
     EXPECT_EQ(build(), "AA 05 0E 2A 02 04 01 02 03 04 FF 00 D4 FE");
+    configure(Kind::Eeprom, 45, 1, QStringLiteral("SHB"), 'h');
+    const QString byTime = build();
+    EXPECT_TRUE(byTime.startsWith(QStringLiteral("AA 05 12 0E 02 00 18 03 05 07 08 19 04 06 0A 3B"))) << byTime.toStdString();
 }
 
 TEST_F(Frames, CycleIntervalComesFromTheWindowsSection)

@@ -347,7 +347,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A view on firmware 41 reads the daily archive of the period first.
         ChainCase{"ViewReadsTheDailyArchiveFirst", eeprom(41), eepromKeys(41), 'L', false, "0", {40, 42}},
         // The index the database holds: the alarms alone.
-        ChainCase{"KnownIndexReadsTheAlarmsAlone", eeprom(45), eepromKeys(45), 'L', true, "103,0", {42}}),
+        ChainCase{"KnownIndexReadsTheAlarmsAlone", eeprom(45), eepromKeys(45), 'L', true, "103,0", {42}},
+        // Operative data read by index when viewed, by time into the database: the
+        // database answers with the time of the last stored record.
+        ChainCase{"OperativeViewReadsByIndex", eeprom(45), eepromKeys(45) + "req_to_sec=1\npoIndH=1\n", 'h', false,
+                  "0", {42}},
+        ChainCase{"OperativeIntoTheDatabaseReadsByTime", eeprom(45), eepromKeys(45) + "req_to_sec=1\npoIndH=1\n", 'h',
+                  true, "0", {14}}),
     [](const auto &info) { return info.param.name; });
 
 // Cycle records by interval on board 21: an hourly read at each end of the
@@ -368,6 +374,37 @@ TEST_F(Requests, CycleRecordsByIntervalReadTheHourlyArchiveAtBothEndsFirst)
     EXPECT_EQ(frames.at(0).mid(3, 7), QByteArray("\x2C\x01\x01\x18\x05\x1E\x14", 7)) << "44, from 20:00";
     EXPECT_EQ(frames.at(1).mid(3, 7), QByteArray("\x2C\x01\x01\x18\x05\x1E\x16", 7)) << "44, from 22:00";
     EXPECT_EQ(frames.at(2).at(3), 42);
+}
+
+// A Tarvenix daily read into the database whose last stored day lies before 2000
+// (two-digit years from 50 count in the 1900s) is read once more from 2000.
+TEST_F(Requests, ATarvenixReadFromBefore2000IsReadAgainFrom2000)
+{
+    startAdapter(QStringLiteral("%1,0").arg(storedUpTo(at(1960, 12, 30))));
+    device({Protocol::Tarvenix, kAddress, 0, 1}).archives().generate('d', at(2024, 5, 1), kDay, 3);
+    onTcp(QStringLiteral("type=TARVENIX\n"));
+    run(form('d'));
+    QList<QByteArray> firstPages;
+    for (const QByteArray &frame : line.requests())
+        if (frame.at(5) == 0)
+            firstPages.append(frame.mid(6, 3));
+    EXPECT_EQ(firstPages, QList<QByteArray>({QByteArray("\x0C\x1E\x3C", 3), QByteArray("\x01\x01\x00", 3)}));
+}
+
+// The controller's short identifier leads to the whole one, which is stored.
+TEST_F(Requests, TheControllersShortIdentifierLeadsToTheWholeOne)
+{
+    startAdapter();
+    device({Protocol::Controller, kAddress, 6, 1});
+    onTcp(QStringLiteral("type=PELMARK\nnVersPO=6\n"));
+    run(form('S'));
+    const QList<QByteArray> frames = line.requests();
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_NE(frames.at(0), frames.at(1));
+    const QList<winmsg::Message> packets = receivedOf(kAdapter, WM_COPYDATA);
+    ASSERT_EQ(packets.size(), 1);
+    EXPECT_EQ(PacketKey::unpack(packets.front().dwData).letter, 'I');
+    EXPECT_TRUE(statusHas(u"Контр. 17: Идентификатор Hemlar считаны"));
 }
 
 // On the first of a month "yesterday" is the last day of the month before.
@@ -395,8 +432,8 @@ TEST_F(Requests, StopInTheMiddleOfAPagedDailyReadHandsOverBothPages)
     DeviceModel &d = device(mirelda());
     d.archives().generate('d', at(2024, 3, 1), kDay, 40);
     d.setPageRecords(8);
-    line.setReplyDelay(150ms);
-    startCore(direct(1), {}, ports({{1, line.startPty()}}));
+    line.setReplyDelay(500ms); // the stop comes well before the third page
+    startCore(QStringLiteral("wait=3000\n") + direct(1), {}, ports({{1, line.startPty()}}));
     core->StartRequest(form('d'));
     ASSERT_TRUE(winmsg::test::pumpUntil([&] { return line.requests().size() >= 3; }, 10s));
     const auto asked = std::chrono::steady_clock::now();

@@ -1,7 +1,13 @@
 #include "scanner/resultdialogs.h"
 
+#include "common/crc16.h"
+#include "linkfixture.h"
 #include "scanner/channel.h"
+#include "scanner/framewriter.h"
+#include "scanner/link.h"
 #include "scannerfixture.h"
+
+#include <chrono>
 
 namespace qm::scanner {
 namespace {
@@ -138,6 +144,67 @@ TEST_F(ResultDialogOfAChannel, LogsTheChosenDialog)
     channel->SetRequest(1, 'V', false, {});
     EXPECT_EQ(ShowResultDialog(*channel), 0);
     EXPECT_EQ(output->log().size(), 2); // no dialog, no line
+}
+
+// The write an editor left in the send frame goes to a Mirelda computer on a
+// pseudo-terminal; the engine puts its CRC in and reports the outcome.
+class ParameterWriteBack : public testing::LinkHome {
+protected:
+    void SetUp() override
+    {
+        LinkHome::SetUp();
+        line.addDevice(std::make_shared<emulators::DeviceModel>(
+            emulators::DeviceIdentity{emulators::Protocol::Mirelda, 5, 30, 1, false}));
+        line.setPieceGap(std::chrono::milliseconds(2));
+        writeIni(computerSection(5, direct(3) + QStringLiteral("password=Zq7!Zq7!\n")) +
+                 ports({{3, line.startPty()}}));
+        channel = channelOf(5);
+        ASSERT_TRUE(channel->link().Connect());
+        channel->SetRequest(2, 's', false, {});
+        // As an editor leaves it: header, run, password, data; then a stale CRC.
+        FrameWriter frame;
+        frame.put(0, {0xAA, 5});
+        frame.setHeader(27, 3);
+        frame.put(4, {2});
+        frame.putSecret(5, channel->GetPassword(), 16);
+        frame.putFloat(21, 0.68f, true);
+        frame.commit(*channel);
+        channel->GetSendFrame()[25] = 0;
+        channel->GetSendFrame()[26] = 0;
+    }
+    // Every line the channel wrote anywhere.
+    QStringList everyLine() const { return output->log() + output->status() + linkOutput->logFile(); }
+
+    emulators::DeviceEmulator line;
+    std::unique_ptr<CChannel> channel;
+};
+
+TEST_F(ParameterWriteBack, SealsSendsAndReportsWithoutThePassword)
+{
+    for (const int dumpMode : {0, 2}) {
+        channel->SetDumpMode(dumpMode);
+        ASSERT_TRUE(WriteBackParameters(*channel));
+    }
+    ASSERT_FALSE(line.requests().isEmpty());
+    const QByteArray sent = line.requests().last();
+    EXPECT_TRUE(HasValidCrc16(sent.right(27))) << sent.toHex(' ').toStdString();
+    const QStringList status = output->status();
+    ASSERT_EQ(status.size(), 2);
+    EXPECT_TRUE(status.front().endsWith(QString::fromUtf8(" Выч.5 Т/п 2: Стат. параметры записаны")))
+        << status.front().toStdString();
+    EXPECT_FALSE(linkOutput->logFile().isEmpty()) << "the dump of mode 0 goes to the log file";
+    for (const QString &text : everyLine()) {
+        EXPECT_FALSE(text.contains(QLatin1String("Zq7!"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("5a 71 37 21"))) << text.toStdString();
+    }
+}
+
+TEST_F(ParameterWriteBack, ASilentComputerIsReportedNotWritten)
+{
+    line.injectFault(emulators::Fault::Silence, -1);
+    EXPECT_FALSE(WriteBackParameters(*channel));
+    ASSERT_EQ(output->status().size(), 1);
+    EXPECT_TRUE(output->status().front().endsWith(QString::fromUtf8("Стат. параметры не записаны")));
 }
 
 } // namespace

@@ -1,0 +1,294 @@
+// Records of flow computers that call in, sent to the adapter's window as the packet
+// buffer sends them: each decoder's record from a fixture, the short daily record,
+// records sent twice, the ident row and the section facts of a new computer.
+#include "adapter/decoders/alarmsummaries.h"
+#include "adapter/decoders/dailydecoders.h"
+#include "adapter/decoders/perioddecoders.h"
+#include "adapter/decoders/staticparams.h"
+#include "adapter/eventdecoders.h"
+#include "adapter/netrecords.h"
+#include "adapter/schemas.h"
+#include "adapter/tests/intakesupport.h"
+#include "common/captions.h"
+#include "common/crc16.h"
+#include "common/messages.h"
+#include "common/timecodes.h"
+#include "platform/codepage/codepage.h"
+
+#include <QFile>
+
+namespace qm::adapter::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t kSerial = 512034;
+const QDateTime kRecordTime(QDate(2025, 6, 14), QTime(10, 37));
+
+// Header (run, model 7, board 21, firmware 45, letter) and the record from its type
+// byte: `patches` at record offsets, the time at 1..3, the record's CRC at its end.
+QByteArray netPacket(char letter, int run, int type, int length, const QDateTime &time,
+                     std::initializer_list<std::pair<int, QByteArray>> patches = {})
+{
+    QByteArray record(length - 2, '\0');
+    record[0] = char(type);
+    record.replace(1, 3, *DeviceMinutes::pack(time));
+    for (const auto &[offset, bytes] : patches)
+        record.replace(offset, bytes.size(), bytes);
+    AppendCrc16(record);
+    QByteArray header(1, char(run));
+    header += QByteArray::fromHex("07152d");
+    header += letter;
+    return header + record;
+}
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+class NetworkIntake : public IntakeTest {
+  protected:
+    void SetUp() override
+    {
+        IntakeTest::SetUp();
+        writeOmbrel("[qor512034]\nIPServ=1\nnrun=2\n");
+        twins = std::make_unique<FoxProTwins>(adapter->settings(), setup->store.database());
+        legacyFiles = std::make_unique<LegacyFiles>(adapter->settings(), setup->ombrel, LegacyFiles::Retry{3, 10ms});
+        registerDailyDecoders(decoders, *twins, *legacyFiles);
+        registerStaticDecoders(decoders, *twins, *legacyFiles, setup->ombrel);
+        registerEventDecoders(decoders, *setup, {adapter->databases().types, alerts, *twins, *legacyFiles, [] {}});
+        registerPeriodDecoders(decoders, *setup, {*twins, *legacyFiles, alerts, [] {}});
+        registerAlarmSummaryDecoders(decoders, *twins);
+        network = std::make_unique<NetRecords>(*setup, decoders);
+        packets->setNetworkRecords(network.get());
+    }
+
+    void TearDown() override
+    {
+        network.reset();
+        decoders = Decoders{};
+        legacyFiles.reset();
+        twins.reset();
+        IntakeTest::TearDown();
+    }
+
+    std::int32_t send(const QByteArray &data) const { return sendNetworkPacket(kSerial, data); }
+
+    // The rows of the run, field name → value.
+    QList<QVariantMap> rowsOf(const QString &table, int run) const
+    {
+        QList<QVariantMap> rows;
+        if (!base().exists(table))
+            return rows;
+        tables::Table live = base().open(table);
+        live.setFilter(QStringLiteral("N_QorNit"), int(kSerial), QStringLiteral("Nitka"), run);
+        for (bool more = live.first(); more; more = live.next()) {
+            QVariantMap row;
+            for (int i = 0; i < live.fieldCount(); ++i)
+                row.insert(live.fields()[i].name, live.field(i).asVariant());
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    std::size_t notices()
+    {
+        pumpPosted();
+        return std::size_t(std::count_if(viewer->received.begin(), viewer->received.end(),
+                                         [](const winmsg::Message &m) { return m.msg == WM_DATA_STORED; }));
+    }
+
+    ombrel::SectionReader<ombrel::Kind::Qor> section() const
+    {
+        return ombrel::Ombrel(inHome(QStringLiteral("ombrel.ini")), ombrel::Reader::Adapter)
+            .snapshot()
+            .qor(int(kSerial));
+    }
+
+    std::unique_ptr<FoxProTwins> twins;
+    std::unique_ptr<LegacyFiles> legacyFiles;
+    std::unique_ptr<NetRecords> network;
+};
+
+TEST_F(NetworkIntake, EachDecoderStoresItsRecordWithTheSerialNumberAndTheRun)
+{
+    const struct {
+        const char *table;
+        QByteArray data;
+        QVariantMap row;
+        bool notice;
+    } cases[] = {
+        {"sut38",
+         netPacket('d', 1, 1, 124, kRecordTime, {{9, hex("00e44046")}, {13, hex("00007a43")}, {61, hex("02")}}),
+         {{"Dat", QDateTime(kRecordTime.date(), QTime(10, 0))}, {"Rasx", 12345.0}, {"QRU", 250.0}, {"Av", "A"}},
+         true},
+        // 10 code, 11 kind, 12 number, 15 value
+        {"avar",
+         netPacket('a', 1, 16, 16, kRecordTime, {{5, hex("8202040000")}, {10, hex("0000c03f")}}),
+         {{"Dat", kRecordTime}, {"T_Avar", 130}, {"T_Param", 2}, {"N_Par", 4}, {"Val", 1.5}},
+         false},
+        // 6 kind, 8..11 old value, 12..15 new value
+        {"vmesh",
+         netPacket('u', 1, 8, 24, kRecordTime, {{6, hex("0700000020410000a041")}}),
+         {{"Dat", kRecordTime}, {"Ch_Par", 7}, {"SVal1", 10.0}, {"SVal2", 20.0}},
+         true},
+        {"rour", netPacket('r', 1, 2, 76, kRecordTime), {{"Dat", QDateTime(kRecordTime.date(), QTime(10, 0))}}, true},
+        // 20..27 the alarm mask
+        {"sutavar38",
+         netPacket('L', 1, 3, 50, kRecordTime, {{20, hex("0100000000000040")}}),
+         {{"AlarmSit", Q_INT64_C(0x4000000000000001)}},
+         false},
+        // the reading time at data offset 459
+        {"stat",
+         netPacket('s', 1, 5, 528, kRecordTime, {{454, *DeviceMinutes::pack(kRecordTime)}}),
+         {{"Dat", kRecordTime}},
+         true},
+    };
+    std::size_t expectedNotices = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(send(c.data), PacketIntake::kStored);
+        const QList<QVariantMap> rows = rowsOf(QString::fromLatin1(c.table), 1);
+        ASSERT_EQ(rows.size(), 1);
+        for (auto field = c.row.begin(); field != c.row.end(); ++field)
+            EXPECT_EQ(rows[0].value(field.key()), field.value()) << field.key().toStdString();
+        expectedNotices += c.notice ? 1 : 0;
+        EXPECT_EQ(notices(), expectedNotices) << "an alarm record posts no notice";
+    }
+    const QList<QVariantMap> ident = rowsOf(QStringLiteral("ident"), 1);
+    ASSERT_EQ(ident.size(), 1) << "one ident row for the run, made by its first record";
+    EXPECT_EQ(ident[0].value(QStringLiteral("TypeTV")), 2);
+    EXPECT_EQ(ident[0].value(QStringLiteral("QorType")), 7);
+}
+
+TEST_F(NetworkIntake, AShortDailyRecordStoresWhatLiesInsideIt)
+{
+    const QByteArray longRecord = netPacket('d', 2, 1, 124, kRecordTime,
+                                            {{9, hex("00e44046")},
+                                             {66, hex("0000403f")},
+                                             {74, hex("0000a041")},
+                                             {78, hex("0c00000000006040")},
+                                             {118, hex("00008040")}});
+    // The first 74 bytes and a CRC of their own, as the packet buffer passes it on.
+    QByteArray shortRecord = longRecord.left(5 + 74);
+    AppendCrc16(shortRecord);
+    EXPECT_EQ(send(shortRecord), PacketIntake::kStored);
+
+    const QList<QVariantMap> rows = rowsOf(QStringLiteral("sut38"), 2);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(QStringLiteral("Rasx")), 12345.0);
+    EXPECT_EQ(rows[0].value(QStringLiteral("Plotn")), 0.75);
+    for (const char *beyond : {"Energy", "SchBeg", "QsuEnd", "QsuAvEnd", "EnergyEnd", "EnergyAvEnd", "EnergyAv"})
+        EXPECT_TRUE(rows[0].value(QLatin1StringView(beyond)).isNull()) << beyond;
+
+    // A record of another length is refused before anything is read.
+    EXPECT_EQ(send(longRecord.left(5 + 100)), PacketIntake::kNotStored);
+    EXPECT_EQ(rowsOf(QStringLiteral("sut38"), 2).size(), 1);
+}
+
+TEST_F(NetworkIntake, ARecordSentAgainIsStoredOnce)
+{
+    const QByteArray daily = netPacket('d', 1, 1, 124, kRecordTime);
+    EXPECT_EQ(send(daily), PacketIntake::kStored);
+    EXPECT_EQ(send(daily), PacketIntake::kStored) << "the packet buffer stops sending it";
+    EXPECT_EQ(rowsOf(QStringLiteral("sut38"), 1).size(), 1);
+    EXPECT_EQ(notices(), 2u);
+    // Another minute of the same hour is the same row.
+    EXPECT_EQ(send(netPacket('d', 1, 1, 124, kRecordTime.addSecs(60))), PacketIntake::kStored);
+    EXPECT_EQ(rowsOf(QStringLiteral("sut38"), 1).size(), 1);
+    // The same day of the other run is a row of its own.
+    EXPECT_EQ(send(netPacket('d', 2, 1, 124, kRecordTime)), PacketIntake::kStored);
+    EXPECT_EQ(rowsOf(QStringLiteral("sut38"), 2).size(), 1);
+
+    // Alarms at one time are told apart by their code.
+    const QByteArray alarm = netPacket('a', 1, 16, 16, kRecordTime, {{5, hex("82")}});
+    EXPECT_EQ(send(alarm), PacketIntake::kStored);
+    EXPECT_EQ(send(alarm), PacketIntake::kStored);
+    EXPECT_EQ(send(netPacket('a', 1, 16, 16, kRecordTime, {{5, hex("83")}})), PacketIntake::kStored);
+    EXPECT_EQ(rowsOf(QStringLiteral("avar"), 1).size(), 2);
+
+    // Interventions by the parameter changed.
+    const QByteArray change = netPacket('u', 1, 4, 24, kRecordTime, {{6, hex("07")}});
+    EXPECT_EQ(send(change), PacketIntake::kStored);
+    EXPECT_EQ(send(change), PacketIntake::kStored);
+    EXPECT_EQ(send(netPacket('u', 1, 4, 24, kRecordTime, {{6, hex("08")}})), PacketIntake::kStored);
+    EXPECT_EQ(rowsOf(QStringLiteral("vmesh"), 1).size(), 2);
+
+    // Hours by their time.
+    const QByteArray hour = netPacket('r', 1, 2, 76, kRecordTime);
+    EXPECT_EQ(send(hour), PacketIntake::kStored);
+    EXPECT_EQ(send(hour), PacketIntake::kStored);
+    EXPECT_EQ(rowsOf(QStringLiteral("rour"), 1).size(), 1);
+
+    // Daily alarm summaries by their time and mask.
+    const QByteArray summary = netPacket('L', 1, 3, 50, kRecordTime, {{20, hex("01")}});
+    EXPECT_EQ(send(summary), PacketIntake::kStored);
+    EXPECT_EQ(send(summary), PacketIntake::kStored);
+    EXPECT_EQ(send(netPacket('L', 1, 3, 50, kRecordTime, {{20, hex("03")}})), PacketIntake::kStored);
+    EXPECT_EQ(rowsOf(QStringLiteral("sutavar38"), 1).size(), 2);
+}
+
+TEST_F(NetworkIntake, AnOlderDailyTableGainsTheRunBeforeItsRecords)
+{
+    tables::FieldList older = schemas::sutki.fieldList();
+    older.removeIf([](const tables::FieldDef &field) { return field.name == QLatin1String("Nitka"); });
+    base().create(QStringLiteral("sut38"), older);
+    EXPECT_EQ(send(netPacket('d', 2, 1, 124, kRecordTime)), PacketIntake::kStored);
+    EXPECT_EQ(send(netPacket('d', 2, 1, 124, kRecordTime)), PacketIntake::kStored);
+    EXPECT_EQ(rowsOf(QStringLiteral("sut38"), 2).size(), 1);
+}
+
+TEST_F(NetworkIntake, TheMeterKindOfTheRunDecidesTheDifferentialPressureMark)
+{
+    // The flag bits 01 give "'", which a counter meter that is not ultrasonic shows as " ".
+    putIdent(int(kSerial), {{"Nitka", 1}, {"TypeTV", 2}, {"Schet", 1}, {"KontrH", QTime(10, 0)}});
+    EXPECT_EQ(send(netPacket('d', 1, 1, 124, kRecordTime, {{5, hex("0100c03f")}})), PacketIntake::kStored);
+    writeOmbrel("[qor512034]\nIPServ=1\nUltr1=1\n");
+    EXPECT_EQ(send(netPacket('d', 1, 1, 124, kRecordTime.addDays(1), {{5, hex("0100c03f")}})), PacketIntake::kStored);
+    const QList<QVariantMap> rows = rowsOf(QStringLiteral("sut38"), 1);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value(QStringLiteral("PP")), QStringLiteral(" "));
+    EXPECT_EQ(rows[1].value(QStringLiteral("PP")), QStringLiteral("'")) << "an ultrasonic run";
+}
+
+TEST_F(NetworkIntake, AStaticRecordOfANewComputerWritesItsNamesIntoItsSection)
+{
+    const QByteArray fullName(32, 'N');
+    const QByteArray data = netPacket('s', 2, 5, 528, kRecordTime,
+                                      {{109, codepage::toCp866(QStringLiteral("Нитка Юг\r\n[modules]\r\nhalvorn=x"))},
+                                       {173, fullName},
+                                       {296, QByteArray("RVG-G65\rrest")},
+                                       {350, codepage::toCp866(QStringLiteral("ГРС Заречная"))},
+                                       {376, QByteArray("SN 20417")},
+                                       {414, QByteArray("v4.6 build 12")},
+                                       {454, *DeviceMinutes::pack(kRecordTime)}});
+    EXPECT_EQ(send(data), PacketIntake::kStored);
+
+    const QList<QVariantMap> ident = rowsOf(QStringLiteral("ident"), 2);
+    ASSERT_EQ(ident.size(), 1);
+    EXPECT_EQ(ident[0].value(QStringLiteral("N_QorNit")), int(kSerial));
+    EXPECT_EQ(ident[0].value(QStringLiteral("TypeTV")), 2);
+
+    const auto qor = section();
+    EXPECT_EQ(qor.read(ombrel::qor::run, 2), QStringLiteral("Нитка Юг[modules]halvorn=x"))
+        << "no line break reaches the file";
+    EXPECT_EQ(qor.read(ombrel::qor::complname), QStringLiteral("ГРС Заречная"));
+    EXPECT_EQ(qor.read(ombrel::qor::Zav_N), QStringLiteral("SN 20417"));
+    EXPECT_EQ(qor.read(ombrel::qor::versPOstr), QStringLiteral("v4.6 build 12"));
+    EXPECT_EQ(qor.read(ombrel::qor::count_type, 2), QString::fromLatin1(fullName + "RVG-G65"));
+    const ombrel::Ombrel ini(inHome(QStringLiteral("ombrel.ini")), ombrel::Reader::Adapter);
+    EXPECT_FALSE(ini.snapshot().modules().has(ombrel::modules::halvorn));
+    EXPECT_FALSE(ini.snapshot().sectionNames().contains(QStringLiteral("modules"), Qt::CaseInsensitive));
+}
+
+TEST_F(NetworkIntake, RecordsOfAComputerWithoutSectionAreDropped)
+{
+    writeOmbrel("[qor7]\nIPServ=1\n");
+    EXPECT_EQ(send(netPacket('d', 1, 1, 124, kRecordTime)), PacketIntake::kStored);
+    EXPECT_FALSE(base().exists(QStringLiteral("sut38")));
+    EXPECT_EQ(notices(), 0u);
+}
+
+} // namespace
+} // namespace qm::adapter::test

@@ -1,0 +1,1 @@
+quelmar_fuzz(current_decoders_fuzz SOURCES current_decoders_fuzz.cpp DEPS adapter_current)

@@ -1,0 +1,138 @@
+// One operative, hourly or cycle record of arbitrary bytes through the decoder of
+// its first byte's choosing, with the device facts of the next bytes, into its
+// table whose rows are rolled back: local records of every layout, with the
+// flow-bound check against a limits table, and network hourly records.
+#include "adapter/decoders/flowbounds.h"
+#include "adapter/decoders/perioddecoder.h"
+#include "adapter/decoders/periodlayouts.h"
+#include "adapter/decoders/rourzmc.h"
+#include "adapter/livestore.h"
+#include "adapter/netpacket.h"
+#include "adapter/packettables.h"
+
+#include <QDir>
+#include <QtEndian>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include <unistd.h>
+
+using namespace qm;
+using namespace qm::adapter;
+
+namespace {
+
+QString folderOf(const char *what)
+{
+    return QDir::temp().filePath(QStringLiteral("fuzz-period-%1-%2").arg(QLatin1String(what)).arg(::getpid()));
+}
+
+QString tableFolder(const char *what)
+{
+    const QString path = folderOf(what);
+    QDir().mkpath(path);
+    return path;
+}
+
+class NoAlerts : public Alerts {
+  public:
+    void flowOutOfBounds(const FlowViolation &) override {}
+    void watchedAlarm(const WatchedAlarm &) override {}
+    void reserveFolderUnavailable(bool) override {}
+    void chromatographStatus(const QStringList &) override {}
+};
+
+// Limits for pipe 71 in the working folder, so that the check reads them.
+tables::Database workWithLimits()
+{
+    const tables::Database work(tableFolder("work"));
+    using T = tables::FieldType;
+    work.create(QStringLiteral("Granic"),
+                {{"N_QorNit", T::Long}, {"Rasx_Min", T::Float}, {"Rasx_Max", T::Float}});
+    tables::Table granic = work.open(QStringLiteral("Granic"));
+    granic.append();
+    granic.field(u"N_QorNit").setInt(71);
+    granic.field(u"Rasx_Min").setDouble(1);
+    granic.field(u"Rasx_Max").setDouble(2);
+    granic.post();
+    return work;
+}
+
+struct Setup {
+    Setup()
+    {
+        settings.Control_Rasx = 10;
+        std::atexit([] {
+            QDir(folderOf("live")).removeRecursively();
+            QDir(folderOf("work")).removeRecursively();
+        });
+    }
+    AdapterSettings settings; // no twins, no legacy files
+    LiveStore store{LiveTables(tables::Database(tableFolder("live")), QString())};
+    FoxProTwins twins{settings, store.database()};
+    LegacyFiles legacyFiles{
+        settings, ombrel::Ombrel(QDir::temp().filePath(QStringLiteral("fuzz-period.ini")), ombrel::Reader::Adapter)};
+    NoAlerts alerts;
+    std::shared_ptr<const FlowBoundCheck> check =
+        std::make_shared<const FlowBoundCheck>(settings, workWithLimits(), alerts, std::function<void()>());
+};
+
+QString tableOf(char letter)
+{
+    return letter == 'h' ? QStringLiteral("hour1") : letter == 'k' ? QStringLiteral("cykl") : QStringLiteral("rour");
+}
+
+void decode(Setup &setup, Decoder &decoder, PacketContext &context, qsizetype size)
+{
+    PacketTables tables(setup.store);
+    tables.adopt(setup.store.openUsable(tableOf(context.letter)));
+    try {
+        decoder.decode(context, RecordCursor(context.data, 0, size), tables);
+    } catch (const std::runtime_error &) {
+        // A record the decoder refuses fails its packet; nothing is committed.
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    static Setup setup;
+    if (size < 5 || size > 4096)
+        return 0;
+    const auto *raw = reinterpret_cast<const char *>(bytes);
+    const std::span<const period::PeriodLayout> layouts = period::layouts();
+    const std::size_t choice = bytes[0] % (layouts.size() + 1);
+    if (choice == layouts.size()) {
+        try {
+            PacketContext context =
+                networkContext(qFromLittleEndian<std::uint16_t>(raw + 1), QByteArray(raw + 3, qsizetype(size - 3)));
+            context.ident.Nak = bytes[3] & 1;
+            context.ident.Schet = bytes[3] >> 1 & 1;
+            period::RourZMC decoder;
+            if (decoder.bytesRead(context) <= context.dataLength())
+                decode(setup, decoder, context, context.dataLength());
+        } catch (const std::runtime_error &) {
+        }
+        return 0;
+    }
+    const period::PeriodLayout &layout = layouts[choice];
+    if (qsizetype(size) - 4 < layout.size)
+        return 0;
+    PacketContext context;
+    context.letter = layout.letters[bytes[1] % std::strlen(layout.letters)];
+    context.run = 1;
+    context.pipeKey = 71;
+    context.firmware = bytes[1] >> 2 & 0x3F;
+    context.board = (bytes[2] & 1) ? 21 : 5;
+    context.ident.Kondens = bytes[2] >> 1 & 1;
+    context.ident.Schet = bytes[2] >> 2 & 1;
+    context.runUltrasonic = bytes[2] >> 3 & 1;
+    context.periodMinutes = qint8(bytes[3]) * 12;
+    context.data = QByteArray(raw + 4, layout.size);
+    period::PeriodDecoder decoder(layout.decoder, setup.twins, setup.legacyFiles, setup.check);
+    decode(setup, decoder, context, layout.size);
+    return 0;
+}
