@@ -1,0 +1,71 @@
+#include "scanner/app/channelwindowoutput.h"
+
+#include "platform/ui/bridge.h"
+#include "platform/ui/messagebox.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace qm::scanner::app {
+
+ChannelWindowOutput::ChannelWindowOutput(ChannelWindow *window, ScannerLogFile &logFile, ui::UiBridge &bridge)
+    : m_window(window), m_logFile(logFile), m_bridge(bridge)
+{
+}
+
+// At once on the UI thread; queued from a worker, which need not wait for it.
+template <typename Change>
+void ChannelWindowOutput::onWindow(Change change)
+{
+    QPointer<ChannelWindow> window = m_window;
+    if (window.isNull())
+        return;
+    QMetaObject::invokeMethod(
+        window.data(),
+        [window, change] {
+            if (!window.isNull())
+                change(*window);
+        },
+        Qt::AutoConnection);
+}
+
+void ChannelWindowOutput::logLine(const QString &line)
+{
+    m_logFile.write(line);
+    onWindow([line](ChannelWindow &w) { w.appendLog(line); });
+}
+
+void ChannelWindowOutput::statusLine(const QString &line)
+{
+    m_logFile.write(line);
+    onWindow([line](ChannelWindow &w) { w.appendStatus(line); });
+}
+
+void ChannelWindowOutput::stateText(const QString &text)
+{
+    onWindow([text](ChannelWindow &w) { w.setState(text); });
+}
+
+void ChannelWindowOutput::label(int control, const QString &text)
+{
+    onWindow([control, text](ChannelWindow &w) { w.setLabel(control, text); });
+}
+
+void ChannelWindowOutput::busy(bool busy)
+{
+    onWindow([busy](ChannelWindow &w) { w.setBusy(busy); });
+}
+
+void ChannelWindowOutput::logFileText(const QString &text) { m_logFile.write(text); }
+
+void ChannelWindowOutput::messageBox(const QString &text, const QString &caption)
+{
+    const ui::MessageBoxRequest request{text, caption, ui::MB_OK};
+    // The UI thread never waits on itself; a worker waits for the operator's answer.
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        ui::openMessageBox(nullptr, request, UiLanguage::Russian, [](int) {});
+    else
+        m_bridge.messageBox(request, UiLanguage::Russian);
+}
+
+} // namespace qm::scanner::app

@@ -1,0 +1,59 @@
+// scanner: polls the flow computers and chromatograph controllers on its channels.
+//
+//   scanner        starts a missing database adapter, shows the main window
+//   scanner 0      the same with the main window hidden (as the dispatcher starts it)
+//   scanner 1      neither starts nor requires the adapter
+#include "common/captions.h"
+#include "platform/process/singleinstance.h"
+#include "platform/ui/bridge.h"
+#include "scanner/app/maindialog.h"
+#include "scanner/app/startup.h"
+#include "scanner/linkreply.h"
+#include "scanner/packetroad.h"
+#include "scanner/scannercore.h"
+
+#include <QApplication>
+
+using namespace qm;
+using namespace qm::scanner;
+using namespace qm::scanner::app;
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf16(Caption::Scanner));
+    // The channel windows come and go; only the main dialog's exit ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    const StartRule rule = startRuleOf(application.arguments().mid(1));
+
+    const process::SingleInstance instance(QString(), QString::fromUtf16(Caption::Scanner));
+    if (!instance.isFirst())
+        return 0;
+
+    const ombrel::Ombrel ini = ombrel::Ombrel::forReader(ombrel::Reader::Scanner);
+    const std::optional<winmsg::Hwnd> adapter = FindOrStartAdapter(ini, rule.startAdapter, kAdapterStartWait);
+    if (!adapter)
+        return 1;
+    auto history = std::make_shared<CPollHistory>();
+    if (!OpenPollHistory(ini, *history))
+        return 1;
+
+    auto environment = std::make_shared<ChannelEnvironment>(ChannelEnvironment{ini});
+    environment->linkReplies = std::make_shared<LinkReplies>();
+    environment->linkReplies->OpenEndpoints();
+
+    ui::UiBridge bridge;
+    ScannerLogFile logFile;
+    MainDialog *dialog = nullptr;
+    ScannerWindows windows(ini, systemLocalTime, [&dialog] { return dialog ? dialog->ReadForm().number : 1; });
+    ScannerCore core(environment, windowOutputs(windows, logFile, bridge), std::make_shared<PacketRoad>(), history);
+    CoreEngine engine(core);
+    MainDialog mainDialog(ini, engine, windows, logFile, *adapter != 0);
+    dialog = &mainDialog;
+    if (rule.showWindow)
+        mainDialog.show();
+
+    const int status = QApplication::exec();
+    QuitAdapterUnlessBufferRuns(engine.AdapterWindow());
+    return status;
+}

@@ -1,0 +1,102 @@
+// Screenshots of the main dialog and of channel window 1 while the channel reads
+// the daily archive of an emulated flow computer into a stand-in of the adapter.
+#include "common/captions.h"
+#include "common/timecodes.h"
+#include "emulators/device/deviceemulator.h"
+#include "emulators/standins/launcher.h"
+#include "platform/process/process.h"
+#include "platform/ui/screenshot.h"
+#include "platform/winmsg/tests/support.h"
+#include "scanner/app/channelwindowoutput.h"
+#include "windowsfixture.h"
+
+#include <QCheckBox>
+#include <QAbstractButton>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+
+namespace qm::scanner::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kNumber = 17;
+
+class Screenshots : public WindowsTest {
+protected:
+    void TearDown() override
+    {
+        dialog.reset();
+        core.reset();
+        if (adapter) {
+            adapter->kill();
+            adapter->waitForFinished(5000);
+        }
+        line.stop();
+        WindowsTest::TearDown();
+    }
+
+    static void expectStored(QWidget *widget, const char *name)
+    {
+        const QString path = ui::saveScreenshot(widget, QLatin1String(name));
+        ASSERT_FALSE(path.isEmpty()) << name;
+        const QImage image(path);
+        ASSERT_FALSE(image.isNull()) << name;
+        EXPECT_FALSE(ui::looksBlank(image)) << name;
+    }
+
+    emulators::DeviceEmulator line;
+    std::unique_ptr<QProcess> adapter;
+    std::unique_ptr<ScannerCore> core;
+};
+
+TEST_F(Screenshots, MainDialogAndChannelWindowDuringADailyRead)
+{
+    // The adapter has the days up to 28 February 2024.
+    const QDateTime stored(QDate(2024, 2, 28), QTime(0, 0), Qt::UTC);
+    adapter = std::make_unique<QProcess>();
+    adapter->start(standin::program(), {QStringLiteral("--caption"), QString::fromUtf16(Caption::Adapter),
+                                        QStringLiteral("--result"),
+                                        QStringLiteral("%1,0").arg(*Calendar31Seconds::encode(stored))});
+    ASSERT_NE(process::WaitForWindow(QString(), QString::fromUtf16(Caption::Adapter), 10s), 0u);
+
+    auto device = std::make_shared<emulators::DeviceModel>(
+        emulators::DeviceIdentity{emulators::Protocol::Mirelda, kNumber, 30, 1});
+    device->archives().generate('d', QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC), {0, 86400}, 40);
+    device->setPageRecords(8);
+    line.addDevice(device);
+    line.setReplyDelay(120ms);
+    const QString tty = line.startPty();
+    // Computer 17 on COM1, the port of channel 1.
+    writeIni(QStringLiteral("[groups]\nlastGr=0\nwatch=60000\n[ports]\ncom1=%2\n[qor%1]\nname=ГРС Северная\n"
+                            "run1=Нитка 1\ntype=MIRELDA\ncom=1\nconnect=DIRECT\nbaudRate=9600\nrepeat=3\n"
+                            "wait=1000\ninterval=100\npreamb=2\nnVersPO=30\nBaseDepth=2\n")
+                 .arg(kNumber)
+                 .arg(tty));
+
+    auto environment = std::make_shared<ChannelEnvironment>(ChannelEnvironment{ini()});
+    environment->pause = [](const StopSignal &stop, std::chrono::milliseconds) { return !stop.requested(); };
+    windows = std::make_unique<ScannerWindows>(ini(), systemLocalTime, [] { return qint64(kNumber); });
+    core = std::make_unique<ScannerCore>(environment, windowOutputs(*windows, logFile, bridge),
+                                         std::make_shared<PacketRoad>(), nullptr);
+    CoreEngine coreEngine(*core);
+    dialog = std::make_unique<MainDialog>(ini(), coreEngine, *windows, logFile, true);
+    dialog->show();
+    dialog->channelBox(0)->click();
+
+    control<QLineEdit>(dialog.get(), 1024)->setText(QString::number(kNumber));
+    control<QAbstractButton>(dialog.get(), 1005)->click(); // "Суточные"
+    control<QAbstractButton>(dialog.get(), 1030)->click(); // "Начать опрос"
+    ASSERT_EQ(core->channels().computerMap().channelOf(kNumber), 0);
+    ASSERT_TRUE(winmsg::test::pumpUntil([&] { return line.requests().size() >= 4; }, 15s));
+    QCoreApplication::processEvents();
+    expectStored(dialog.get(), "scanner_main");
+    expectStored(&windows->channel(0), "scanner_channel1");
+
+    ASSERT_TRUE(core->WaitUntilFree(0, 20s));
+    dialog.reset();
+}
+
+} // namespace
+} // namespace qm::scanner::app::testing
