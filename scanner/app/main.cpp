@@ -11,6 +11,7 @@
 #include "scanner/linkreply.h"
 #include "scanner/packetroad.h"
 #include "scanner/scannercore.h"
+#include "scanner/views/resultdialoghost.h"
 
 #include <QApplication>
 
@@ -38,16 +39,18 @@ int main(int argc, char *argv[])
     if (!OpenPollHistory(ini, *history))
         return 1;
 
+    ui::UiBridge bridge;
+    auto resultDialogs = std::make_shared<ResultDialogs>(bridge, scannerDialogs());
     auto environment = std::make_shared<ChannelEnvironment>(ChannelEnvironment{ini});
     environment->linkReplies = std::make_shared<LinkReplies>();
     environment->linkReplies->OpenEndpoints();
+    environment->resultDialogs = resultDialogs;
 
-    ui::UiBridge bridge;
     ScannerLogFile logFile;
     MainDialog *dialog = nullptr;
     ScannerWindows windows(ini, systemLocalTime, [&dialog] { return dialog ? dialog->ReadForm().number : 1; });
     ScannerCore core(environment, windowOutputs(windows, logFile, bridge), std::make_shared<PacketRoad>(), history);
-    CoreEngine engine(core);
+    CoreEngine engine(core, [&resultDialogs](const GroupOptions &options) { resultDialogs->setOptions(options); });
     MainDialog mainDialog(ini, engine, windows, logFile, *adapter != 0);
     dialog = &mainDialog;
     if (rule.showWindow)

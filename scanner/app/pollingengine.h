@@ -5,6 +5,7 @@
 #include "scanner/scannercore.h"
 
 #include <chrono>
+#include <functional>
 
 // What the scanner's windows ask of the polling side: its channels, the start of
 // a request described by the main dialog, the stops of the channel windows, and
@@ -28,13 +29,20 @@ public:
     virtual winmsg::Hwnd AdapterWindow() const = 0;
 };
 
-// The scanner core behind the windows.
+// The scanner core behind the windows. `mapRead` hears the [groups] options each
+// time the channel map is read with them.
 class CoreEngine : public PollingEngine {
 public:
-    explicit CoreEngine(ScannerCore &core) : m_core(core) {}
+    using MapRead = std::function<void(const GroupOptions &options)>;
+    explicit CoreEngine(ScannerCore &core, MapRead mapRead = {}) : m_core(core), m_mapRead(std::move(mapRead)) {}
 
     ScannerChannels &channels() override { return m_core.channels(); }
-    void BuildChannelMap() override { m_core.BuildChannelMap(); }
+    void BuildChannelMap() override
+    {
+        m_core.BuildChannelMap();
+        if (m_mapRead)
+            m_mapRead(m_core.channels().options());
+    }
     void StartRequest(const StartForm &form) override { m_core.StartRequest(form); }
     void StopThread(int channel) override { m_core.StopThread(channel); }
     void StopAndDisconnect(int channel, bool keep) override { m_core.StopAndDisconnect(channel, keep); }
@@ -46,6 +54,7 @@ public:
 
 private:
     ScannerCore &m_core;
+    MapRead m_mapRead;
 };
 
 } // namespace qm::scanner::app
