@@ -5,6 +5,7 @@
 //   deviceemu --protocol tarvenix --address 3 --address 4 --tcp 4001 --fault crc:2
 //   deviceemu --eeprom --firmware 45 --generate d,2024-03-01T00:00,40,1d --archive hourly.txt --tcp 0
 #include "emulators/device/deviceemulator.h"
+#include "emulators/device/factreplies.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -67,6 +68,15 @@ std::optional<QString> archiveScript(const QStringList &files, const QStringList
         script += *line;
     }
     return script;
+}
+
+// A Mirelda-protocol computer tells what it is, so that the adapter can make its
+// identification rows before it stores archives.
+void installDemoFacts(DeviceModel &device)
+{
+    ComputerFacts facts;
+    facts.protocolVersion = device.identity().firmware;
+    installFactReplies(device, facts);
 }
 
 sigset_t endSignals()
@@ -167,6 +177,8 @@ int main(int argc, char **argv)
             return usageError(QStringLiteral("archive script, %1").arg(error));
         device->setPageRecords(parser.value(pageRecordsOption).toInt());
         device->repeatPages(parser.value(repeatPageOption).toInt());
+        if (identity.protocol == Protocol::Mirelda)
+            installDemoFacts(*device);
         line.addDevice(device);
     }
     for (const QString &fault : parser.values(faultOption)) {
