@@ -145,6 +145,22 @@ QByteArray systemParameters(const DeviceIdentity &device, const ComputerFacts &f
     return r.data();
 }
 
+QByteArray measurementChannels(const DeviceIdentity &device, const ComputerFacts &facts)
+{
+    // The limits lie 4 bytes further into the frame than into the record the
+    // adapter reads.
+    const int e = (device.delvane || device.firmware > 44 ? 1 : 0) + 4;
+    ReplyData r(4, 62 + e);
+    const std::pair<int, float> limits[] = {
+        {21, facts.flowMin},        {25, facts.differentialPressureMax}, {33, facts.pressureMax},
+        {37, facts.pressureMin},    {41, facts.temperatureMax},          {45, facts.temperatureMin},
+        {49, facts.counterCalibration}, {57, facts.flowMax},
+    };
+    for (const auto &[offset, value] : limits)
+        r.real(offset + e, value, device.bigEndian);
+    return r.data();
+}
+
 // Static parameters and instantaneous values carry the run after byte 4.
 QByteArray staticParameters(const DeviceIdentity &device, const FactRun &run)
 {
@@ -174,6 +190,7 @@ void installFactReplies(DeviceModel &device, const ComputerFacts &facts)
     device.setParameterData(12, version(identity, facts));
     device.setParameterData(8, fixedConfiguration(identity, facts));
     device.setParameterData(34, systemParameters(identity, facts));
+    device.setParameterData(28, measurementChannels(identity, facts));
     device.setParameterData(2, staticParameters(identity, firstRun));
     device.setParameterData(4, instantaneousValues(identity, firstRun));
 }

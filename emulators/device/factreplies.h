@@ -10,8 +10,8 @@
 
 // The replies in which a Mirelda-protocol flow computer tells what it is: the
 // identification (function 1), the version and state (12), the fixed
-// configuration (8), the system parameters (34), the static parameters of a run
-// of its first run (2) and its instantaneous values (4). They are laid out here from the
+// configuration (8), the system parameters (34), the measurement channels (28),
+// the static parameters of its first run (2) and its instantaneous values (4). They are laid out here from the
 // protocol, apart from the scanner's readers of them, so that the tests see a
 // fault of either side.
 //
@@ -66,9 +66,18 @@ struct ComputerFacts {
     std::uint8_t cmd8b96 = 0;
     std::array<std::uint8_t, 3> methods{0, 1, 2};
     int accumulationTime = 60;
+    // Measurement channels (firmware 25 on).
+    float flowMin = 0.5f;
+    float differentialPressureMax = 25.0f;
+    float pressureMax = 7.5f;
+    float pressureMin = 0.1f;
+    float temperatureMax = 60.0f;
+    float temperatureMin = -40.0f;
+    float counterCalibration = 1.0f;
+    float flowMax = 1000.0f;
 };
 
-// Sets the device's replies to the six reads from `facts`.
+// Sets the device's replies to the seven reads from `facts`.
 void installFactReplies(DeviceModel &device, const ComputerFacts &facts);
 
 } // namespace qm::emulators
