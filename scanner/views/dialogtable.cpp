@@ -9,6 +9,7 @@
 #include "scanner/views/mireldastatic.h"
 #include "scanner/views/securityview.h"
 #include "scanner/views/tarvenixstatic.h"
+#include "scanner/views/systemeditors.h"
 
 namespace qm::scanner {
 
@@ -57,6 +58,10 @@ std::vector<ScannerDialog> scannerDialogs()
         {"HemlarInstantValuesDlgProc", makeHemlarInstantValues},
         {"HemlarCalibrationQualityDlgProc", makeHemlarCalibrationQuality},
         {"HemlarAveragesDlgProc", makeHemlarAverages},
+        {"TarvenixSystemParamsDlgProc", makeTarvenixSystemParams},
+        {"QuindleSystemParamsDlgProc", makeQuindleSystemParams},
+        {"CosvariSystemParamsDlgProc", makeCosvariSystemParams},
+        {"MireldaSystemParamsDlgProc", makeMireldaSystemParams},
     };
 }
 
