@@ -10,6 +10,7 @@
 #include "scanner/views/securityview.h"
 #include "scanner/views/tarvenixstatic.h"
 #include "scanner/views/systemeditors.h"
+#include "scanner/views/operativeeditors.h"
 
 namespace qm::scanner {
 
@@ -62,6 +63,9 @@ std::vector<ScannerDialog> scannerDialogs()
         {"QuindleSystemParamsDlgProc", makeQuindleSystemParams},
         {"CosvariSystemParamsDlgProc", makeCosvariSystemParams},
         {"MireldaSystemParamsDlgProc", makeMireldaSystemParams},
+        {"OperativeStaticParamsDlgProc", makeOperativeStaticParams},
+        {"OperativeStaticParamsAltDlgProc", makeOperativeStaticParamsAlt},
+        {"OperativeGasCompositionDlgProc", makeOperativeGasComposition},
     };
 }
 
