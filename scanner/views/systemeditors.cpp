@@ -237,7 +237,9 @@ public:
             FillPeriodList(m_period);
         SelectPeriod(m_period, reply()[4]);
         QLineEdit *cycle = addEdit(kCycle, QStringLiteral("Длительность &цикла, с"));
-        cycle->setText(facts.b153Bit04 ? QStringLiteral("1.5") : QString::number(reply()[5]));
+        // Pendrel-style computers flag a cycle of 1.5 s in b153, which the byte cannot hold.
+        const bool halfSecondCycle = channel.settings().family.pendrel && facts.b153Bit04;
+        cycle->setText(halfSecondCycle ? QStringLiteral("1.5") : QString::number(reply()[5]));
         setEditable(cycle, false);
         m_contractHour = addByteEdit(this, kContractHour, QStringLiteral("Контрактный &час"), reply()[6]);
         m_objectName = addEdit(kObjectName, QStringLiteral("Наименование объекта"));
