@@ -194,6 +194,8 @@ public:
     bool IsEepromDevice() const { return facts().eeprom; }
     bool IsNoLess25() const { return facts().noless25; }
     bool IsCompressOff() const { return facts().compressOff; }
+    // The computer keeps no summer and winter time ([qorN] no_summer_winter).
+    bool HasNoSummerWinter() const { return facts().noSummerWinter; }
     bool HasKtr3Coeff() const { return facts().ktr3coeff; }
     bool HasGasBlend() const { return facts().gasBlend; }
     bool UsesDifferentialPressure() const { return facts().differentialPressure; }

@@ -9,6 +9,8 @@
 #include "scanner/views/mireldastatic.h"
 #include "scanner/views/securityview.h"
 #include "scanner/views/tarvenixstatic.h"
+#include "scanner/views/systemeditors.h"
+#include "scanner/views/operativeeditors.h"
 
 namespace qm::scanner {
 
@@ -57,6 +59,13 @@ std::vector<ScannerDialog> scannerDialogs()
         {"HemlarInstantValuesDlgProc", makeHemlarInstantValues},
         {"HemlarCalibrationQualityDlgProc", makeHemlarCalibrationQuality},
         {"HemlarAveragesDlgProc", makeHemlarAverages},
+        {"TarvenixSystemParamsDlgProc", makeTarvenixSystemParams},
+        {"QuindleSystemParamsDlgProc", makeQuindleSystemParams},
+        {"CosvariSystemParamsDlgProc", makeCosvariSystemParams},
+        {"MireldaSystemParamsDlgProc", makeMireldaSystemParams},
+        {"OperativeStaticParamsDlgProc", makeOperativeStaticParams},
+        {"OperativeStaticParamsAltDlgProc", makeOperativeStaticParamsAlt},
+        {"OperativeGasCompositionDlgProc", makeOperativeGasComposition},
     };
 }
 

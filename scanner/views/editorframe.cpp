@@ -39,7 +39,7 @@ EditorWrite::EditorWrite(const CChannel &channel, const WriteHeader &header, boo
     m_frame.setHeader(header.length, header.function);
     int at = 4;
     if (header.runBound)
-        m_frame.put(at++, {m_reply[4] & 0x0F});
+        m_frame.put(at++, {header.run.value_or(m_reply[4] & 0x0F)});
     if (header.zeroBeforePassword)
         m_frame.put(at++, {0});
     if (header.secret == WriteHeader::Secret::Password) {

@@ -63,6 +63,8 @@ struct WriteHeader {
     // Run-bound writes (3, 9, 10) carry the run (reply byte 4 AND 0x0F) at byte 4;
     // the others start the password there.
     bool runBound = true;
+    // The run of the request instead, for writes that follow no reply.
+    std::optional<int> run = std::nullopt;
     // The static frames of Delvane computers and of firmware 45 on: one zero byte
     // between the run and the password.
     bool zeroBeforePassword = false;
