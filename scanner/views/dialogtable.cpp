@@ -5,6 +5,7 @@
 #include "scanner/views/alarmviews.h"
 #include "scanner/views/cosvaristatic.h"
 #include "scanner/views/dailyalarmviews.h"
+#include "scanner/views/identification.h"
 #include "scanner/views/interventionviews.h"
 #include "scanner/views/mireldastatic.h"
 #include "scanner/views/securityview.h"
@@ -57,6 +58,9 @@ std::vector<ScannerDialog> scannerDialogs()
         {"HemlarInstantValuesDlgProc", makeHemlarInstantValues},
         {"HemlarCalibrationQualityDlgProc", makeHemlarCalibrationQuality},
         {"HemlarAveragesDlgProc", makeHemlarAverages},
+        {"TarvenixIdentificationDlgProc", makeTarvenixIdentification},
+        {"MireldaIdentificationDlgProc", makeMireldaIdentification},
+        {"CosvariIdentificationDlgProc", makeCosvariIdentification},
     };
 }
 
