@@ -3,6 +3,7 @@
 #include "scanner/views/resultdialoghost.h"
 
 #include "scanner/views/alarmviews.h"
+#include "scanner/views/constants.h"
 #include "scanner/views/cosvaristatic.h"
 #include "scanner/views/dailyalarmviews.h"
 #include "scanner/views/identification.h"
@@ -61,6 +62,7 @@ std::vector<ScannerDialog> scannerDialogs()
         {"TarvenixIdentificationDlgProc", makeTarvenixIdentification},
         {"MireldaIdentificationDlgProc", makeMireldaIdentification},
         {"CosvariIdentificationDlgProc", makeCosvariIdentification},
+        {"MireldaConstantsDlgProc", makeMireldaConstants},
     };
 }
 
