@@ -2,6 +2,8 @@
 
 #include "dialogharness.h"
 #include "platform/codepage/codepage.h"
+#include "scanner/resultdialogs.h"
+#include "scanner/views/resultdialoghost.h"
 #include "scanner/views/reportlist.h"
 
 #include <QCoreApplication>
@@ -12,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace qm::scanner {
 namespace {
@@ -385,6 +391,27 @@ TEST(CosvariIdentification, OnlyShowsTheComputerAndItsClock)
     dialog.pressRollback();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(computer.sendFrame(24), QByteArray(24, '\0'));
+}
+
+// ------------------------------------------------------------------ registry
+
+// What the chooser picks for the identification of each family, and for the
+// constants, is registered.
+TEST(IdentificationDialogs, RegisteredUnderTheChosenProcedures)
+{
+    std::vector<std::string> names;
+    for (const ScannerDialog &dialog : scannerDialogs())
+        names.emplace_back(dialog.procedure);
+    const std::pair<char, DialogDevice::Family> choices[] = {{'i', DialogDevice::Family::Tarvenix},
+                                                             {'i', DialogDevice::Family::Quindle},
+                                                             {'i', DialogDevice::Family::Cosvari},
+                                                             {'i', DialogDevice::Family::Other},
+                                                             {'n', DialogDevice::Family::Other}};
+    for (const auto &[letter, family] : choices) {
+        const ResultDialogChoice choice = ChooseResultDialog(letter, {.family = family});
+        ASSERT_TRUE(choice.exists()) << letter;
+        EXPECT_NE(std::find(names.begin(), names.end(), choice.procedure), names.end()) << choice.procedure;
+    }
 }
 
 } // namespace
