@@ -7,6 +7,7 @@
 #include "scanner/requesttexts.h"
 #include "scanner/resultlines.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -17,10 +18,6 @@ namespace {
 
 constexpr long long kLargestSecondsStep = 39;
 constexpr long long kLargestMinutesStep = 255;
-constexpr std::uint8_t kCorrectionFunction = 30;
-constexpr std::uint8_t kDelvaneCorrectionFunction = 40;
-constexpr int kCorrectionLength = 28;
-constexpr int kDelvaneCorrectionLength = 24;
 constexpr int kPasswordAt = 4;
 constexpr int kPasswordWidth = 16;
 
@@ -37,7 +34,7 @@ std::optional<long long> clockDifference(const CChannel &channel)
 }
 
 // The head of a correction frame: the address the device answered with.
-void startFrame(CChannel &channel, int length, std::uint8_t function)
+void startFrame(CChannel &channel, int length, int function)
 {
     const std::uint8_t address = channel.GetReplyFrame()[1];
     std::uint8_t *frame = channel.GetSendFrame();
@@ -46,7 +43,7 @@ void startFrame(CChannel &channel, int length, std::uint8_t function)
     frame[0] = 0xAA;
     frame[1] = address;
     frame[2] = static_cast<std::uint8_t>(length);
-    frame[3] = function;
+    frame[3] = static_cast<std::uint8_t>(function);
     PutPasswordField(channel, kPasswordAt, channel.GetPassword(), kPasswordWidth);
 }
 
@@ -59,6 +56,20 @@ void sendCorrection(CChannel &channel)
         NotifyRequestDone(channel);
         PrintResultLine(channel, ResultLine::NotWritten);
     }
+}
+
+// `difference` brought into (-period/2, period/2]: the shortest way round.
+int shortestWayRound(int difference, int period)
+{
+    int wrapped = ((difference % period) + period) % period;
+    if (wrapped > period / 2)
+        wrapped -= period;
+    return wrapped;
+}
+
+ClockCorrection typedCorrection(int difference, bool inSeconds)
+{
+    return {.needed = true, .forward = difference >= 0, .value = std::abs(difference), .inSeconds = inSeconds};
 }
 
 } // namespace
@@ -86,6 +97,34 @@ DelvaneClockCorrection DelvaneClockCorrectionFor(long long difference)
     return {true, static_cast<std::int16_t>(sent), sent != difference};
 }
 
+ClockCorrection TypedMinuteCorrection(int shownMinute, int typedMinute)
+{
+    return typedCorrection(shortestWayRound(typedMinute - shownMinute, 60), false);
+}
+
+ClockCorrection TypedSecondCorrection(int shownSecond, int typedSecond)
+{
+    return typedCorrection(typedSecond - shownSecond, true);
+}
+
+std::int16_t TypedDelvaneCorrection(int shownMinute, int shownSecond, int typedMinute, int typedSecond)
+{
+    const int difference = (typedMinute - shownMinute) * 60 + typedSecond - shownSecond;
+    return static_cast<std::int16_t>(shortestWayRound(difference, 3600));
+}
+
+std::array<std::uint8_t, 3> ClockCorrectionBytes(const ClockCorrection &correction)
+{
+    return {static_cast<std::uint8_t>(correction.forward ? 1 : 0), static_cast<std::uint8_t>(correction.value),
+            static_cast<std::uint8_t>(correction.inSeconds ? 1 : 0)};
+}
+
+std::array<std::uint8_t, 2> DelvaneClockCorrectionBytes(std::int16_t seconds)
+{
+    const auto bits = static_cast<std::uint16_t>(seconds);
+    return {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)};
+}
+
 QDateTime DeviceClockTime(const std::uint8_t *reply)
 {
     const QDate date(2000 + reply[6], reply[4], reply[5]);
@@ -104,11 +143,9 @@ void CorrectClock(CChannel &channel)
     const ClockCorrection correction = ClockCorrectionFor(*difference);
     if (!correction.needed)
         return;
-    startFrame(channel, kCorrectionLength, kCorrectionFunction);
-    std::uint8_t *frame = channel.GetSendFrame();
-    frame[20] = correction.forward ? 1 : 0;
-    frame[21] = static_cast<std::uint8_t>(correction.value);
-    frame[22] = correction.inSeconds ? 1 : 0;
+    startFrame(channel, kClockFrameLength, kClockFrameFunction);
+    const auto bytes = ClockCorrectionBytes(correction);
+    std::copy(bytes.begin(), bytes.end(), channel.GetSendFrame() + kClockCorrectionAt);
     sendCorrection(channel);
 }
 
@@ -123,11 +160,9 @@ void CorrectDelvaneClock(CChannel &channel)
         return;
     if (correction.cut)
         channel.PrintLog(pagingLine(text::kClockDifferenceCut, channel).arg(*difference).arg(correction.seconds));
-    startFrame(channel, kDelvaneCorrectionLength, kDelvaneCorrectionFunction);
-    std::uint8_t *frame = channel.GetSendFrame();
-    const auto seconds = static_cast<std::uint16_t>(correction.seconds);
-    frame[20] = static_cast<std::uint8_t>(seconds & 0xFF);
-    frame[21] = static_cast<std::uint8_t>(seconds >> 8);
+    startFrame(channel, kDelvaneClockFrameLength, kDelvaneClockFrameFunction);
+    const auto bytes = DelvaneClockCorrectionBytes(correction.seconds);
+    std::copy(bytes.begin(), bytes.end(), channel.GetSendFrame() + kClockCorrectionAt);
     sendCorrection(channel);
 }
 

@@ -3,8 +3,10 @@
 #include "scanner/views/resultdialoghost.h"
 
 #include "scanner/views/alarmviews.h"
+#include "scanner/views/constants.h"
 #include "scanner/views/cosvaristatic.h"
 #include "scanner/views/dailyalarmviews.h"
+#include "scanner/views/identification.h"
 #include "scanner/views/interventionviews.h"
 #include "scanner/views/mireldastatic.h"
 #include "scanner/views/securityview.h"
@@ -66,6 +68,10 @@ std::vector<ScannerDialog> scannerDialogs()
         {"OperativeStaticParamsDlgProc", makeOperativeStaticParams},
         {"OperativeStaticParamsAltDlgProc", makeOperativeStaticParamsAlt},
         {"OperativeGasCompositionDlgProc", makeOperativeGasComposition},
+        {"TarvenixIdentificationDlgProc", makeTarvenixIdentification},
+        {"MireldaIdentificationDlgProc", makeMireldaIdentification},
+        {"CosvariIdentificationDlgProc", makeCosvariIdentification},
+        {"MireldaConstantsDlgProc", makeMireldaConstants},
     };
 }
 
