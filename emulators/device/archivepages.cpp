@@ -332,15 +332,31 @@ scanner::RecordDevice recordDevice(const DeviceIdentity &device)
 // Records of the standard protocols carry no CRC of their own.
 bool recordsCarryCrc(const DeviceIdentity &device) { return device.eeprom || device.protocol == Protocol::Controller; }
 
+// Tarvenix and Cosvari records stamp a day with its date alone, an hourly record
+// with the hour and an operative one with hour and minute; the bytes after the
+// stamp belong to the record's values.
+int stampWidth(const DeviceIdentity &device, char letter)
+{
+    if (device.protocol != Protocol::Tarvenix && device.protocol != Protocol::Cosvari)
+        return kStampBytes;
+    switch (letter) {
+    case 'd': return 3;
+    case 'r': return 4;
+    case 'h': return 5;
+    default: return kStampBytes;
+    }
+}
+
 QByteArray stampBytes(const DeviceIdentity &device, char letter, const QDateTime &time)
 {
     const QDate date = time.date();
     const QTime clock = time.time();
     const int year = date.year() - 2000;
     const QByteArray rest = bytesOf({clock.hour(), clock.minute(), clock.second()});
-    if (scanner::recordStampOrder(recordDevice(device), letter) == scanner::StampOrder::YearFirst)
-        return bytesOf({year, date.month(), date.day()}) + rest;
-    return bytesOf({date.month(), date.day(), year}) + rest;
+    const QByteArray stamp = scanner::recordStampOrder(recordDevice(device), letter) == scanner::StampOrder::YearFirst
+                                 ? bytesOf({year, date.month(), date.day()}) + rest
+                                 : bytesOf({date.month(), date.day(), year}) + rest;
+    return stamp.left(stampWidth(device, letter));
 }
 
 // The bytes after the stamp: what the record holds, or a pattern of its position.
@@ -535,8 +551,8 @@ QByteArray wireRecord(const DeviceIdentity &device, char letter, const ArchiveRe
         return {};
     QByteArray wire;
     if (!recordsCarryCrc(device)) {
-        wire = stampBytes(device, letter, record.time)
-            + contentBytes(record, position, std::max(0, layout.size - kStampBytes));
+        const QByteArray stamp = stampBytes(device, letter, record.time);
+        wire = stamp + contentBytes(record, position, std::max(0, layout.size - int(stamp.size())));
         for (const RecordPatch &patch : patches) {
             if (patch.offset + patch.bytes.size() <= wire.size())
                 wire.replace(patch.offset, patch.bytes.size(), patch.bytes);
