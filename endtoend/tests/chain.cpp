@@ -253,7 +253,7 @@ void ChainTest::writeConfiguration(const std::vector<Computer> &computers, const
     for (std::size_t i = 0; i < computers.size(); ++i) {
         const Computer &c = computers[i];
         sections += QStringLiteral("[qor%1]\nname=ГРС %1\nrun1=Нитка 1\ntype=%2\nbaudRate=9600\n"
-                                   "BaseDepth=2\nYearBase=2024\nMonthBase=3\nrepeat=2\nwait=1000\n")
+                                   "BaseDepth=2\nYearBase=2024\nMonthBase=3\nrepeat=2\nwait=2000\n")
                         .arg(c.number)
                         .arg(c.type);
         ++com;
@@ -418,16 +418,21 @@ int ChainTest::archiveRecords(const QString &archive, char letter)
     return count;
 }
 
+bool ChainTest::scannerLogHas(const QByteArray &text) const
+{
+    const QDir home(homeDir());
+    for (const QString &name : home.entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile log(home.filePath(name));
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains(text))
+            return true;
+    }
+    return false;
+}
+
 pid_t ChainTest::ownerOf(const QString &caption)
 {
     const QList<winmsg::WindowInfo> windows = winmsg::EnumWindows(QString(), caption);
     return windows.isEmpty() ? 0 : windows.first().pid;
-}
-
-void ChainTest::restartAdapter()
-{
-    ASSERT_TRUE(process::start({QStringLiteral("kalmet.exe")}, winmsg::ShowCommand::Minimize));
-    ASSERT_TRUE(pumpUntil([] { return winmsg::FindWindow(QString(), kAdapter) != 0; }, 20s));
 }
 
 } // namespace qm::endtoend::test

@@ -75,10 +75,11 @@ class ChainTest : public winmsg::test::MessagesTest {
     // Records of `letter` in a fixed archive ("mirelda", "tarvenix", "cosvari").
     static int archiveRecords(const QString &archive, char letter);
 
+    // Whether the scanner's log (with its frames in hex) holds `text` yet.
+    bool scannerLogHas(const QByteArray &text) const;
+
     // The process of the program owning the window with this caption, 0 if none.
     static pid_t ownerOf(const QString &caption);
-    // Starts the adapter again, as the scanner does when it finds none.
-    void restartAdapter();
 
   private:
     QString startEmulator(const Computer &computer);

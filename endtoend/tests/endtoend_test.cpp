@@ -74,16 +74,24 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
          {{'i', QStringLiteral("ident")},
           {'d', QStringLiteral("sutki")},
           {'h', QStringLiteral("hour1")},
-          {'r', QStringLiteral("rour")}}},
+          {'r', QStringLiteral("rour")},
+          {'a', QStringLiteral("avar")},
+          {'u', QStringLiteral("vmesh")}}},
         {QStringLiteral("tarvenix"),
          2,
-         {{'i', QStringLiteral("ident")}, {'d', QStringLiteral("sutki")}, {'h', QStringLiteral("hour1")}}},
+         {{'i', QStringLiteral("ident")},
+          {'d', QStringLiteral("sutki")},
+          {'h', QStringLiteral("hour1")},
+          {'a', QStringLiteral("avar")},
+          {'u', QStringLiteral("vmesh")}}},
         {QStringLiteral("cosvari"),
          1005,
          {{'i', QStringLiteral("ident")},
           {'d', QStringLiteral("sutki")},
           {'h', QStringLiteral("hour1")},
-          {'r', QStringLiteral("rour")}}},
+          {'r', QStringLiteral("rour")},
+          {'a', QStringLiteral("avar")},
+          {'u', QStringLiteral("vmesh")}}},
     };
     startChain({mirelda(), tarvenix(), cosvari()}, 2);
     startCallingIn(2, 3);
@@ -140,7 +148,7 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
     }
     std::printf("all polls and calling-in records stored in %lld ms\n", whole.elapsed());
 
-    for (const char *table : {"ident", "sutki", "hour1", "rour", "sut38"})
+    for (const char *table : {"ident", "sutki", "hour1", "rour", "sut38", "avar", "vmesh"})
         expectGoldenRows(QLatin1String(table));
 }
 
@@ -157,8 +165,9 @@ TEST_F(EndToEnd, AdapterKilledDuringAPollLosesNoScannerPacket)
     const pid_t adapter = ownerOf(kAdapter);
     ASSERT_NE(adapter, 0);
     ASSERT_TRUE(offer(1, 'd'));
-    // The read has asked for the last stored day; its pages come in now.
-    pumpUntil([] { return false; }, 400ms);
+    // The adapter has told the last stored day and the first page has come: the
+    // scanner asks for the second one.
+    ASSERT_TRUE(pumpUntil([this] { return scannerLogHas("aa 01 0e 14 01 01"); }, 15s));
     ASSERT_EQ(::kill(adapter, SIGKILL), 0);
     ASSERT_TRUE(pumpUntil([&] { return ownerOf(kAdapter) != adapter; }, 10s));
 

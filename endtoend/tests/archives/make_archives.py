@@ -30,6 +30,15 @@ Tarvenix, first generation (floats least significant byte first).
     17 pressure, 21 temperature, 25 density.
   Bit 0 of the float's least significant byte set = a good value.
 
+Alarms 'a' of every family, 13 bytes: the stamp (month, day, year-2000, hour,
+minute, second), 6 alarm code, 7 kind of parameter (0 pressure, 1 temperature,
+2 differential pressure), 8 number of the parameter, 9 its value (a float in the
+family's byte order).
+
+Interventions 'u' of every family, 16 bytes: the stamp, 6 kind of the changed
+parameter, 7 its number, 8 the old value, 12 the new one (floats in the family's
+byte order).
+
 Cosvari, version 30 (second generation, short records; floats least significant
 byte first).
   daily 'd', 23 bytes: stamp month, day, year-2000; 3 volume, 7 not stored,
@@ -67,7 +76,7 @@ def plain(value, big_endian):
 
 
 def stamp(time):
-    return time.strftime('%Y-%m-%dT%H:%M')
+    return time.strftime('%Y-%m-%dT%H:%M:%S')
 
 
 def line(letter, time, content):
@@ -98,6 +107,34 @@ HOUR_MARKS = {3: (GOOD, GOOD, BAD, GOOD), 9: (FAILING, GOOD, GOOD, GOOD)}
 
 CONTRACT_HOUR = 10
 
+# Alarms: the pressure above its upper limit and back, the temperature above its
+# limit; the first one lies before the archives' start and is not stored.
+ALARMS = [
+    (datetime(2024, 2, 29, 23, 59, 59), 1, 0, 1, 7.625),
+    (datetime(2024, 3, 4, 11, 20, 5), 1, 0, 1, 7.625),
+    (datetime(2024, 3, 4, 13, 45, 30), 2, 0, 1, 7.375),
+    (datetime(2024, 3, 6, 8, 0, 0), 1, 1, 1, 60.5),
+]
+
+
+# Interventions: the upper pressure limit and the upper differential pressure
+# limit set anew; the first one lies before the archives' start.
+INTERVENTIONS = [
+    (datetime(2024, 2, 29, 9, 0, 0), 11, 1, 7.0, 7.5),
+    (datetime(2024, 3, 5, 9, 15, 0), 11, 1, 7.5, 8.0),
+    (datetime(2024, 3, 5, 9, 16, 40), 13, 2, 25.0, 30.0),
+]
+
+
+def interventions(big_endian):
+    return [line('u', time, bytes([kind, number]) + plain(old, big_endian) + plain(new, big_endian))
+            for time, kind, number, old, new in INTERVENTIONS]
+
+
+def alarms(big_endian):
+    return [line('a', time, bytes([code, kind, number]) + plain(value, big_endian))
+            for time, code, kind, number, value in ALARMS]
+
 
 def marks(table, index):
     return table.get(index, (GOOD, GOOD, GOOD, GOOD))
@@ -120,7 +157,7 @@ def mirelda():
         for i, (hour, *values) in enumerate(HOURS):
             end = bytes([(hour.hour + 1) % 24, 0, 0])
             lines.append(line(letter, hour, end + mirelda_values(values, marks(HOUR_MARKS, i))))
-    return lines
+    return lines + alarms(True) + interventions(True)
 
 
 def tarvenix_values(values, mark):
@@ -136,7 +173,7 @@ def tarvenix():
         lines.append(line('d', day, tarvenix_values(values, marks(DAY_MARKS, i))))
     for i, (hour, *values) in enumerate(HOURS):
         lines.append(line('h', hour, tarvenix_values(values, marks(HOUR_MARKS, i))))
-    return lines
+    return lines + alarms(False) + interventions(False)
 
 
 def cosvari_values(values, mark):
@@ -154,7 +191,7 @@ def cosvari():
     for letter in 'hr':
         for i, (hour, *values) in enumerate(HOURS):
             lines.append(line(letter, hour, bytes([60]) + cosvari_values(values, marks(HOUR_MARKS, i))))
-    return lines
+    return lines + alarms(False) + interventions(False)
 
 
 def main():
