@@ -162,38 +162,25 @@ QStringList linesOf(const QByteArray &text)
 
 } // namespace
 
-Computer mirelda(const QStringList &more)
+namespace {
+
+// The computer of this section on the emulated device of this protocol, address
+// and firmware, serving its fixed archive.
+Computer emulated(int number, const QString &type, int firmware, bool tcp, const QStringList &more)
 {
-    return {1,
-            QStringLiteral("mirelda"),
-            QStringList{QStringLiteral("--protocol"), QStringLiteral("mirelda"), QStringLiteral("--address"),
-                        QStringLiteral("1"), QStringLiteral("--firmware"), QStringLiteral("30"),
-                        QStringLiteral("--archive"), sourceFile(QStringLiteral("archives/mirelda.txt"))}
+    return {number, type,
+            QStringList{QStringLiteral("--protocol"), type, QStringLiteral("--address"), QString::number(number % 1000),
+                        QStringLiteral("--firmware"), QString::number(firmware), QStringLiteral("--archive"),
+                        sourceFile(QStringLiteral("archives/%1.txt").arg(type))}
                 + more,
-            false};
+            tcp};
 }
 
-Computer tarvenix(const QStringList &more)
-{
-    return {2,
-            QStringLiteral("tarvenix"),
-            QStringList{QStringLiteral("--protocol"), QStringLiteral("tarvenix"), QStringLiteral("--address"),
-                        QStringLiteral("2"), QStringLiteral("--firmware"), QStringLiteral("20"),
-                        QStringLiteral("--archive"), sourceFile(QStringLiteral("archives/tarvenix.txt"))}
-                + more,
-            false};
-}
+} // namespace
 
-Computer cosvari(const QStringList &more)
-{
-    return {1005,
-            QStringLiteral("cosvari"),
-            QStringList{QStringLiteral("--protocol"), QStringLiteral("cosvari"), QStringLiteral("--address"),
-                        QStringLiteral("5"), QStringLiteral("--firmware"), QStringLiteral("30"),
-                        QStringLiteral("--archive"), sourceFile(QStringLiteral("archives/cosvari.txt"))}
-                + more,
-            true};
-}
+Computer mirelda(const QStringList &more) { return emulated(1, QStringLiteral("mirelda"), 30, false, more); }
+Computer tarvenix(const QStringList &more) { return emulated(2, QStringLiteral("tarvenix"), 20, false, more); }
+Computer cosvari(const QStringList &more) { return emulated(1005, QStringLiteral("cosvari"), 30, true, more); }
 
 void ChainTest::SetUp()
 {
