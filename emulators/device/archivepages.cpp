@@ -332,21 +332,6 @@ scanner::RecordDevice recordDevice(const DeviceIdentity &device)
 // Records of the standard protocols carry no CRC of their own.
 bool recordsCarryCrc(const DeviceIdentity &device) { return device.eeprom || device.protocol == Protocol::Controller; }
 
-// Tarvenix and Cosvari records stamp a day with its date alone, an hourly record
-// with the hour and an operative one with hour and minute; the bytes after the
-// stamp belong to the record's values.
-int stampWidth(const DeviceIdentity &device, char letter)
-{
-    if (device.protocol != Protocol::Tarvenix && device.protocol != Protocol::Cosvari)
-        return kStampBytes;
-    switch (letter) {
-    case 'd': return 3;
-    case 'r': return 4;
-    case 'h': return 5;
-    default: return kStampBytes;
-    }
-}
-
 QByteArray stampBytes(const DeviceIdentity &device, char letter, const QDateTime &time)
 {
     const QDate date = time.date();
@@ -502,6 +487,18 @@ QByteArray pageBody(const DeviceIdentity &device, const PageRequest &request, in
 }
 
 } // namespace
+
+int stampWidth(const DeviceIdentity &device, char letter)
+{
+    if (device.protocol != Protocol::Tarvenix && device.protocol != Protocol::Cosvari)
+        return kStampBytes;
+    switch (letter) {
+    case 'd': return 3;
+    case 'r': return 4;
+    case 'h': return 5;
+    default: return kStampBytes;
+    }
+}
 
 std::optional<PageRequest> readPageRequest(const DeviceIdentity &device, const DeviceRequest &request)
 {
