@@ -66,8 +66,10 @@ std::optional<QByteArray> CallingInDevice::nextMessage()
         ++regularSent_;
         const QDateTime at = settings_.clock();
         for (const char letter : settings_.kinds) {
-            if (const std::optional<QByteArray> record =
-                    buildRecord(letter, regularTime(letter, at), settings_.header.serial))
+            const QDateTime time = regularTime(letter, at);
+            if (const std::optional<QByteArray> record = settings_.record
+                                                             ? settings_.record(letter, time)
+                                                             : buildRecord(letter, time, settings_.header.serial))
                 records += *record;
         }
     }

@@ -26,6 +26,9 @@ struct DeviceSettings {
     std::chrono::milliseconds replyTimeout{5000}; // no reply by then: the message goes again
     int sendLimit = 3;                            // sends of one message before it is given up
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // The record of a kind and time in a regular message; unset: buildRecord's
+    // patterned record. For records with the values of a real day or hour.
+    std::function<std::optional<QByteArray>(char letter, const QDateTime &time)> record;
 };
 
 // What a device did, for its report.

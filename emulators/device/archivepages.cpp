@@ -338,9 +338,10 @@ QByteArray stampBytes(const DeviceIdentity &device, char letter, const QDateTime
     const QTime clock = time.time();
     const int year = date.year() - 2000;
     const QByteArray rest = bytesOf({clock.hour(), clock.minute(), clock.second()});
-    if (scanner::recordStampOrder(recordDevice(device), letter) == scanner::StampOrder::YearFirst)
-        return bytesOf({year, date.month(), date.day()}) + rest;
-    return bytesOf({date.month(), date.day(), year}) + rest;
+    const QByteArray stamp = scanner::recordStampOrder(recordDevice(device), letter) == scanner::StampOrder::YearFirst
+                                 ? bytesOf({year, date.month(), date.day()}) + rest
+                                 : bytesOf({date.month(), date.day(), year}) + rest;
+    return stamp.left(stampWidth(device, letter));
 }
 
 // The bytes after the stamp: what the record holds, or a pattern of its position.
@@ -487,6 +488,18 @@ QByteArray pageBody(const DeviceIdentity &device, const PageRequest &request, in
 
 } // namespace
 
+int stampWidth(const DeviceIdentity &device, char letter)
+{
+    if (device.protocol != Protocol::Tarvenix && device.protocol != Protocol::Cosvari)
+        return kStampBytes;
+    switch (letter) {
+    case 'd': return 3;
+    case 'r': return 4;
+    case 'h': return 5;
+    default: return kStampBytes;
+    }
+}
+
 std::optional<PageRequest> readPageRequest(const DeviceIdentity &device, const DeviceRequest &request)
 {
     if (request.frame.size() < 8)
@@ -535,8 +548,8 @@ QByteArray wireRecord(const DeviceIdentity &device, char letter, const ArchiveRe
         return {};
     QByteArray wire;
     if (!recordsCarryCrc(device)) {
-        wire = stampBytes(device, letter, record.time)
-            + contentBytes(record, position, std::max(0, layout.size - kStampBytes));
+        const QByteArray stamp = stampBytes(device, letter, record.time);
+        wire = stamp + contentBytes(record, position, std::max(0, layout.size - int(stamp.size())));
         for (const RecordPatch &patch : patches) {
             if (patch.offset + patch.bytes.size() <= wire.size())
                 wire.replace(patch.offset, patch.bytes.size(), patch.bytes);

@@ -55,6 +55,11 @@ struct PageRequest {
     unsigned fields = 0;     // cycle records: the fields asked for, bit k = field k (0: all)
 };
 
+// The bytes of a record's time stamp: six (date and time), or for Tarvenix and
+// Cosvari records the date alone (days), with the hour (hourly records) or with
+// hour and minute (operative records); the record's values follow at once.
+int stampWidth(const DeviceIdentity &device, char letter);
+
 // The page request in `request`, or none when it reads no archive the emulator keeps.
 std::optional<PageRequest> readPageRequest(const DeviceIdentity &device, const DeviceRequest &request);
 

@@ -60,7 +60,7 @@ std::optional<Fault> faultFromName(const QString &name)
         const char *name;
         Fault fault;
     } kNames[] = {
-        {"silence", Fault::Silence},         {"noise", Fault::NoiseBefore},     {"pieces", Fault::InPieces},
+        {"answer", Fault::None},             {"silence", Fault::Silence},         {"noise", Fault::NoiseBefore},     {"pieces", Fault::InPieces},
         {"bytes", Fault::ByteByByte},        {"crc", Fault::CrcError},          {"function", Fault::WrongFunction},
         {"address", Fault::WrongAddress},    {"run", Fault::WrongRun},          {"truncated", Fault::Truncated},
         {"wait", Fault::WaitFirst},          {"waitonly", Fault::WaitOnly},     {"close", Fault::CloseConnection},
@@ -260,11 +260,13 @@ void DeviceEmulator::handle(Peer &peer, const DeviceRequest &request)
     QByteArray reply = *answer;
     const std::optional<Fault> fault = takeFault();
     std::this_thread::sleep_for(delay);
-    if (!fault) {
+    if (!fault || *fault == Fault::None) {
         send(peer, reply);
         return;
     }
     switch (*fault) {
+    case Fault::None:
+        return;
     case Fault::Silence:
         return;
     case Fault::NoiseBefore: {

@@ -24,9 +24,12 @@
 //   line.addDevice(std::make_shared<DeviceModel>(DeviceIdentity{Protocol::Mirelda, 5, 45, 27}));
 //   QString tty = line.startPty();        // or: quint16 port = line.startTcp();
 //   line.injectFault(Fault::CrcError, 2); // the next two replies
+//   line.injectFault(Fault::None, 3);     // or: three good replies, then
+//   line.injectFault(Fault::Silence, -1); // silence from the fourth on
 namespace qm::emulators {
 
 enum class Fault {
+    None,            // the reply as it is: a plan of faults that begins later
     Silence,         // no reply
     NoiseBefore,     // stray bytes, a lone reply start among them, ahead of the reply
     InPieces,        // the reply in three pieces with a gap between them
@@ -41,7 +44,7 @@ enum class Fault {
     CloseConnection, // the link is dropped instead of a reply
 };
 
-// "silence", "noise", "pieces", "bytes", "crc", "function", "address", "run",
+// "answer", "silence", "noise", "pieces", "bytes", "crc", "function", "address", "run",
 // "truncated", "wait", "waitonly", "close".
 std::optional<Fault> faultFromName(const QString &name);
 

@@ -182,6 +182,43 @@ QByteArray instantaneousValues(const DeviceIdentity &device, const FactRun &run)
 
 } // namespace
 
+void installTarvenixFactReplies(DeviceModel &device, const TarvenixFacts &facts)
+{
+    constexpr int kRunBlock = 17;
+    ReplyData r(4, 59);
+    r.byte(4, static_cast<int>(facts.runs.size()) & 0x3F);
+    for (int k = 1; k <= facts.runs.size() && k <= 3; ++k) {
+        r.text(4 + kRunBlock * k - 16, facts.runs[k - 1], 16);
+        r.byte(4 + kRunBlock * k, facts.pressureType);
+    }
+    r.byte(4 + 58, facts.contractHour);
+    device.setParameterData(1, r.data());
+}
+
+void installCosvariFactReplies(DeviceModel &device, const CosvariFacts &facts)
+{
+    constexpr int kRunBlock = 38;
+    ReplyData r(4, 125);
+    r.byte(4, static_cast<int>(facts.runs.size()));
+    for (int j = 1; j <= facts.runs.size() && j <= 3; ++j) {
+        const CosvariRun &run = facts.runs[j - 1];
+        const int block = 4 + kRunBlock * j - 37;
+        r.text(block, run.name, 16);
+        r.byte(block + 16, run.pressureType);
+        r.byte(block + 17, run.meterType);
+        r.real(block + 18, run.counterCalibration, false);
+        r.real(block + 22, run.counterMinimum, false);
+        r.real(block + 26, run.counterMaximum, false);
+        r.real(block + 30, run.pressureMax, false);
+        r.real(block + 34, run.differentialPressureMax, false);
+    }
+    r.byte(4 + 115, facts.calculation);
+    r.byte(4 + 116, facts.contractHour);
+    r.byte(4 + 117, facts.period);
+    r.byte(4 + 118, device.identity().firmware);
+    device.setParameterData(1, r.data());
+}
+
 void installFactReplies(DeviceModel &device, const ComputerFacts &facts)
 {
     const DeviceIdentity &identity = device.identity();

@@ -80,4 +80,37 @@ struct ComputerFacts {
 // Sets the device's replies to the seven reads from `facts`.
 void installFactReplies(DeviceModel &device, const ComputerFacts &facts);
 
+// The identification (function 1) of a Tarvenix-family computer of the first
+// generation: the runs' names and pressure types and the contract hour.
+struct TarvenixFacts {
+    QList<QString> runs{QStringLiteral("Нитка 1")};
+    int pressureType = 0;
+    int contractHour = 10;
+};
+
+void installTarvenixFactReplies(DeviceModel &device, const TarvenixFacts &facts);
+
+// The identification (function 1) of a Cosvari computer: one block per run, the
+// calculation byte, contract hour, operative period and the firmware version
+// (the device's firmware).
+struct CosvariRun {
+    QString name;
+    int pressureType = 0;
+    int meterType = 1; // 4 counter, 2 or 3 low differential range, else orifice
+    float counterCalibration = 1.0f;
+    float counterMinimum = 2.0f;
+    float counterMaximum = 400.0f;
+    float pressureMax = 7.5f;
+    float differentialPressureMax = 25.0f;
+};
+
+struct CosvariFacts {
+    QList<CosvariRun> runs{CosvariRun{QStringLiteral("Нитка 1")}};
+    std::uint8_t calculation = 0x80; // bit 7 method; algorithm bits by version
+    int contractHour = 10;
+    int period = 60;
+};
+
+void installCosvariFactReplies(DeviceModel &device, const CosvariFacts &facts);
+
 } // namespace qm::emulators

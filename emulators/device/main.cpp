@@ -70,13 +70,26 @@ std::optional<QString> archiveScript(const QStringList &files, const QStringList
     return script;
 }
 
-// A Mirelda-protocol computer tells what it is, so that the adapter can make its
-// identification rows before it stores archives.
+// A computer tells what it is, so that the adapter can make its identification
+// rows before it stores archives.
 void installDemoFacts(DeviceModel &device)
 {
-    ComputerFacts facts;
-    facts.protocolVersion = device.identity().firmware;
-    installFactReplies(device, facts);
+    switch (device.identity().protocol) {
+    case Protocol::Mirelda: {
+        ComputerFacts facts;
+        facts.protocolVersion = device.identity().firmware;
+        installFactReplies(device, facts);
+        break;
+    }
+    case Protocol::Tarvenix:
+        installTarvenixFactReplies(device, TarvenixFacts{});
+        break;
+    case Protocol::Cosvari:
+        installCosvariFactReplies(device, CosvariFacts{});
+        break;
+    case Protocol::Controller:
+        break;
+    }
 }
 
 sigset_t endSignals()
@@ -115,7 +128,7 @@ int main(int argc, char **argv)
                                        QStringLiteral("port"));
     const QCommandLineOption faultOption(
         QStringLiteral("fault"),
-        QStringLiteral("silence, noise, pieces, bytes, crc, function, address, run, truncated, wait, waitonly or close, "
+        QStringLiteral("answer, silence, noise, pieces, bytes, crc, function, address, run, truncated, wait, waitonly or close, "
                        "with :count of replies (-1 every reply); repeatable."),
         QStringLiteral("name[:count]"));
     const QCommandLineOption delayOption(QStringLiteral("reply-delay"), QStringLiteral("Pause before each reply."),
@@ -177,8 +190,7 @@ int main(int argc, char **argv)
             return usageError(QStringLiteral("archive script, %1").arg(error));
         device->setPageRecords(parser.value(pageRecordsOption).toInt());
         device->repeatPages(parser.value(repeatPageOption).toInt());
-        if (identity.protocol == Protocol::Mirelda)
-            installDemoFacts(*device);
+        installDemoFacts(*device);
         line.addDevice(device);
     }
     for (const QString &fault : parser.values(faultOption)) {

@@ -105,11 +105,14 @@ protected:
         const int size = channel->GetRecordSize();
         const bool yearFirst = recordStampOrder(channel->GetRecordDevice(), channel->request().letter)
             == StampOrder::YearFirst;
+        // Tarvenix and Cosvari records stamp days, hours and minutes without the rest.
+        const int stamped = emulators::stampWidth(model->identity(), channel->request().letter);
+        const auto part = [stamped](const std::uint8_t *r, int at) { return at < stamped ? r[at] : 0; };
         const std::uint8_t *buffer = channel->GetArchiveBuffer();
         for (int at = 0; size > 0 && at + size <= channel->GetArchiveSize(); at += size) {
             const std::uint8_t *r = buffer + at;
             const QDate date = yearFirst ? QDate(2000 + r[0], r[1], r[2]) : QDate(2000 + r[2], r[0], r[1]);
-            times.append(QDateTime(date, QTime(r[3], r[4], r[5]), Qt::UTC));
+            times.append(QDateTime(date, QTime(part(r, 3), part(r, 4), part(r, 5)), Qt::UTC));
         }
         return times;
     }

@@ -214,6 +214,28 @@ TEST(CallingInDevice, AnswersATaskInItsNextMessage)
     EXPECT_FALSE(device.stats().hungUpByServer);
 }
 
+TEST(CallingInDevice, RegularMessagesCarryTheRecordsItIsGiven)
+{
+    ensureApplication();
+    FakeServer server([](int, const QByteArray &message) { return Packet::buildReply(message); });
+    DeviceSettings settings = settingsFor(server.port());
+    settings.kinds = "dr";
+    settings.messages = 1;
+    QList<QDateTime> asked;
+    settings.record = [&asked](char letter, const QDateTime &time) {
+        asked.append(time);
+        return letter == 'd' ? std::optional(QByteArray("day")) : std::nullopt;
+    };
+    CallingInDevice device(settings);
+    device.start();
+    ASSERT_TRUE(pumpUntil([&] { return device.isFinished(); }));
+
+    ASSERT_EQ(server.messages.size(), 1);
+    EXPECT_EQ(server.messages[0].mid(32, server.messages[0].size() - 34), QByteArray("day"));
+    // The daily record of the day, the hourly one of the hour before.
+    EXPECT_EQ(asked, (QList<QDateTime>{at(2023, 3, 15, 0, 0), at(2023, 3, 15, 9, 0)}));
+}
+
 TEST(CallingInDevice, SendsAgainWhenNoReplyComesAndGivesUpAtItsLimit)
 {
     ensureApplication();

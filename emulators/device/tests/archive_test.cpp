@@ -101,7 +101,32 @@ TEST(WireRecord, FollowsTheDeclaredLayout)
     const DeviceIdentity tarvenix{Protocol::Tarvenix, 5, 0, 1};
     const QByteArray plain = wireRecord(tarvenix, 'd', {at("2024-03-05T00:00"), QByteArray("\x11\x22"), false}, 0);
     ASSERT_EQ(plain.size(), 27) << "standard records carry no CRC";
-    EXPECT_EQ(plain.mid(6, 3), QByteArray("\x11\x22\x00", 3));
+    EXPECT_EQ(plain.left(6), QByteArray("\x03\x05\x18\x11\x22\x00", 6)) << "the values follow the date";
+}
+
+// Tarvenix and Cosvari records stamp days with the date, hourly records with the
+// hour and operative records with hour and minute: their values follow at once.
+TEST(WireRecord, TarvenixAndCosvariStampsEndWhereTheirValuesBegin)
+{
+    const struct {
+        Protocol protocol;
+        char letter;
+        int firmware;
+        QByteArray stamp;
+    } cases[] = {
+        {Protocol::Tarvenix, 'd', 0, QByteArray("\x03\x05\x18", 3)},
+        {Protocol::Tarvenix, 'h', 0, QByteArray("\x03\x05\x18\x0d\x1e", 5)},
+        {Protocol::Cosvari, 'd', 30, QByteArray("\x03\x05\x18", 3)},
+        {Protocol::Cosvari, 'r', 30, QByteArray("\x03\x05\x18\x0d", 4)},
+        {Protocol::Cosvari, 'h', 31, QByteArray("\x03\x05\x18\x0d\x1e", 5)},
+        {Protocol::Mirelda, 'h', 30, QByteArray("\x03\x05\x18\x0d\x1e\x00", 6)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.letter);
+        const DeviceIdentity device{c.protocol, 5, c.firmware, 1};
+        const QByteArray wire = wireRecord(device, c.letter, {at("2024-03-05T13:30"), QByteArray("\x3c\x77"), false}, 0);
+        EXPECT_EQ(wire.left(c.stamp.size() + 2), c.stamp + QByteArray("\x3c\x77"));
+    }
 }
 
 // A Tarvenix daily read by page number: the pages follow each other, the same

@@ -110,5 +110,16 @@ TEST_F(EmulatorOverTcp, FaultsRunOutAfterTheirCount)
     EXPECT_FALSE(exchange(ident).isEmpty());
 }
 
+TEST_F(EmulatorOverTcp, PlannedGoodRepliesPutOffTheFault)
+{
+    const QByteArray ident = frame({0xAA, 0x05, 0x06, 0x01});
+    line.injectFault(Fault::None, 2);
+    line.injectFault(Fault::Silence, -1);
+    EXPECT_FALSE(exchange(ident).isEmpty());
+    EXPECT_FALSE(exchange(ident).isEmpty());
+    EXPECT_TRUE(exchange(ident).isEmpty());
+    EXPECT_TRUE(exchange(ident).isEmpty());
+}
+
 } // namespace
 } // namespace qm::emulators

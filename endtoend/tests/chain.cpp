@@ -1,0 +1,425 @@
+#include "endtoend/tests/chain.h"
+
+#include "common/captions.h"
+#include "common/crc16.h"
+#include "common/messages.h"
+#include "common/pollrequest.h"
+#include "common/timecodes.h"
+#include "emulators/standins/launcher.h"
+#include "platform/codepage/codepage.h"
+#include "platform/process/process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <bit>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
+namespace qm::endtoend::test {
+
+namespace {
+
+const QString kScanner = QString::fromUtf16(Caption::Scanner);
+const QString kAdapter = QString::fromUtf16(Caption::Adapter);
+const QString kNetServer = QString::fromUtf16(Caption::NetServer);
+const QString kPacketBuffer = QString::fromUtf16(Caption::PacketBuffer);
+
+// A section served over IP makes the adapter start the network server. It never
+// calls, so the tasks the adapter queues for it never leave the server.
+constexpr int kSilentCallingIn = 30001;
+
+const QDateTime kFirstMessageAt(QDate(2024, 3, 5), QTime(10, 0));
+
+QString program(const char *name)
+{
+    return QDir(QStringLiteral(QUELMAR_BIN_DIR)).filePath(QLatin1String(name));
+}
+
+QString sourceFile(const QString &relative)
+{
+    return QDir(QStringLiteral(ENDTOEND_SOURCE_DIR)).filePath(relative);
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool listens(quint16 port)
+{
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, port);
+    return probe.waitForConnected(200);
+}
+
+// The lines of a table dump without its header, of one pipe when `pipe` is not 0.
+QStringList pipeLines(QStringList lines, int pipe)
+{
+    if (!lines.isEmpty())
+        lines.removeFirst();
+    if (pipe != 0) {
+        const QString key = QString::number(pipe) + QLatin1Char(',');
+        lines.removeIf([&key](const QString &line) { return !line.startsWith(key); });
+    }
+    lines.sort();
+    return lines;
+}
+
+// A record of a calling-in device as it lays its day or hour out: the type byte,
+// the time in minutes since 2000, values at their offsets, little-endian, and the
+// record's CRC. Floats with a flag carry it in the two lowest bits: both set, a
+// good value.
+class NetRecord {
+  public:
+    NetRecord(std::uint8_t type, int length, const QDateTime &time) : bytes_(length - 2, '\0')
+    {
+        bytes_[0] = char(type);
+        bytes_.replace(1, 3, DeviceMinutes::pack(time).value_or(QByteArray(3, '\0')));
+    }
+    void real(int at, float value) { put(at, std::bit_cast<std::uint32_t>(value)); }
+    void flagged(int at, float value, bool good = true)
+    {
+        real(at, value);
+        bytes_[at] = char((bytes_[at] & ~3) | (good ? 3 : 0));
+    }
+    void integer(int at, std::int32_t value) { put(at, std::uint32_t(value)); }
+    void byte(int at, int value) { bytes_[at] = char(value); }
+    // A total kept as a whole number of ten thousands and a float rest.
+    void split(int at, std::int32_t tenThousands, float rest)
+    {
+        integer(at, tenThousands);
+        real(at + 4, rest);
+    }
+    QByteArray sealed() const
+    {
+        QByteArray record = bytes_;
+        AppendCrc16(record);
+        return record;
+    }
+
+  private:
+    void put(int at, std::uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes_[at + i] = char(value >> (8 * i));
+    }
+    QByteArray bytes_;
+};
+
+// The day of calling-in device `device` (0, 1, ...).
+QByteArray dailyRecord(const QDateTime &day, int device)
+{
+    NetRecord r(1, 124, day);
+    r.flagged(5, 19.0f);                     // differential pressure
+    r.real(9, 12500.0f + 250.0f * device);   // volume
+    r.real(13, 400.0f);                      // volume at working conditions
+    r.real(17, 12500.0f + 250.0f * device);  // volume at standard conditions
+    r.real(29, 0.5f);                        // counter, float part
+    r.flagged(33, 5.5f);                     // pressure
+    r.flagged(37, 4.25f);                    // temperature
+    r.integer(49, 0);                        // alarm durations
+    r.integer(53, 0);
+    r.byte(57, 1);                           // the counter reading is valid
+    r.byte(61, 0x08);                        // units set
+    r.integer(62, 123456);                   // counter
+    r.flagged(66, 0.6875f);                  // density
+    r.real(74, 425.5f);                      // energy
+    r.split(78, 12, 3456.5f);                // counter at the start of the day
+    r.split(86, 13, 2500.0f);                // volume
+    r.split(94, 0, 0.0f);                    // volume during alarms
+    r.split(102, 4, 1250.25f);               // energy
+    r.split(110, 0, 0.0f);                   // energy during alarms
+    r.real(118, 0.0f);                       // energy during alarms, of the day
+    return r.sealed();
+}
+
+// The hour from `hour` of calling-in device `device`; the second device's pressure
+// failed at 10:00.
+QByteArray hourlyRecord(const QDateTime &hour, int device)
+{
+    const float step = float(hour.time().hour());
+    NetRecord r(2, 76, hour);
+    r.flagged(5, 18.5f);                 // differential pressure
+    r.real(9, 480.0f + 10.0f * step);    // volume, first reading
+    r.real(21, 18.25f);                  // differential pressure, second reading
+    r.real(25, 500.0f + 10.0f * step);   // volume, second reading
+    r.flagged(33, 5.25f, !(device == 1 && hour.time().hour() == 10)); // pressure
+    r.flagged(37, 4.0f);                 // temperature
+    r.flagged(66, 0.6875f);              // density
+    return r.sealed();
+}
+
+QStringList linesOf(const QByteArray &text)
+{
+    return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+namespace {
+
+// The computer of this section on the emulated device of this protocol, address
+// and firmware, serving its fixed archive.
+Computer emulated(int number, const QString &type, int firmware, bool tcp, const QStringList &more)
+{
+    return {number, type,
+            QStringList{QStringLiteral("--protocol"), type, QStringLiteral("--address"), QString::number(number % 1000),
+                        QStringLiteral("--firmware"), QString::number(firmware), QStringLiteral("--archive"),
+                        sourceFile(QStringLiteral("archives/%1.txt").arg(type))}
+                + more,
+            tcp};
+}
+
+} // namespace
+
+Computer mirelda(const QStringList &more) { return emulated(1, QStringLiteral("mirelda"), 30, false, more); }
+Computer tarvenix(const QStringList &more) { return emulated(2, QStringLiteral("tarvenix"), 20, false, more); }
+Computer cosvari(const QStringList &more) { return emulated(1005, QStringLiteral("cosvari"), 30, true, more); }
+
+void ChainTest::SetUp()
+{
+    MessagesTest::SetUp();
+    qputenv("QUELMAR_PROGRAMS_DIR", QUELMAR_BIN_DIR);
+    qputenv("QUELMAR_CONFIG_DIR", QFile::encodeName(homeDir()));
+    // The archives' times are naive local times: one zone, without summer time.
+    qputenv("TZ", "UTC");
+    tzset();
+    // The packet buffer hands records on at once.
+    qputenv("QUELMAR_RECORD_PAUSE_MS", "1");
+    ASSERT_TRUE(QDir(homeDir()).mkpath(QStringLiteral("base")));
+}
+
+void ChainTest::TearDown()
+{
+    callingIn_.clear();
+    closeScanner();
+    for (const QString &caption : {kAdapter, kNetServer, kPacketBuffer})
+        standin::endWindowOwners(caption);
+    for (const std::unique_ptr<QProcess> &program : programs_) {
+        program->kill();
+        program->waitForFinished(5000);
+    }
+    programs_.clear();
+    dispatcher_.reset();
+    qunsetenv("QUELMAR_RECORD_PAUSE_MS");
+    MessagesTest::TearDown();
+}
+
+QString ChainTest::startEmulator(const Computer &computer)
+{
+    programs_.push_back(std::make_unique<QProcess>());
+    QProcess &emulator = *programs_.back();
+    emulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    emulator.start(program("deviceemu"), computer.emulator + (computer.tcp ? QStringList{QStringLiteral("--tcp"),
+                                                                                         QStringLiteral("0")}
+                                                                           : QStringList{QStringLiteral("--pty")}));
+    // "pty /dev/pts/N" or "tcp 127.0.0.1:port".
+    if (!emulator.waitForReadyRead(10000))
+        return {};
+    const QString line = QString::fromUtf8(emulator.readLine()).trimmed();
+    const QString address = line.section(QLatin1Char(' '), 1);
+    return computer.tcp ? address.section(QLatin1Char(':'), 1) : address;
+}
+
+void ChainTest::writeConfiguration(const std::vector<Computer> &computers, const QStringList &addresses,
+                                   int callingIn)
+{
+    QString ombrel = QStringLiteral("[modules]\nkalmet=kalmet.exe\nhistory=scan.hst\n"
+                                    "[groups]\nlastGr=1\nlog=1\ndump=1\n"
+                                    "[SERV_PAR]\nportserv=%1\nlisten_addr=127.0.0.1\n")
+                         .arg(serverPort_);
+    QString ports = QStringLiteral("[ports]\n");
+    QString sections;
+    int com = 0;
+    for (std::size_t i = 0; i < computers.size(); ++i) {
+        const Computer &c = computers[i];
+        sections += QStringLiteral("[qor%1]\nname=ГРС %1\nrun1=Нитка 1\ntype=%2\nbaudRate=9600\n"
+                                   "BaseDepth=2\nYearBase=2024\nMonthBase=3\nrepeat=2\nwait=2000\n")
+                        .arg(c.number)
+                        .arg(c.type);
+        ++com;
+        if (c.tcp) {
+            sections += QStringLiteral("com=%1\nconnect=TCP\nIP=127.0.0.1\nPORT=%2\n").arg(com).arg(addresses[i]);
+        } else {
+            ports += QStringLiteral("com%1=%2\n").arg(com).arg(addresses[i]);
+            sections += QStringLiteral("com=%1\nconnect=DIRECT\n").arg(com);
+        }
+        if (c.type == QLatin1String("mirelda") || c.type == QLatin1String("cosvari"))
+            sections += QStringLiteral("nVersPO=30\n");
+    }
+    for (int i = 0; i < callingIn; ++i)
+        sections += QStringLiteral("[qor%1]\nname=Выезд %2\n").arg(kFirstSerial + std::uint32_t(i)).arg(i + 1);
+    sections += QStringLiteral("[qor%1]\nname=Выезд без связи\nIPServ=1\n").arg(kSilentCallingIn);
+
+    const auto write = [this](const QString &name, const QString &text) {
+        QFile file(QDir(homeDir()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(codepage::toCp1251(QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
+    };
+    write(QStringLiteral("ombrel.ini"), ombrel + ports + sections);
+    write(QStringLiteral("Tarvenix.ini"), QStringLiteral("[Files]\nBase_Path=base\n"));
+}
+
+void ChainTest::startChain(const std::vector<Computer> &computers, int callingIn)
+{
+    QStringList addresses;
+    for (const Computer &computer : computers) {
+        addresses.append(startEmulator(computer));
+        ASSERT_FALSE(addresses.last().isEmpty()) << "emulator " << computer.type.toStdString();
+    }
+    serverPort_ = freePort();
+    writeConfiguration(computers, addresses, callingIn);
+
+    dispatcher_ = std::make_unique<winmsg::Window>(QString::fromUtf16(Caption::DispatcherClass),
+                                                   QString::fromUtf16(Caption::Dispatcher));
+    dispatcher_->setHandler([this](const winmsg::Message &m) -> std::int32_t {
+        if (m.msg == WM_REQUEST_DONE)
+            ended_.append(m.lParam);
+        return 0;
+    });
+
+    programs_.push_back(std::make_unique<QProcess>());
+    QProcess &scanner = *programs_.back();
+    scanner.setProcessChannelMode(QProcess::ForwardedChannels);
+    scanner.setWorkingDirectory(homeDir());
+    // "0": the scanner starts the adapter and keeps its window hidden.
+    scanner.start(program("scanner"), {QStringLiteral("0")});
+    ASSERT_TRUE(scanner.waitForStarted(5000));
+    ASSERT_NE(process::WaitForWindow(QString(), kScanner, 20s), 0u);
+    ASSERT_TRUE(pumpUntil([] { return winmsg::FindWindow(QString(), kAdapter) != 0; }, 20s)) << "no adapter";
+    ASSERT_TRUE(pumpUntil([this] { return listens(serverPort_); }, 20s)) << "no network server";
+    ASSERT_TRUE(pumpUntil([] { return ownerOf(kPacketBuffer) != 0; }, 20s)) << "no packet buffer";
+}
+
+void ChainTest::closeScanner()
+{
+    const winmsg::Hwnd scanner = winmsg::FindWindow(QString(), kScanner);
+    if (scanner == 0)
+        return;
+    winmsg::PostMessage(scanner, WM_CLOSE, 0, 0);
+    pumpUntil([] { return winmsg::FindWindow(QString(), kScanner) == 0; }, 20s);
+}
+
+bool ChainTest::tryOffer(int number, char letter)
+{
+    const std::optional<std::uint64_t> word =
+        PollRequestWord::pack({.number = std::uint32_t(number), .run = 1, .letter = letter, .writeToDatabase = true});
+    if (!word)
+        return false;
+    const winmsg::SendResult sent = winmsg::SendMessage(winmsg::FindWindow(QString(), kScanner), WM_POLL_REQUEST,
+                                                        PollRequestWord::low(*word), PollRequestWord::high(*word), 15s);
+    return sent.answered() && sent.result != 0;
+}
+
+bool ChainTest::offer(int number, char letter, std::chrono::milliseconds within)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!tryOffer(number, letter)) {
+        if (timer.elapsed() >= within.count())
+            return false;
+        // Busy: the dispatcher offers it again a moment later.
+        pumpUntil([] { return false; }, 100ms);
+    }
+    return true;
+}
+
+bool ChainTest::requestEnded(int number, char letter) const
+{
+    const std::uint32_t request = std::uint8_t(letter) + 256u + std::uint32_t(number % 1000) * 65536u;
+    return ended_.contains(request);
+}
+
+void ChainTest::startCallingIn(int devices, int messages)
+{
+    for (int i = 0; i < devices; ++i) {
+        callingin::DeviceSettings settings;
+        settings.port = serverPort_;
+        settings.header = DevicePacket::Header{45, 26, 0, kFirstSerial + std::uint32_t(i), 7};
+        settings.kinds = "dr";
+        settings.messages = messages;
+        settings.interval = 0ms;
+        settings.replyTimeout = 5s;
+        settings.sendLimit = 10;
+        settings.clock = [sent = 0]() mutable { return kFirstMessageAt.addSecs(3600 * sent++); };
+        settings.record = [i](char letter, const QDateTime &time) -> std::optional<QByteArray> {
+            return letter == 'd' ? dailyRecord(time, i) : hourlyRecord(time, i);
+        };
+        callingIn_.push_back(std::make_unique<callingin::CallingInDevice>(settings));
+        callingIn_.back()->start();
+    }
+}
+
+bool ChainTest::callingInFinished() const
+{
+    return std::all_of(callingIn_.begin(), callingIn_.end(), [](const auto &device) { return device->isFinished(); });
+}
+
+QStringList ChainTest::rows(const QString &table, int pipe) const
+{
+    const QString base = QDir(homeDir()).filePath(QStringLiteral("base"));
+    if (!QFile::exists(QDir(base).filePath(table + QStringLiteral(".DB"))))
+        return {};
+    QProcess tool;
+    tool.start(program("packettool"), {QStringLiteral("dump"), table, QStringLiteral("--base"), base});
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+        return {};
+    const QByteArray dump = tool.readAllStandardOutput();
+    // What the table held, for a look when it is not what the golden file says.
+    QFile actual(QDir(QStringLiteral(ENDTOEND_ACTUAL_DIR)).filePath(table + QStringLiteral(".csv")));
+    if (QDir().mkpath(QStringLiteral(ENDTOEND_ACTUAL_DIR)) && actual.open(QIODevice::WriteOnly))
+        actual.write(dump);
+    return pipeLines(linesOf(dump), pipe);
+}
+
+QStringList ChainTest::goldenRows(const QString &table, int pipe)
+{
+    QFile golden(sourceFile(QStringLiteral("goldens/%1.csv").arg(table)));
+    if (!golden.open(QIODevice::ReadOnly))
+        return {QStringLiteral("no golden file %1").arg(golden.fileName())};
+    return pipeLines(linesOf(golden.readAll()), pipe);
+}
+
+void ChainTest::expectGoldenRows(const QString &table) const
+{
+    EXPECT_EQ(rows(table).join(QLatin1Char('\n')).toStdString(), goldenRows(table).join(QLatin1Char('\n')).toStdString())
+        << "table " << table.toStdString() << " (what it holds: " ENDTOEND_ACTUAL_DIR "/" << table.toStdString()
+        << ".csv)";
+}
+
+int ChainTest::archiveRecords(const QString &archive, char letter)
+{
+    QFile file(sourceFile(QStringLiteral("archives/%1.txt").arg(archive)));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QString prefix = QStringLiteral("record %1 ").arg(QLatin1Char(letter));
+    int count = 0;
+    for (const QString &line : linesOf(file.readAll()))
+        count += line.startsWith(prefix) ? 1 : 0;
+    return count;
+}
+
+bool ChainTest::scannerLogHas(const QByteArray &text) const
+{
+    const QDir home(homeDir());
+    for (const QString &name : home.entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile log(home.filePath(name));
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains(text))
+            return true;
+    }
+    return false;
+}
+
+pid_t ChainTest::ownerOf(const QString &caption)
+{
+    const QList<winmsg::WindowInfo> windows = winmsg::EnumWindows(QString(), caption);
+    return windows.isEmpty() ? 0 : windows.first().pid;
+}
+
+} // namespace qm::endtoend::test

@@ -1,0 +1,218 @@
+// The main roads of the complex end to end: the dispatcher's poll requests through
+// the scanner, the packet buffer and the adapter into the live tables for every
+// archive kind of every emulated family, calling-in devices through the network
+// server beside them; and the chain under faults: the adapter killed during polls,
+// a device falling silent in the middle of a read, noise on a serial line.
+//
+// The expected rows are the golden files of goldens/, checked by hand against the
+// fixed archives of archives/.
+#include "endtoend/tests/chain.h"
+
+#include "common/captions.h"
+
+#include <QElapsedTimer>
+
+#include <csignal>
+#include <cstdio>
+
+namespace qm::endtoend::test {
+namespace {
+
+const QString kAdapter = QString::fromUtf16(Caption::Adapter);
+
+// One poll of a computer and where its records end up.
+struct Poll {
+    char letter;
+    QString table;
+};
+
+struct Family {
+    QString name; // also its archive
+    int number;
+    QList<Poll> polls;
+};
+
+int pipeOf(int number) { return number * 10 + 1; }
+
+// What the closing table shows of one poll.
+struct Timing {
+    QString family;
+    char letter;
+    int inEmulator; // records of the archive; 0 for the identification
+    int stored;
+    qint64 milliseconds;
+};
+
+void printTimings(const QList<Timing> &timings)
+{
+    std::printf("%-10s %-5s %12s %8s %8s\n", "family", "kind", "in emulator", "stored", "ms");
+    for (const Timing &t : timings) {
+        const QString inEmulator = t.inEmulator > 0 ? QString::number(t.inEmulator) : QStringLiteral("-");
+        std::printf("%-10s %-5c %12s %8d %8lld\n", qPrintable(t.family), t.letter, qPrintable(inEmulator), t.stored,
+                    t.milliseconds);
+    }
+    std::fflush(stdout);
+}
+
+class EndToEnd : public ChainTest {
+  protected:
+    // The table holds the golden rows of the pipe.
+    bool storedAsGolden(const QString &table, int pipe) const
+    {
+        return rows(table, pipe) == goldenRows(table, pipe);
+    }
+};
+
+// The families poll at once, each on its own channel, one request after the other as
+// the dispatcher's queues do: identification first (the adapter stores no archive of
+// a pipe without it), then every archive kind.
+TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
+{
+    const QList<Family> families = {
+        {QStringLiteral("mirelda"),
+         1,
+         {{'i', QStringLiteral("ident")},
+          {'d', QStringLiteral("sutki")},
+          {'h', QStringLiteral("hour1")},
+          {'r', QStringLiteral("rour")},
+          {'a', QStringLiteral("avar")},
+          {'u', QStringLiteral("vmesh")}}},
+        {QStringLiteral("tarvenix"),
+         2,
+         {{'i', QStringLiteral("ident")},
+          {'d', QStringLiteral("sutki")},
+          {'h', QStringLiteral("hour1")},
+          {'a', QStringLiteral("avar")},
+          {'u', QStringLiteral("vmesh")}}},
+        {QStringLiteral("cosvari"),
+         1005,
+         {{'i', QStringLiteral("ident")},
+          {'d', QStringLiteral("sutki")},
+          {'h', QStringLiteral("hour1")},
+          {'r', QStringLiteral("rour")},
+          {'a', QStringLiteral("avar")},
+          {'u', QStringLiteral("vmesh")}}},
+    };
+    startChain({mirelda(), tarvenix(), cosvari()}, 2);
+    startCallingIn(2, 3);
+
+    struct Progress {
+        int next = 0;
+        bool offered = false;
+        QElapsedTimer timer;
+    };
+    QList<Progress> progress(families.size());
+    QList<Timing> timings;
+    const auto allPolled = [&] {
+        for (qsizetype f = 0; f < families.size(); ++f) {
+            if (progress[f].next < families[f].polls.size())
+                return false;
+        }
+        return true;
+    };
+    QElapsedTimer whole;
+    whole.start();
+    while (!allPolled() && whole.elapsed() < 50000) {
+        for (qsizetype f = 0; f < families.size(); ++f) {
+            const Family &family = families[f];
+            Progress &p = progress[f];
+            if (p.next >= family.polls.size())
+                continue;
+            const Poll &poll = family.polls[p.next];
+            if (!p.offered) {
+                p.offered = tryOffer(family.number, poll.letter);
+                p.timer.start();
+            } else if (storedAsGolden(poll.table, pipeOf(family.number))) {
+                timings.append({family.name, poll.letter, archiveRecords(family.name, poll.letter),
+                                int(rows(poll.table, pipeOf(family.number)).size()), p.timer.elapsed()});
+                ++p.next;
+                p.offered = false;
+            }
+        }
+        pumpUntil([] { return false; }, 100ms);
+    }
+    printTimings(timings);
+    for (qsizetype f = 0; f < families.size(); ++f) {
+        const Family &family = families[f];
+        const int next = progress[f].next;
+        EXPECT_TRUE(next >= family.polls.size())
+            << family.name.toStdString() << ": no golden rows after the poll of '" << family.polls[next].letter
+            << "' in " << family.polls[next].table.toStdString();
+    }
+    ASSERT_TRUE(allPolled());
+
+    ASSERT_TRUE(pumpUntil([this] { return callingInFinished(); }, 20s)) << "the calling-in devices did not finish";
+    for (std::uint32_t serial : {kFirstSerial, kFirstSerial + 1}) {
+        EXPECT_TRUE(pumpUntil([&] { return storedAsGolden(QStringLiteral("sut38"), int(serial)); }, 10s)) << serial;
+        EXPECT_TRUE(pumpUntil([&] { return storedAsGolden(QStringLiteral("rour"), int(serial)); }, 10s)) << serial;
+    }
+    std::printf("all polls and calling-in records stored in %lld ms\n", whole.elapsed());
+
+    for (const char *table : {"ident", "sutki", "hour1", "rour", "sut38", "avar", "vmesh"})
+        expectGoldenRows(QLatin1String(table));
+}
+
+// The scanner hands its records to the packet buffer, which keeps them while the
+// adapter is gone; the scanner starts the adapter again for its next request, and
+// every record of the read before reaches the table.
+TEST_F(EndToEnd, AdapterKilledDuringAPollLosesNoScannerPacket)
+{
+    startChain({mirelda({QStringLiteral("--reply-delay"), QStringLiteral("150"), QStringLiteral("--page-records"),
+                         QStringLiteral("3")})});
+    ASSERT_TRUE(offer(1, 'i'));
+    ASSERT_TRUE(pumpUntil([this] { return storedAsGolden(QStringLiteral("ident"), pipeOf(1)); }, 15s));
+
+    const pid_t adapter = ownerOf(kAdapter);
+    ASSERT_NE(adapter, 0);
+    ASSERT_TRUE(offer(1, 'd'));
+    // The adapter has told the last stored day and the first page has come: the
+    // scanner asks for the second one.
+    ASSERT_TRUE(pumpUntil([this] { return scannerLogHas("aa 01 0e 14 01 01"); }, 15s));
+    ASSERT_EQ(::kill(adapter, SIGKILL), 0);
+    ASSERT_TRUE(pumpUntil([&] { return ownerOf(kAdapter) != adapter; }, 10s));
+
+    ASSERT_TRUE(offer(1, 'h'));
+    EXPECT_TRUE(pumpUntil([this] { return storedAsGolden(QStringLiteral("sutki"), pipeOf(1)); }, 30s))
+        << rows(QStringLiteral("sutki"), pipeOf(1)).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(pumpUntil([this] { return storedAsGolden(QStringLiteral("hour1"), pipeOf(1)); }, 30s))
+        << rows(QStringLiteral("hour1"), pipeOf(1)).join(QLatin1Char('\n')).toStdString();
+    const pid_t restarted = ownerOf(kAdapter);
+    EXPECT_NE(restarted, 0);
+    EXPECT_NE(restarted, adapter);
+}
+
+// The device answers its identification (four replies) and two pages of three days,
+// then keeps silent for both tries of the third page: the scanner stores the six days
+// it has and tells the dispatcher; the next poll reads the rest.
+TEST_F(EndToEnd, DeviceFallingSilentMidReadKeepsWhatCameAndTheNextPollReadsTheRest)
+{
+    startChain({mirelda({QStringLiteral("--page-records"), QStringLiteral("3"), QStringLiteral("--fault"),
+                         QStringLiteral("answer:6"), QStringLiteral("--fault"), QStringLiteral("silence:2")})});
+    ASSERT_TRUE(offer(1, 'i'));
+    ASSERT_TRUE(pumpUntil([this] { return storedAsGolden(QStringLiteral("ident"), pipeOf(1)); }, 15s));
+
+    ASSERT_TRUE(offer(1, 'd'));
+    ASSERT_TRUE(pumpUntil([this] { return requestEnded(1, 'd'); }, 20s)) << "no word of the silent device";
+    const QStringList days = goldenRows(QStringLiteral("sutki"), pipeOf(1));
+    EXPECT_TRUE(pumpUntil([&] { return rows(QStringLiteral("sutki"), pipeOf(1)) == days.mid(0, 6); }, 10s))
+        << rows(QStringLiteral("sutki"), pipeOf(1)).join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(offer(1, 'd'));
+    EXPECT_TRUE(pumpUntil([&] { return rows(QStringLiteral("sutki"), pipeOf(1)) == days; }, 20s))
+        << rows(QStringLiteral("sutki"), pipeOf(1)).join(QLatin1Char('\n')).toStdString();
+}
+
+// Every reply of the serial line comes after stray bytes: the scanner reads past
+// them, and what it stores is what a clean line gives.
+TEST_F(EndToEnd, GarbageOnASerialLineIsReadPast)
+{
+    startChain({mirelda({QStringLiteral("--fault"), QStringLiteral("noise:-1")})});
+    ASSERT_TRUE(offer(1, 'i'));
+    ASSERT_TRUE(pumpUntil([this] { return storedAsGolden(QStringLiteral("ident"), pipeOf(1)); }, 15s));
+    ASSERT_TRUE(offer(1, 'd'));
+    EXPECT_TRUE(pumpUntil([this] { return storedAsGolden(QStringLiteral("sutki"), pipeOf(1)); }, 20s))
+        << rows(QStringLiteral("sutki"), pipeOf(1)).join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace qm::endtoend::test
