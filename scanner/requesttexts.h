@@ -12,6 +12,7 @@ inline constexpr QStringView kCycleNotSupported =
     u"Цикловые данные для выч.%1 не поддерживаются, используйте 'Цикл. по индексу'";
 inline constexpr QStringView kOperativeStaticNotSupported = u"Опер. стат. парам. для выч.%1 не поддерживаются";
 inline constexpr QStringView kNoIdentificationInDatabase = u"В БД нет параметров идентификации для выч.%1";
+inline constexpr QStringView kLinkSettingsRefused = u"Недопустимые параметры связи выч.%1 в ombrel.ini";
 
 // The channel window's state line.
 inline constexpr QStringView kChannelFree = u"Канал свободен";

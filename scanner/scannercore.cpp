@@ -74,8 +74,11 @@ void ScannerCore::StartRequest(const StartForm &form)
     CChannel *channel = m_channels.ChannelForStart(form.number);
     if (channel == nullptr || !channel->IsFree())
         return;
-    if (!channel->ReadComputerSettings(static_cast<int>(form.number)))
+    // Else the request would vanish without a word while the dispatcher counts it taken.
+    if (!channel->ReadComputerSettings(static_cast<int>(form.number))) {
+        channel->PrintStatus(text::kLinkSettingsRefused.toString().arg(form.number));
         return;
+    }
     if (form.run < 1 || form.run > 3 || refused(*channel, form.letter))
         return;
     const bool archive = IsArchiveLetter(form.letter);

@@ -552,6 +552,15 @@ TEST_F(Requests, NoIdentificationInTheDatabaseStartsNoRead)
     EXPECT_EQ(window->status(), QStringList{text::kNoIdentificationInDatabase.toString().arg(kNumber)});
 }
 
+TEST_F(Requests, ASectionWithARefusedLinkValueSaysSoAndStartsNothing)
+{
+    device(mirelda());
+    onTcp(QStringLiteral("baudRate=0\n"));
+    run(form('i'));
+    EXPECT_TRUE(line.requests().isEmpty());
+    EXPECT_EQ(window->status(), QStringList{text::kLinkSettingsRefused.toString().arg(kNumber)});
+}
+
 TEST_F(Requests, RequestsTheDeviceCannotServeAreRefusedAtTheStart)
 {
     device(eeprom(45));
