@@ -1,6 +1,7 @@
 #include "dispatcher/app/grouppage.h"
 
 #include "dispatcher/app/computerlist.h"
+#include "dispatcher/app/controlid.h"
 #include "dispatcher/app/groupdetails.h"
 #include "dispatcher/app/pictures.h"
 #include "dispatcher/app/texts.h"
@@ -21,8 +22,7 @@ constexpr char kNoName[] = "$ERR$";
 
 QLabel *detailText(int id)
 {
-    auto *label = new QLabel;
-    label->setObjectName(QStringLiteral("id%1").arg(id));
+    auto *label = withId(new QLabel, id);
     label->setWordWrap(false);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setMinimumWidth(150);
@@ -45,8 +45,7 @@ QTreeWidgetItem *placedItem(QTreeWidgetItem *parent, const QString &text, TreeIm
 GroupPollPage::GroupPollPage(ombrel::Ombrel ini, RequestQueueWindow &queues, QWidget *parent)
     : QWidget(parent), m_ini(std::move(ini)), m_queues(queues)
 {
-    m_tree = new QTreeWidget;
-    m_tree->setObjectName(QStringLiteral("id1005"));
+    m_tree = withId(new QTreeWidget, 1005);
     m_tree->setHeaderHidden(true);
     m_tree->setIconSize(QSize(16, 16));
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &GroupPollPage::QueueGroupSelection);

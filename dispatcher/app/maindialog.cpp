@@ -2,6 +2,7 @@
 
 #include "common/captions.h"
 #include "common/messages.h"
+#include "dispatcher/app/controlid.h"
 #include "dispatcher/app/grouppage.h"
 #include "dispatcher/app/manualpage.h"
 #include "dispatcher/app/partners.h"
@@ -33,32 +34,27 @@ namespace {
 constexpr int kUnplaced = 3000;
 
 // The file copier's states.
-enum CopierState : std::uint32_t { CopyStarted = 1, CopyDone = 2, CopierCannotStart = 11, CopyFailed = 12, NewAlarms = 13 };
+enum CopierState : std::uint32_t {
+    CopyStarted = 1,
+    CopyDone = 2,
+    CopierCannotStart = 11,
+    CopyFailed = 12,
+    NewAlarms = 13
+};
 
 // The scanner's command-line argument: start hidden, with the database adapter.
 constexpr char kScannerArgument[] = " 0";
 
 enum Tab { ManualTab = 0, GroupTab = 1 };
 
-template <typename W>
-W *named(W *widget, int id)
-{
-    widget->setObjectName(QStringLiteral("id%1").arg(id));
-    return widget;
-}
-
 } // namespace
 
 PollMainDialog::PollMainDialog(ombrel::Ombrel ini, tarvenix::Tarvenix viewerIni, LocalClock clock,
                                DialogTimings timings, QWidget *parent)
-    : QDialog(parent),
-      m_ini(std::move(ini)),
-      m_viewerIni(std::move(viewerIni)),
-      m_clock(std::move(clock)),
+    : QDialog(parent), m_ini(std::move(ini)), m_viewerIni(std::move(viewerIni)), m_clock(std::move(clock)),
       m_timings(timings),
       m_window(QString::fromUtf16(Caption::DispatcherClass), QString::fromUtf16(Caption::Dispatcher)),
-      m_queues(m_ini, m_clock, timings.queues),
-      m_outside(new OutsidePrograms(timings.outsideWindowWait, this))
+      m_queues(m_ini, m_clock, timings.queues), m_outside(new OutsidePrograms(timings.outsideWindowWait, this))
 {
     // A window of its own on the taskbar, with a minimise button and no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -89,26 +85,26 @@ void PollMainDialog::build()
 {
     m_manualPage = new ManualPollPage(m_ini, m_queues);
     m_groupPage = new GroupPollPage(m_ini, m_queues);
-    m_tabs = named(new QTabWidget, 1002);
+    m_tabs = withId(new QTabWidget, 1002);
     m_tabs->addTab(m_manualPage, text::kManualTab.toString());
     m_tabs->addTab(m_groupPage, text::kGroupTab.toString());
 
-    m_autoMode = named(new QCheckBox(text::kAutoMode.toString()), 1001);
+    m_autoMode = withId(new QCheckBox(text::kAutoMode.toString()), 1001);
     connect(m_autoMode, &QCheckBox::clicked, this, [this](bool on) { m_queues.SetAutoMode(on); });
-    m_queueLock = named(new QCheckBox(text::kQueueLock.toString()), 1003);
+    m_queueLock = withId(new QCheckBox(text::kQueueLock.toString()), 1003);
     connect(m_queueLock, &QCheckBox::clicked, this, [this](bool locked) { m_queues.SetQueueLocked(locked); });
-    m_queued = named(new QLabel, 1010);
+    m_queued = withId(new QLabel, 1010);
     m_queued->setMinimumWidth(40);
-    m_dateTime = named(new QLabel, 1009);
+    m_dateTime = withId(new QLabel, 1009);
     m_dateTime->setMinimumWidth(140);
-    m_listenerAddress = named(new QLabel, 1034);
+    m_listenerAddress = withId(new QLabel, 1034);
     m_listenerAddress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_copyMarker = named(new QLabel, 1035);
+    m_copyMarker = withId(new QLabel, 1035);
     m_copyMarker->setFixedSize(12, 13);
     m_copyMarker->setAutoFillBackground(true);
     m_copyMarker->setStyleSheet(QStringLiteral("background-color: black;"));
     m_copyMarker->hide();
-    auto *reset = named(new QPushButton(text::kReset.toString()), 1012);
+    auto *reset = withId(new QPushButton(text::kReset.toString()), 1012);
     reset->setAutoDefault(false);
     connect(reset, &QPushButton::clicked, this, &PollMainDialog::OnResetClicked);
 
@@ -255,7 +251,8 @@ void PollMainDialog::QueueSelection()
 
 void PollMainDialog::ShowAbout()
 {
-    ui::messageBox(this, text::kAboutText.toString(), text::kAboutCaption.toString(), ui::MB_OK | ui::MB_ICONINFORMATION);
+    ui::messageBox(this, text::kAboutText.toString(), text::kAboutCaption.toString(),
+                   ui::MB_OK | ui::MB_ICONINFORMATION);
 }
 
 void PollMainDialog::keyPressEvent(QKeyEvent *event)

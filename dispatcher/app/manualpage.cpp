@@ -1,5 +1,6 @@
 #include "dispatcher/app/manualpage.h"
 
+#include "dispatcher/app/controlid.h"
 #include "dispatcher/app/pictures.h"
 #include "dispatcher/app/texts.h"
 #include "dispatcher/app/treeitems.h"
@@ -83,22 +84,18 @@ constexpr int kSortNone = 1039;
 constexpr int kSortByNumber = 1037;
 constexpr int kSortByName = 1038;
 
-template <typename W>
-W *named(W *widget, int id)
-{
-    widget->setObjectName(QStringLiteral("id%1").arg(id));
-    return widget;
-}
-
 // A calling-in flow computer takes only static parameters and gas-parameter writes.
-bool callingInAccepts(char letter) { return letter == 's' || letter == 'w'; }
+bool callingInAccepts(char letter)
+{
+    return letter == 's' || letter == 'w';
+}
 
 } // namespace
 
 ManualPollPage::ManualPollPage(ombrel::Ombrel ini, RequestQueueWindow &queues, QWidget *parent)
     : QWidget(parent), m_ini(std::move(ini)), m_queues(queues)
 {
-    m_tree = named(new QTreeWidget, 1005);
+    m_tree = withId(new QTreeWidget, 1005);
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
     m_tree->setIconSize(QSize(16, 16));
@@ -129,7 +126,7 @@ QWidget *ManualPollPage::buildRequestKinds()
     int computerCount = 0;
     int controllerCount = 0;
     for (const RequestKind &kind : kRequestKinds) {
-        auto *button = named(new QRadioButton(QString::fromUtf16(kind.caption)), kind.id);
+        auto *button = withId(new QRadioButton(QString::fromUtf16(kind.caption)), kind.id);
         m_kinds->addButton(button, kind.id);
         int &count = kind.controller ? controllerCount : computerCount;
         const int rows = kind.controller ? 4 : 9;
@@ -150,7 +147,7 @@ QWidget *ManualPollPage::buildPeriod()
     auto *box = new QWidget;
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_toDatabase = named(new QCheckBox(text::kWriteToDatabase.toString()), 1050);
+    m_toDatabase = withId(new QCheckBox(text::kWriteToDatabase.toString()), 1050);
     grid->addWidget(m_toDatabase, 0, 0, 1, 5);
     const QStringView columns[] = {text::kYear, text::kMonth, text::kDay, text::kHour};
     for (int c = 0; c < 4; ++c)
@@ -160,7 +157,7 @@ QWidget *ManualPollPage::buildPeriod()
         const DateField &field = kDateFields[f];
         const int row = static_cast<int>(f / 4);
         const int column = static_cast<int>(f % 4);
-        auto *e = named(new QLineEdit(QString::number(field.initial)), field.id);
+        auto *e = withId(new QLineEdit(QString::number(field.initial)), field.id);
         e->setFixedWidth(column == 0 ? 48 : 32);
         grid->addWidget(e, 2 + row, 1 + column);
         if (column != 0)
@@ -177,9 +174,10 @@ QWidget *ManualPollPage::buildSorting()
     auto *box = new QGroupBox(text::kSorting.toString());
     auto *layout = new QVBoxLayout(box);
     auto *sorting = new QButtonGroup(this);
-    for (const auto &[id, caption] : {std::pair{kSortNone, text::kSortNone}, std::pair{kSortByNumber, text::kSortByNumber},
-                                      std::pair{kSortByName, text::kSortByName}}) {
-        auto *button = named(new QRadioButton(caption.toString()), id);
+    for (const auto &[id, caption] :
+         {std::pair{kSortNone, text::kSortNone}, std::pair{kSortByNumber, text::kSortByNumber},
+          std::pair{kSortByName, text::kSortByName}}) {
+        auto *button = withId(new QRadioButton(caption.toString()), id);
         sorting->addButton(button, id);
         layout->addWidget(button);
     }
@@ -191,7 +189,10 @@ QWidget *ManualPollPage::buildSorting()
     return box;
 }
 
-QLineEdit *ManualPollPage::edit(int id) const { return findChild<QLineEdit *>(QStringLiteral("id%1").arg(id)); }
+QLineEdit *ManualPollPage::edit(int id) const
+{
+    return findChild<QLineEdit *>(controlName(id));
+}
 
 void ManualPollPage::FillComputerTree()
 {

@@ -25,13 +25,15 @@ void hideWhenFound(PartnerStart &start)
                      [](winmsg::Hwnd hwnd) { winmsg::ShowWindow(hwnd, winmsg::ShowCommand::Hide); });
 }
 
-bool windowExists(const char16_t *caption) { return winmsg::FindWindow(QString(), QString::fromUtf16(caption)) != 0; }
+bool windowExists(const char16_t *caption)
+{
+    return winmsg::FindWindow(QString(), QString::fromUtf16(caption)) != 0;
+}
 
 } // namespace
 
 OutsidePrograms::OutsidePrograms(std::chrono::milliseconds windowWait, QObject *parent)
-    : QObject(parent),
-      m_requestTransfer(QString::fromUtf16(Caption::RequestTransfer), singleStart(windowWait)),
+    : QObject(parent), m_requestTransfer(QString::fromUtf16(Caption::RequestTransfer), singleStart(windowWait)),
       m_fileCopier(QString::fromUtf16(Caption::FileCopier), singleStart(windowWait))
 {
     hideWhenFound(m_requestTransfer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dispatcher/app/controlid.h"
 #include "dispatcher/app/maindialog.h"
 #include "dispatcher/tests/fixture.h"
 #include "platform/ui/messagebox.h"
@@ -18,7 +19,7 @@ namespace qm::dispatcher::app::test {
 using namespace qm::dispatcher::test;
 
 class AppTest : public DispatcherTest {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -34,11 +35,7 @@ protected:
     // A program of the build, linked into the programs folder under `name`.
     void provideProgram(const QString &path, const QString &name) const;
 
-    template <typename W>
-    static W *control(QWidget *in, int id)
-    {
-        return in->findChild<W *>(QStringLiteral("id%1").arg(id));
-    }
+    template <typename W> static W *control(QWidget *in, int id) { return in->findChild<W *>(controlName(id)); }
     // The item of the tree whose text is `text`, anywhere in it.
     static QTreeWidgetItem *item(QTreeWidget *tree, const QString &text);
     static QStringList childTexts(const QTreeWidgetItem *item);

@@ -21,7 +21,7 @@ std::vector<std::uint64_t> queued(const ChannelQueue &queue)
 }
 
 class GroupPage : public AppTest {
-protected:
+  protected:
     void SetUp() override
     {
         AppTest::SetUp();
@@ -91,8 +91,8 @@ TEST_F(GroupPage, DoubleClickFiresTheGroupAMemberOrARunAtTheHeadsOfTheQueues)
 
     doubleClick(tree(), morning->child(1)); // computer 7, the third member
     // The report letter waits in the queue too, on its way to the viewer.
-    EXPECT_EQ(queued(queue), (std::vector{word(7, 1, 'd'), word(7, 1, 'h'), word(7, 1, 'a'), word(7, 1, 'u'),
-                                          word(7, 1, '0')}));
+    EXPECT_EQ(queued(queue),
+              (std::vector{word(7, 1, 'd'), word(7, 1, 'h'), word(7, 1, 'a'), word(7, 1, 'u'), word(7, 1, '0')}));
 
     doubleClick(tree(), morning->child(0)->child(1)); // run 1 of computer 3
     EXPECT_EQ(queued(queue).front(), word(3, 1, 'd'));
@@ -134,8 +134,8 @@ TEST_F(GroupPage, AMemberBeyondTheTwoHundredFiftyFifthFiresItself)
     });
     openWithQueueHeld();
     doubleClick(tree(), item(tree(), QStringLiteral("(300) ГРС 300 [Tarvenix]")));
-    EXPECT_EQ(queued(dialog->queues().channelQueue(0)), (std::vector{word(300, 1, 'd'), word(300, 1, 'h'),
-                                                                     word(300, 1, 'a'), word(300, 1, 'u')}));
+    EXPECT_EQ(queued(dialog->queues().channelQueue(0)),
+              (std::vector{word(300, 1, 'd'), word(300, 1, 'h'), word(300, 1, 'a'), word(300, 1, 'u')}));
     doubleClick(tree(), item(tree(), QStringLiteral("(044) ГРС 44 [Tarvenix]"))->child(0));
     EXPECT_EQ(queued(dialog->queues().channelQueue(0)).front(), word(44, 1, 'd'));
 }

@@ -31,7 +31,7 @@ bool received(const QList<winmsg::Message> &messages, std::uint32_t msg, std::ui
 
 // A window of an outside program that this test runs in its own process.
 class OutsideWindow {
-public:
+  public:
     OutsideWindow(const QString &className, const QString &caption) : window(className, caption)
     {
         window.setHandler([this](const winmsg::Message &m) {
@@ -44,7 +44,7 @@ public:
 };
 
 class MainDialog : public AppTest {
-protected:
+  protected:
     void TearDown() override
     {
         dialog.reset();
@@ -186,13 +186,11 @@ TEST_F(MainDialog, ProgramsTheDispatcherStartedAreClosedAtItsEnd)
     provideOutsidePrograms(QString());
     startScanner();
     openDialog().StartPartners();
-    ASSERT_TRUE(pumpUntil([&] {
-        return winmsg::FindWindow(QString(), kTransfer) != 0 && winmsg::FindWindow(QString(), kCopier) != 0;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return winmsg::FindWindow(QString(), kTransfer) != 0 && winmsg::FindWindow(QString(), kCopier) != 0; }));
     dialog->close();
-    ASSERT_TRUE(pumpUntil([&] {
-        return winmsg::FindWindow(QString(), kTransfer) == 0 && winmsg::FindWindow(QString(), kCopier) == 0;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return winmsg::FindWindow(QString(), kTransfer) == 0 && winmsg::FindWindow(QString(), kCopier) == 0; }));
     EXPECT_TRUE(received(standin::readRecord(record("fennoch")), WM_CLOSE));
     EXPECT_TRUE(received(standin::readRecord(record("wirrel")), WM_CLOSE));
 }
@@ -249,8 +247,8 @@ TEST_F(MainDialog, CopierStatesShowTheMarkerAndTheirBoxes)
         {12, 2, false, "Сбой при копированиию Скопировано 2 файлов", "Ошибка"},
         {11, 0, false, "Программа копирования не может стартовать", "Ошибка"},
     };
-    const winmsg::Hwnd teskar = winmsg::FindWindow(QString::fromUtf16(Caption::DispatcherClass),
-                                                   QString::fromUtf16(Caption::Dispatcher));
+    const winmsg::Hwnd teskar =
+        winmsg::FindWindow(QString::fromUtf16(Caption::DispatcherClass), QString::fromUtf16(Caption::Dispatcher));
     ASSERT_EQ(teskar, dialog->window().hwnd());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.state);

@@ -11,7 +11,7 @@ namespace qm::dispatcher::app::test {
 namespace {
 
 class ManualPage : public AppTest {
-protected:
+  protected:
     void SetUp() override
     {
         AppTest::SetUp();

@@ -17,7 +17,7 @@ const QString kDispatcher = QString::fromUtf16(Caption::Dispatcher);
 const QString kDispatcherClass = QString::fromUtf16(Caption::DispatcherClass);
 
 class Program : public AppTest {
-protected:
+  protected:
     void TearDown() override
     {
         if (m_process.state() != QProcess::NotRunning) {
@@ -36,7 +36,7 @@ protected:
         return m_process;
     }
 
-private:
+  private:
     QProcess m_process;
 };
 

@@ -11,7 +11,7 @@ namespace qm::dispatcher::app::test {
 namespace {
 
 class Screenshots : public AppTest {
-protected:
+  protected:
     static void expectStored(QWidget *widget, const char *name)
     {
         const QString path = ui::saveScreenshot(widget, QLatin1String(name));
