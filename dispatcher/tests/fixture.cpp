@@ -47,7 +47,13 @@ ScannerStandIn::ScannerStandIn() : window(QString(), QString::fromUtf16(Caption:
             triggers.emplace_back(m.wParam, m.lParam);
             return 0;
         }
-        return window.defaultHandler(m);
+        if (m.msg == WM_SEND_CHANNEL_MAP && !channelMap.isEmpty()) {
+            const winmsg::Hwnd dispatcher = winmsg::FindWindow(QString::fromUtf16(Caption::DispatcherClass),
+                                                               QString::fromUtf16(Caption::Dispatcher));
+            winmsg::SendCopyData(dispatcher, window.hwnd(), 0, channelMap);
+        }
+        others.push_back(m.msg);
+        return 0;
     });
 }
 

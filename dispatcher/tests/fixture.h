@@ -30,15 +30,19 @@ QByteArray fullMap(std::initializer_list<std::pair<int, std::int32_t>> channels)
 std::uint64_t word(std::uint32_t number, int run, char letter);
 
 // The scanner "Сканер": records the poll requests and remote triggers it gets and
-// answers a poll request as `answer` says (1 unless set).
+// answers a poll request as `answer` says (1 unless set). Asked for its channel
+// map, it sends `channelMap` to "Teskar" when it has one. Other messages (a reset,
+// WM_CLOSE) are recorded and answered 0.
 class ScannerStandIn {
 public:
     ScannerStandIn();
 
     winmsg::Window window;
     std::function<std::int32_t(std::uint64_t word)> answer;
+    QByteArray channelMap;
     std::vector<std::uint64_t> requests;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> triggers; // wParam, lParam
+    std::vector<std::uint32_t> others;
 };
 
 // The viewer "L ": records the WM_AUTO_REPORT messages it gets.
