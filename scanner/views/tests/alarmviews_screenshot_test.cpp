@@ -1,10 +1,8 @@
 #include "dialogharness.h"
-#include "platform/ui/screenshot.h"
 #include "scanner/views/alarmviews.h"
 #include "scanner/views/dailyalarmviews.h"
 
 #include <QDialog>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -22,13 +20,6 @@ QByteArray raw(std::initializer_list<int> bytes)
     for (const int byte : bytes)
         field.append(static_cast<char>(byte));
     return field;
-}
-
-void expectShot(QDialog *dialog, const QString &name)
-{
-    const QString shot = ui::saveScreenshot(dialog, name);
-    ASSERT_FALSE(shot.isEmpty());
-    EXPECT_FALSE(ui::looksBlank(QImage(shot)));
 }
 
 // A Mirelda alarm list of a day's events and the daily alarm situations of a later
@@ -53,7 +44,7 @@ TEST(AlarmViewScreenshots, MireldaAlarmsAndDailyAlarmSituations)
     }
     computer.setArchive(records);
     const std::unique_ptr<QDialog> list(makeMireldaAlarms(computer.channel(), computer.context()));
-    expectShot(list.get(), QStringLiteral("scanner-mirelda-alarms"));
+    testing::expectScreenshot(list.get(), QStringLiteral("scanner-mirelda-alarms"));
 
     computer.setRequest('L', 1);
     computer.setReply({0x55, 5, 9, 0x94, 0x01});
@@ -75,7 +66,7 @@ TEST(AlarmViewScreenshots, MireldaAlarmsAndDailyAlarmSituations)
     computer.setArchive(situations);
     const std::unique_ptr<QDialog> expansion(makeDailyAlarmArchiveV38(computer.channel(), computer.context()));
     expansion->resize(900, expansion->height());
-    expectShot(expansion.get(), QStringLiteral("scanner-daily-alarm-situations"));
+    testing::expectScreenshot(expansion.get(), QStringLiteral("scanner-daily-alarm-situations"));
 }
 
 } // namespace

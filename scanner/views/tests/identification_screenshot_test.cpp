@@ -1,11 +1,9 @@
 #include "dialogharness.h"
 #include "platform/codepage/codepage.h"
-#include "platform/ui/screenshot.h"
 #include "scanner/views/constants.h"
 #include "scanner/views/identification.h"
 
 #include <QDialog>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -16,13 +14,6 @@ namespace {
 
 using testing::floatBytes;
 using testing::StandInChannel;
-
-void expectShot(QDialog *dialog, const QString &name)
-{
-    const QString shot = ui::saveScreenshot(dialog, name);
-    ASSERT_FALSE(shot.isEmpty());
-    EXPECT_FALSE(ui::looksBlank(QImage(shot)));
-}
 
 // The Mirelda identification of a two-run computer, as the operator sees it.
 TEST(IdentificationScreenshots, MireldaIdentification)
@@ -41,7 +32,7 @@ TEST(IdentificationScreenshots, MireldaIdentification)
     reply.replace(98, 7, QByteArray("\x01\x00\x00\x00\x02\x01\x00", 7));
     computer.setReply(reply);
     const std::unique_ptr<QDialog> dialog(makeMireldaIdentification(computer.channel(), computer.context()));
-    expectShot(dialog.get(), QStringLiteral("scanner-mirelda-identification"));
+    testing::expectScreenshot(dialog.get(), QStringLiteral("scanner-mirelda-identification"));
 }
 
 // The constants editor with the temperature on its constant.
@@ -53,7 +44,7 @@ TEST(IdentificationScreenshots, MireldaConstants)
     reply += floatBytes(1200.0f, true) + floatBytes(5.5f, true) + floatBytes(-12.0f, true);
     computer.setReply(reply);
     const std::unique_ptr<QDialog> dialog(makeMireldaConstants(computer.channel(), computer.context()));
-    expectShot(dialog.get(), QStringLiteral("scanner-mirelda-constants"));
+    testing::expectScreenshot(dialog.get(), QStringLiteral("scanner-mirelda-constants"));
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 #include "dialogharness.h"
 #include "instantfixtures.h"
-#include "platform/ui/screenshot.h"
 #include "scanner/views/instantvalues.h"
 
 #include <QDialog>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +18,7 @@ using testing::StandInChannel;
 void expectScreenshot(QDialog *dialog, const QString &name)
 {
     const std::unique_ptr<QDialog> owned(dialog);
-    const QString shot = ui::saveScreenshot(dialog, name);
-    ASSERT_FALSE(shot.isEmpty());
-    EXPECT_FALSE(ui::looksBlank(QImage(shot)));
+    testing::expectScreenshot(dialog, name);
 }
 
 // The three views of instantaneous values as an operator sees them.

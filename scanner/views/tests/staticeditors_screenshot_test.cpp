@@ -1,11 +1,9 @@
 #include "dialogharness.h"
 #include "platform/codepage/codepage.h"
-#include "platform/ui/screenshot.h"
 #include "scanner/views/cosvaristatic.h"
 #include "scanner/views/mireldastatic.h"
 
 #include <QDialog>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -25,13 +23,6 @@ void putFloats(QByteArray &reply, int at, std::initializer_list<float> values, b
     }
 }
 
-void expectShot(QDialog *dialog, const QString &name)
-{
-    const QString shot = ui::saveScreenshot(dialog, name);
-    ASSERT_FALSE(shot.isEmpty());
-    EXPECT_FALSE(ui::looksBlank(QImage(shot)));
-}
-
 // The Mirelda editor with steel coefficients and the Cosvari editor of a
 // three-coefficient run, as the operator sees them.
 TEST(StaticEditorScreenshots, MireldaKtr3AndCosvari)
@@ -49,7 +40,7 @@ TEST(StaticEditorScreenshots, MireldaKtr3AndCosvari)
     reply.replace(98, 6, QByteArray("\x03\x14\x18\x0A\x05\x09", 6));
     mirelda.setReply(reply);
     const std::unique_ptr<QDialog> ktr3(makeMireldaStaticParamsKtr3(mirelda.channel(), mirelda.context()));
-    expectShot(ktr3.get(), QStringLiteral("scanner-mirelda-static-ktr3"));
+    testing::expectScreenshot(ktr3.get(), QStringLiteral("scanner-mirelda-static-ktr3"));
 
     StandInChannel cosvari(QStringLiteral("type=COSVARI"), 3);
     cosvari.setRequest('s', 1);
@@ -62,7 +53,7 @@ TEST(StaticEditorScreenshots, MireldaKtr3AndCosvari)
     cosvariReply.replace(85, 6, QByteArray("\x03\x14\x18\x0A\x05\x09", 6));
     cosvari.setReply(cosvariReply);
     const std::unique_ptr<QDialog> editor(makeCosvariStaticParams(cosvari.channel(), cosvari.context()));
-    expectShot(editor.get(), QStringLiteral("scanner-cosvari-static"));
+    testing::expectScreenshot(editor.get(), QStringLiteral("scanner-cosvari-static"));
 }
 
 } // namespace

@@ -1,11 +1,9 @@
 #include "dialogharness.h"
 #include "platform/codepage/codepage.h"
-#include "platform/ui/screenshot.h"
 #include "scanner/views/operativeeditors.h"
 #include "scanner/views/systemeditors.h"
 
 #include <QDialog>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -16,13 +14,6 @@ namespace {
 
 using testing::floatBytes;
 using testing::StandInChannel;
-
-void expectShot(QDialog *dialog, const QString &name)
-{
-    const QString shot = ui::saveScreenshot(dialog, name);
-    ASSERT_FALSE(shot.isEmpty());
-    EXPECT_FALSE(ui::looksBlank(QImage(shot)));
-}
 
 // The Mirelda system editor of firmware 45 and the operative gas composition, as
 // the operator sees them.
@@ -37,7 +28,7 @@ TEST(SystemEditorScreenshots, MireldaSystemAndGasComposition)
     reply.replace(32, 16, codepage::toCp866(QString::fromUtf8("ГРС Восток")) + QByteArray(6, ' '));
     mirelda.setReply(reply);
     const std::unique_ptr<QDialog> system(makeMireldaSystemParams(mirelda.channel(), mirelda.context()));
-    expectShot(system.get(), QStringLiteral("scanner-mirelda-system"));
+    testing::expectScreenshot(system.get(), QStringLiteral("scanner-mirelda-system"));
 
     StandInChannel board28(QStringLiteral("type=MIRELDA\nnPlat=28\nOpStFXP=1"), 2005);
     board28.setRequest('O', 2);
@@ -49,7 +40,7 @@ TEST(SystemEditorScreenshots, MireldaSystemAndGasComposition)
         composition += floatBytes(value, false);
     board28.setReply(composition);
     const std::unique_ptr<QDialog> gas(makeOperativeGasComposition(board28.channel(), board28.context()));
-    expectShot(gas.get(), QStringLiteral("scanner-operative-gas-composition"));
+    testing::expectScreenshot(gas.get(), QStringLiteral("scanner-operative-gas-composition"));
 }
 
 } // namespace
