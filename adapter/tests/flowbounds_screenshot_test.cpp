@@ -2,11 +2,10 @@
 // lies outside its pipe's bounds, for the documentation.
 #include "adapter/tests/periodsupport.h"
 #include "adapter/ui/alertwindows.h"
-#include "platform/ui/screenshot.h"
+#include "testsupport/screenshot.h"
 #include "testsupport/application.h"
 
 #include <QCursor>
-#include <QImage>
 #include <QLabel>
 
 #include <optional>
@@ -64,9 +63,7 @@ TEST_F(FlowBoundScreenshot, TheFlowWindowAfterAnOutOfBoundsRecord)
     EXPECT_EQ(labelText(desk, "Rasxod"), QStringLiteral("2210.500"));
     EXPECT_EQ(beeps, 1);
 
-    const QString path = qm::ui::saveScreenshot(&desk, QStringLiteral("adapter-desk-out-of-bounds"));
-    ASSERT_FALSE(path.isEmpty());
-    EXPECT_FALSE(qm::ui::looksBlank(QImage(path)));
+    qm::test::expectScreenshot(&desk, QStringLiteral("adapter-desk-out-of-bounds"));
 }
 
 } // namespace

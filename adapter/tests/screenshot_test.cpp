@@ -4,11 +4,10 @@
 #include "adapter/tests/support.h"
 #include "adapter/ui/alertwindows.h"
 #include "adapter/ui/mainform.h"
-#include "platform/ui/screenshot.h"
+#include "testsupport/screenshot.h"
 #include "testsupport/application.h"
 
 #include <QCursor>
-#include <QImage>
 
 namespace qm::adapter::test {
 namespace {
@@ -27,13 +26,6 @@ class Screenshots : public AdapterTest {
         ui::setBeepHook({});
         AdapterTest::TearDown();
     }
-
-    static void save(QWidget &window, const char *name)
-    {
-        const QString path = qm::ui::saveScreenshot(&window, QLatin1String(name));
-        ASSERT_FALSE(path.isEmpty()) << name;
-        EXPECT_FALSE(qm::ui::looksBlank(QImage(path))) << name;
-    }
 };
 
 TEST_F(Screenshots, MainWindow)
@@ -42,7 +34,7 @@ TEST_F(Screenshots, MainWindow)
     status.showKey(QStringLiteral("1005  1 d 29.02.2024 09:00:00"));
     status.showOutcome(true);
     ui::MainForm form(status);
-    save(form, "adapter-main");
+    qm::test::expectScreenshot(&form, QStringLiteral("adapter-main"));
 }
 
 TEST_F(Screenshots, AlertWindows)
@@ -73,21 +65,21 @@ TEST_F(Screenshots, AlertWindows)
     ui::AlertWindows windows;
     windows.useWorkDatabase(work);
     windows.flowOutOfBounds({10051, QDateTime(QDate(2024, 2, 29), QTime(9, 0)), 2210.5});
-    save(windows.desk(), "adapter-desk");
+    qm::test::expectScreenshot(&windows.desk(), QStringLiteral("adapter-desk"));
     windows.desk().hide();
 
     windows.brow().showHistory();
-    save(windows.brow(), "adapter-brow");
+    qm::test::expectScreenshot(&windows.brow(), QStringLiteral("adapter-brow"));
     windows.brow().hide();
 
     windows.watchedAlarm(
         {10051, QDateTime(QDate(2024, 2, 29), QTime(9, 12, 40)), 128, QStringLiteral("Отказ аналогового входа")});
     windows.diagn().blinker().stop();
-    save(windows.diagn(), "adapter-diagn");
+    qm::test::expectScreenshot(&windows.diagn(), QStringLiteral("adapter-diagn"));
     windows.diagn().hide();
 
     windows.reserveFolderUnavailable(true);
-    save(windows.backUp(), "adapter-backup");
+    qm::test::expectScreenshot(&windows.backUp(), QStringLiteral("adapter-backup"));
     windows.backUp().hide();
 
     windows.chromatographStatus(
@@ -95,7 +87,7 @@ TEST_F(Screenshots, AlertWindows)
          QStringLiteral("--------------------------------"), QStringLiteral("Неудачная автокалибровка"),
          QStringLiteral("Хроматограф не отвечает")});
     windows.sta().blinker().stop();
-    save(windows.sta(), "adapter-sta");
+    qm::test::expectScreenshot(&windows.sta(), QStringLiteral("adapter-sta"));
 }
 
 } // namespace

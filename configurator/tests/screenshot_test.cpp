@@ -3,11 +3,10 @@
 #include "configurator/configur.h"
 #include "configurator/tests/support.h"
 
-#include "platform/ui/screenshot.h"
+#include "testsupport/screenshot.h"
 #include "testsupport/application.h"
 
 #include <QCursor>
-#include <QImage>
 
 namespace qm::configurator::test {
 namespace {
@@ -26,9 +25,7 @@ TEST_F(ConfigurScreenshot, RussianAndUkrainian)
         format::setCountryCode(QString::fromLatin1(shot.country));
         TConfigur form;
         form.show();
-        const QString path = ui::saveScreenshot(&form, QString::fromLatin1(shot.name));
-        ASSERT_FALSE(path.isEmpty()) << shot.name;
-        EXPECT_FALSE(ui::looksBlank(QImage(path))) << shot.name;
+        qm::test::expectScreenshot(&form, QString::fromLatin1(shot.name));
     }
     EXPECT_EQ(messages.size(), 0u);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/ui/screenshot.h"
 #include "testsupport/application.h"
+#include "testsupport/screenshot.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -42,9 +43,7 @@ TEST_F(LumetraScreenshot, MainWindowWithAList)
     ASSERT_NE(frame, nullptr);
     frame->resize(760, 260);
     frame->show();
-    const QString path = ui::saveScreenshot(frame.get(), QStringLiteral("lumetra"));
-    ASSERT_FALSE(path.isEmpty());
-    EXPECT_FALSE(ui::looksBlank(QImage(path)));
+    qm::test::expectScreenshot(frame.get(), QStringLiteral("lumetra"));
 
     // The print preview shows the printed page.
     QString previewPath;

@@ -2,25 +2,14 @@
 #include "dispatcher/app/grouppage.h"
 #include "dispatcher/app/manualpage.h"
 #include "dispatcher/app/tests/appfixture.h"
-#include "platform/ui/screenshot.h"
+#include "testsupport/screenshot.h"
 
-#include <QImage>
 #include <QTabWidget>
 
 namespace qm::dispatcher::app::test {
 namespace {
 
-class Screenshots : public AppTest {
-  protected:
-    static void expectStored(QWidget *widget, const char *name)
-    {
-        const QString path = ui::saveScreenshot(widget, QLatin1String(name));
-        ASSERT_FALSE(path.isEmpty()) << name;
-        const QImage image(path);
-        ASSERT_FALSE(image.isNull()) << name;
-        EXPECT_FALSE(ui::looksBlank(image)) << name;
-    }
-};
+class Screenshots : public AppTest {};
 
 TEST_F(Screenshots, ManualAndGroupPages)
 {
@@ -77,13 +66,13 @@ TEST_F(Screenshots, ManualAndGroupPages)
     tabs->setCurrentIndex(0);
     dialog->manualPage()->tree()->expandAll();
     dialog->manualPage()->tree()->setCurrentItem(item(dialog->manualPage()->tree(), QStringLiteral("(1) Нитка 1")));
-    expectStored(dialog.get(), "dispatcher-manual-page");
+    qm::test::expectScreenshot(dialog.get(), QStringLiteral("dispatcher-manual-page"));
 
     tabs->setCurrentIndex(1);
     QTreeWidget *groupTree = dialog->groupPage()->tree();
     groupTree->expandAll();
     groupTree->setCurrentItem(item(groupTree, QStringLiteral("Суточный опрос")));
-    expectStored(dialog.get(), "dispatcher-group-page");
+    qm::test::expectScreenshot(dialog.get(), QStringLiteral("dispatcher-group-page"));
 }
 
 } // namespace

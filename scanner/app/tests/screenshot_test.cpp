@@ -5,14 +5,13 @@
 #include "emulators/device/deviceemulator.h"
 #include "emulators/standins/launcher.h"
 #include "platform/process/process.h"
-#include "platform/ui/screenshot.h"
+#include "testsupport/screenshot.h"
 #include "platform/winmsg/tests/support.h"
 #include "scanner/app/channelwindowoutput.h"
 #include "windowsfixture.h"
 
 #include <QCheckBox>
 #include <QAbstractButton>
-#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 
@@ -35,15 +34,6 @@ protected:
         }
         line.stop();
         WindowsTest::TearDown();
-    }
-
-    static void expectStored(QWidget *widget, const char *name)
-    {
-        const QString path = ui::saveScreenshot(widget, QLatin1String(name));
-        ASSERT_FALSE(path.isEmpty()) << name;
-        const QImage image(path);
-        ASSERT_FALSE(image.isNull()) << name;
-        EXPECT_FALSE(ui::looksBlank(image)) << name;
     }
 
     emulators::DeviceEmulator line;
@@ -91,8 +81,8 @@ TEST_F(Screenshots, MainDialogAndChannelWindowDuringADailyRead)
     ASSERT_EQ(core->channels().computerMap().channelOf(kNumber), 0);
     ASSERT_TRUE(winmsg::test::pumpUntil([&] { return line.requests().size() >= 4; }, 15s));
     QCoreApplication::processEvents();
-    expectStored(dialog.get(), "scanner_main");
-    expectStored(&windows->channel(0), "scanner_channel1");
+    qm::test::expectScreenshot(dialog.get(), QStringLiteral("scanner_main"));
+    qm::test::expectScreenshot(&windows->channel(0), QStringLiteral("scanner_channel1"));
 
     ASSERT_TRUE(core->WaitUntilFree(0, 20s));
     dialog.reset();

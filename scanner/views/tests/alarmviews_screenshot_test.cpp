@@ -1,4 +1,5 @@
 #include "dialogharness.h"
+#include "testsupport/screenshot.h"
 #include "scanner/views/alarmviews.h"
 #include "scanner/views/dailyalarmviews.h"
 
@@ -44,7 +45,7 @@ TEST(AlarmViewScreenshots, MireldaAlarmsAndDailyAlarmSituations)
     }
     computer.setArchive(records);
     const std::unique_ptr<QDialog> list(makeMireldaAlarms(computer.channel(), computer.context()));
-    testing::expectScreenshot(list.get(), QStringLiteral("scanner-mirelda-alarms"));
+    qm::test::expectScreenshot(list.get(), QStringLiteral("scanner-mirelda-alarms"));
 
     computer.setRequest('L', 1);
     computer.setReply({0x55, 5, 9, 0x94, 0x01});
@@ -66,7 +67,7 @@ TEST(AlarmViewScreenshots, MireldaAlarmsAndDailyAlarmSituations)
     computer.setArchive(situations);
     const std::unique_ptr<QDialog> expansion(makeDailyAlarmArchiveV38(computer.channel(), computer.context()));
     expansion->resize(900, expansion->height());
-    testing::expectScreenshot(expansion.get(), QStringLiteral("scanner-daily-alarm-situations"));
+    qm::test::expectScreenshot(expansion.get(), QStringLiteral("scanner-daily-alarm-situations"));
 }
 
 } // namespace

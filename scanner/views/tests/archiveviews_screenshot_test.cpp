@@ -1,10 +1,9 @@
 #include "archivefixture.h"
 #include "common/crc16.h"
-#include "platform/ui/screenshot.h"
 #include "scanner/channel.h"
 #include "scanner/views/archiveviews.h"
+#include "testsupport/screenshot.h"
 
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -71,9 +70,7 @@ QByteArray cycleRecord(int k)
 void shoot(QDialog *made, const QString &name)
 {
     const std::unique_ptr<QDialog> dialog(made);
-    const QString file = ui::saveScreenshot(dialog.get(), name);
-    ASSERT_FALSE(file.isEmpty()) << name.toStdString();
-    EXPECT_FALSE(ui::looksBlank(QImage(file))) << name.toStdString();
+    qm::test::expectScreenshot(dialog.get(), name);
 }
 
 TEST(ArchiveViewScreenshots, OnePerView)

@@ -2,14 +2,12 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/screenshot.h"
 #include "scanner/views/reportlist.h"
 #include "scanner/views/viewtexts.h"
 #include "testsupport/application.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -111,13 +109,6 @@ void StandInChannel::setArchive(const QByteArray &records)
 QByteArray StandInChannel::sendFrame(int length) const
 {
     return QByteArray(reinterpret_cast<const char *>(m_channel->GetSendFrame()), length);
-}
-
-void expectScreenshot(QDialog *dialog, const QString &name)
-{
-    const QString shot = ui::saveScreenshot(dialog, name);
-    ASSERT_FALSE(shot.isEmpty());
-    EXPECT_FALSE(ui::looksBlank(QImage(shot)));
 }
 
 QByteArray floatBytes(float value, bool reversed)

@@ -84,9 +84,6 @@ private:
 // A float as the device stores it: little-endian, or most significant byte first.
 QByteArray floatBytes(float value, bool reversed);
 
-// Saves the dialog's screenshot under `name` and checks that it shows something.
-void expectScreenshot(QDialog *dialog, const QString &name);
-
 // Works one dialog offscreen. Every message box it raises is recorded (caption and
 // text) and answered: the write question with the answer set by pressWrite, any
 // other box with its OK.

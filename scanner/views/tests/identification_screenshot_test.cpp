@@ -1,4 +1,5 @@
 #include "dialogharness.h"
+#include "testsupport/screenshot.h"
 #include "platform/codepage/codepage.h"
 #include "scanner/views/constants.h"
 #include "scanner/views/identification.h"
@@ -32,7 +33,7 @@ TEST(IdentificationScreenshots, MireldaIdentification)
     reply.replace(98, 7, QByteArray("\x01\x00\x00\x00\x02\x01\x00", 7));
     computer.setReply(reply);
     const std::unique_ptr<QDialog> dialog(makeMireldaIdentification(computer.channel(), computer.context()));
-    testing::expectScreenshot(dialog.get(), QStringLiteral("scanner-mirelda-identification"));
+    qm::test::expectScreenshot(dialog.get(), QStringLiteral("scanner-mirelda-identification"));
 }
 
 // The constants editor with the temperature on its constant.
@@ -44,7 +45,7 @@ TEST(IdentificationScreenshots, MireldaConstants)
     reply += floatBytes(1200.0f, true) + floatBytes(5.5f, true) + floatBytes(-12.0f, true);
     computer.setReply(reply);
     const std::unique_ptr<QDialog> dialog(makeMireldaConstants(computer.channel(), computer.context()));
-    testing::expectScreenshot(dialog.get(), QStringLiteral("scanner-mirelda-constants"));
+    qm::test::expectScreenshot(dialog.get(), QStringLiteral("scanner-mirelda-constants"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "dialogharness.h"
+#include "testsupport/screenshot.h"
 #include "instantfixtures.h"
 #include "scanner/views/instantvalues.h"
 
@@ -15,10 +16,10 @@ using testing::bytes;
 using testing::instantReply;
 using testing::StandInChannel;
 
-void expectScreenshot(QDialog *dialog, const QString &name)
+void shoot(QDialog *dialog, const QString &name)
 {
     const std::unique_ptr<QDialog> owned(dialog);
-    testing::expectScreenshot(dialog, name);
+    qm::test::expectScreenshot(dialog, name);
 }
 
 // The three views of instantaneous values as an operator sees them.
@@ -27,7 +28,7 @@ TEST(InstantValuesScreenshots, TarvenixMireldaAndCosvari)
     StandInChannel tarvenix(QStringLiteral("type=TARVENIX"), 7);
     tarvenix.setRequest('c', 1);
     tarvenix.setReply(instantReply(141, 1, 5, 133, bytes({3, 14, 24, 9, 5, 7}), false));
-    expectScreenshot(makeTarvenixInstantValues(tarvenix.channel(), tarvenix.context()),
+    shoot(makeTarvenixInstantValues(tarvenix.channel(), tarvenix.context()),
                      QStringLiteral("scanner-instant-tarvenix"));
 
     StandInChannel mirelda(QStringLiteral("type=MIRELDA\nnVersPO=44\nb65=32"), 7);
@@ -36,7 +37,7 @@ TEST(InstantValuesScreenshots, TarvenixMireldaAndCosvari)
     reply[8] = static_cast<char>(reply[8] & ~0x01);      // differential pressure with bit 0 clear: "*"
     reply.replace(155, 4, testing::int32Bytes(2, true)); // the observation count
     mirelda.setReply(reply);
-    expectScreenshot(makeMireldaInstantValues(mirelda.channel(), mirelda.context()),
+    shoot(makeMireldaInstantValues(mirelda.channel(), mirelda.context()),
                      QStringLiteral("scanner-instant-mirelda"));
 
     StandInChannel cosvari(QStringLiteral("type=COSVARI"), 7);
@@ -45,7 +46,7 @@ TEST(InstantValuesScreenshots, TarvenixMireldaAndCosvari)
     reply[5] = 0x01;
     reply[6] = 0;
     cosvari.setReply(reply);
-    expectScreenshot(makeCosvariInstantValues(cosvari.channel(), cosvari.context()),
+    shoot(makeCosvariInstantValues(cosvari.channel(), cosvari.context()),
                      QStringLiteral("scanner-instant-cosvari"));
 }
 

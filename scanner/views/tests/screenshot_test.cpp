@@ -1,9 +1,8 @@
 #include "dialogharness.h"
 #include "examples.h"
-#include "platform/ui/screenshot.h"
+#include "testsupport/screenshot.h"
 
 #include <QDialog>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -26,16 +25,12 @@ TEST(ScannerDialogScreenshots, ListViewAndEditorFrame)
         records += examples::cycleRecord(day, 1200.0f + 17.25f * day, floatBytes(5.5f + 0.01f * day, true), true);
     computer.setArchive(records);
     const std::unique_ptr<QDialog> view(examples::makeCycleView(computer.channel(), computer.context()));
-    const QString viewShot = ui::saveScreenshot(view.get(), QStringLiteral("scanner-list-view"));
-    ASSERT_FALSE(viewShot.isEmpty());
-    EXPECT_FALSE(ui::looksBlank(QImage(viewShot)));
+    qm::test::expectScreenshot(view.get(), QStringLiteral("scanner-list-view"));
 
     computer.setRequest('s', 2);
     computer.setReply(examples::staticReply(true));
     const std::unique_ptr<QDialog> editor(examples::makeStaticEditor(computer.channel(), computer.context()));
-    const QString editorShot = ui::saveScreenshot(editor.get(), QStringLiteral("scanner-param-editor"));
-    ASSERT_FALSE(editorShot.isEmpty());
-    EXPECT_FALSE(ui::looksBlank(QImage(editorShot)));
+    qm::test::expectScreenshot(editor.get(), QStringLiteral("scanner-param-editor"));
 }
 
 } // namespace

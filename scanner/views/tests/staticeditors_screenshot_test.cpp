@@ -1,4 +1,5 @@
 #include "dialogharness.h"
+#include "testsupport/screenshot.h"
 #include "platform/codepage/codepage.h"
 #include "scanner/views/cosvaristatic.h"
 #include "scanner/views/mireldastatic.h"
@@ -40,7 +41,7 @@ TEST(StaticEditorScreenshots, MireldaKtr3AndCosvari)
     reply.replace(98, 6, QByteArray("\x03\x14\x18\x0A\x05\x09", 6));
     mirelda.setReply(reply);
     const std::unique_ptr<QDialog> ktr3(makeMireldaStaticParamsKtr3(mirelda.channel(), mirelda.context()));
-    testing::expectScreenshot(ktr3.get(), QStringLiteral("scanner-mirelda-static-ktr3"));
+    qm::test::expectScreenshot(ktr3.get(), QStringLiteral("scanner-mirelda-static-ktr3"));
 
     StandInChannel cosvari(QStringLiteral("type=COSVARI"), 3);
     cosvari.setRequest('s', 1);
@@ -53,7 +54,7 @@ TEST(StaticEditorScreenshots, MireldaKtr3AndCosvari)
     cosvariReply.replace(85, 6, QByteArray("\x03\x14\x18\x0A\x05\x09", 6));
     cosvari.setReply(cosvariReply);
     const std::unique_ptr<QDialog> editor(makeCosvariStaticParams(cosvari.channel(), cosvari.context()));
-    testing::expectScreenshot(editor.get(), QStringLiteral("scanner-cosvari-static"));
+    qm::test::expectScreenshot(editor.get(), QStringLiteral("scanner-cosvari-static"));
 }
 
 } // namespace

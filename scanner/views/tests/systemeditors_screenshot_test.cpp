@@ -1,4 +1,5 @@
 #include "dialogharness.h"
+#include "testsupport/screenshot.h"
 #include "platform/codepage/codepage.h"
 #include "scanner/views/operativeeditors.h"
 #include "scanner/views/systemeditors.h"
@@ -28,7 +29,7 @@ TEST(SystemEditorScreenshots, MireldaSystemAndGasComposition)
     reply.replace(32, 16, codepage::toCp866(QString::fromUtf8("ГРС Восток")) + QByteArray(6, ' '));
     mirelda.setReply(reply);
     const std::unique_ptr<QDialog> system(makeMireldaSystemParams(mirelda.channel(), mirelda.context()));
-    testing::expectScreenshot(system.get(), QStringLiteral("scanner-mirelda-system"));
+    qm::test::expectScreenshot(system.get(), QStringLiteral("scanner-mirelda-system"));
 
     StandInChannel board28(QStringLiteral("type=MIRELDA\nnPlat=28\nOpStFXP=1"), 2005);
     board28.setRequest('O', 2);
@@ -40,7 +41,7 @@ TEST(SystemEditorScreenshots, MireldaSystemAndGasComposition)
         composition += floatBytes(value, false);
     board28.setReply(composition);
     const std::unique_ptr<QDialog> gas(makeOperativeGasComposition(board28.channel(), board28.context()));
-    testing::expectScreenshot(gas.get(), QStringLiteral("scanner-operative-gas-composition"));
+    qm::test::expectScreenshot(gas.get(), QStringLiteral("scanner-operative-gas-composition"));
 }
 
 } // namespace
