@@ -6,38 +6,19 @@
 #include "adapter/decoders/controllers.h"
 #include "adapter/decoders/currentvalues.h"
 #include "adapter/intake.h"
+#include "fuzz/adapterfuzz.h"
 #include "adapter/netpacket.h"
 
-#include <QDir>
 #include <QStringList>
 
 #include <array>
-#include <cstdlib>
 #include <stdexcept>
 
-#include <unistd.h>
 
 using namespace qm;
 using namespace qm::adapter;
 
 namespace {
-
-QString fuzzFolder()
-{
-    const QString path = QDir::temp().filePath(QStringLiteral("fuzz-current-%1").arg(::getpid()));
-    QDir().mkpath(path + QStringLiteral("/work"));
-    std::atexit(
-        [] { QDir(QDir::temp().filePath(QStringLiteral("fuzz-current-%1").arg(::getpid()))).removeRecursively(); });
-    return path;
-}
-
-class Unseen : public Alerts {
-  public:
-    void flowOutOfBounds(const FlowViolation &) override {}
-    void watchedAlarm(const WatchedAlarm &) override {}
-    void reserveFolderUnavailable(bool) override {}
-    void chromatographStatus(const QStringList &) override {}
-};
 
 struct Decoded {
     const char *decoder;
@@ -68,16 +49,16 @@ constexpr std::array<Decoded, 18> kDecoders = {{
 
 // Settings with the history and the status list on and the files off.
 struct Setup {
-    QString folder = fuzzFolder();
+    QString folder = fuzz::scratchFolder(QStringLiteral("current"));
     AdapterSettings settings;
     MainStatus status;
     IntakeSetup intake{LiveStore(LiveTables(tables::Database(folder), QString())),
-                       tables::Database(folder + QStringLiteral("/work")),
+                       tables::Database(fuzz::scratchFolder(QStringLiteral("current-work"))),
                        &settings,
                        ombrel::Ombrel(folder + QStringLiteral("/ombrel.ini"), ombrel::Reader::Adapter),
                        &status,
                        folder};
-    Unseen alerts;
+    fuzz::SilentAlerts alerts;
     FoxProTwins twins{settings, intake.store.database()};
     LegacyFiles legacyFiles{settings, intake.ombrel};
     Decoders decoders;

@@ -7,32 +7,22 @@
 #include "adapter/livestore.h"
 #include "adapter/netpacket.h"
 #include "adapter/packettables.h"
+#include "fuzz/adapterfuzz.h"
 
 #include <QDir>
 #include <QtEndian>
 
-#include <cstdlib>
 #include <stdexcept>
 
-#include <unistd.h>
 
 using namespace qm;
 using namespace qm::adapter;
 
 namespace {
 
-QString tableFolder()
-{
-    const QString path = QDir::temp().filePath(QStringLiteral("fuzz-daily-%1").arg(::getpid()));
-    QDir().mkpath(path);
-    std::atexit(
-        [] { QDir(QDir::temp().filePath(QStringLiteral("fuzz-daily-%1").arg(::getpid()))).removeRecursively(); });
-    return path;
-}
-
 struct Setup {
     AdapterSettings settings; // no twins, no legacy files
-    LiveStore store{LiveTables(tables::Database(tableFolder()), QString())};
+    LiveStore store{LiveTables(tables::Database(fuzz::scratchFolder(QStringLiteral("daily"))), QString())};
     FoxProTwins twins{settings, store.database()};
     LegacyFiles legacyFiles{
         settings, ombrel::Ombrel(QDir::temp().filePath(QStringLiteral("fuzz-daily.ini")), ombrel::Reader::Adapter)};

@@ -4,38 +4,19 @@
 // the network alarm and intervention records, and the parameter packets.
 #include "adapter/eventdecoders.h"
 #include "adapter/intake.h"
+#include "fuzz/adapterfuzz.h"
 #include "adapter/netpacket.h"
 #include "adapter/parameterpackets.h"
 
-#include <QDir>
 
 #include <array>
-#include <cstdlib>
 #include <stdexcept>
 
-#include <unistd.h>
 
 using namespace qm;
 using namespace qm::adapter;
 
 namespace {
-
-QString fuzzFolder()
-{
-    const QString path = QDir::temp().filePath(QStringLiteral("fuzz-events-%1").arg(::getpid()));
-    QDir().mkpath(path + QStringLiteral("/work"));
-    std::atexit(
-        [] { QDir(QDir::temp().filePath(QStringLiteral("fuzz-events-%1").arg(::getpid()))).removeRecursively(); });
-    return path;
-}
-
-class Unseen : public Alerts {
-  public:
-    void flowOutOfBounds(const FlowViolation &) override {}
-    void watchedAlarm(const WatchedAlarm &) override {}
-    void reserveFolderUnavailable(bool) override {}
-    void chromatographStatus(const QStringList &) override {}
-};
 
 struct Decoded {
     const char *decoder;
@@ -59,16 +40,16 @@ constexpr std::array<Decoded, 11> kDecoders = {{
 
 // Settings with every side output off: no twins, legacy files, monitor or sender.
 struct Setup {
-    QString folder = fuzzFolder();
+    QString folder = fuzz::scratchFolder(QStringLiteral("events"));
     AdapterSettings settings;
     MainStatus status;
     IntakeSetup intake{LiveStore(LiveTables(tables::Database(folder), QString())),
-                       tables::Database(folder + QStringLiteral("/work")),
+                       tables::Database(fuzz::scratchFolder(QStringLiteral("events-work"))),
                        &settings,
                        ombrel::Ombrel(folder + QStringLiteral("/ombrel.ini"), ombrel::Reader::Adapter),
                        &status,
                        folder};
-    Unseen alerts;
+    fuzz::SilentAlerts alerts;
     FoxProTwins twins{settings, intake.store.database()};
     LegacyFiles legacyFiles{settings, intake.ombrel};
     Decoders decoders;

@@ -9,45 +9,24 @@
 #include "adapter/livestore.h"
 #include "adapter/netpacket.h"
 #include "adapter/packettables.h"
+#include "fuzz/adapterfuzz.h"
 
 #include <QDir>
 #include <QtEndian>
 
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
-#include <unistd.h>
 
 using namespace qm;
 using namespace qm::adapter;
 
 namespace {
 
-QString folderOf(const char *what)
-{
-    return QDir::temp().filePath(QStringLiteral("fuzz-period-%1-%2").arg(QLatin1String(what)).arg(::getpid()));
-}
-
-QString tableFolder(const char *what)
-{
-    const QString path = folderOf(what);
-    QDir().mkpath(path);
-    return path;
-}
-
-class NoAlerts : public Alerts {
-  public:
-    void flowOutOfBounds(const FlowViolation &) override {}
-    void watchedAlarm(const WatchedAlarm &) override {}
-    void reserveFolderUnavailable(bool) override {}
-    void chromatographStatus(const QStringList &) override {}
-};
-
 // Limits for pipe 71 in the working folder, so that the check reads them.
 tables::Database workWithLimits()
 {
-    const tables::Database work(tableFolder("work"));
+    const tables::Database work(fuzz::scratchFolder(QStringLiteral("period-work")));
     using T = tables::FieldType;
     work.create(QStringLiteral("Granic"),
                 {{"N_QorNit", T::Long}, {"Rasx_Min", T::Float}, {"Rasx_Max", T::Float}});
@@ -61,20 +40,13 @@ tables::Database workWithLimits()
 }
 
 struct Setup {
-    Setup()
-    {
-        settings.Control_Rasx = 10;
-        std::atexit([] {
-            QDir(folderOf("live")).removeRecursively();
-            QDir(folderOf("work")).removeRecursively();
-        });
-    }
+    Setup() { settings.Control_Rasx = 10; }
     AdapterSettings settings; // no twins, no legacy files
-    LiveStore store{LiveTables(tables::Database(tableFolder("live")), QString())};
+    LiveStore store{LiveTables(tables::Database(fuzz::scratchFolder(QStringLiteral("period-live"))), QString())};
     FoxProTwins twins{settings, store.database()};
     LegacyFiles legacyFiles{
         settings, ombrel::Ombrel(QDir::temp().filePath(QStringLiteral("fuzz-period.ini")), ombrel::Reader::Adapter)};
-    NoAlerts alerts;
+    fuzz::SilentAlerts alerts;
     std::shared_ptr<const FlowBoundCheck> check =
         std::make_shared<const FlowBoundCheck>(settings, workWithLimits(), alerts, std::function<void()>());
 };
