@@ -1,6 +1,7 @@
 #include "platform/tables/query.h"
 #include "platform/tables/querymodel.h"
 #include "platform/tables/tests/testutil.h"
+#include "testsupport/errorkind.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,16 +16,7 @@ using test::pipeRows;
 
 const QDateTime kDay(QDate(2012, 3, 1), QTime(10, 0));
 
-ErrorKind kindOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const Error &error) {
-        return error.kind();
-    }
-    ADD_FAILURE() << "no error";
-    return ErrorKind::Failed;
-}
+constexpr auto kindOf = qm::test::errorKindOf<Error>;
 
 class Queries : public ::testing::Test {
   protected:
