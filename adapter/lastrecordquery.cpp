@@ -7,8 +7,7 @@
 #include "common/device.h"
 #include "common/scanpacket.h"
 #include "common/timecodes.h"
-
-#include <QLocale>
+#include "platform/format/regional.h"
 
 #include <array>
 #include <stdexcept>
@@ -32,8 +31,7 @@ QDateTime dayOfDailyRow(const PacketContext &context, QDateTime time)
 
 QString labelTime(const QDateTime &time)
 {
-    return QLocale().toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           time.time().toString(QStringLiteral("HH:mm:ss"));
+    return format::shortDateText(time.date()) + QLatin1Char(' ') + time.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace

@@ -11,16 +11,7 @@
 namespace qm::configurator {
 
 // A text in Russian and Ukrainian; the English language (3) shows the Russian one.
-struct Text {
-    const char16_t *russian;
-    const char16_t *ukrainian;
-};
-
-QString inLanguage(const Text &text, UiLanguage language);
-
-// The language by the regional country code: "7" Russian, "380" Ukrainian,
-// anything else English.
-UiLanguage languageOf(const QString &countryCode);
+using Text = TwoLanguageText;
 
 // Title of the program, the caption of its error messages.
 inline constexpr char16_t kApplicationTitle[] = u"Конфигуратор";

@@ -1,6 +1,7 @@
 #include "scanner/fieldtext.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/format/decimals.h"
 
 #include <algorithm>
 #include <bit>
@@ -22,23 +23,6 @@ void textToOemField(std::uint8_t *field, int width, const QString &text)
 }
 
 } // namespace
-
-int DecimalsByMagnitude(double magnitude)
-{
-    struct Step {
-        double below;
-        int decimals;
-    };
-    static constexpr Step kSteps[] = {
-        {0.0000001, 1}, {0.00001, 9}, {0.0001, 8}, {0.001, 7}, {0.01, 6},     {0.1, 5},
-        {10, 4},        {1000, 3},    {100000, 2}, {10000000, 1},
-    };
-    for (const Step &step : kSteps) {
-        if (magnitude < step.below)
-            return step.decimals;
-    }
-    return 0;
-}
 
 void SwapBytes32(std::uint8_t *field)
 {
@@ -78,7 +62,7 @@ QString FormatFloatAuto(const std::uint8_t *field, bool swap, double scale, cons
         | static_cast<std::uint32_t>(bytes[3]) << 24;
     const float value = std::bit_cast<float>(bits);
     const double magnitude = std::fabs(value * scale);
-    return QString::asprintf("%.*f", DecimalsByMagnitude(magnitude), value < 0 ? -magnitude : magnitude) + unit;
+    return QString::asprintf("%.*f", format::DecimalsByMagnitude(magnitude), value < 0 ? -magnitude : magnitude) + unit;
 }
 
 } // namespace qm::scanner

@@ -24,11 +24,8 @@ void TextToOemField16(std::uint8_t *field, const QString &text);
 void TextToOemField12(std::uint8_t *field, const QString &text);
 void TextToOemField4(std::uint8_t *field, const QString &text);
 
-// Decimals of a printed value by its magnitude: 1 below 1e-7 (so that 0 prints
-// 0.0), then 9 down to 1 as it grows, 0 from ten million on.
-int DecimalsByMagnitude(double magnitude);
-
-// A device float times `scale`, with decimals by magnitude, followed by `unit`.
+// A device float times `scale`, with decimals by its magnitude
+// (format::DecimalsByMagnitude), followed by `unit`.
 // The two lowest bits of the float are quality flags and are cleared first; the
 // device's no-value pattern (top bytes 7F A0) reads "NAN".
 QString FormatFloatAuto(const std::uint8_t *field, bool swap, double scale = 1.0, const QString &unit = {});

@@ -15,21 +15,11 @@ QByteArray upToZero(QByteArrayView bytes)
 
 } // namespace
 
-char dosToWinLetter(char byte)
-{
-    const auto value = static_cast<unsigned char>(byte);
-    if (value >= 0x80 && value <= 0xAF)
-        return static_cast<char>(value + 0x40);
-    if (value >= 0xE0 && value <= 0xEF)
-        return static_cast<char>(value + 0x10);
-    return byte;
-}
-
 QString dosToWinText(QByteArrayView bytes, int maxChars)
 {
     QByteArray text = upToZero(bytes);
     for (char &byte : text)
-        byte = dosToWinLetter(byte);
+        byte = codepage::dosToWinLetter(byte);
     return sanitizeDeviceText(codepage::fromCp1251(text), maxChars);
 }
 

@@ -4,17 +4,13 @@
 #include <QString>
 
 // Names that devices send are in code page 866; the tables and ombrel.ini hold code
-// page 1251. The adapter has always moved only the Cyrillic letters across, byte
-// by byte: 0x80..0xAF gain 0x40 and 0xE0..0xEF gain 0x10, every other byte stays as
-// it is (so "ё", pseudo-graphics and Latin keep their bytes). Names stored by the
-// older versions of the complex look that way, and the viewer matches them.
+// page 1251. The adapter has always moved only the Cyrillic letters across, byte by
+// byte (codepage::dosToWinLetter), and the viewer matches the names stored that way.
 namespace qm::adapter {
 
-char dosToWinLetter(char byte);
-
 // A device text as the tables and ini files keep it: the bytes up to the first zero
-// byte through dosToWinLetter, read as code page 1251, without control characters,
-// at most `maxChars` characters.
+// byte through codepage::dosToWinLetter, read as code page 1251, without control
+// characters, at most `maxChars` characters.
 QString dosToWinText(QByteArrayView bytes, int maxChars);
 
 // The same text through the full code-page conversion from 866 (Delvane devices,

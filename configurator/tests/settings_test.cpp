@@ -74,12 +74,8 @@ TEST(ReportDay, IsADecimalDayWithTheMonthsEndAsItsLimit)
         EXPECT_EQ(reportDay(QString::fromLatin1(c.typed)), c.day) << c.typed;
 }
 
-TEST(Language, FollowsTheCountryCode)
+TEST(Language, EnglishShowsTheRussianTexts)
 {
-    EXPECT_EQ(languageOf("7"), UiLanguage::Russian);
-    EXPECT_EQ(languageOf("380"), UiLanguage::Ukrainian);
-    for (const char *other : {"1", "38", ""})
-        EXPECT_EQ(languageOf(QString::fromLatin1(other)), UiLanguage::English) << other;
     EXPECT_EQ(inLanguage(kFormCaption, UiLanguage::English), QString::fromUtf8("Конфигурация программы "));
     EXPECT_EQ(inLanguage(kFormCaption, UiLanguage::Ukrainian), QString::fromUtf8("Конфiгурування програми "));
 }

@@ -95,4 +95,24 @@ QChar cp866ToChar(unsigned char byte) { return toChar(kCp866, byte); }
 char charToCp1251(QChar ch) { return fromChar(kCp1251, ch); }
 char charToCp866(QChar ch) { return fromChar(kCp866, ch); }
 
+char dosToWinLetter(char byte)
+{
+    const auto value = static_cast<unsigned char>(byte);
+    if (value >= 0x80 && value <= 0xAF)
+        return static_cast<char>(value + 0x40);
+    if (value >= 0xE0 && value <= 0xEF)
+        return static_cast<char>(value + 0x10);
+    return byte;
+}
+
+char winToDosLetter(char byte)
+{
+    const auto value = static_cast<unsigned char>(byte);
+    if (value >= 0xC0 && value <= 0xEF)
+        return static_cast<char>(value - 0x40);
+    if (value >= 0xF0)
+        return static_cast<char>(value - 0x10);
+    return byte;
+}
+
 } // namespace qm::codepage

@@ -24,4 +24,13 @@ QChar cp866ToChar(unsigned char byte);
 char charToCp1251(QChar ch);
 char charToCp866(QChar ch);
 
+// The byte rule by which the complex has always moved the Cyrillic letters of device
+// names between 866 and 1251, without the tables: 0x80..0xAF gain 0x40 and
+// 0xE0..0xEF gain 0x10 on the way to 1251; 0xC0..0xEF lose 0x40 and 0xF0..0xFF lose
+// 0x10 on the way back. Every other byte stays as it is, so "ё", the Ukrainian
+// letters, pseudo-graphics and Latin keep their bytes. Names stored by the older
+// versions of the complex look that way.
+char dosToWinLetter(char byte);
+char winToDosLetter(char byte);
+
 } // namespace qm::codepage

@@ -7,8 +7,62 @@ namespace qm::format {
 
 namespace {
 
-std::mutex g_mutex;
-std::optional<QString> g_countryCode;
+bool isUnset(const QString &value) { return value.isEmpty(); }
+bool isUnset(QChar value) { return value.isNull(); }
+
+// One regional setting: read from the system locale on first use, unless a test set it.
+template <typename T> class RegionalSetting {
+  public:
+    using Reader = T (*)(const QLocale &);
+
+    explicit RegionalSetting(Reader readFrom) : readFrom_(readFrom) {}
+
+    T get()
+    {
+        std::lock_guard lock(mutex_);
+        if (!value_)
+            value_ = readFrom_(QLocale::system());
+        return *value_;
+    }
+
+    void set(const T &value)
+    {
+        std::lock_guard lock(mutex_);
+        if (isUnset(value))
+            value_.reset();
+        else
+            value_ = value;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::optional<T> value_;
+    Reader readFrom_;
+};
+
+RegionalSetting<QString> g_countryCode(countryCodeOf);
+RegionalSetting<QChar> g_decimalSeparator(decimalSeparatorOf);
+RegionalSetting<QString> g_shortDateFormat(shortDateFormatOf);
+RegionalSetting<QString> g_longTimeFormat(longTimeFormatOf);
+
+// Drops the time-zone fields ("t" outside quotes) of a Qt time format and the
+// blanks before them.
+QString withoutTimeZone(const QString &format)
+{
+    QString result;
+    bool quoted = false;
+    for (const QChar ch : format) {
+        if (ch == QLatin1Char('\''))
+            quoted = !quoted;
+        if (ch == QLatin1Char('t') && !quoted) {
+            while (result.endsWith(QLatin1Char(' ')))
+                result.chop(1);
+            continue;
+        }
+        result += ch;
+    }
+    return result;
+}
 
 } // namespace
 
@@ -24,21 +78,34 @@ QString countryCodeOf(const QLocale &locale)
     }
 }
 
-QString countryCode()
+QString countryCode() { return g_countryCode.get(); }
+
+void setCountryCode(const QString &code) { g_countryCode.set(code); }
+
+QChar decimalSeparatorOf(const QLocale &locale)
 {
-    std::lock_guard lock(g_mutex);
-    if (!g_countryCode)
-        g_countryCode = countryCodeOf(QLocale::system());
-    return *g_countryCode;
+    const QString point = locale.decimalPoint();
+    return point.size() == 1 ? point.front() : QLatin1Char('.');
 }
 
-void setCountryCode(const QString &code)
-{
-    std::lock_guard lock(g_mutex);
-    if (code.isEmpty())
-        g_countryCode.reset();
-    else
-        g_countryCode = code;
-}
+QChar decimalSeparator() { return g_decimalSeparator.get(); }
+
+void setDecimalSeparator(QChar separator) { g_decimalSeparator.set(separator); }
+
+QString shortDateFormatOf(const QLocale &locale) { return locale.dateFormat(QLocale::ShortFormat); }
+
+QString shortDateFormat() { return g_shortDateFormat.get(); }
+
+void setShortDateFormat(const QString &format) { g_shortDateFormat.set(format); }
+
+QString longTimeFormatOf(const QLocale &locale) { return withoutTimeZone(locale.timeFormat(QLocale::LongFormat)); }
+
+QString longTimeFormat() { return g_longTimeFormat.get(); }
+
+void setLongTimeFormat(const QString &format) { g_longTimeFormat.set(format); }
+
+QString shortDateText(QDate date) { return date.toString(shortDateFormat()); }
+
+QString longTimeText(QTime time) { return time.toString(longTimeFormat()); }
 
 } // namespace qm::format

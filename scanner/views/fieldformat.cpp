@@ -1,6 +1,7 @@
 #include "scanner/views/fieldformat.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/format/decimals.h"
 #include "scanner/views/viewtexts.h"
 
 #include <QLocale>
@@ -89,13 +90,13 @@ QString FormatCounterValue(const std::uint8_t *remainder, bool swap, const std::
     const double rest = rawFloat(remainder, swap);
     const double whole = static_cast<double>(static_cast<std::int32_t>(word32(count, swap))) * factor;
     const double total = rest >= 0 ? rest + whole : rest - whole;
-    return byDecimals(total, DecimalsByMagnitude(total));
+    return byDecimals(total, format::DecimalsByMagnitude(total));
 }
 
 QString FormatDoubleAuto(double value)
 {
     const double magnitude = std::fabs(value);
-    const int decimals = magnitude < 10000000 ? DecimalsByMagnitude(magnitude) : 2;
+    const int decimals = magnitude < 10000000 ? format::DecimalsByMagnitude(magnitude) : 2;
     return byDecimals(value < 0 ? -magnitude : magnitude, decimals);
 }
 

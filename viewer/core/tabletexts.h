@@ -2,28 +2,19 @@
 
 #include "common/language.h"
 
-#include <QString>
 
 // The texts of the viewer's table work, as the operator reads them.
 namespace qm::viewer {
 
-struct TableText {
-    const char16_t *russian;
-    const char16_t *ukrainian;
-    const char16_t *english;
-};
-
-QString inLanguage(const TableText &text, UiLanguage language);
-
 namespace text {
 
-inline constexpr TableText kNoArchiver{u"Нет программы архивации 'Winrar.exe'",
-                                       u"Вiдсутня програма архiвацii 'Winrar.exe'",
-                                       u"Archivation programm 'Winrar.exe' is absent"};
+inline constexpr ThreeLanguageText kNoArchiver{u"Нет программы архивации 'Winrar.exe'",
+                                               u"Вiдсутня програма архiвацii 'Winrar.exe'",
+                                               u"Archivation programm 'Winrar.exe' is absent"};
 // Authored: the complex had no text for a failed extraction. %1 is the archive's name.
-inline constexpr TableText kExtractionFailed{u"Не удалось извлечь таблицу из архива '%1'",
-                                             u"Не вдалося видобути таблицю з архiву '%1'",
-                                             u"Table of archive '%1' could not be extracted"};
+inline constexpr ThreeLanguageText kExtractionFailed{u"Не удалось извлечь таблицу из архива '%1'",
+                                                     u"Не вдалося видобути таблицю з архiву '%1'",
+                                                     u"Table of archive '%1' could not be extracted"};
 
 // Russian in every language.
 inline constexpr char16_t kRestoredFromReserve[] = u"Таблица отсутствует - восстанавление из резерва успешно";

@@ -31,5 +31,21 @@ TEST(Codepage, CharactersACodePageCannotHoldBecomeQuestionMarks)
     EXPECT_EQ(charToCp1251(QChar(0x0451)), '\xB8');
 }
 
+TEST(Codepage, TheLetterRuleMovesTheCyrillicAlphabetOnly)
+{
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const bool alphabet = (b >= 0x80 && b <= 0xAF) || (b >= 0xE0 && b <= 0xEF);
+        if (alphabet) {
+            EXPECT_EQ(cp1251ToChar(static_cast<unsigned char>(dosToWinLetter(byte))),
+                      cp866ToChar(static_cast<unsigned char>(b)))
+                << b;
+            EXPECT_EQ(winToDosLetter(dosToWinLetter(byte)), byte) << b;
+        } else {
+            EXPECT_EQ(dosToWinLetter(byte), byte) << b; // "ё" (0xF1) and the Ukrainian letters stay
+        }
+    }
+}
+
 } // namespace
 } // namespace qm::codepage

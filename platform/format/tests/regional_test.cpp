@@ -28,5 +28,43 @@ TEST(Regional, ATestSetsTheCountryCodeAndCanGoBackToTheSystemOne)
     EXPECT_EQ(countryCode(), system);
 }
 
+TEST(Regional, SeparatorAndDateAndTimeFormatsFollowTheLocale)
+{
+    const struct {
+        const char *locale;
+        char separator;
+        const char *shortDate;
+        const char *longTime;
+    } cases[] = {
+        {"ru_RU", ',', "dd.MM.yyyy", "HH:mm:ss"},
+        {"uk_UA", ',', "dd.MM.yy", "HH:mm:ss"},
+        {"en_US", '.', "M/d/yy", "h:mm:ss AP"}, // without the time zone
+    };
+    for (const auto &c : cases) {
+        const QLocale locale(QString::fromLatin1(c.locale));
+        EXPECT_EQ(decimalSeparatorOf(locale), QLatin1Char(c.separator)) << c.locale;
+        EXPECT_EQ(shortDateFormatOf(locale), QLatin1String(c.shortDate)) << c.locale;
+        EXPECT_EQ(longTimeFormatOf(locale), QLatin1String(c.longTime)) << c.locale;
+    }
+}
+
+TEST(Regional, ATestSetsTheSeparatorAndFormatsAndCanGoBackToTheSystemOnes)
+{
+    const QLocale system = QLocale::system();
+    setDecimalSeparator(QLatin1Char(','));
+    setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
+    setLongTimeFormat(QStringLiteral("H:mm:ss"));
+    EXPECT_EQ(decimalSeparator(), QLatin1Char(','));
+    EXPECT_EQ(shortDateText(QDate(2012, 3, 5)), "05.03.2012");
+    EXPECT_EQ(longTimeText(QTime(8, 5, 0, 999)), "8:05:00");
+
+    setDecimalSeparator({});
+    setShortDateFormat({});
+    setLongTimeFormat({});
+    EXPECT_EQ(decimalSeparator(), decimalSeparatorOf(system));
+    EXPECT_EQ(shortDateFormat(), shortDateFormatOf(system));
+    EXPECT_EQ(longTimeFormat(), longTimeFormatOf(system));
+}
+
 } // namespace
 } // namespace qm::format

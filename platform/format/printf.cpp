@@ -1,0 +1,269 @@
+#include "platform/format/printf.h"
+
+#include "platform/format/regional.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <locale.h>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+namespace qm::format {
+
+namespace {
+
+// One conversion of a format: "%" flags width .precision length specifier.
+struct Conversion {
+    std::string flags;
+    int width = -1;     // none
+    int precision = -1; // none
+    std::string length;
+    char specifier = 0;
+};
+
+// Numbers are written by the C library in the C locale, whatever locale the
+// process runs in, and get the regional separator afterwards.
+class CLocaleScope {
+  public:
+    CLocaleScope() : previous_(uselocale(cLocale())) {}
+    ~CLocaleScope() { uselocale(previous_); }
+    CLocaleScope(const CLocaleScope &) = delete;
+    CLocaleScope &operator=(const CLocaleScope &) = delete;
+
+  private:
+    static locale_t cLocale()
+    {
+        static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+        return locale;
+    }
+
+    locale_t previous_;
+};
+
+bool isFlag(char ch) { return ch != '\0' && std::strchr("-+ #0'", ch) != nullptr; }
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+int readNumber(const char *&p)
+{
+    int number = 0;
+    while (isDigit(*p) && number < 100000)
+        number = number * 10 + (*p++ - '0');
+    while (isDigit(*p))
+        ++p;
+    return number;
+}
+
+// Reads the conversion that starts after a '%', taking a "*" width or precision
+// from the arguments. Returns the position after it.
+const char *parseConversion(const char *p, Conversion &conversion, va_list *arguments)
+{
+    while (isFlag(*p))
+        conversion.flags += *p++;
+    if (*p == '*') {
+        ++p;
+        conversion.width = va_arg(*arguments, int);
+        if (conversion.width < 0) {
+            conversion.flags += '-';
+            conversion.width = -conversion.width;
+        }
+    } else if (isDigit(*p)) {
+        conversion.width = readNumber(p);
+    }
+    if (*p == '.') {
+        ++p;
+        if (*p == '*') {
+            ++p;
+            conversion.precision = std::max(va_arg(*arguments, int), -1);
+        } else {
+            conversion.precision = readNumber(p);
+        }
+    }
+    while (*p && std::strchr("hlLqjzt", *p))
+        conversion.length += *p++;
+    conversion.specifier = *p;
+    return *p ? p + 1 : p;
+}
+
+std::string cSpec(const Conversion &conversion, const char *length, char specifier)
+{
+    std::string spec = "%" + conversion.flags;
+    if (conversion.width >= 0)
+        spec += std::to_string(conversion.width);
+    if (conversion.precision >= 0)
+        spec += "." + std::to_string(conversion.precision);
+    return spec + length + specifier;
+}
+
+template <typename T> QString cFormatted(const std::string &spec, T value)
+{
+    const CLocaleScope cLocale;
+    char buffer[128];
+    const int size = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    if (size < 0)
+        return {};
+    if (static_cast<std::size_t>(size) < sizeof buffer)
+        return QString::fromLatin1(buffer, size);
+    std::string large(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(large.data(), large.size(), spec.c_str(), value);
+    return QString::fromLatin1(large.data(), size);
+}
+
+long long signedArgument(const std::string &length, va_list *arguments)
+{
+    if (length == "hh")
+        return static_cast<signed char>(va_arg(*arguments, int));
+    if (length == "h")
+        return static_cast<short>(va_arg(*arguments, int));
+    if (length == "l")
+        return va_arg(*arguments, long);
+    if (length == "ll" || length == "q")
+        return va_arg(*arguments, long long);
+    if (length == "j")
+        return va_arg(*arguments, std::intmax_t);
+    if (length == "z")
+        return va_arg(*arguments, std::make_signed_t<std::size_t>);
+    if (length == "t")
+        return va_arg(*arguments, std::ptrdiff_t);
+    return va_arg(*arguments, int);
+}
+
+unsigned long long unsignedArgument(const std::string &length, va_list *arguments)
+{
+    if (length == "hh")
+        return static_cast<unsigned char>(va_arg(*arguments, unsigned));
+    if (length == "h")
+        return static_cast<unsigned short>(va_arg(*arguments, unsigned));
+    if (length == "l")
+        return va_arg(*arguments, unsigned long);
+    if (length == "ll" || length == "q")
+        return va_arg(*arguments, unsigned long long);
+    if (length == "j")
+        return va_arg(*arguments, std::uintmax_t);
+    if (length == "z")
+        return va_arg(*arguments, std::size_t);
+    if (length == "t")
+        return static_cast<unsigned long long>(va_arg(*arguments, std::ptrdiff_t));
+    return va_arg(*arguments, unsigned);
+}
+
+QString floating(Conversion conversion, va_list *arguments)
+{
+    char specifier = conversion.specifier;
+    if (specifier == 'e' || specifier == 'g')
+        specifier = static_cast<char>(specifier - 'a' + 'A');
+    if ((specifier == 'f' || specifier == 'F') && conversion.precision < 0)
+        conversion.precision = 2;
+    QString text = conversion.length == "L"
+                       ? cFormatted(cSpec(conversion, "L", specifier), va_arg(*arguments, long double))
+                       : cFormatted(cSpec(conversion, "", specifier), va_arg(*arguments, double));
+    return text.replace(QLatin1Char('.'), decimalSeparator());
+}
+
+QString padded(QString text, const Conversion &conversion)
+{
+    if (conversion.precision >= 0)
+        text.truncate(conversion.precision);
+    if (conversion.flags.find('-') != std::string::npos)
+        return text.leftJustified(conversion.width);
+    return text.rightJustified(conversion.width);
+}
+
+QString text(const Conversion &conversion, va_list *arguments)
+{
+    if (conversion.length == "l") {
+        const wchar_t *wide = va_arg(*arguments, const wchar_t *);
+        return padded(wide ? QString::fromWCharArray(wide) : QStringLiteral("(null)"), conversion);
+    }
+    const char *utf8 = va_arg(*arguments, const char *);
+    return padded(utf8 ? QString::fromUtf8(utf8) : QStringLiteral("(null)"), conversion);
+}
+
+QString character(Conversion conversion, va_list *arguments)
+{
+    conversion.precision = -1;
+    if (conversion.length == "l") {
+        const auto codePoint = static_cast<char32_t>(va_arg(*arguments, std::wint_t));
+        return padded(QString::fromUcs4(&codePoint, 1), conversion);
+    }
+    return padded(QString(QChar(static_cast<uchar>(va_arg(*arguments, int)))), conversion);
+}
+
+// The text of one conversion, or nullopt for a specifier this formatter does not know.
+std::optional<QString> converted(const Conversion &conversion, va_list *arguments)
+{
+    switch (conversion.specifier) {
+    case 'd':
+    case 'i':
+        return cFormatted(cSpec(conversion, "ll", conversion.specifier), signedArgument(conversion.length, arguments));
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X':
+        return cFormatted(cSpec(conversion, "ll", conversion.specifier),
+                          unsignedArgument(conversion.length, arguments));
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+        return floating(conversion, arguments);
+    case 's':
+        return text(conversion, arguments);
+    case 'c':
+        return character(conversion, arguments);
+    case 'p':
+        return cFormatted(cSpec(conversion, "", 'p'), va_arg(*arguments, void *));
+    case '%':
+        return QStringLiteral("%");
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString vasprintf(const char *format, va_list arguments)
+{
+    va_list remaining;
+    va_copy(remaining, arguments);
+    QString result;
+    QByteArray literal; // UTF-8 up to the next conversion
+    const char *p = format;
+    while (*p) {
+        if (*p != '%') {
+            literal += *p++;
+            continue;
+        }
+        const char *start = p;
+        Conversion conversion;
+        p = parseConversion(p + 1, conversion, &remaining);
+        if (const std::optional<QString> text = converted(conversion, &remaining)) {
+            result += QString::fromUtf8(literal);
+            literal.clear();
+            result += *text;
+        } else {
+            literal.append(start, p - start);
+        }
+    }
+    va_end(remaining);
+    return result + QString::fromUtf8(literal);
+}
+
+QString asprintf(const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    QString result = vasprintf(format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+} // namespace qm::format

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdarg>
+
+// printf-style formatting as the original programs' texts expect it. It follows
+// C's printf, with these differences:
+// - numbers carry the regional decimal separator (decimalSeparator());
+// - "%e" and "%g" write a capital "E" with a sign and at least two exponent digits
+//   ("%9.5g" of 2.5e8 gives "  2.5E+08");
+// - "%f" without a precision writes two decimals ("%f" of 0.66 gives "0,66" with a
+//   comma as separator);
+// - "%s" takes UTF-8 text, and its width and precision count characters, not bytes;
+//   "%c" takes a Latin-1 character; "%ls" and "%lc" take wide characters;
+// - "%n" is not supported: like any unknown conversion it is written as it stands.
+// The C locale of the process (which Qt sets from the environment) plays no part.
+namespace qm::format {
+
+QString asprintf(const char *format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
+QString vasprintf(const char *format, va_list arguments);
+
+} // namespace qm::format

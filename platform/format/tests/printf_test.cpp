@@ -1,0 +1,65 @@
+#include "platform/format/printf.h"
+#include "platform/format/regional.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+namespace qm::format {
+namespace {
+
+class RegionalPrintf : public ::testing::Test {
+  protected:
+    void TearDown() override { setDecimalSeparator({}); }
+};
+
+TEST_F(RegionalPrintf, ExponentsAreCapitalWithASignAndTwoDigitsAtLeast)
+{
+    setDecimalSeparator(QLatin1Char('.'));
+    EXPECT_EQ(asprintf("%9.5g", 2.5e8), "  2.5E+08");
+    EXPECT_EQ(asprintf("%9.5g", 1e-5), "    1E-05");
+    EXPECT_EQ(asprintf("%9.5g", 0.0), "        0");
+    EXPECT_EQ(asprintf("%9.5g", 123.456), "   123.46");
+    EXPECT_EQ(asprintf("%e", -0.000123), "-1.230000E-04");
+    EXPECT_EQ(asprintf("%.2e", 1e123), "1.00E+123");
+    EXPECT_EQ(asprintf("%E|%G", 1.5e-7, 2e20), "1.500000E-07|2E+20");
+}
+
+TEST_F(RegionalPrintf, FloatsWithoutAPrecisionHaveTwoDecimalsAndTheRegionalSeparator)
+{
+    const struct {
+        char separator;
+        const char *format;
+        double value;
+        const char *text;
+    } cases[] = {
+        {',', "%f", 0.66, "0,66"},  {',', "%f", 630, "630,00"},        {'.', "%f", 0.66, "0.66"},
+        {'.', "%f", 630, "630.00"}, {',', "%8f", -1.005, "   -1,00"},  {',', "%.3f", 0.7, "0,700"},
+        {',', "%.0f", 2.5, "2"},    {',', "%-6.1f|", 3.14, "3,1   |"}, {',', "%e", 1234.5, "1,234500E+03"},
+        {',', "%g", 0.5, "0,5"},
+    };
+    for (const auto &c : cases) {
+        setDecimalSeparator(QLatin1Char(c.separator));
+        EXPECT_EQ(asprintf(c.format, c.value), QString::fromUtf8(c.text)) << c.format << ' ' << c.value;
+    }
+}
+
+TEST_F(RegionalPrintf, IntegersTextsAndLiteralsAsInC)
+{
+    setDecimalSeparator(QLatin1Char(','));
+    EXPECT_EQ(asprintf("%.2d.%.2d.%.4d %.2d:%.2d:%.2d", 5, 3, 2012, 8, 5, 0), "05.03.2012 08:05:00");
+    EXPECT_EQ(asprintf("%03d|%-4d|%+d|%x|%X|%o|%u", 7, 7, 7, 255, 255, 8, 4000000000u),
+              "007|7   |+7|ff|FF|10|4000000000");
+    EXPECT_EQ(asprintf("%hhd %hd %lld %zu", 300, 70000, -5000000000LL, std::size_t{42}), "44 4464 -5000000000 42");
+    EXPECT_EQ(asprintf("%*d|%-*d|%.*f", 4, 1, 3, 2, 1, 0.25), "   1|2  |0,2");
+    EXPECT_EQ(asprintf("100%% %c", 'x'), "100% x");
+    EXPECT_EQ(asprintf("[%5s|%-5s|%.3s]", "Дата", "Час", "Объект"), QString::fromUtf8("[ Дата|Час  |Объ]"));
+    EXPECT_EQ(asprintf("%ls", L"Время"), QString::fromUtf8("Время"));
+    EXPECT_EQ(asprintf("Допустимый диапазон от %f до %f", 0.5, 2.0),
+              QString::fromUtf8("Допустимый диапазон от 0,50 до 2,00"));
+    const QByteArray unknown("%y and 50%"); // out of the compiler's sight, which would refuse it
+    EXPECT_EQ(asprintf(unknown.constData(), 0), "%y and 50%") << "unknown conversions stay as they are";
+}
+
+} // namespace
+} // namespace qm::format

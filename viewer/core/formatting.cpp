@@ -1,0 +1,53 @@
+#include "viewer/core/formatting.h"
+
+#include "platform/format/decimals.h"
+#include "platform/format/printf.h"
+
+#include <cmath>
+
+namespace qm::viewer {
+
+namespace {
+
+// Hundredths of a second from which a fraction shows as a half second. The fraction
+// is compared in whole hundredths, so that 3725.49, whose double lies a hair below,
+// counts as 0.49.
+constexpr double kHalfSecondFromHundredths = 49;
+
+} // namespace
+
+QString FormatDateTimeDots(const QDateTime &moment)
+{
+    return FormatDateDots(moment.date()) + QLatin1Char(' ') + FormatTimeColons(moment.time());
+}
+
+QString FormatDateDots(QDate date) { return format::asprintf("%.2d.%.2d.%.4d", date.day(), date.month(), date.year()); }
+
+QString FormatTimeColons(QTime time)
+{
+    return format::asprintf("%.2d:%.2d:%.2d", time.hour(), time.minute(), time.second());
+}
+
+QString SecondsToHms(std::int32_t seconds)
+{
+    return format::asprintf("%.2d:%.2d:%.2d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
+}
+
+QString SecondsToHmsHalf(double seconds)
+{
+    if (!(std::fabs(seconds) < 2147483648.0)) // not a number, or beyond what the devices count
+        seconds = 0;
+    const double whole = std::trunc(seconds);
+    const QString text = SecondsToHms(static_cast<std::int32_t>(whole));
+    const double hundredths = std::round((seconds - whole) * 100);
+    return hundredths >= kHalfSecondFromHundredths ? text + QStringLiteral(".5") : text;
+}
+
+QString FormatByMagnitude(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    return format::asprintf("%.*f", format::DecimalsByMagnitude(value), value);
+}
+
+} // namespace qm::viewer

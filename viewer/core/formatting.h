@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <cstdint>
+
+// Dates, times, durations and measured values as the viewer writes them in its
+// filters, lists and reports.
+namespace qm::viewer {
+
+// The fixed forms of the bounds of a filter: "dd.mm.yyyy hh:mm:ss", "dd.mm.yyyy" and
+// "hh:mm:ss", with the seconds truncated, not rounded.
+QString FormatDateTimeDots(const QDateTime &moment);
+QString FormatDateDots(QDate date);
+QString FormatTimeColons(QTime time);
+
+// A duration "hh:mm:ss"; the hours are not limited to 24 ("25:01:01").
+QString SecondsToHms(std::int32_t seconds);
+
+// The whole seconds as in SecondsToHms, followed by ".5" when the fraction is 0.49
+// or more (a device counts alarm times in half seconds). A value that is not a
+// number or lies beyond 32 bits counts as 0.
+QString SecondsToHmsHalf(double seconds);
+
+// A value with the decimals its size gets (format::DecimalsByMagnitude of the value
+// itself, so that every negative value gets one decimal) and the regional decimal
+// separator; a value that is not a finite number gives "0".
+QString FormatByMagnitude(double value);
+
+} // namespace qm::viewer
