@@ -143,6 +143,7 @@ TEST_F(Queries, MistakesAreReportedBeforeAnythingRuns)
         {"SELECT * FROM {sutki} WHERE N_QorNit = ?", {1, 2}, ErrorKind::Invalid},
         {"SELECT * FROM {sutki}; DELETE FROM {sutki}", {}, ErrorKind::Invalid},
         {"SELECT NoSuchField FROM {sutki}", {}, ErrorKind::Invalid},
+        {"SELECT * FROM {sutki} WHERE \"NoSuchField\" = ?", {1}, ErrorKind::Invalid},
         {"SELECT * FROM {sutki} WHERE Dat = ?", {QVariant::fromValue(QStringList())}, ErrorKind::Invalid},
     };
     for (const auto &c : cases) {
