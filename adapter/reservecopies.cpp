@@ -89,22 +89,9 @@ bool ReserveCopies::restore(const QString &table)
         return false;
     const tables::ReserveRestore result =
         tables::restoreFromReserve(reserve_, live_, table, table + QStringLiteral(".bak"));
-    if (!result.setAsideAs.isEmpty())
-        qCWarning(lcAdapter).noquote()
-            << QStringLiteral("the damaged table %1 was moved aside to %2").arg(table, result.setAsideAs);
-    switch (result.outcome) {
-    case tables::ReserveRestore::Outcome::Restored:
-        qCWarning(lcAdapter).noquote() << QStringLiteral("table %1 was put back from its reserve copy").arg(table);
-        return true;
-    case tables::ReserveRestore::Outcome::CopyUnusable:
-        qCWarning(lcAdapter).noquote()
-            << QStringLiteral("the reserve copy of %1 cannot be put back: %2").arg(table, result.reason);
-        return false;
-    case tables::ReserveRestore::Outcome::TableAppeared:
-    case tables::ReserveRestore::Outcome::NoCopy:
-        return false;
-    }
-    return false;
+    for (const QString &line : result.logLines(table))
+        qCWarning(lcAdapter).noquote() << line;
+    return result.outcome == tables::ReserveRestore::Outcome::Restored;
 }
 
 } // namespace qm::adapter

@@ -25,4 +25,26 @@ ReserveRestore restoreFromReserve(const Database &reserve, const Database &live,
     return result;
 }
 
+QStringList ReserveRestore::logLines(const QString &name) const
+{
+    QStringList lines;
+    if (!setAsideAs.isEmpty())
+        lines.append(QStringLiteral("the damaged table %1 was moved aside to %2").arg(name, setAsideAs));
+    switch (outcome) {
+    case Outcome::Restored:
+        lines.append(QStringLiteral("table %1 was put back from its reserve copy").arg(name));
+        break;
+    case Outcome::CopyUnusable:
+        lines.append(QStringLiteral("the reserve copy of %1 cannot be put back: %2").arg(name, reason));
+        break;
+    case Outcome::TableAppeared:
+        lines.append(QStringLiteral("table %1 was made by another program meanwhile; its reserve copy is not put back")
+                         .arg(name));
+        break;
+    case Outcome::NoCopy:
+        break;
+    }
+    return lines;
+}
+
 } // namespace qm::tables

@@ -3,6 +3,7 @@
 #include "platform/tables/database.h"
 
 #include <QString>
+#include <QStringList>
 
 // Putting a live table back from its reserve copy, the copy that Database::copy
 // keeps of it in the reserve folder. The programs that restore decide when and
@@ -29,6 +30,9 @@ struct ReserveRestore {
     // The name the damaged live file was set aside under; empty when none was.
     QString setAsideAs;
     QString reason;
+
+    // What happened to the table, for the log of the program that restored it.
+    QStringList logLines(const QString &name) const;
 };
 
 // `backupFileName` is the first name tried for a damaged file (for example

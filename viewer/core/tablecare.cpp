@@ -39,32 +39,14 @@ bool restore(const QString &name, const QString &backupFileName, const tables::D
              const tables::Database &live)
 {
     const tables::ReserveRestore result = tables::restoreFromReserve(reserve, live, name, backupFileName);
-    if (!result.setAsideAs.isEmpty())
+    for (const QString &line : result.logLines(name))
+        qCWarning(lcViewer).noquote() << line;
+    if (result.outcome == tables::ReserveRestore::Outcome::NoCopy && live.exists(name)) {
+        const QString aside = live.setAside(name, backupFileName);
         qCWarning(lcViewer).noquote()
-            << QStringLiteral("the damaged table %1 was moved aside to %2").arg(name, result.setAsideAs);
-    switch (result.outcome) {
-    case tables::ReserveRestore::Outcome::Restored:
-        qCWarning(lcViewer).noquote() << QStringLiteral("table %1 was put back from its reserve copy").arg(name);
-        return true;
-    case tables::ReserveRestore::Outcome::NoCopy:
-        if (live.exists(name)) {
-            const QString aside = live.setAside(name, backupFileName);
-            qCWarning(lcViewer).noquote()
-                << QStringLiteral("table %1 has no reserve copy; the damaged file was moved aside to %2")
-                       .arg(name, aside);
-        }
-        return false;
-    case tables::ReserveRestore::Outcome::CopyUnusable:
-        qCWarning(lcViewer).noquote()
-            << QStringLiteral("the reserve copy of %1 cannot be put back: %2").arg(name, result.reason);
-        return false;
-    case tables::ReserveRestore::Outcome::TableAppeared:
-        qCWarning(lcViewer).noquote()
-            << QStringLiteral("table %1 was made by another program meanwhile; its reserve copy is not put back")
-                   .arg(name);
-        return false;
+            << QStringLiteral("table %1 has no reserve copy; the damaged file was moved aside to %2").arg(name, aside);
     }
-    return false;
+    return result.outcome == tables::ReserveRestore::Outcome::Restored;
 }
 
 } // namespace
