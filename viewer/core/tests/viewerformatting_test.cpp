@@ -1,6 +1,10 @@
-// The viewer's number, date and duration texts.
+// The viewer's number, date and duration texts, its letter conversions and the
+// name of the computer.
+#include "platform/codepage/codepage.h"
 #include "platform/format/regional.h"
+#include "viewer/core/computername.h"
 #include "viewer/core/formatting.h"
+#include "viewer/core/textconversion.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +60,49 @@ TEST_F(ViewerFormatting, DatesAndTimesWithDotsAndColonsAndTruncatedSeconds)
     EXPECT_EQ(FormatDateTimeDots(moment), "05.03.2012 08:05:09");
     EXPECT_EQ(FormatDateDots(QDate(987, 12, 31)), "31.12.0987");
     EXPECT_EQ(FormatTimeColons(QTime(23, 59, 59, 999)), "23:59:59");
+}
+
+TEST_F(ViewerFormatting, LettersBetweenCodePages866And1251)
+{
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const char win = DosToWinChar(byte);
+        const char dos = WinToDosChar(byte);
+        if (b == 0) {
+            EXPECT_EQ(win, ' ');
+            EXPECT_EQ(dos, ' ');
+        } else if ((b >= 0x80 && b <= 0xAF) || (b >= 0xE0 && b <= 0xEF)) {
+            EXPECT_EQ(codepage::cp1251ToChar(static_cast<unsigned char>(win)),
+                      codepage::cp866ToChar(static_cast<unsigned char>(b)))
+                << b;
+            EXPECT_EQ(WinToDosChar(win), byte) << b << " round trip";
+        } else {
+            EXPECT_EQ(win, byte) << b;
+        }
+        if (b >= 0xC0) {
+            EXPECT_EQ(DosToWinChar(dos), byte) << b << " round trip from 1251";
+        } else if (b != 0) {
+            EXPECT_EQ(dos, byte) << b;
+        }
+    }
+    EXPECT_EQ(DosToWinChar(static_cast<char>(0xF1)), static_cast<char>(0xF1)) << "ё of 866 stays";
+}
+
+TEST_F(ViewerFormatting, BlanksToZerosAndSlashesToDots)
+{
+    EXPECT_EQ(BlanksToZeros(QStringLiteral("  5 3")), "005 3");
+    EXPECT_EQ(BlanksToZeros(QStringLiteral("   ")), "000");
+    EXPECT_EQ(SlashesToDots(QStringLiteral("(DAT >='01/03/2012')")), "(DAT >='01.03.2012')");
+}
+
+TEST_F(ViewerFormatting, TheComputerNameIsTheHostNameOrComp1)
+{
+    EXPECT_EQ(LocalComputerName([] { return std::optional<QString>(); }), "Comp1");
+    EXPECT_EQ(LocalComputerName([] { return std::optional<QString>(QString()); }), "Comp1");
+    EXPECT_EQ(LocalComputerName([] { return std::optional<QString>(QStringLiteral("dispatch-2")); }), "dispatch-2");
+    const std::optional<QString> host = systemHostName();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(LocalComputerName(), host->isEmpty() ? QStringLiteral("Comp1") : *host);
 }
 
 } // namespace

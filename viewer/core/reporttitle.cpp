@@ -1,0 +1,33 @@
+#include "viewer/core/reporttitle.h"
+
+namespace qm::viewer {
+
+namespace {
+
+constexpr ThreeLanguageText kDailyTitle{u"СУТОЧНЫЙ ОТЧЕТ", u"ДОБОВИЙ ЗВIТ", u"DAILY REPORT"};
+constexpr ThreeLanguageText kRangeTitle{u"ОТЧЕТ", u"ЗВIТ", u"REPORT"};
+constexpr ThreeLanguageText kMonthlyTitle{u"МЕСЯЧНЫЙ ОТЧЕТ", u"МIСЯЧНИЙ ЗВIТ", u"MONTH REPORT"};
+constexpr ThreeLanguageText kFor{u"за ", u"за ", u"for "};
+constexpr ThreeLanguageText kYear{u" года", u" року", u" year"};
+
+const QString &monthOf(const std::array<QString, 12> &names, int month)
+{
+    return names.at(static_cast<std::size_t>(month - 1));
+}
+
+} // namespace
+
+ReportTitles BuildReportTitle(const LangTexts &texts, const ReportPeriod &period)
+{
+    const UiLanguage language = texts.Language;
+    if (period.RangeChosen)
+        return {period.DayMode ? texts.TxtReport : inLanguage(kRangeTitle, language), period.PeriodCaption};
+    const QString year = QLatin1Char(' ') + period.SelYearText + inLanguage(kYear, language);
+    if (period.DayMode)
+        return {inLanguage(kDailyTitle, language), inLanguage(kFor, language) + period.SelDayText + QLatin1Char(' ') +
+                                                       monthOf(texts.MonthNamesGenitive, period.SelMonth) + year};
+    return {inLanguage(kMonthlyTitle, language),
+            inLanguage(kFor, language) + monthOf(texts.MonthNames, period.SelMonth) + year};
+}
+
+} // namespace qm::viewer

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "viewer/core/langtexts.h"
+
+#include <QString>
+
+// The title and the period line of a printed or text report.
+namespace qm::viewer {
+
+// The selected period: a day or a month, chosen as a range or not.
+struct ReportPeriod {
+    bool DayMode = true;
+    bool RangeChosen = false;
+    QString SelDayText; // the day, two characters
+    int SelMonth = 1;   // 1..12
+    QString SelYearText;
+    QString PeriodCaption; // the caption of a chosen range
+};
+
+struct ReportTitles {
+    QString ReportTitle;
+    QString ReportPeriodText;
+};
+
+// "СУТОЧНЫЙ ОТЧЕТ" with "за 05 марта 2012 года", "МЕСЯЧНЫЙ ОТЧЕТ" with
+// "за  март 2012 года" (the nominative month begins with a blank), or for a range
+// "Отчет" (day) or "ОТЧЕТ" (month) with the range's caption; in texts.Language.
+// Throws std::out_of_range for a month outside 1..12.
+ReportTitles BuildReportTitle(const LangTexts &texts, const ReportPeriod &period);
+
+} // namespace qm::viewer
