@@ -13,7 +13,8 @@ LiveStore::LiveStore(LiveTables live) : live_(std::move(live)) {}
 
 void LiveStore::bringBack(const QString &name) const
 {
-    if (restore_ && restore_->restore(name) && database().exists(name))
+    // Another program may have put the table back meanwhile: it is kept.
+    if ((restore_ && restore_->restore(name)) || database().exists(name))
         return;
     if (live_.Creat(name) == LiveTables::CreatResult::NoSchema)
         throw tables::Error(tables::ErrorKind::Invalid, QStringLiteral("no layout for a table named %1").arg(name));
@@ -30,8 +31,7 @@ tables::Table LiveStore::rebuildDamaged(const QString &name, const QString &reas
                 throw;
         }
     }
-    const QString backup = name + QStringLiteral(".bak");
-    database().setAside(name, backup);
+    const QString backup = database().setAside(name, name + QStringLiteral(".bak"));
     qCWarning(lcAdapter).noquote()
         << QStringLiteral("the damaged table %1 was moved aside to %2 and is made anew").arg(name, backup);
     live_.Creat(name);

@@ -35,10 +35,11 @@ class LiveStore {
     void setRestore(TableRestore *restore) { restore_ = restore; }
 
     // The table, open. When it does not exist it is restored, else created. When it
-    // is damaged it is restored, else its file is moved aside to "<name>.bak"
-    // (logged) and the table created anew. A table that another program holds
-    // (Busy), or whose password is unknown, is never restored or recreated: the
-    // error reaches the caller, and the sender tries again later.
+    // is damaged it is restored, else its file is moved aside to "<name>.bak" (".bak1",
+    // ".bak2", ... beside earlier ones; logged) and the table created anew. A table
+    // that another program holds (Busy), or whose password is unknown, is never
+    // restored or recreated: the error reaches the caller, and the sender tries again
+    // later.
     tables::Table openUsable(const QString &name) const;
     // The same, and an older layout brought up to date with each upgrade whose
     // trigger field the table lacks.

@@ -2,6 +2,7 @@
 
 #include "adapter/log.h"
 #include "platform/tables/error.h"
+#include "platform/tables/restore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,25 +85,13 @@ void ReserveCopies::copyToReserve(const QString &table) const
 
 bool ReserveCopies::restore(const QString &table)
 {
-    if (!settings_.Reserv || !restoredFromReserve(table) || !reserve_.exists(table))
+    if (!settings_.Reserv || !restoredFromReserve(table))
         return false;
-    try {
-        reserve_.open(table);
-    } catch (const tables::Error &error) {
-        qCWarning(lcAdapter).noquote()
-            << QStringLiteral("the reserve copy of %1 cannot be put back: %2").arg(table, error.message());
-        return false;
-    }
-    // The damaged file may hold rows newer than the copy: it is kept, never overwritten.
-    if (live_.exists(table)) {
-        const QString aside = table + QStringLiteral(".bak");
-        live_.setAside(table, aside);
-        qCWarning(lcAdapter).noquote()
-            << QStringLiteral("the damaged table %1 was moved aside to %2").arg(table, aside);
-    }
-    reserve_.copy(table, live_, table);
-    qCWarning(lcAdapter).noquote() << QStringLiteral("table %1 was put back from its reserve copy").arg(table);
-    return true;
+    const tables::ReserveRestore result =
+        tables::restoreFromReserve(reserve_, live_, table, table + QStringLiteral(".bak"));
+    for (const QString &line : result.logLines(table))
+        qCWarning(lcAdapter).noquote() << line;
+    return result.outcome == tables::ReserveRestore::Outcome::Restored;
 }
 
 } // namespace qm::adapter

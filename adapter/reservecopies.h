@@ -12,7 +12,7 @@
 // packet the table of its letter is copied into the reserve folder Base_Rez, by
 // the table layer's online backup (a consistent copy even while the viewer reads);
 // a live table that is missing or damaged is put back from its copy, the damaged
-// file first kept aside as "<name>.bak".
+// file first kept aside as "<name>.bak" (".bak1", ".bak2", ... beside earlier ones).
 //
 //   ReserveCopies reserve(adapter.settings(), live, adapter.databases().reserve, adapter.alerts());
 //   intake.store.setRestore(&reserve);
@@ -28,9 +28,10 @@ class ReserveCopies : public AfterStore, public TableRestore {
     void packetStored(const PacketContext &context, const QString &table) override;
 
     // Puts the reserve copy back over a missing or damaged live table, the damaged
-    // file first set aside to its backup name. False, with nothing changed, while
-    // reserve copies are off, for a table that has none, or for a copy that does not
-    // open. A live table that opens, or that another program holds, is never
+    // file first set aside to a free backup name (tables::restoreFromReserve). False,
+    // with nothing changed, while reserve copies are off, for a table that has none,
+    // or for a copy that does not open; false too when another program made the table
+    // meanwhile. A live table that opens, or that another program holds, is never
     // replaced: the table layer refuses to set it aside (Invalid, Busy).
     bool restore(const QString &table) override;
 

@@ -306,11 +306,7 @@ std::span<const Schema *const> live()
 
 tables::FieldList Schema::fieldList() const
 {
-    tables::FieldList list;
-    list.reserve(qsizetype(fields.size()));
-    for (const FieldSpec &field : fields)
-        list.append({QString::fromLatin1(field.name), field.type, field.size});
-    return list;
+    return tables::fieldListOf(fields);
 }
 
 const Schema *schemaForName(const QString &tableName)

@@ -11,11 +11,7 @@
 // name, and is what the FoxPro twins copy.
 namespace qm::adapter {
 
-struct FieldSpec {
-    const char *name;
-    tables::FieldType type;
-    int size = 0; // characters of an Alpha field
-};
+using tables::FieldSpec;
 
 struct Schema {
     const char *name;

@@ -3,31 +3,9 @@
 // What the fuzzers of the adapter's decoders share: scratch folders for their
 // tables and alerts that go nowhere.
 #include "adapter/alerts.h"
-
-#include <QDir>
-#include <QStringList>
-
-#include <cstdlib>
-
-#include <unistd.h>
+#include "fuzz/scratch.h"
 
 namespace qm::fuzz {
-
-// "fuzz-<name>-<pid>" under the temporary folder, made now and removed when the
-// process ends.
-inline QString scratchFolder(const QString &name)
-{
-    static QStringList made;
-    if (made.isEmpty())
-        std::atexit([] {
-            for (const QString &path : made)
-                QDir(path).removeRecursively();
-        });
-    const QString path = QDir::temp().filePath(QStringLiteral("fuzz-%1-%2").arg(name).arg(::getpid()));
-    QDir().mkpath(path);
-    made.append(path);
-    return path;
-}
 
 class SilentAlerts : public adapter::Alerts {
   public:

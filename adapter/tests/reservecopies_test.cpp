@@ -4,6 +4,7 @@
 #include "adapter/reservecopies.h"
 #include "adapter/tests/outputsupport.h"
 #include "adapter/tests/support.h"
+#include "testsupport/errorkind.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,16 +38,7 @@ class Holder {
     sqlite3 *db_ = nullptr;
 };
 
-tables::ErrorKind kindOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const tables::Error &error) {
-        return error.kind();
-    }
-    ADD_FAILURE() << "no error";
-    return tables::ErrorKind::Failed;
-}
+constexpr auto kindOf = qm::test::errorKindOf<tables::Error>;
 
 class ReserveCopy : public ::testing::Test {
   protected:

@@ -62,6 +62,8 @@ inline constexpr Key<int> Reserv{"Files", "Reserv", "0"};
 inline constexpr Key<int> DBF{"Files", "DBF", "0"};
 // Password of the live tables and of the month archives. Never logged.
 inline constexpr Key<QString> TablePassword{"Files", "TablePassword", "_kQ_"};
+// How long the viewer waits for the archiver before it kills it.
+inline constexpr Key<int> ArchiverWait{"Files", "ArchiverWait", "600"}; // s
 } // namespace files
 
 namespace firma {

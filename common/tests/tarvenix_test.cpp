@@ -95,6 +95,7 @@ TEST_F(TarvenixTest, MissingFileGivesEveryDefault)
     EXPECT_EQ(ini.read(view::FontColor), 0xFFFFFF);
     EXPECT_EQ(ini.read(view::FontSize), 10);
     EXPECT_EQ(ini.read(files::TablePassword), "_kQ_");
+    EXPECT_EQ(ini.read(files::ArchiverWait), 600);
 }
 
 TEST_F(TarvenixTest, WhatIsWrittenReadsBackTheSame)

@@ -34,6 +34,27 @@ struct Started {
 Started start(const QStringList &argv, winmsg::ShowCommand show = winmsg::ShowCommand::ShowNormal);
 Started startCommandLine(const QString &commandLine, winmsg::ShowCommand show = winmsg::ShowCommand::ShowNormal);
 
+struct RunResult {
+    enum class End {
+        Exited,     // `exitCode` holds its exit status
+        NotStarted, // no such program, or it could not start
+        Crashed,    // ended by a signal
+        TimedOut,   // killed at the deadline
+    };
+    End end = End::NotStarted;
+    int exitCode = -1;
+    QString error; // why there is no exit status
+
+    bool succeeded() const { return end == End::Exited && exitCode == 0; }
+};
+
+// Runs a program to its end, found and started as start() does, with `input` on its
+// standard input, and kills it when `timeout` passes. Meanwhile a local event loop
+// handles window messages, timers and painting but no user input: the caller's
+// windows stay drawn and answer other programs while nobody can work in them.
+// Needs the application object.
+RunResult runToEnd(const QStringList &argv, const QByteArray &input, std::chrono::milliseconds timeout);
+
 // How the program that started us asked us to show our main window at first.
 winmsg::ShowCommand startupShowCommand();
 

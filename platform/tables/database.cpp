@@ -10,11 +10,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace qm::tables {
@@ -51,6 +53,18 @@ void renameFile(const QString &from, const QString &to)
             QStringLiteral("%1: cannot rename to %2: %3").arg(from, to, QString::fromLocal8Bit(strerror(errno))));
 }
 
+// Renames `from` to `to` unless `to` exists, in one step: false when it does.
+bool renameWithoutReplacing(const QString &from, const QString &to)
+{
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                    RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    throw Error(ErrorKind::Failed,
+                QStringLiteral("%1: cannot rename to %2: %3").arg(from, to, QString::fromLocal8Bit(strerror(errno))));
+}
+
 // A file name in the folder of the table being made, private to this process.
 QString temporaryPath(const QString &folder, const QString &name)
 {
@@ -73,6 +87,48 @@ void renameTable(detail::Connection &connection, const QString &from, const QStr
 {
     if (from.compare(to, Qt::CaseInsensitive) != 0)
         connection.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(from), quoted(to)));
+}
+
+// A table copy made under a temporary file in the target folder and handed to
+// `place`, which puts it where it belongs (false: it did not); the temporary file
+// never outlives the call.
+bool copyThroughTemporaryFile(detail::Connection &source, const QString &sourceTable, const QString &targetFolder,
+                              const QString &targetName, std::chrono::milliseconds busyTimeout,
+                              const std::function<bool(const QString &temporary)> &place)
+{
+    if (!QFileInfo(targetFolder).isDir())
+        throw Error(ErrorKind::Missing, QStringLiteral("%1: no such folder").arg(targetFolder));
+    const QString temporary = temporaryPath(targetFolder, targetName);
+    removeFile(temporary);
+    try {
+        {
+            detail::Connection copy = detail::Connection::open(temporary, true, busyTimeout);
+            backup(source, copy);
+            renameTable(copy, sourceTable, targetName);
+            copy.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        }
+        if (place(temporary))
+            return true;
+    } catch (...) {
+        removeFile(temporary);
+        throw;
+    }
+    removeFile(temporary);
+    return false;
+}
+
+QString indexSql(const FieldList &fields, const Index &index)
+{
+    if (index.kind == Index::Kind::None)
+        return {};
+    const QString field = QLatin1String(index.field ? index.field : "");
+    const bool listed = std::any_of(fields.begin(), fields.end(), [&](const FieldDef &def) {
+        return def.name.compare(field, Qt::CaseInsensitive) == 0;
+    });
+    if (!listed)
+        throw Error(ErrorKind::Invalid, QStringLiteral("the index field \"%1\" is not one of the fields").arg(field));
+    return QStringLiteral(", %1 (%2)")
+        .arg(QLatin1String(index.kind == Index::Kind::Primary ? "PRIMARY KEY" : "UNIQUE"), quoted(field));
 }
 
 // Switches a WAL file back to a rollback journal, which SQLite allows only while no
@@ -170,8 +226,20 @@ FieldList Database::fields(const QString &name) const
 
 void Database::create(const QString &name, const FieldList &fields, const QString &password) const
 {
+    createTable(name, fields, password, {});
+}
+
+void Database::create(const QString &name, const FieldList &fields, const Index &index) const
+{
+    createTable(name, fields, {}, index);
+}
+
+void Database::createTable(const QString &name, const FieldList &fields, const QString &password,
+                           const Index &index) const
+{
     requireTableName(name);
     checkFieldList(fields);
+    const QString columns = columnsSql(fields) + indexSql(fields, index);
     if (!QFileInfo(folder_).isDir())
         throw Error(ErrorKind::Missing, QStringLiteral("%1: no such folder").arg(folder_));
     const QString target = filePath(name);
@@ -182,7 +250,7 @@ void Database::create(const QString &name, const FieldList &fields, const QStrin
             detail::Connection connection = detail::Connection::open(temporary, true, options_.busyTimeout);
             connection.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             connection.exec(QStringLiteral("BEGIN"));
-            connection.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(name), columnsSql(fields)));
+            connection.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(name), columns));
             if (!password.isEmpty()) {
                 connection.exec(QStringLiteral("CREATE TABLE %1 (salt BLOB, hash BLOB)")
                                     .arg(QLatin1String(detail::kPasswordTable)));
@@ -277,25 +345,26 @@ void Database::copy(const QString &name, const Database &target, const QString &
             removeCompanions(targetPath);
         }
     }
-    if (!QFileInfo(target.folder()).isDir())
-        throw Error(ErrorKind::Missing, QStringLiteral("%1: no such folder").arg(target.folder()));
-    const QString temporary = temporaryPath(target.folder(), targetName);
-    removeFile(temporary);
-    try {
-        {
-            detail::Connection copy = detail::Connection::open(temporary, true, options_.busyTimeout);
-            backup(source, copy);
-            renameTable(copy, file.table, targetName);
-            copy.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        }
-        renameFile(temporary, targetPath);
-    } catch (...) {
-        removeFile(temporary);
-        throw;
-    }
+    copyThroughTemporaryFile(source, file.table, target.folder(), targetName, options_.busyTimeout,
+                             [&](const QString &temporary) {
+                                 renameFile(temporary, targetPath);
+                                 return true;
+                             });
 }
 
-void Database::setAside(const QString &name, const QString &backupFileName) const
+bool Database::copyIfMissing(const QString &name, const Database &target, const QString &targetName) const
+{
+    requireTableName(targetName);
+    detail::TableFile file;
+    detail::Connection source = openFile(name, file);
+    if (target.exists(targetName))
+        return false;
+    return copyThroughTemporaryFile(
+        source, file.table, target.folder(), targetName, options_.busyTimeout,
+        [&](const QString &temporary) { return renameWithoutReplacing(temporary, target.filePath(targetName)); });
+}
+
+QString Database::setAside(const QString &name, const QString &backupFileName) const
 {
     if (backupFileName.isEmpty() || backupFileName.contains(QLatin1Char('/')) || backupFileName == QLatin1String(".") ||
         backupFileName == QLatin1String(".."))
@@ -311,9 +380,13 @@ void Database::setAside(const QString &name, const QString &backupFileName) cons
     } catch (const Error &error) {
         if (error.kind() != ErrorKind::Damaged)
             throw;
-        renameFile(path, QDir(folder_).filePath(backupFileName));
-        removeCompanions(path);
-        return;
+        for (int number = 0;; ++number) {
+            const QString aside = number == 0 ? backupFileName : backupFileName + QString::number(number);
+            if (renameWithoutReplacing(path, QDir(folder_).filePath(aside))) {
+                removeCompanions(path);
+                return aside;
+            }
+        }
     }
     throw Error(ErrorKind::Invalid, QStringLiteral("%1: the table is not damaged; it is not set aside").arg(path));
 }

@@ -37,6 +37,8 @@ class Database {
     // one, unless another program holds it: Busy). With a password the table opens
     // only for a layer that knows it.
     void create(const QString &name, const FieldList &fields, const QString &password = {}) const;
+    // The same with an index on one of the fields (Invalid when the list lacks it).
+    void create(const QString &name, const FieldList &fields, const Index &index) const;
     // Deletes the table file (Busy while another program holds it). A damaged file is
     // deleted too.
     void remove(const QString &name) const;
@@ -55,12 +57,19 @@ class Database {
     // programs reading it see the old or the new table, never a mix; a damaged target
     // is replaced (a restore from the reserve copy).
     void copy(const QString &name, const Database &target, const QString &targetName) const;
-    // Moves a damaged table file aside to `backupFileName` in the same folder (an older
-    // file of that name is replaced), so that the table can be created anew. A table
-    // that opens is not damaged and is refused (Invalid); a busy one reports Busy.
-    void setAside(const QString &name, const QString &backupFileName) const;
+    // The same copy, made under a temporary file and put into place only while no
+    // table of that name exists: false, with the target untouched, when one does
+    // (another program made it meanwhile).
+    bool copyIfMissing(const QString &name, const Database &target, const QString &targetName) const;
+    // Moves a damaged table file aside, so that the table can be created anew, to the
+    // first free name of `backupFileName`, then `backupFileName` + "1", "2", ... in the
+    // same folder (an earlier file set aside is never replaced); returns the name it
+    // took. A table that opens is not damaged and is refused (Invalid); a busy one
+    // reports Busy.
+    QString setAside(const QString &name, const QString &backupFileName) const;
 
   private:
+    void createTable(const QString &name, const FieldList &fields, const QString &password, const Index &index) const;
     detail::Connection connect(const QString &path) const;
     detail::Connection openFile(const QString &name, detail::TableFile &file) const;
     QString existingFile(const QString &name) const;

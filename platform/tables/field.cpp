@@ -82,6 +82,15 @@ void checkFieldList(const FieldList &fields)
     }
 }
 
+FieldList fieldListOf(std::span<const FieldSpec> fields)
+{
+    FieldList list;
+    list.reserve(qsizetype(fields.size()));
+    for (const FieldSpec &field : fields)
+        list.append({QString::fromLatin1(field.name), field.type, field.size});
+    return list;
+}
+
 QString declaration(const FieldDef &field)
 {
     const QString word = QLatin1String(typeWord(field.type));

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <span>
+
 namespace qm::tables {
 
 // Logical field types of the archive tables and how each is stored:
@@ -30,6 +32,24 @@ struct FieldDef {
 };
 
 using FieldList = QList<FieldDef>;
+
+// A field of a layout declared once, as constant data.
+struct FieldSpec {
+    const char *name;
+    FieldType type;
+    int size = 0; // characters of an Alpha field
+};
+
+FieldList fieldListOf(std::span<const FieldSpec> fields);
+
+// An index on one field of a table that the layer makes: a row whose key another
+// row already holds is refused (Invalid). No index is the default, as in every live
+// table.
+struct Index {
+    enum class Kind { None, Primary, Unique };
+    Kind kind = Kind::None;
+    const char *field = nullptr;
+};
 
 constexpr int kMaxAlphaSize = 255;
 

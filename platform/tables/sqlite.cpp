@@ -185,6 +185,8 @@ Connection Connection::open(const QString &path, bool create, Milliseconds busyT
     // Files come from other programs: the schema in them runs nothing of ours.
     sqlite3_db_config(connection.db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(connection.db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // A quoted field name that the table lacks is an error, not a text to compare with.
+    sqlite3_db_config(connection.db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     return connection;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/dbf/dbf.h"
 #include "platform/dbf/twin.h"
 #include "platform/tables/database.h"
+#include "testsupport/errorkind.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,16 +20,7 @@ namespace {
 
 using TF = tables::FieldType;
 
-ErrorKind kindOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const Error &error) {
-        return error.kind();
-    }
-    ADD_FAILURE() << "no error";
-    return ErrorKind::Failed;
-}
+constexpr auto kindOf = qm::test::errorKindOf<Error>;
 
 // Debian's python3-dbfread, a reader independent of this code. Each value comes back
 // tagged with the Python type it was read as: ["int", "12"], ["float", "0.1"],

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <thread>
@@ -233,6 +234,86 @@ TEST_F(ProcessTest, ExitWaiterTellsWhenADetachedProgramEndsWhileTheLoopRuns)
     QObject::connect(&late, &ExitWaiter::ended, [&] { ++lateEnded; });
     EXPECT_EQ(lateEnded, 0);
     EXPECT_TRUE(pumpUntil([&] { return lateEnded == 1; }));
+}
+
+// Programs that the tests write as shell scripts into a programs folder of their own.
+class RunTest : public ProcessTest {
+  protected:
+    void SetUp() override
+    {
+        ProcessTest::SetUp();
+        ASSERT_TRUE(programs_.isValid());
+        qputenv("QUELMAR_PROGRAMS_DIR", QFile::encodeName(programs_.path()));
+    }
+
+    void script(const QString &name, const QByteArray &body) const
+    {
+        QFile file(QDir(programs_.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body);
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    }
+
+    QString homeFile(const QString &name) const
+    {
+        QFile file(QDir(homeDir()).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+  private:
+    QTemporaryDir programs_;
+};
+
+TEST_F(RunTest, AProgramReadsItsInputInTheHomeFolderAndGivesItsExitStatus)
+{
+    script(QStringLiteral("Recorder"), "printf '%s\\n' \"$@\" > args.txt\ncat > input.txt\npwd > folder.txt\nexit 3\n");
+    const RunResult result =
+        runToEnd({QStringLiteral("c:\\dispatch\\recorder.exe"), QStringLiteral("e"), QStringLiteral("two words")},
+                 "secret\n", 10s);
+    EXPECT_EQ(result.end, RunResult::End::Exited);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_EQ(homeFile(QStringLiteral("args.txt")), QStringLiteral("e\ntwo words\n"));
+    EXPECT_EQ(homeFile(QStringLiteral("input.txt")), QStringLiteral("secret\n"));
+    EXPECT_EQ(homeFile(QStringLiteral("folder.txt")).trimmed(), homeDir());
+
+    script(QStringLiteral("quiet"), "exit 0\n");
+    EXPECT_TRUE(runToEnd({QStringLiteral("quiet")}, {}, 10s).succeeded());
+}
+
+TEST_F(RunTest, TheDeadlineKillsAProgramThatHangsWhileMessagesAreHandled)
+{
+    script(QStringLiteral("hang"), "exec sleep 60\n");
+    Window self(QStringLiteral("Test"), QStringLiteral("Waiting"));
+    int handled = 0;
+    self.setHandler([&](const Message &) { return ++handled; });
+    std::thread sender([hwnd = self.hwnd()] {
+        std::this_thread::sleep_for(100ms);
+        SendMessage(hwnd, WM_USER, 0, 0);
+    });
+    RunResult result;
+    const long long waited = millisecondsOf([&] { result = runToEnd({QStringLiteral("hang")}, {}, 700ms); });
+    sender.join();
+    EXPECT_EQ(result.end, RunResult::End::TimedOut);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_GE(waited, 700);
+    EXPECT_LT(waited, 5000);
+    EXPECT_EQ(handled, 1) << "a message sent meanwhile is answered";
+}
+
+TEST_F(RunTest, AProgramWithoutAnExitStatusSaysWhy)
+{
+    script(QStringLiteral("crash"), "kill -KILL $$\n");
+    const struct {
+        const char *program;
+        RunResult::End end;
+    } cases[] = {{"crash", RunResult::End::Crashed}, {"zoltrane.exe", RunResult::End::NotStarted}};
+    for (const auto &c : cases) {
+        const RunResult result = runToEnd({QLatin1String(c.program)}, "input", 10s);
+        EXPECT_EQ(result.end, c.end) << c.program;
+        EXPECT_FALSE(result.error.isEmpty()) << c.program;
+        EXPECT_FALSE(result.succeeded());
+    }
 }
 
 TEST_F(ProcessTest, TheFirstInstanceHoldsClassAndCaption)

@@ -1,6 +1,7 @@
 #include "platform/tables/query.h"
 #include "platform/tables/querymodel.h"
 #include "platform/tables/tests/testutil.h"
+#include "testsupport/errorkind.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,16 +16,7 @@ using test::pipeRows;
 
 const QDateTime kDay(QDate(2012, 3, 1), QTime(10, 0));
 
-ErrorKind kindOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const Error &error) {
-        return error.kind();
-    }
-    ADD_FAILURE() << "no error";
-    return ErrorKind::Failed;
-}
+constexpr auto kindOf = qm::test::errorKindOf<Error>;
 
 class Queries : public ::testing::Test {
   protected:
@@ -151,6 +143,7 @@ TEST_F(Queries, MistakesAreReportedBeforeAnythingRuns)
         {"SELECT * FROM {sutki} WHERE N_QorNit = ?", {1, 2}, ErrorKind::Invalid},
         {"SELECT * FROM {sutki}; DELETE FROM {sutki}", {}, ErrorKind::Invalid},
         {"SELECT NoSuchField FROM {sutki}", {}, ErrorKind::Invalid},
+        {"SELECT * FROM {sutki} WHERE \"NoSuchField\" = ?", {1}, ErrorKind::Invalid},
         {"SELECT * FROM {sutki} WHERE Dat = ?", {QVariant::fromValue(QStringList())}, ErrorKind::Invalid},
     };
     for (const auto &c : cases) {

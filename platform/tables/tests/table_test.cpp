@@ -1,5 +1,6 @@
 #include "platform/tables/database.h"
 #include "platform/tables/tests/testutil.h"
+#include "testsupport/errorkind.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,16 +17,7 @@ using test::sqliteCli;
 
 const QDateTime kDay(QDate(2024, 3, 1), QTime(10, 0));
 
-ErrorKind kindOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const Error &error) {
-        return error.kind();
-    }
-    ADD_FAILURE() << "no error";
-    return ErrorKind::Failed;
-}
+constexpr auto kindOf = qm::test::errorKindOf<Error>;
 
 class Tables : public ::testing::Test {
   protected:
@@ -300,6 +292,73 @@ TEST_F(Tables, OnlyADamagedTableIsSetAside)
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("hour1.bak"))).size(), 5000);
     database.create(QStringLiteral("hour1"), pipeRows());
     EXPECT_EQ(database.open(QStringLiteral("hour1")).rowCount(), 0);
+}
+
+TEST_F(Tables, ADamagedFileNeverReplacesOneSetAsideBefore)
+{
+    const auto damage = [&] {
+        QFile file(dir.filePath(QStringLiteral("hour1.DB")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(5000, 'x'));
+    };
+    for (const char *expected : {"hour1.bak", "hour1.bak1", "hour1.bak2"}) {
+        damage();
+        EXPECT_EQ(database.setAside(QStringLiteral("hour1"), QStringLiteral("hour1.bak")), QLatin1String(expected));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("hour1*")}, QDir::Files, QDir::Name),
+              (QStringList{"hour1.bak", "hour1.bak1", "hour1.bak2"}));
+}
+
+TEST_F(Tables, AnIndexRefusesASecondRowWithTheSameKey)
+{
+    const struct {
+        const char *what;
+        Index index;
+        const char *origin; // as SQLite lists the index of the file
+    } cases[] = {
+        {"primary", {Index::Kind::Primary, "Dat"}, "pk"},
+        {"unique", {Index::Kind::Unique, "Dat"}, "u"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        database.create(QStringLiteral("SObj"), pipeRows(), c.index);
+        Table table = database.open(QStringLiteral("SObj"));
+        appendPipeRow(table, 10, kDay, 1);
+        appendPipeRow(table, 10, kDay.addSecs(3600), 2);
+        EXPECT_EQ(kindOf([&] { appendPipeRow(table, 20, kDay, 3); }), ErrorKind::Invalid);
+        table.cancel();
+        EXPECT_EQ(table.rowCount(), 2);
+
+        const QString file = database.filePath(QStringLiteral("SObj"));
+        EXPECT_EQ(sqliteCli(file, QStringLiteral("SELECT origin || ' ' || \"unique\" FROM pragma_index_list('SObj')")),
+                  QLatin1String(c.origin) + QStringLiteral(" 1"));
+        EXPECT_EQ(sqliteCli(file, QStringLiteral("SELECT name FROM pragma_index_info((SELECT name FROM "
+                                                 "pragma_index_list('SObj')))")),
+                  QStringLiteral("Dat"));
+    }
+    EXPECT_EQ(kindOf([&] {
+                  database.create(QStringLiteral("SObj"), pipeRows(), {Index::Kind::Unique, "Stroka"});
+              }),
+              ErrorKind::Invalid)
+        << "no such field";
+}
+
+TEST_F(Tables, ACopyIfMissingKeepsATableThatExists)
+{
+    fill();
+    QDir(dir.path()).mkdir(QStringLiteral("tablRez"));
+    const Database reserve(dir.filePath(QStringLiteral("tablRez")));
+    EXPECT_TRUE(database.copyIfMissing(QStringLiteral("sutki"), reserve, QStringLiteral("sutki")));
+    Table copy = reserve.open(QStringLiteral("sutki"));
+    EXPECT_EQ(walk(copy), (QList<double>{1, 2, 3, 4, 5}));
+
+    reserve.create(QStringLiteral("hour1"), pipeRows());
+    database.copy(QStringLiteral("sutki"), database, QStringLiteral("Hour1"));
+    EXPECT_FALSE(database.copyIfMissing(QStringLiteral("Hour1"), reserve, QStringLiteral("HOUR1")))
+        << "a table of that name, whatever its case";
+    EXPECT_EQ(reserve.open(QStringLiteral("hour1")).rowCount(), 0);
+    EXPECT_TRUE(QDir(reserve.folder()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
+        << "no temporary file is left";
 }
 
 TEST_F(Tables, AReserveCopyRestoresADamagedTable)

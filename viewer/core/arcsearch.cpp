@@ -1,0 +1,96 @@
+#include "viewer/core/arcsearch.h"
+
+#include "platform/paths/paths.h"
+#include "platform/process/process.h"
+#include "viewer/core/log.h"
+#include "viewer/core/tabletexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qm::viewer {
+
+namespace {
+
+const QString kArchiver = QStringLiteral("Winrar.exe");
+
+// Shows the busy cursor while it lives.
+class Waiting {
+  public:
+    explicit Waiting(Feedback &feedback) : feedback_(feedback) { feedback_.waiting(true); }
+    ~Waiting() { feedback_.waiting(false); }
+    Waiting(const Waiting &) = delete;
+    Waiting &operator=(const Waiting &) = delete;
+
+  private:
+    Feedback &feedback_;
+};
+
+// "sutki.db" → "sutki".
+QString tableName(const QString &table)
+{
+    return table.section(QLatin1Char('.'), 0, 0);
+}
+
+QString whyNot(const process::RunResult &result)
+{
+    return result.end == process::RunResult::End::Exited ? QStringLiteral("exit code %1").arg(result.exitCode)
+                                                         : result.error;
+}
+
+} // namespace
+
+MonthArchiveSearch::MonthArchiveSearch(MonthArchives archives, tables::Database arcTemp, UiLanguage language,
+                                       ViewerBusy &busy, Feedback &feedback)
+    : archives_(std::move(archives)), arcTemp_(std::move(arcTemp)), language_(language), busy_(busy),
+      feedback_(feedback)
+{
+}
+
+QString MonthArchiveSearch::archiveName(const QString &table, QDate date)
+{
+    return tableName(table) + QString::asprintf("_%.2d%.2d.rar", date.month(), date.year() - 2000);
+}
+
+bool MonthArchiveSearch::ArcSearch(const QString &table, QDate date)
+{
+    if (paths::programPath(kArchiver).isEmpty()) {
+        feedback_.inform(inLanguage(text::kNoArchiver, language_));
+        return false;
+    }
+    const Waiting waiting(feedback_);
+    const QString archive = paths::fileInFolder(archives_.folder, archiveName(table, date));
+    if (!QFileInfo(archive).isFile())
+        return false;
+    if (!extract(archive, tableName(table))) {
+        feedback_.inform(inLanguage(text::kExtractionFailed, language_).arg(QFileInfo(archive).fileName()));
+        return false;
+    }
+    return true;
+}
+
+TableRef MonthArchiveSearch::monthCopy(const QString &table) const
+{
+    return {arcTemp_, tableName(table), true};
+}
+
+bool MonthArchiveSearch::extract(const QString &archive, const QString &table)
+{
+    if (!QDir().mkpath(arcTemp_.folder())) {
+        qCWarning(lcViewer).noquote() << QStringLiteral("the folder %1 cannot be made").arg(arcTemp_.folder());
+        return false;
+    }
+    // Only the table's own file is asked for, under the name the table layer opens.
+    const QString file = QFileInfo(arcTemp_.filePath(table)).fileName();
+    const ViewerBusy::Scope busy(busy_);
+    const process::RunResult result =
+        process::runToEnd({kArchiver, QStringLiteral("e"), QStringLiteral("-o+"), QStringLiteral("-p"), archive, file,
+                           arcTemp_.folder() + QLatin1Char('/')},
+                          archives_.password.toUtf8() + '\n', archives_.archiverWait);
+    if (!result.succeeded())
+        qCWarning(lcViewer).noquote()
+            << QStringLiteral("%1 was not extracted from %2: %3").arg(file, archive, whyNot(result));
+    return result.succeeded();
+}
+
+} // namespace qm::viewer

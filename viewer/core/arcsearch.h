@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/language.h"
+#include "platform/tables/database.h"
+#include "viewer/core/busy.h"
+#include "viewer/core/databases.h"
+#include "viewer/core/feedback.h"
+#include "viewer/core/tableref.h"
+
+#include <QDate>
+#include <QString>
+
+// The month archives of the live tables, read back for the views: the archive of a
+// table and month is extracted by the archiver ("Winrar.exe" of the programs
+// folder) into ArcTempPath, where the views query the month copy.
+//
+//   MonthArchiveSearch archives(MonthArchives::fromSettings(ini), databases.arcTemp, language, busy, feedback);
+//   if (archives.ArcSearch(QStringLiteral("sutki"), periodStart.date()))
+//       ...  // the month copy of sutki is in databases.arcTemp
+namespace qm::viewer {
+
+class MonthArchiveSearch {
+  public:
+    MonthArchiveSearch(MonthArchives archives, tables::Database arcTemp, UiLanguage language, ViewerBusy &busy,
+                       Feedback &feedback);
+
+    // The archive of a table (cut at its first ".") for the month of `date`:
+    // "Sutki" and December 2009 give "Sutki_1209.rar".
+    static QString archiveName(const QString &table, QDate date);
+
+    // True when the month copy of the table was extracted into ArcTempPath. A
+    // missing archiver is told to the operator; a missing archive is not. The
+    // archiver gets the password on its standard input and runs at most
+    // ArchiverWait; while it runs the viewer is busy and shows the busy cursor, and
+    // a failure is told to the operator.
+    bool ArcSearch(const QString &table, QDate date);
+
+    // The month copy of a table (cut at its first ".") in ArcTempPath.
+    TableRef monthCopy(const QString &table) const;
+
+  private:
+    bool extract(const QString &archive, const QString &table);
+
+    MonthArchives archives_;
+    tables::Database arcTemp_;
+    UiLanguage language_;
+    ViewerBusy &busy_;
+    Feedback &feedback_;
+};
+
+} // namespace qm::viewer

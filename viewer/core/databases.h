@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/config/tarvenix.h"
+#include "platform/tables/database.h"
+
+#include <QString>
+
+#include <chrono>
+
+// The databases and folders the viewer works with, set up from Tarvenix.ini.
+//
+//   const auto ini = tarvenix::Tarvenix::forReader(tarvenix::Reader::Viewer).snapshot();
+//   const Databases databases = Databases::fromSettings(ini);
+namespace qm::viewer {
+
+struct Databases {
+    // Varpel: the live tables that the adapter fills (Base_Path), BasePath.
+    tables::Database varpel;
+    // The reserve copies of the live tables (Base_Rez), ReservePath.
+    tables::Database reserve;
+    // The work tables: the working folder, the home folder.
+    tables::Database work;
+    // ArcTempPath: the month copies extracted from their archives ("ArcTemp" in the
+    // home folder).
+    tables::Database arcTemp;
+
+    // Every database knows the table password of the settings.
+    static Databases fromSettings(const tarvenix::Tarvenix &ini);
+};
+
+// The month archives and how long the archiver may take.
+struct MonthArchives {
+    // ArchivePath (Arch_Path).
+    QString folder;
+    // The archives' password, the table password; never logged or shown.
+    QString password;
+    std::chrono::seconds archiverWait{600};
+
+    static MonthArchives fromSettings(const tarvenix::Tarvenix &ini);
+};
+
+} // namespace qm::viewer

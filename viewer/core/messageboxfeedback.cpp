@@ -1,0 +1,25 @@
+#include "viewer/core/messageboxfeedback.h"
+
+#include "platform/ui/messagebox.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace qm::viewer {
+
+MessageBoxFeedback::MessageBoxFeedback(QWidget *parent, UiLanguage language) : parent_(parent), language_(language) {}
+
+void MessageBoxFeedback::inform(const QString &text)
+{
+    ui::messageBox(parent_, text, QString(), ui::MB_OK | ui::MB_ICONINFORMATION, language_);
+}
+
+void MessageBoxFeedback::waiting(bool busy)
+{
+    if (busy)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace qm::viewer

@@ -1,0 +1,87 @@
+#include "viewer/core/tablesearch.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace qm::viewer {
+
+namespace {
+
+const QString kAlias = QStringLiteral("t");
+
+bool hasDat(const TableRef &table)
+{
+    const tables::FieldList fields = table.database.fields(table.name);
+    return std::any_of(fields.begin(), fields.end(), [](const tables::FieldDef &field) {
+        return field.name.compare(QLatin1String("Dat"), Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool byDat(const TableRef &table, SearchOrder order)
+{
+    switch (order) {
+    case SearchOrder::ByDat:
+        return true;
+    case SearchOrder::TableOrder:
+        return false;
+    case SearchOrder::ByName:
+        break;
+    }
+    // The event tables' own rule names the live tables exactly so.
+    const bool eventTable = table.name == QLatin1String("Avar") || table.name == QLatin1String("Vmesh");
+    return (table.monthCopy || !eventTable) && hasDat(table);
+}
+
+QString shownName(const TableRef &table)
+{
+    return table.monthCopy ? table.database.folder() + QLatin1Char('/') + table.name : table.name;
+}
+
+} // namespace
+
+TableSearch::TableSearch(tables::Database varpel, MonthArchiveSearch &archives)
+    : varpel_(std::move(varpel)), archives_(archives)
+{
+}
+
+TableRef TableSearch::live(const QString &name) const
+{
+    return {varpel_, name};
+}
+
+TableRef TableSearch::monthCopy(const QString &name) const
+{
+    return archives_.monthCopy(name);
+}
+
+tables::Query TableSearch::SQLSearch(const TableRef &table, const SqlFilter &filter, SearchOrder order)
+{
+    const bool ordered = byDat(table, order);
+    QStringList shown = {QStringLiteral("SELECT * FROM '%1'").arg(shownName(table))};
+    QString sql = QStringLiteral("SELECT * FROM {%1}").arg(kAlias);
+    const QString where = filter.whereSql();
+    if (!where.isEmpty()) {
+        shown.append(QStringLiteral("WHERE ") + filter.text());
+        sql += QStringLiteral(" WHERE ") + where;
+    }
+    if (ordered)
+        shown.append(QStringLiteral("ORDER BY DAT"));
+    sql += ordered ? QStringLiteral(" ORDER BY \"Dat\", rowid") : QStringLiteral(" ORDER BY rowid");
+    scratchText_ = shown.join(QLatin1Char('\n'));
+
+    tables::Query query(varpel_, sql, filter.parameters());
+    query.setTable(kAlias, table.database, table.name);
+    query.open();
+    return query;
+}
+
+tables::Query TableSearch::liveOrMonth(const QString &name, const SqlFilter &filter, QDate firstDay, SearchOrder order)
+{
+    tables::Query rows = SQLSearch(live(name), filter, order);
+    if (rows.rowCount() == 0 && archives_.ArcSearch(name, firstDay))
+        return SQLSearch(monthCopy(name), filter, order);
+    return rows;
+}
+
+} // namespace qm::viewer

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "common/language.h"
+
+
+// The texts of the viewer's table work, as the operator reads them.
+namespace qm::viewer {
+
+namespace text {
+
+inline constexpr ThreeLanguageText kNoArchiver{u"Нет программы архивации 'Winrar.exe'",
+                                               u"Вiдсутня програма архiвацii 'Winrar.exe'",
+                                               u"Archivation programm 'Winrar.exe' is absent"};
+// Authored: the complex had no text for a failed extraction. %1 is the archive's name.
+inline constexpr ThreeLanguageText kExtractionFailed{u"Не удалось извлечь таблицу из архива '%1'",
+                                                     u"Не вдалося видобути таблицю з архiву '%1'",
+                                                     u"Table of archive '%1' could not be extracted"};
+
+// Russian in every language.
+inline constexpr char16_t kRestoredFromReserve[] = u"Таблица отсутствует - восстанавление из резерва успешно";
+inline constexpr char16_t kNotRestoredFromReserve[] = u"Таблица отсутствует - восстанавить из резерва не удалось";
+
+} // namespace text
+
+} // namespace qm::viewer
