@@ -4,6 +4,7 @@
 #include "packetbuf/ui/mainform.h"
 #include "platform/paths/paths.h"
 #include "platform/process/singleinstance.h"
+#include "platform/process/usage.h"
 
 #include <QApplication>
 
@@ -23,6 +24,11 @@ constexpr std::chrono::seconds kStopGrace(2);
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (!qm::process::startsWithoutOptions(
+            QStringLiteral("trebusk"), app.arguments().mid(1),
+            QStringLiteral("The packet buffer \"Trebusk\": keeps the messages it is handed in its ring files\n"
+                           "and passes them to the database adapter.")))
+        return 0;
     QApplication::setApplicationName(QString::fromUtf16(Caption::PacketBuffer));
     // Message boxes stay open after the window closes; closing it ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,3 +1,4 @@
+#include "platform/process/usage.h"
 #include "pollhistory/mainframe.h"
 #include "pollhistory/texts.h"
 
@@ -6,6 +7,11 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (!qm::process::startsWithoutOptions(
+            QStringLiteral("lumetra"), app.arguments().mid(1),
+            QStringLiteral(
+                "The poll history viewer: lists the last poll times per flow computer, run and archive kind.")))
+        return 0;
     QApplication::setApplicationName(qm::pollhistory::text::kProgramTitle.toString());
     const auto frame = qm::pollhistory::startLumetra();
     if (!frame)

@@ -7,6 +7,7 @@
 #include "dispatcher/app/endsignals.h"
 #include "dispatcher/app/maindialog.h"
 #include "platform/process/singleinstance.h"
+#include "platform/process/usage.h"
 
 #include <QApplication>
 
@@ -15,6 +16,12 @@ using namespace qm;
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    if (!qm::process::startsWithoutOptions(
+            QStringLiteral("brennick"), application.arguments().mid(1),
+            QStringLiteral("The poll dispatcher \"Teskar\": starts the scanner, queues manual and group polls for it\n"
+                           "and fires the poll groups on their schedules; a second start brings the running\n"
+                           "dispatcher forward.")))
+        return 0;
     QApplication::setApplicationName(QString::fromLatin1(Program::Dispatcher));
     const process::SingleInstance instance(QString::fromUtf16(Caption::DispatcherClass),
                                            QString::fromUtf16(Caption::Dispatcher));

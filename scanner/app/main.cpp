@@ -5,6 +5,7 @@
 //   scanner 1      neither starts nor requires the adapter
 #include "common/captions.h"
 #include "platform/process/singleinstance.h"
+#include "platform/process/usage.h"
 #include "platform/ui/bridge.h"
 #include "scanner/app/maindialog.h"
 #include "scanner/app/startup.h"
@@ -22,6 +23,15 @@ using namespace qm::scanner::app;
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    if (process::asksForHelp(application.arguments().mid(1))) {
+        process::printUsage(
+            QStringLiteral("usage: scanner [0 | 1]\n"
+                           "Polls the flow computers and chromatograph controllers on its channels.\n"
+                           "  scanner      starts a missing database adapter, shows the main window\n"
+                           "  scanner 0    the same with the main window hidden (as the dispatcher starts it)\n"
+                           "  scanner 1    neither starts nor requires the adapter"));
+        return 0;
+    }
     QApplication::setApplicationName(QString::fromUtf16(Caption::Scanner));
     // The channel windows come and go; only the main dialog's exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
