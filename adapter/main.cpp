@@ -23,6 +23,7 @@
 #include "platform/process/process.h"
 #include "platform/process/singleinstance.h"
 #include "platform/process/usage.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
             QStringLiteral("The database adapter \"KALMET\": stores the archives it is handed in the tables\n"
                            "of the base folder.")))
         return 0;
+    qm::ui::installQtTranslations(qm::UiLanguage::Russian);
     QApplication::setApplicationName(QString::fromUtf16(Caption::Adapter));
     // Alert windows stay open after the main window closes; closing it ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -7,6 +7,7 @@
 #include "confeditor/ui/program.h"
 #include "confeditor/ui/sitetreedialog.h"
 #include "platform/process/usage.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
                                                "The configuration program: edits the complex's ombrel.ini."));
         return 0;
     }
+    qm::ui::installQtTranslations(qm::UiLanguage::Russian);
     qm::confeditor::Editors editors;
     editors.flowComputer = qm::confeditor::editFlowComputer;
     editors.gasCompositions = qm::confeditor::openGasCompositions;

@@ -1,5 +1,7 @@
 #include "configurator/configur.h"
+#include "platform/format/format.h"
 #include "platform/process/usage.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 
@@ -10,6 +12,7 @@ int main(int argc, char *argv[])
             QStringLiteral("sorvane"), app.arguments().mid(1),
             QStringLiteral("The configurator of the viewer's settings file Tarvenix.ini.")))
         return 0;
+    qm::ui::installQtTranslations(qm::languageOf(qm::format::countryCode()));
     qm::configurator::TConfigur form;
     form.show();
     return app.exec();

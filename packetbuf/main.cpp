@@ -5,6 +5,7 @@
 #include "platform/paths/paths.h"
 #include "platform/process/singleinstance.h"
 #include "platform/process/usage.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
             QStringLiteral("The packet buffer \"Trebusk\": keeps the messages it is handed in its ring files\n"
                            "and passes them to the database adapter.")))
         return 0;
+    qm::ui::installQtTranslations(qm::UiLanguage::Russian);
     QApplication::setApplicationName(QString::fromUtf16(Caption::PacketBuffer));
     // Message boxes stay open after the window closes; closing it ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -4,6 +4,7 @@
 #include "dispatcher/app/endsignals.h"
 #include "dispatcher/app/maindialog.h"
 #include "platform/process/singleinstance.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ namespace qm::dispatcher::app {
 int RunDispatcher(const std::function<void(PollMainDialog &)> &started)
 {
     QApplication::setApplicationName(QString::fromLatin1(Program::Dispatcher));
+    ui::installQtTranslations(UiLanguage::Russian);
     const process::SingleInstance instance(QString::fromUtf16(Caption::DispatcherClass),
                                            QString::fromUtf16(Caption::Dispatcher));
     if (!instance.isFirst()) {

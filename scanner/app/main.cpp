@@ -10,6 +10,7 @@
 #include "platform/process/singleinstance.h"
 #include "platform/process/usage.h"
 #include "platform/ui/bridge.h"
+#include "platform/ui/translations.h"
 #include "platform/ui/trayicon.h"
 #include "scanner/app/maindialog.h"
 #include "scanner/app/startup.h"
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     QApplication::setApplicationName(QString::fromUtf16(Caption::Scanner));
+    ui::installQtTranslations(UiLanguage::Russian);
     // The channel windows come and go; only the main dialog's exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     const StartRule rule = startRuleOf(application.arguments().mid(1));
