@@ -1,7 +1,6 @@
 #include "emulators/device/archivepages.h"
 
 #include "common/crc16.h"
-#include "emulators/device/recordcontent.h"
 #include "scanner/recordsize.h"
 #include "scanner/recordstamp.h"
 
@@ -345,14 +344,11 @@ QByteArray stampBytes(const DeviceIdentity &device, char letter, const QDateTime
     return stamp.left(stampWidth(device, letter));
 }
 
-// The bytes after the stamp: what the record holds; for a generated record what
-// its device's description gives it; else a pattern of its position.
-QByteArray contentBytes(const DeviceIdentity &device, char letter, const ArchiveRecord &record, int position, int size)
+// The bytes after the stamp: what the record holds, or a pattern of its position.
+QByteArray contentBytes(const ArchiveRecord &record, int position, int size)
 {
     if (!record.content.isEmpty())
         return record.content.leftJustified(size, '\0', true);
-    if (QByteArray generated = generatedContent(device, letter, record, position, size); !generated.isEmpty())
-        return generated;
     QByteArray pattern(size, '\0');
     for (int i = 0; i < size; ++i)
         pattern[i] = static_cast<char>(position * 37 + i * 11 + 0x5A);
@@ -553,7 +549,7 @@ QByteArray wireRecord(const DeviceIdentity &device, char letter, const ArchiveRe
     QByteArray wire;
     if (!recordsCarryCrc(device)) {
         const QByteArray stamp = stampBytes(device, letter, record.time);
-        wire = stamp + contentBytes(device, letter, record, position, std::max(0, layout.size - int(stamp.size())));
+        wire = stamp + contentBytes(record, position, std::max(0, layout.size - int(stamp.size())));
         for (const RecordPatch &patch : patches) {
             if (patch.offset + patch.bytes.size() <= wire.size())
                 wire.replace(patch.offset, patch.bytes.size(), patch.bytes);
@@ -561,8 +557,8 @@ QByteArray wireRecord(const DeviceIdentity &device, char letter, const ArchiveRe
         return wire;
     }
     const int dataBytes = layout.wireSize() - 2 * layout.blockCount;
-    const QByteArray data = stampBytes(device, letter, record.time) +
-                            contentBytes(device, letter, record, position, std::max(0, dataBytes - kStampBytes));
+    const QByteArray data =
+        stampBytes(device, letter, record.time) + contentBytes(record, position, std::max(0, dataBytes - kStampBytes));
     wire = blocksWithCrc(layout, data, patches);
     if (cycle)
         wire = chosenFields(layout, wire, fields);

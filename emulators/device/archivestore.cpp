@@ -101,7 +101,7 @@ void ArchiveStore::generate(char letter, const QDateTime &first, const ArchiveSt
 {
     std::vector<ArchiveRecord> &records = m_records[letter];
     for (int i = 0; i < count; ++i)
-        records.push_back({step.after(first, i), {}, false, step.after(first, i + 1)});
+        records.push_back({step.after(first, i), {}, false});
 }
 
 void ArchiveStore::setFirstIndex(char letter, std::uint32_t index) { m_firstIndex.insert(letter, index); }

@@ -19,7 +19,6 @@ struct ArchiveRecord {
     QDateTime time;     // naive local time of the device's stamp
     QByteArray content; // the bytes after the stamp; empty: a pattern of the record's position
     bool badCrc = false; // sent with a broken CRC
-    QDateTime end;       // a generated record: the end of its stretch, where the next one begins
 };
 
 // The distance between generated records: months, or seconds.
@@ -35,8 +34,7 @@ struct ArchiveStep {
 class ArchiveStore {
 public:
     void append(char letter, const ArchiveRecord &record);
-    // `count` records from `first` on, `step` apart; each is filled as its device
-    // describes such records (recordcontent.h), else with a pattern.
+    // `count` records from `first` on, `step` apart, with patterned contents.
     void generate(char letter, const QDateTime &first, const ArchiveStep &step, int count);
     void setFirstIndex(char letter, std::uint32_t index);
 

@@ -28,9 +28,13 @@ constexpr int kTabs = 1002;
 constexpr int kWriteToDatabase = 1050;
 enum Tab { ManualTab = 0, GroupTab = 1 };
 
-void click(QAbstractButton *button)
+// A click on the box of a check box or radio button (its left end, where the
+// mark is: the middle of a wide button is no part of it); whether it is ticked then.
+bool tick(QAbstractButton *button)
 {
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    if (!button->isChecked())
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->height() / 2, button->height() / 2));
+    return button->isChecked();
 }
 
 // A double-click on a tree item, after the click that selects it, as the operator does.
@@ -71,7 +75,8 @@ int runsUnder(const QTreeWidgetItem *group)
 
 } // namespace
 
-Pilot::Pilot(dispatcher::app::PollMainDialog &dialog, QObject *parent) : QObject(parent), m_dialog(dialog)
+Pilot::Pilot(dispatcher::app::PollMainDialog &dialog, QObject *parent)
+    : QObject(parent), m_dialog(dialog), m_ready(dialog.manualPage()->tree()->topLevelItemCount() > 0)
 {
     // Queued: the dialog fills its pages from the same signal first.
     connect(
@@ -122,10 +127,9 @@ QString Pilot::manualPoll(const QStringList &words)
 
     showTab(ManualTab);
     dispatcher::app::ManualPollPage *page = m_dialog.manualPage();
-    click(page->findChild<QAbstractButton *>(controlName(*kind)));
-    auto *toDatabase = page->findChild<QAbstractButton *>(controlName(kWriteToDatabase));
-    if (!toDatabase->isChecked())
-        click(toDatabase);
+    if (!tick(page->findChild<QAbstractButton *>(controlName(*kind))) ||
+        !tick(page->findChild<QAbstractButton *>(controlName(kWriteToDatabase))))
+        return QStringLiteral("failed: the kind '%1' or \"Запись в БД\" did not take the click").arg(letter);
     QTreeWidgetItem *item = runItem(page->tree(), computer, run);
     if (!item)
         return QStringLiteral("failed: the manual page lists no run %1 of flow computer %2").arg(run).arg(computer);

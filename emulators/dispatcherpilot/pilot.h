@@ -26,7 +26,8 @@ class Pilot : public QObject {
     Q_OBJECT
 
   public:
-    // Waits for the dialog's first channel map before it carries out a command.
+    // Carries out commands once the dialog's pages are filled: at once when a
+    // running scanner has sent its channel map already, else on the first map.
     explicit Pilot(dispatcher::app::PollMainDialog &dialog, QObject *parent = nullptr);
 
     // Carries out one command line now, or once the pages are filled.
