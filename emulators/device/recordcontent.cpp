@@ -120,13 +120,16 @@ QByteArray floatBytes(double value, bool bigEndian, bool marked)
     return bytes;
 }
 
-QByteArray endBytes(const ArchiveRecord &record, bool markDay)
+QByteArray endBytes(const Stretch &stretch, bool markDay)
 {
-    const QTime end = record.end.time();
+    const QTime end = stretch.end.time();
     int hour = end.hour();
-    if (markDay && record.end.date() > record.time.date())
+    if (markDay && stretch.end.date() > stretch.begin.date())
         hour |= 0x80;
-    return QByteArray{static_cast<char>(hour), static_cast<char>(end.minute()), static_cast<char>(end.second())};
+    QByteArray bytes;
+    for (const int value : {hour, end.minute(), end.second()})
+        bytes.append(static_cast<char>(value));
+    return bytes;
 }
 
 } // namespace
@@ -171,24 +174,24 @@ std::optional<RecordDescription> describedRecord(const DeviceIdentity &device, c
     return std::nullopt;
 }
 
-QByteArray generatedContent(const DeviceIdentity &device, char letter, const ArchiveRecord &record, int position,
-                            int size)
+QByteArray generatedContent(const DeviceIdentity &device, char letter, const Stretch &stretch, int position, int size)
 {
     const std::optional<RecordDescription> description = describedRecord(device, letter);
-    if (!description || description->bytes() != size || !record.end.isValid())
+    if (!description || description->bytes() != size)
         return {};
     // A device that sends its values low byte first (swap) does so with these too.
     const bool bigEndian = description->bigEndian && device.bigEndian;
-    const double hours = double(record.time.secsTo(record.end)) / 3600.0;
+    const qint64 seconds = stretch.begin.secsTo(stretch.end);
+    const double hours = double(seconds) / 3600.0;
     QByteArray content;
     for (const RecordField &field : description->fields) {
         switch (field.kind) {
         case FieldKind::End:
         case FieldKind::EndWithDay:
-            content += endBytes(record, field.kind == FieldKind::EndWithDay);
+            content += endBytes(stretch, field.kind == FieldKind::EndWithDay);
             break;
         case FieldKind::Minutes:
-            content += static_cast<char>(std::min<qint64>(record.time.secsTo(record.end) / 60, 255));
+            content += static_cast<char>(std::min<qint64>(seconds / 60, 255));
             break;
         case FieldKind::Byte:
             content += static_cast<char>(

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "emulators/device/archivestore.h"
 #include "emulators/device/deviceidentity.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -39,11 +39,15 @@ const QList<RecordDescription> &recordDescriptions();
 // The description of a device's records of `letter`, if any.
 std::optional<RecordDescription> describedRecord(const DeviceIdentity &device, char letter);
 
+// The stretch a record covers.
+struct Stretch {
+    QDateTime begin;
+    QDateTime end;
+};
+
 // The bytes after the stamp of a generated record at `position` of its archive:
-// values of its stretch from record.time to record.end, good marks. Empty when
-// the device has no description of such records or it holds another number of
-// bytes than `size`.
-QByteArray generatedContent(const DeviceIdentity &device, char letter, const ArchiveRecord &record, int position,
-                            int size);
+// values of its stretch, good marks. Empty when the device has no description of
+// such records or it holds another number of bytes than `size`.
+QByteArray generatedContent(const DeviceIdentity &device, char letter, const Stretch &stretch, int position, int size);
 
 } // namespace qm::emulators

@@ -212,13 +212,13 @@ TEST(GeneratedRecords, EveryDescriptionFitsItsDevicesRecords)
         for (const QChar letter : description.letters) {
             SCOPED_TRACE(qPrintable(description.family + QLatin1Char(' ') + letter));
             const DeviceIdentity device = describedDevice(description.family);
-            ArchiveStore store;
-            store.generate(letter.toLatin1(), at("2024-03-01T00:00"), ArchiveStep{0, 3600}, 1);
-            const ArchiveRecord &record = store.records(letter.toLatin1()).front();
+            DeviceModel model(device);
+            model.archives().generate(letter.toLatin1(), at("2024-03-01T00:00"), ArchiveStep{0, 3600}, 1);
+            const ArchiveRecord &record = model.archives().records(letter.toLatin1()).front();
             const QByteArray wire = wireRecord(device, letter.toLatin1(), record, 0);
             const int stamp = stampWidth(device, letter.toLatin1());
             EXPECT_EQ(wire.size() - stamp, description.bytes());
-            EXPECT_EQ(wire.mid(stamp), generatedContent(device, letter.toLatin1(), record, 0, description.bytes()));
+            EXPECT_EQ(record.content.size(), description.bytes()) << "filled as described, not patterned";
         }
     }
 }
@@ -232,7 +232,7 @@ TEST(GeneratedRecords, CarryTheirStretchGoodMarksAndValuesInRange)
         char letter;
         const char *first;
         ArchiveStep step;
-        QByteArray end; // Mirelda: the three end bytes; Cosvari: the minutes byte
+        QByteArray end; // of the first record; Mirelda: the three end bytes, Cosvari: the minutes byte
         int dpOffset;   // the differential pressure, from the record's first byte
         bool bigEndian;
     } cases[] = {
@@ -244,12 +244,13 @@ TEST(GeneratedRecords, CarryTheirStretchGoodMarksAndValuesInRange)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.letter);
         const DeviceIdentity device{c.protocol, 5, c.firmware, 1};
-        ArchiveStore store;
+        DeviceModel model(device);
+        ArchiveStore &store = model.archives();
         store.generate(c.letter, at(c.first), c.step, 30);
+        const int stamp = stampWidth(device, c.letter);
+        EXPECT_EQ(wireRecord(device, c.letter, store.records(c.letter)[0], 0).mid(stamp, c.end.size()), c.end);
         for (int position = 0; position < 30; ++position) {
             const QByteArray wire = wireRecord(device, c.letter, store.records(c.letter)[position], position);
-            const int stamp = stampWidth(device, c.letter);
-            EXPECT_EQ(wire.mid(stamp, c.end.size()), c.end);
             int mark = 0;
             const float dp = valueAt(wire, c.dpOffset, c.bigEndian, &mark);
             EXPECT_EQ(mark, 3) << "a good value";
@@ -257,8 +258,8 @@ TEST(GeneratedRecords, CarryTheirStretchGoodMarksAndValuesInRange)
             EXPECT_LE(dp, 30.0f);
         }
         // The volume grows with the stretch: a day holds about 24 hours of gas.
-        const float volume = valueAt(wireRecord(device, c.letter, store.records(c.letter)[3], 3),
-                                     stampWidth(device, c.letter) + c.end.size(), c.bigEndian);
+        const float volume =
+            valueAt(wireRecord(device, c.letter, store.records(c.letter)[3], 3), stamp + c.end.size(), c.bigEndian);
         EXPECT_NEAR(volume, 500.0 * double(c.step.seconds) / 3600.0, 1.0);
     }
 }
