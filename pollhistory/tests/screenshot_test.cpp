@@ -63,7 +63,7 @@ TEST_F(LumetraScreenshot, MainWindowWithAList)
     frame->printPreview();
     ASSERT_FALSE(previewPath.isEmpty());
     EXPECT_FALSE(ui::looksBlank(QImage(previewPath)));
-    EXPECT_EQ(previewTitle, QStringLiteral("Предварительный просмотр"));
+    EXPECT_EQ(previewTitle, QStringLiteral("Просмотр печати"));
     EXPECT_TRUE(messages.empty());
 }
 
