@@ -1,5 +1,5 @@
 #include "configurator/configur.h"
-#include "platform/format/format.h"
+#include "platform/format/regional.h"
 #include "platform/process/usage.h"
 #include "platform/ui/translations.h"
 
