@@ -42,7 +42,8 @@ TEST_F(DemoIni, SavedAsLoadedByTheConfigurationProgramItKeepsEveryLine)
         ASSERT_TRUE(writeFlowComputer(ini, number, loadFlowComputer(ini, number))) << number;
     ASSERT_TRUE(savePollGroups(ini, loadOrCreatePollGroups(ini)));
 
-    EXPECT_EQ(iniLines(), demo);
+    // As text, so that a failure shows the lines that differ.
+    EXPECT_EQ(iniLines().join(QLatin1Char('\n')).toStdString(), demo.join(QLatin1Char('\n')).toStdString());
 }
 
 } // namespace
