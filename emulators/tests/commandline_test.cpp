@@ -12,13 +12,13 @@ QString program(const char *name)
     return qEnvironmentVariable("QUELMAR_PROGRAMS_DIR") + QLatin1Char('/') + QLatin1String(name);
 }
 
-struct Run {
+struct Outcome {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
-Run run(const char *name, const QStringList &arguments)
+Outcome runProgram(const char *name, const QStringList &arguments)
 {
     QProcess process;
     process.start(program(name), arguments);
@@ -36,7 +36,7 @@ TEST(CommandLine, EveryProgramAnswersHelpWithItsUsage)
                                     "scanner",    "kalmet",    "halvorn",   "trebusk",     "brennick",
                                     "lumetra",    "ulmaro",    "sorvane",   "setupstub"};
     for (const char *name : programs) {
-        const Run help = run(name, {QStringLiteral("--help")});
+        const Outcome help = runProgram(name, {QStringLiteral("--help")});
         EXPECT_EQ(help.exitCode, 0) << name << ": " << qPrintable(help.err);
         // The first line gives the usage: "usage: NAME ..." or the command line itself.
         const QString first = help.out.section(QLatin1Char('\n'), 0, 0);
