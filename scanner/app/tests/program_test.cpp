@@ -156,7 +156,7 @@ TEST_F(ScannerProgram, WithoutATrayTheHiddenStartSaysSoOnceInTheLog)
     ASSERT_TRUE(scanner.waitForStarted(5000));
     const winmsg::Hwnd window = process::WaitForWindow(QString(), kScanner, 20s);
     ASSERT_NE(window, 0u);
-    EXPECT_TRUE(winmsg::IsWindowVisible(window));
+    EXPECT_TRUE(winmsg::test::pumpUntil([&] { return winmsg::IsWindowVisible(window); }, 5s));
     winmsg::PostMessage(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(scanner.waitForFinished(20000));
     const QString log = QString::fromLocal8Bit(scanner.readAllStandardError());
