@@ -109,7 +109,7 @@ TEST_F(HistoryPrintTest, FiftyOneRowsPrintOnTwoPagesTheSecondWithOneRow)
     EXPECT_EQ(rowLines(pages[1]), QStringList{QStringLiteral("017 Нитка 3 05.03.19 06:00• 04.03.19 10:50")});
 }
 
-TEST_F(HistoryPrintTest, FiftyRowsPrintOnOnePageInAMetricCompatibleSerifFont)
+TEST_F(HistoryPrintTest, FiftyRowsPrintOnOnePageInTheEmbeddedStandInSerifFont)
 {
     makeRows(50);
     refresh();
@@ -119,9 +119,10 @@ TEST_F(HistoryPrintTest, FiftyRowsPrintOnOnePageInAMetricCompatibleSerifFont)
     EXPECT_EQ(rowLines(pages[0]).size(), 50);
     const QList<qm::test::PdfFont> fonts = qm::test::pdfFonts(pdfPath());
     ASSERT_FALSE(fonts.isEmpty());
-    for (const qm::test::PdfFont &font : fonts)
-        EXPECT_TRUE(font.name.contains(QRegularExpression(QStringLiteral("TimesNewRoman|LiberationSerif"))))
-            << font.name.toStdString();
+    for (const qm::test::PdfFont &font : fonts) {
+        EXPECT_EQ(font.name, QStringLiteral("LiberationSerif"));
+        EXPECT_TRUE(font.embedded);
+    }
 }
 
 TEST_F(HistoryPrintTest, ThePageIsLaidOutInTwipsFromTheTopLeft)
