@@ -1,5 +1,6 @@
 #include "scanner/views/reportlist.h"
 
+#include "platform/ui/fonts.h"
 #include "scanner/fieldtext.h"
 
 #include <QDialog>
@@ -12,10 +13,7 @@ QString controlName(int id) { return QStringLiteral("id%1").arg(id); }
 
 QFont dialogFont(const char *face)
 {
-    QFont font;
-    font.setFamilies({QString::fromLatin1(face), QStringLiteral("Liberation Sans")});
-    font.setPointSize(8);
-    return font;
+    return ui::designFont(QString::fromLatin1(face), 8);
 }
 
 ReportList::ReportList(int id, QWidget *parent, Selection selection) : ui::ReportList(parent, selection)

@@ -3,6 +3,7 @@
 #include "common/autoreport.h"
 #include "common/captions.h"
 #include "common/messages.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/reportlist.h"
 #include "viewer/core/computername.h"
@@ -217,7 +218,7 @@ void TTarvenix::applyListFont()
 {
     const ListFont &look = state_.settings.listFont;
     QFont font = MyList2->font();
-    font.setFamilies({look.family, QStringLiteral("Liberation Sans")});
+    font.setFamily(ui::fontFamily(look.family));
     font.setPointSize(look.size);
     const ListFontStyle style = look.style.value_or(ListFontStyle{});
     font.setBold(style.bold);
