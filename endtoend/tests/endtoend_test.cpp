@@ -80,7 +80,9 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
           {'h', QStringLiteral("hour1")},
           {'r', QStringLiteral("rour")},
           {'a', QStringLiteral("avar")},
-          {'u', QStringLiteral("vmesh")}}},
+          {'u', QStringLiteral("vmesh")},
+          {'k', QStringLiteral("cykl")},
+          {'L', QStringLiteral("sutavar")}}},
         {QStringLiteral("tarvenix"),
          2,
          {{'i', QStringLiteral("ident")},
@@ -152,7 +154,7 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
     }
     std::printf("all polls and calling-in records stored in %lld ms\n", whole.elapsed());
 
-    for (const char *table : {"ident", "sutki", "hour1", "rour", "sut38", "avar", "vmesh"})
+    for (const char *table : {"ident", "sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar"})
         expectGoldenRows(QLatin1String(table));
 }
 
