@@ -160,8 +160,13 @@ const Route kRoutes[] = {
     // Daily data.
     {"d", "family 0 or 1", tarvenix, kDaily, 27, compared(kMdyContract, thousandsAt(3)), "Sytki"},
     {"d", "family 2, network", [](C c) { return mirelda(c) && c.network; }, kDaily, kPacket, all(), "SytkiZMC"},
-    {"d", "family 2, Delvane", [](C c) { return mirelda(c) && c.delvane; }, kDaily, 30, plain(kMdyHms),
-     "SytkiDelv"},
+    // Delvane computers send records of their own below firmware 37, and of the
+    // layouts of the board at 37; from 38 on those of the firmware.
+    {"d", "family 2, Delvane, fw below 37, or fw 37 on a bd neither 21 nor 26..29",
+     [](C c) {
+         return mirelda(c) && c.delvane && (c.firmware < 37 || (c.firmware == 37 && c.board != 21 && !boardP26(c)));
+     },
+     kDaily, 30, plain(kMdyHms), "SytkiDelv"},
     {"d", "family 2, fw >= 45", [](C c) { return mirelda(c) && c.firmware >= 45; }, kDaily, 54, plain(kYm5dH5),
      "Sytki45"},
     {"d", "family 2, fw 37, bd 21, bit 4 of b65 set",
@@ -194,10 +199,12 @@ const Route kRoutes[] = {
 
     // Operative data.
     {"h", "family 0 or 1", tarvenix, "hour1", 29, compared(kMdyHm, thousandsAt(5)), "hour"},
-    {"h", "family 2, fw >= 45, not Delvane", [](C c) { return mirelda(c) && !c.delvane && c.firmware >= 45; },
-     "hour1", 26, plain(kYm4dHm), "hour45"},
-    {"h", "family 2, Delvane", [](C c) { return mirelda(c) && c.delvane; }, "hour1", 30, plain(kMdyHms5),
-     "hourDelv"},
+    // From firmware 45 on Delvane computers send the firmware's records, and on
+    // boards 26..29 those of the board.
+    {"h", "family 2, fw >= 45", [](C c) { return mirelda(c) && c.firmware >= 45; }, "hour1", 26, plain(kYm4dHm),
+     "hour45"},
+    {"h", "family 2, Delvane, bd not 26..29", [](C c) { return mirelda(c) && c.delvane && !boardP26(c); }, "hour1",
+     30, plain(kMdyHms5), "hourDelv"},
     {"h", "family 2, bd not 26..29", [](C c) { return mirelda(c) && !boardP26(c); }, "hour1", 29,
      plainNoFuture(kMdyHms5), "hourCorr"},
     {"h", "family 2, bd 26..29", mirelda, "hour1", 37, plainNoFuture(kMdyHms5), "hourAga8"},
@@ -215,9 +222,11 @@ const Route kRoutes[] = {
      "rour", 45, plain(kM5dyH), "RourFormat4"},
     {"r", "family 2, bd 26..29", [](C c) { return mirelda(c) && boardP26(c); }, "rour", 37, plain(kM5dyH),
      "RourFormat3"},
-    {"r", "family 2, fw > 44, not Delvane", [](C c) { return mirelda(c) && !c.delvane && c.firmware > 44; },
-     "rour", 30, plain(kYm5dH), "Rour45"},
-    {"r", "family 2, Delvane", [](C c) { return mirelda(c) && c.delvane; }, "rour", 30,
+    {"r", "family 2, fw > 44", [](C c) { return mirelda(c) && c.firmware > 44; }, "rour", 30, plain(kYm5dH),
+     "Rour45"},
+    // Firmware 37 on board 21 sends the records of the other computers.
+    {"r", "family 2, Delvane, not fw 37 on bd 21",
+     [](C c) { return mirelda(c) && c.delvane && !(c.firmware == 37 && c.board == 21); }, "rour", 30,
      compared(kMdyHms5, {Kind::FloatRelative, 10, true, true}), "hourDelv"},
     {"r", "family 2", mirelda, "rour", 29, plain(kMdyHms5), "hourCorr"},
     {"r", "family 3, fw above 30 or below 7, dens", [](C c) { return cosvari(c) && cosvariLayout(c) && c.densityInput; },
@@ -230,11 +239,18 @@ const Route kRoutes[] = {
 
     // Cycle data.
     {"k", "family 2", mirelda, "cykl", 29, all(), "hourCorr"},
-    {"k", "family 3, dens", [](C c) { return cosvari(c) && c.densityInput; }, "cykl", 26, all(), "hourCVNPL"},
-    {"k", "family 3", cosvari, "cykl", 22, all(), "hourCVN"},
+    // A Cosvari cycle record is its operative record and one byte more.
+    {"k", "family 3, fw above 30 or below 7, dens",
+     [](C c) { return cosvari(c) && cosvariLayout(c) && c.densityInput; }, "cykl", 27, all(), "hourCVNPL"},
+    {"k", "family 3, fw above 30 or below 7", [](C c) { return cosvari(c) && cosvariLayout(c); }, "cykl", 23, all(),
+     "hourCVN"},
+    {"k", "family 3, fw 7..30, dens", [](C c) { return cosvari(c) && c.densityInput; }, "cykl", 35, all(),
+     "hourDRPL"},
+    {"k", "family 3, fw 7..30", cosvari, "cykl", 27, all(), "hourDR"},
 
     // Monthly data.
-    {"p", "family 2, Delvane", [](C c) { return mirelda(c) && c.delvane; }, "month", 30, plain(kMdyHms), "Month18"},
+    {"p", "family 2, Delvane, fw < 45", [](C c) { return mirelda(c) && c.delvane && c.firmware < 45; }, "month", 30,
+     plain(kMdyHms), "Month18"},
     {"p", "family 2, fw < 45", [](C c) { return mirelda(c) && c.firmware < 45; }, "month", 29, plain(kMdyHms),
      "Month"},
     {"p", "family 2, fw >= 45", mirelda, "month", 22, plain(kYm5), "Month45"},

@@ -195,12 +195,18 @@ void PacketIntake::storeLetter(PacketContext &context)
 
 void PacketIntake::storeRecords(PacketContext &context, const Route &route, Decoder &decoder, const QString &table)
 {
-    // The decoder's record must hold what it reads; a shorter packet is refused
-    // before anything is read.
+    // The decoder's record must hold what it reads, and the packet whole records; a
+    // packet that breaks either is refused before anything is read.
     const int read = decoder.bytesRead(context);
     const int size = route.recordSize > 0 ? route.recordSize : int(context.dataLength());
     if (read > size)
         throw RecordTooShort(0, read, size);
+    // Records would be cut or run into each other.
+    if (route.recordSize > 0 && context.dataLength() % route.recordSize != 0)
+        throw std::runtime_error(QStringLiteral("%1 bytes are no whole number of %2-byte records")
+                                     .arg(context.dataLength())
+                                     .arg(route.recordSize)
+                                     .toStdString());
 
     const std::vector<PacketStep *> steps = decoders_.steps(context.letter);
     for (PacketStep *step : steps)

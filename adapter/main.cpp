@@ -1,21 +1,12 @@
 // kalmet: the database adapter.
 #include "adapter/adapter.h"
-#include "adapter/decoders/alarmsummaries.h"
-#include "adapter/decoders/controllers.h"
-#include "adapter/decoders/currentvalues.h"
-#include "adapter/decoders/dailydecoders.h"
-#include "adapter/decoders/gas.h"
-#include "adapter/decoders/ident.h"
-#include "adapter/decoders/perioddecoders.h"
-#include "adapter/decoders/staticparams.h"
-#include "adapter/eventdecoders.h"
+#include "adapter/alldecoders.h"
 #include "adapter/foxprotwins.h"
 #include "adapter/gapfinder.h"
 #include "adapter/intake.h"
 #include "adapter/lastrecordquery.h"
 #include "adapter/legacyfiles.h"
 #include "adapter/netrecords.h"
-#include "adapter/parameterpackets.h"
 #include "adapter/reservecopies.h"
 #include "adapter/ui/alertwindows.h"
 #include "adapter/ui/mainform.h"
@@ -59,21 +50,11 @@ int main(int argc, char *argv[])
     // What the decoders write beside the live tables once a packet is stored.
     adapter::FoxProTwins twins(adapter.settings(), intake.store.database());
     adapter::LegacyFiles legacyFiles(adapter.settings(), intake.ombrel);
-    // The decoders register here as they are built, with the twins and the legacy files.
+    // The decoders, with the twins and the legacy files they write beside the tables.
     adapter::Decoders decoders;
-    adapter::registerIdentDecoders(decoders, twins, legacyFiles, intake.ombrel);
-    adapter::registerStaticDecoders(decoders, twins, legacyFiles, intake.ombrel);
-    adapter::registerGasDecoders(decoders);
-    adapter::registerEventDecoders(
-        decoders, intake,
-        {adapter.databases().types, adapter.alerts(), twins, legacyFiles, [] { QApplication::beep(); }});
-    adapter::registerParameterPackets(decoders, intake);
-    adapter::registerDailyDecoders(decoders, twins, legacyFiles);
-    adapter::registerPeriodDecoders(decoders, intake,
-                                    {twins, legacyFiles, adapter.alerts(), [] { QApplication::beep(); }});
-    adapter::registerCurrentDecoders(decoders, adapter.settings(), twins, legacyFiles);
-    adapter::registerAlarmSummaryDecoders(decoders, twins);
-    adapter::registerControllerDecoders(decoders, adapter.settings(), twins, adapter.alerts());
+    adapter::registerAllDecoders(decoders, intake,
+                                 {adapter.settings(), adapter.databases().types, adapter.alerts(), twins, legacyFiles,
+                                  [] { QApplication::beep(); }});
     adapter::PacketIntake packets(intake, decoders);
     packets.addAfterStore(&reserve);
     adapter::NetRecords network(intake, decoders);

@@ -6,6 +6,8 @@
 #include "common/timecodes.h"
 #include "platform/winmsg/winmsg.h"
 
+#include <algorithm>
+
 namespace qm::adapter {
 
 namespace {
@@ -86,7 +88,12 @@ TaskSender::TaskSender(NetworkServerStart &serverStart, ombrel::Ombrel ombrel, s
 
 void TaskSender::send(std::vector<TaskRequest> requests)
 {
-    pending_.insert(pending_.end(), requests.begin(), requests.end());
+    // A run may miss its statics for two reasons, and scans may queue while the
+    // server starts: each task goes once.
+    for (TaskRequest &request : requests) {
+        if (std::find(pending_.begin(), pending_.end(), request) == pending_.end())
+            pending_.push_back(std::move(request));
+    }
     deliver();
 }
 

@@ -173,7 +173,9 @@ std::int32_t NetServer::AcceptTaskRequest(const winmsg::Message &message)
     TaskRow row = std::get<TaskRow>(parsed);
     const std::variant<int, TaskRefusal> place = tasks_.placeFor(row);
     if (const auto *refusal = std::get_if<TaskRefusal>(&place)) {
-        qCWarning(lcNetServer).noquote() << taskName(row) << "refused:" << describe(*refusal);
+        // The same task already queued is what the sender asked for: nothing to tell.
+        if (*refusal != TaskRefusal::Duplicate)
+            qCWarning(lcNetServer).noquote() << taskName(row) << "refused:" << describe(*refusal);
         return 0;
     }
     const QDateTime now = options_.clock();

@@ -95,7 +95,8 @@ constexpr Row kRows[] = {
     // Daily records. Firmware 37 on boards 26..29 with both b163 bits, and firmware
     // above 37 on board 27, carry the 113-byte layout whatever the board within
     // 26..29; firmware from 38 elsewhere 54 bytes. The adapter has no decoder for
-    // firmware below 37 and 38..44 on boards 26, 28 and 29 (Delvane records aside).
+    // firmware below 37 and 38..44 on boards 26, 28 and 29 (Delvane records of
+    // firmware below 37 aside).
     {.letter = 'd', .rows = Rows::Tarvenix, .size = 27},
     {.letter = 'd', .firmware = only(37), .board = only(21), .with = B65Bit4, .size = 61, .wire = Wire::TwoBlocks,
      .blocks = {39, 24}},
@@ -107,8 +108,7 @@ constexpr Row kRows[] = {
     {.letter = 'd', .firmware = upTo(36), .board = kBoards26To29, .size = 29, .adapterStores = false},
     {.letter = 'd', .firmware = upTo(37), .size = 29},
     {.letter = 'd', .board = only(27), .size = 113, .wire = Wire::TwoBlocks, .blocks = {47, 68}},
-    {.letter = 'd', .firmware = between(38, 44), .board = kBoards26To29, .without = Delvane, .size = 54,
-     .adapterStores = false},
+    {.letter = 'd', .firmware = between(38, 44), .board = kBoards26To29, .size = 54, .adapterStores = false},
     {.letter = 'd', .size = 54},
 
     {.letter = 'h', .firmware = from(45), .size = 26},
@@ -135,17 +135,24 @@ constexpr Row kRows[] = {
     {.letter = 'r', .with = Delvane, .size = 30},
     {.letter = 'r', .size = 29},
 
+    // Below firmware 45 a Delvane static record carries one byte more (after byte 68).
     {.letter = 's', .with = Quindle, .size = 96},
     {.letter = 's', .rows = Rows::Tarvenix, .size = 67},
     {.letter = 's', .firmware = from(45), .size = 132},
+    {.letter = 's', .with = GasBlendOrGost2005 | Delvane, .size = 124},
     {.letter = 's', .with = GasBlendOrGost2005, .size = 123},
+    {.letter = 's', .with = Ktr3Coeff | Delvane, .size = 100},
     {.letter = 's', .with = Ktr3Coeff, .size = 99},
+    {.letter = 's', .with = Delvane, .size = 76},
     {.letter = 's', .size = 75},
     {.letter = 'w', .with = Quindle, .size = 96},
     {.letter = 'w', .rows = Rows::Tarvenix, .size = 67},
     {.letter = 'w', .firmware = from(45), .size = 132},
+    {.letter = 'w', .with = GasBlendOrGost2005 | Delvane, .size = 124},
     {.letter = 'w', .with = GasBlendOrGost2005, .size = 123},
+    {.letter = 'w', .with = Ktr3Coeff | Delvane, .size = 100},
     {.letter = 'w', .with = Ktr3Coeff, .size = 99},
+    {.letter = 'w', .with = Delvane, .size = 76},
     {.letter = 'w', .size = 75},
 
     {.letter = 'y', .with = Quindle, .size = 32},
@@ -275,6 +282,24 @@ int cycleRecordLength(unsigned fields)
             length += kCycleFieldSizes[k];
     }
     return length;
+}
+
+bool isLongCosvariRecord(char letter, int firmware, int size)
+{
+    // The second generation (firmware 7..30) has longer records.
+    const bool second = firmware >= 7 && firmware <= 30;
+    switch (letter) {
+    case 'd':
+        return second ? size > 23 : size >= 20;
+    case 'h':
+        return size > (second ? 26 : 22);
+    case 'k':
+        return size > (second ? 27 : 23);
+    case 'r':
+        return size > (second ? 25 : 21);
+    default:
+        return false;
+    }
 }
 
 int cosvariRecordBytes(const std::uint8_t *reply, int replyLength)

@@ -64,6 +64,10 @@ RecordLayout recordLayout(const RecordDevice &device, const RecordQuery &query);
 // computer states 18 bytes, each with its own CRC); 0 chooses all four.
 int cycleRecordLength(unsigned fields);
 
+// Whether Cosvari archive records of this letter and size are the long ones, with
+// density input, which packets mark with the hint 1.
+bool isLongCosvariRecord(char letter, int firmware, int size);
+
 // Bytes per record of a Cosvari archive reply: (byte 2 − 9) / byte 5; 0 when the
 // reply is too short or counts no records.
 int cosvariRecordBytes(const std::uint8_t *reply, int replyLength);

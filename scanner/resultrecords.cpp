@@ -2,6 +2,7 @@
 
 #include "scanner/channel.h"
 #include "scanner/pagingread.h"
+#include "scanner/recordsize.h"
 #include "scanner/recordstamp.h"
 #include "scanner/replybytes.h"
 
@@ -68,28 +69,9 @@ bool isNewer(const CChannel &channel, const std::uint8_t *record)
 // Cosvari archives of long records (with density input) carry the hint 1.
 void markLongRecords(CChannel &channel)
 {
-    bool longRecords = false;
-    if (channel.IsCosvari()) {
-        const int size = channel.GetRecordSize();
-        const bool early = firmwareOf(channel) <= 30;
-        switch (channel.request().letter) {
-        case 'd':
-            longRecords = early ? size > 23 : size >= 20;
-            break;
-        case 'h':
-            longRecords = size > (early ? 26 : 22);
-            break;
-        case 'k':
-            longRecords = size > (early ? 27 : 23);
-            break;
-        case 'r':
-            longRecords = size > (early ? 25 : 21);
-            break;
-        default:
-            break;
-        }
-    }
-    channel.work().longRecords = longRecords;
+    channel.work().longRecords = channel.IsCosvari() && isLongCosvariRecord(channel.request().letter,
+                                                                            firmwareOf(channel),
+                                                                            channel.GetRecordSize());
 }
 
 // Where the record of a parameter reply starts; -1 for a letter without one.

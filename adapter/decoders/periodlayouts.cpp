@@ -217,7 +217,9 @@ const PeriodLayout kLayouts[] = {
     cosvariOperative("hourCVNPL", "h", 26, kCVNPLMarked, kCVNLegacy, EMass::True),
     cosvariOperative("hourCVNPL", "k", 26, kCVNPLMarked, kCVNLegacy, EMass::True),
     cosvariOperative("hourDR", "h", 26, kDRMarked, kDRLegacy, EMass::False),
+    cosvariOperative("hourDR", "k", 26, kDRMarked, kDRLegacy, EMass::False),
     cosvariOperative("hourDRPL", "h", 34, kDRPLMarked, kDRLegacy, EMass::True),
+    cosvariOperative("hourDRPL", "k", 34, kDRPLMarked, kDRLegacy, EMass::True),
 
     // Hourly records from firmware 45: the hour only; cycle counts on board 21.
     {.decoder = "Rour45",

@@ -112,8 +112,10 @@ TEST_F(FlowBounds, WhichRowsAreChecked)
 
     EXPECT_EQ(sendPacket('r', 1, 7, PeriodRecordBuilder("Rour45", 'r').start(at(10, 9)).value("Rasx", 50).bytes()),
               PacketIntake::kStored);
+    // A cycle record is the operative one and a byte more.
     EXPECT_EQ(sendPacket('k', 1, 9,
-                         PeriodRecordBuilder("hourCVN", 'k').start(at(10, 9)).length(60).value("Rasx", 50).bytes()),
+                         PeriodRecordBuilder("hourCVN", 'k').start(at(10, 9)).length(60).value("Rasx", 50).bytes() +
+                             QByteArray(1, '\0')),
               PacketIntake::kStored);
     EXPECT_TRUE(violations().isEmpty()) << "hourly layouts and cycles";
 

@@ -237,7 +237,7 @@ TEST_F(GapFinderTest, TheTimerScansInTheLastMinutesOfALaterHour)
     now = at(6, 15, 10, 5);
     scan->Timer1Timer();
     EXPECT_EQ(scan->lastScan(), now) << "the first tick scans when no activation did";
-    EXPECT_EQ(tasks(), (QStringList{"1 s", "1 s"})) << "for the section, then for the ident row";
+    EXPECT_EQ(tasks(), QStringList{"1 s"}) << "once, though the section and the ident row both miss it";
 
     const struct {
         QDateTime tick;

@@ -121,8 +121,8 @@ TEST_F(Intake, StoresTheRecordsAfterTheLastStoredOneAndTellsTheViewer)
 
     // The scanner reads again from the last stored day: that day and what is
     // before it are skipped; a record older than the start is still stored.
-    const QByteArray again = day({2025, 6, 2}, 200) + day({2025, 6, 3}, 300) + day({2025, 6, 4}, 400) +
-                             day({2025, 6, 1}, 100) + QByteArray(20, '\x01'); // a partial record at the end
+    const QByteArray again =
+        day({2025, 6, 2}, 200) + day({2025, 6, 3}, 300) + day({2025, 6, 4}, 400) + day({2025, 6, 1}, 100);
     EXPECT_EQ(sendPacket('d', 1, kComputer, again), PacketIntake::kStored);
     EXPECT_EQ(storedDays(), (QList<QDate>{{2025, 6, 1}, {2025, 6, 2}, {2025, 6, 3}, {2025, 6, 4}, {2025, 6, 1}}));
     EXPECT_EQ(notices(), 2u);
@@ -162,6 +162,12 @@ TEST_F(Intake, AnswersWhetherThePacketIsStored)
     // A static packet shorter than its decoder reads.
     EXPECT_EQ(sendPacket('s', 1, kComputer, QByteArray(19, 'x')), PacketIntake::kNotStored);
     EXPECT_EQ(rowCount(QStringLiteral("stat"), kPipe), 0);
+
+    // Records that are cut or run into each other: refused whole, nothing stored.
+    EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 9}, 1) + QByteArray(20, '\x01')), PacketIntake::kNotStored);
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("packet 5  1 d not stored: 47 bytes are no whole number of 27-byte records")));
+    EXPECT_EQ(rowCount(QStringLiteral("sutki"), kPipe), 0);
 }
 
 TEST_F(Intake, ARejectedRecordFailsThePacketAfterTheOthersAreStored)

@@ -64,7 +64,7 @@ TEST_F(PeriodLegacyFiles, OperativeHourlyAndCycleRecordsOfEachLayout)
     const QByteArray rourCVN = recordOf(
         21, {{0, "06 13 18 17 3C"}, {5, "00 E4 40 46"}, {9, "00 00 C0 3F"}, {13, "01 00 20 40"}, {17, "02 00 20 41"}});
     const QByteArray cycleCVN = recordOf(
-        22,
+        23,
         {{0, "06 0F 18 0E 00 0A"}, {6, "00 E4 40 46"}, {10, "00 00 C0 3F"}, {14, "01 00 20 40"}, {18, "02 00 20 41"}});
 
     ASSERT_EQ(sendPacket('h', 1, 7, kMirelda), PacketIntake::kStored);

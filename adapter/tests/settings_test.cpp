@@ -171,7 +171,7 @@ TEST_F(Settings, Language)
     }
 }
 
-TEST_F(Settings, BothFilesComeFromTheHomeFolderOnlyWhenBothAreThere)
+TEST_F(Settings, EachFileComesFromTheHomeFolderWhenThereElseFromTheConfigurationFolder)
 {
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
@@ -187,7 +187,7 @@ TEST_F(Settings, BothFilesComeFromTheHomeFolderOnlyWhenBothAreThere)
     writeHomeFile(QStringLiteral("Tarvenix.ini"), "[view]\nnakopl=1\n");
 
     AdapterSettings s = read();
-    EXPECT_EQ(s.nakopl, 2);
+    EXPECT_EQ(s.nakopl, 1);
     EXPECT_TRUE(s.log);
     EXPECT_EQ(s.language, UiLanguage::Ukrainian); // win.ini always by its bare name
 

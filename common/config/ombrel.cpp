@@ -1,6 +1,6 @@
 #include "common/config/ombrel.h"
 
-#include "common/config/tarvenix.h"
+#include "common/config/location.h"
 #include "platform/paths/paths.h"
 
 #include <QFileInfo>
@@ -12,10 +12,6 @@
 namespace qm::ombrel {
 
 namespace {
-
-QString atHome(const char *name) { return paths::fileInFolder(paths::homeDir(), QString::fromLatin1(name)); }
-bool existsAtHome(const char *name) { return QFileInfo::exists(atHome(name)); }
-QString bareName() { return profile::iniLocation(QString::fromLatin1(kFileName)); }
 
 // COM1 is the first serial port.
 QString defaultSerialDevice(int com) { return QStringLiteral("/dev/ttyS%1").arg(com - 1); }
@@ -114,22 +110,9 @@ QString textValue(const QString &text)
 
 QString locate(Reader reader, const QStringList &arguments)
 {
-    switch (reader) {
-    case Reader::Viewer:
-    case Reader::Adapter:
-        return existsAtHome(tarvenix::kFileName) && existsAtHome(kFileName) ? atHome(kFileName) : bareName();
-    case Reader::Scanner:
-    case Reader::Dispatcher:
-        return existsAtHome(kFileName) ? atHome(kFileName) : bareName();
-    case Reader::NetServer:
-        return atHome(kFileName); // its program folder stands for the home folder here
-    case Reader::PollHistory:
-        return bareName();
-    case Reader::ConfigEditor:
-        return arguments.isEmpty() || arguments.first().isEmpty() ? atHome(kFileName)
-                                                                  : profile::iniLocation(arguments.first());
-    }
-    return bareName();
+    if (reader == Reader::ConfigEditor && !arguments.isEmpty() && !arguments.first().isEmpty())
+        return profile::iniLocation(arguments.first());
+    return config::iniFile(QString::fromLatin1(kFileName));
 }
 
 QString sectionName(Kind kind, int number)

@@ -1,5 +1,6 @@
 #include "common/config/tarvenix.h"
 
+#include "common/config/location.h"
 #include "common/config/ombrel.h"
 #include "platform/paths/paths.h"
 
@@ -7,26 +8,9 @@
 
 namespace qm::tarvenix {
 
-namespace {
-
-QString atHome(const char *name) { return paths::fileInFolder(paths::homeDir(), QString::fromLatin1(name)); }
-bool existsAtHome(const char *name) { return QFileInfo::exists(atHome(name)); }
-QString bareName() { return profile::iniLocation(QString::fromLatin1(kFileName)); }
-
-} // namespace
-
-QString locate(Reader reader)
+QString locate()
 {
-    switch (reader) {
-    case Reader::Viewer:
-    case Reader::Adapter:
-        return existsAtHome(kFileName) && existsAtHome(ombrel::kFileName) ? atHome(kFileName) : bareName();
-    case Reader::Dispatcher:
-        return existsAtHome(kFileName) ? atHome(kFileName) : bareName();
-    case Reader::Configurator:
-        return atHome(kFileName);
-    }
-    return bareName();
+    return config::iniFile(QString::fromLatin1(kFileName));
 }
 
 namespace detail {
@@ -60,7 +44,7 @@ Tarvenix::Tarvenix(QString path, std::shared_ptr<const profile::IniReader> ini)
 {
 }
 
-Tarvenix Tarvenix::forReader(Reader reader) { return Tarvenix(locate(reader)); }
+Tarvenix Tarvenix::forReader(Reader) { return Tarvenix(locate()); }
 
 bool Tarvenix::exists() const { return QFileInfo::exists(m_path); }
 

@@ -17,13 +17,11 @@ namespace qm::tarvenix {
 
 inline constexpr char kFileName[] = "Tarvenix.ini";
 
-// The programs that use the file, each with its rule for where it is.
+// The programs that use the file. Every one finds it by the complex's one rule
+// (config::iniFile).
 enum class Reader { Viewer, Adapter, Dispatcher, Configurator };
 
-// Viewer and adapter: the home folder when both Tarvenix.ini and ombrel.ini are
-// there, else the bare name. Dispatcher: the home folder's file when it exists,
-// else the bare name. Configurator: always the home folder.
-QString locate(Reader reader);
+QString locate();
 
 // A folder: stored as the original wrote it ("c:\dispatch\tables") and read as the
 // folder under the home folder that it maps to.

@@ -402,33 +402,24 @@ TEST_F(OmbrelTest, DeviceTextIsBoundedAndStripped)
         EXPECT_EQ(sanitizeDeviceText(QString::fromUtf8(c.text), c.maxChars), QString::fromUtf8(c.clean)) << c.text;
 }
 
-TEST_F(OmbrelTest, EachProgramFindsTheFileByItsRule)
+// Every program of the complex reads the same file: the home folder's when it is
+// there, else the configuration folder's; the configuration program may be given
+// another.
+TEST_F(OmbrelTest, ConfigLocationIsOneRuleForEveryProgram)
 {
-    const QString atHome = QDir(home.path()).filePath("ombrel.ini");
-    const QString bare = QDir(config.path()).filePath("ombrel.ini");
+    const QString inConfig = QDir(config.path()).filePath("ombrel.ini");
+    for (const Reader reader : kReaders)
+        EXPECT_EQ(locate(reader), inConfig) << int(reader);
 
-    // Nothing at home: every program but the network server and the configuration
-    // program takes the bare name.
-    EXPECT_EQ(locate(Reader::Scanner), bare);
-    EXPECT_EQ(locate(Reader::Adapter), bare);
-    EXPECT_EQ(locate(Reader::NetServer), atHome);
-    EXPECT_EQ(locate(Reader::ConfigEditor), atHome);
-
+    touch(config.path(), "ombrel.ini");
     touch(home.path(), "OMBREL.INI");
-    const QString found = QDir(home.path()).filePath("OMBREL.INI");
-    EXPECT_EQ(locate(Reader::Scanner), found);
-    EXPECT_EQ(locate(Reader::Dispatcher), found);
-    EXPECT_EQ(locate(Reader::Viewer), bare); // only with Tarvenix.ini beside it
-    EXPECT_EQ(locate(Reader::Adapter), bare);
-    EXPECT_EQ(locate(Reader::PollHistory), bare);
-    EXPECT_EQ(locate(Reader::NetServer), found);
+    const QString atHome = QDir(home.path()).filePath("OMBREL.INI");
+    for (const Reader reader : kReaders) {
+        EXPECT_EQ(locate(reader), atHome) << int(reader);
+        EXPECT_EQ(Ombrel::forReader(reader).path(), atHome) << int(reader);
+    }
 
-    touch(home.path(), "tarvenix.ini");
-    EXPECT_EQ(locate(Reader::Viewer), found);
-    EXPECT_EQ(locate(Reader::Adapter), found);
-    EXPECT_EQ(locate(Reader::PollHistory), bare);
-
-    EXPECT_EQ(locate(Reader::ConfigEditor), found);
+    EXPECT_EQ(locate(Reader::ConfigEditor, {""}), atHome);
     EXPECT_EQ(locate(Reader::ConfigEditor, {"c:\\test\\other.ini"}), QDir(home.path()).filePath("test/other.ini"));
     EXPECT_EQ(locate(Reader::ConfigEditor, {"/tmp/x/ombrel.ini"}), "/tmp/x/ombrel.ini");
     EXPECT_EQ(Ombrel::forReader(Reader::ConfigEditor, {"site.ini"}).path(), QDir(config.path()).filePath("site.ini"));

@@ -122,23 +122,21 @@ TEST_F(TarvenixTest, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(copy.read(pasportD::preds, 1), QString::fromUtf8("Иванов И.И."));
 }
 
-TEST_F(TarvenixTest, EachProgramFindsTheFileByItsRule)
+// The viewer, the adapter, the dispatcher and the configurator read the same file:
+// the home folder's when it is there, else the configuration folder's.
+TEST_F(TarvenixTest, ConfigLocationIsOneRuleForEveryProgram)
 {
-    const QString bare = QDir(config.path()).filePath("Tarvenix.ini");
-    const QString atHome = inHome("Tarvenix.ini");
-    EXPECT_EQ(locate(Reader::Configurator), atHome);
-    EXPECT_EQ(locate(Reader::Dispatcher), bare);
+    const Reader readers[] = {Reader::Viewer, Reader::Adapter, Reader::Dispatcher, Reader::Configurator};
+    const QString inConfig = QDir(config.path()).filePath("Tarvenix.ini");
+    for (const Reader reader : readers)
+        EXPECT_EQ(Tarvenix::forReader(reader).path(), inConfig) << int(reader);
 
+    QFile configured(inConfig);
+    ASSERT_TRUE(configured.open(QIODevice::WriteOnly));
+    configured.close();
     copyFixture();
-    EXPECT_EQ(locate(Reader::Dispatcher), atHome);
-    EXPECT_EQ(locate(Reader::Viewer), bare); // ombrel.ini must be there too
-    EXPECT_EQ(locate(Reader::Adapter), bare);
-
-    QFile ombrel(inHome("ombrel.ini"));
-    ASSERT_TRUE(ombrel.open(QIODevice::WriteOnly));
-    ombrel.close();
-    EXPECT_EQ(locate(Reader::Viewer), atHome);
-    EXPECT_EQ(Tarvenix::forReader(Reader::Adapter).path(), atHome);
+    for (const Reader reader : readers)
+        EXPECT_EQ(Tarvenix::forReader(reader).path(), inHome("Tarvenix.ini")) << int(reader);
 }
 
 } // namespace

@@ -10,7 +10,11 @@
 
 #include "common/captions.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdio>
@@ -76,7 +80,9 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
           {'h', QStringLiteral("hour1")},
           {'r', QStringLiteral("rour")},
           {'a', QStringLiteral("avar")},
-          {'u', QStringLiteral("vmesh")}}},
+          {'u', QStringLiteral("vmesh")},
+          {'k', QStringLiteral("cykl")},
+          {'L', QStringLiteral("sutavar")}}},
         {QStringLiteral("tarvenix"),
          2,
          {{'i', QStringLiteral("ident")},
@@ -148,7 +154,7 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
     }
     std::printf("all polls and calling-in records stored in %lld ms\n", whole.elapsed());
 
-    for (const char *table : {"ident", "sutki", "hour1", "rour", "sut38", "avar", "vmesh"})
+    for (const char *table : {"ident", "sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar"})
         expectGoldenRows(QLatin1String(table));
 }
 
@@ -212,6 +218,32 @@ TEST_F(EndToEnd, GarbageOnASerialLineIsReadPast)
     ASSERT_TRUE(offer(1, 'd'));
     EXPECT_TRUE(pumpUntil([this] { return storedAsGolden(QStringLiteral("sutki"), pipeOf(1)); }, 20s))
         << rows(QStringLiteral("sutki"), pipeOf(1)).join(QLatin1Char('\n')).toStdString();
+}
+
+// Other ombrel.ini and Tarvenix.ini files lie in the configuration folder than in
+// the home folder: the scanner, the adapter, the network server and the packet
+// buffer all read the home folder's, so the chain comes up on its port, polls the
+// computer its file names and stores where its file says.
+using ConfigLocation = EndToEnd;
+
+TEST_F(ConfigLocation, EveryProgramOfTheChainReadsTheHomeFolderFiles)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const auto write = [&elsewhere](const char *name, const QByteArray &text) {
+        QFile file(QDir(elsewhere.path()).filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("ombrel.ini", "[SERV_PAR]\r\nportserv=1\r\n[qor1]\r\ntype=tarvenix\r\ncom=9\r\n");
+    write("Tarvenix.ini", "[Files]\r\nBase_Path=" + QFile::encodeName(elsewhere.filePath("base")) + "\r\n");
+    qputenv("QUELMAR_CONFIG_DIR", QFile::encodeName(elsewhere.path()));
+
+    startChain({mirelda()});
+    ASSERT_TRUE(offer(1, 'i'));
+    EXPECT_TRUE(pumpUntil([this] { return storedAsGolden(QStringLiteral("ident"), pipeOf(1)); }, 15s))
+        << rows(QStringLiteral("ident"), pipeOf(1)).join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("base")));
 }
 
 } // namespace

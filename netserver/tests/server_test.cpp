@@ -277,7 +277,8 @@ TEST_F(NetServerTest, RefusedAndDroppedTasksGoToTheLog)
     EXPECT_TRUE(log.contains(QStringLiteral("data length does not fit the letter")));
     sendTask(1005, taskRequest(1, 's'));
     sendTask(1005, taskRequest(1, 's'));
-    EXPECT_TRUE(log.contains(QStringLiteral("task 's' of serial 1005 run 1 refused: the same task is pending")));
+    EXPECT_FALSE(log.contains(QStringLiteral("refused: the same task is pending"))) << "queued already, one row";
+    EXPECT_EQ(server_->tasks().pending(), 1);
     server_->clearTasks();
     EXPECT_TRUE(log.contains(QStringLiteral("task 's' of serial 1005 run 1 dropped: cleared by the operator")));
     EXPECT_EQ(server_->grid().taskLines(), 0);

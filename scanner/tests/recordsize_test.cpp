@@ -64,7 +64,7 @@ TEST(RecordLayout, DailyRecordsWithTheSettledCases)
         {'d', M, 45, 27, 0, 113, {47, 68}},
         {'d', M, 38, 26, 0, 54, {}, false},         // read, but the adapter does not store them
         {'d', M, 44, 28, 0, 54, {}, false},
-        {'d', M, 40, 29, Delvane, 54},
+        {'d', M, 40, 29, Delvane, 54, {}, false},
         {'d', M, 45, 26, 0, 54},                    // the adapter's layout, not 14
         {'d', M, 45, 28, 0, 54},
         {'d', M, 46, 29, 0, 54},
@@ -116,7 +116,8 @@ TEST(RecordLayout, EventsAndParameters)
         {'y', M, 38, 1, 0, 37},           {'y', M, 39, 1, 0, 47},       {'s', T, 0, 1, Quindle, 96},
         {'s', T, 0, 1, 0, 67},            {'s', M, 45, 1, GasBlendOrGost2005, 132},
         {'w', M, 44, 1, GasBlendOrGost2005 | Ktr3Coeff, 123},       {'s', M, 44, 1, Ktr3Coeff, 99},
-        {'w', M, 44, 1, 0, 75},           {'n', M, 40, 1, 0, 15},       {'O', M, 45, 27, 0, 104},
+        {'w', M, 44, 1, 0, 75},           {'s', M, 44, 1, Delvane, 76},
+        {'w', M, 44, 1, Delvane | Ktr3Coeff, 100},           {'n', M, 40, 1, 0, 15},       {'O', M, 45, 27, 0, 104},
         {'X', M, 45, 1, 0, 8},
     };
     for (const Case &c : cases)

@@ -202,7 +202,8 @@ TEST_F(ResultRecords, CosvariHint)
         bool longRecords;
     };
     const Case cases[] = {{25, 'd', 31, true}, {25, 'd', 23, false}, {35, 'd', 23, true},  {35, 'd', 19, false},
-                          {25, 'h', 34, true}, {35, 'h', 26, true},  {35, 'k', 23, false}, {25, 'r', 33, true}};
+                          {25, 'h', 34, true}, {35, 'h', 26, true},  {35, 'k', 23, false}, {25, 'r', 33, true},
+                          {3, 'd', 23, true},  {3, 'd', 19, false}};
     for (const Case &c : cases) {
         computer(QStringLiteral("type=COSVARI\nnVersPO=%1\n").arg(c.firmware).toLatin1().constData(), c.letter);
         std::uint8_t *reply = channel->GetReplyFrame();

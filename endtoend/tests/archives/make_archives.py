@@ -20,6 +20,12 @@ the scanner turns them round). Stamp: month, day, year-2000, hour, minute, secon
     intervention), 7 end minute, 8 end second, 9 volume, 13 differential
     pressure, 17 pressure, 21 temperature, 25 density.
   operative 'h' and hourly 'r', 29 bytes: the same, without the next-day bit.
+  cycles 'k', 29 bytes: as the operative record, of ten minutes, the volume
+    as read.
+  daily alarms 'L', 29 bytes: stamp = the start of the alarm, 6 end hour, 7 end
+    minute, 8 end second of the same day, 9 volume during the alarm, 13 volume
+    at working conditions during it, 17 alarm seconds in all, 21 of the first
+    kind, 25 of the second (32-bit integers, most significant byte first too).
   The value's flag bits are the two lowest bits of the float's least
   significant byte: both set = a good value.
 
@@ -129,6 +135,19 @@ INTERVENTIONS = [
 ]
 
 
+# Cycles of ten minutes from 2024-03-05 09:00: volume m3, differential pressure,
+# pressure, temperature, density; the second one's temperature reached a limit.
+CYCLES = [(datetime(2024, 3, 5, 9, 10 * i), 85.5 + 0.75 * i, 18.5, 5.25, 4.0, 0.6875) for i in range(3)]
+CYCLE_MARKS = {1: (GOOD, GOOD, FAILING, GOOD)}
+
+# Daily alarms: start, end, volume and working volume during the alarm, seconds
+# in all, of the first and of the second kind.
+DAILY_ALARMS = [
+    (datetime(2024, 3, 4, 11, 20, 5), (13, 45, 30), 1250.0, 500.0, 8725, 8725, 0),
+    (datetime(2024, 3, 6, 8, 0, 0), (9, 30, 0), 2000.0, 750.0, 5400, 0, 5400),
+]
+
+
 def read_layouts():
     """(family, letter) -> (floats most significant byte first, [(name, kind)])."""
     layouts = {}
@@ -203,7 +222,14 @@ def mirelda():
         start = day + timedelta(hours=CONTRACT_HOUR)
         lines.append(line('d', start, content('mirelda', 'd', start, start + timedelta(days=1), measured(values),
                                               marks(DAY_MARKS, i))))
-    return lines + hours('mirelda', 'h') + hours('mirelda', 'r') + events('mirelda')
+    lines += hours('mirelda', 'h') + hours('mirelda', 'r')
+    for i, (start, *values) in enumerate(CYCLES):
+        lines.append(line('k', start, content('mirelda', 'k', start, start + timedelta(minutes=10), measured(values),
+                                              marks(CYCLE_MARKS, i))))
+    for start, end, volume, working, total, first, second in DAILY_ALARMS:
+        lines.append(line('L', start, bytes(end) + plain(volume, True) + plain(working, True)
+                          + struct.pack('>iii', total, first, second)))
+    return lines + events('mirelda')
 
 
 def tarvenix():

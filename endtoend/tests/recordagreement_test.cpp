@@ -1,0 +1,308 @@
+// The scanner and the adapter, built apart, agree on every record: for every device
+// the scanner polls and every letter it hands to the adapter, the adapter walks
+// records of the length the scanner sends and its decoder reads no more than the
+// record holds; where the adapter stores nothing, the scanner knows it. The two
+// declarations are read as they are (recordLayout and the dispatch table with its
+// decoders); the pairs that differ on purpose are listed below with the reason.
+#include "adapter/alldecoders.h"
+#include "adapter/dispatchtable.h"
+#include "adapter/tests/intakesupport.h"
+#include "common/device.h"
+#include "scanner/recordsize.h"
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace qm::adapter::test {
+namespace {
+
+using scanner::RecordFamily;
+namespace Flag = scanner::RecordFlag;
+
+// A kind of device as the scanner's settings and the adapter's ident row know it.
+struct DeviceKind {
+    const char *name;
+    RecordFamily family;
+    unsigned flags;
+    int familyCode;
+    bool delvane;
+    // What the executor reads from such a device and hands on ('w' goes as 's').
+    const char *letters;
+    std::vector<int> firmware;
+    std::vector<int> boards;
+};
+
+std::vector<int> firmwareFrom(int first, int last)
+{
+    std::vector<int> all;
+    for (int v = first; v <= last; ++v)
+        all.push_back(v);
+    return all;
+}
+
+const std::vector<int> kMireldaBoards = {1, 12, 21, 26, 27, 28, 29};
+
+// Pendrel and eeprom computers and the ones that call in are Mirelda-protocol
+// devices with their own sets of letters; the calling-in ones send 's' and 'w' to
+// the network server.
+const std::vector<DeviceKind> &deviceKinds()
+{
+    static const std::vector<DeviceKind> kinds = {
+        {"Tarvenix", RecordFamily::Tarvenix, 0, int(FamilyCode::Tarvenix), false, "FKOabcdfhinsuwy", {0}, {0}},
+        {"Quindle",
+         RecordFamily::Tarvenix,
+         Flag::Quindle,
+         int(FamilyCode::TarvenixCalc),
+         false,
+         "FKOabcdfhinsuwy",
+         {0},
+         {0}},
+        {"Mirelda", RecordFamily::Other, 0, int(FamilyCode::MireldaProtocol), false, "FKLOabcdfhiknrsuwy",
+         firmwareFrom(20, 50), kMireldaBoards},
+        {"Pendrel", RecordFamily::Other, 0, int(FamilyCode::MireldaProtocol), false, "FKLOabcdfhiknrsuwy",
+         firmwareFrom(20, 50), kMireldaBoards},
+        {"Delvane", RecordFamily::Other, Flag::Delvane, int(FamilyCode::MireldaProtocol), true, "FKLOabcdfhiknrsuwy",
+         firmwareFrom(20, 50), kMireldaBoards},
+        {"eeprom", RecordFamily::Other, 0, int(FamilyCode::MireldaProtocol), false, "FKLOabcdfhikprsuwy",
+         firmwareFrom(20, 50), kMireldaBoards},
+        {"calling-in", RecordFamily::Other, 0, int(FamilyCode::MireldaProtocol), false, "FKLOabcdfhikpruy",
+         firmwareFrom(20, 50), kMireldaBoards},
+        {"Cosvari",
+         RecordFamily::Cosvari,
+         0,
+         int(FamilyCode::Cosvari),
+         false,
+         "FKLOabcdhikrsuwy",
+         {3, 6, 7, 30, 31, 45},
+         {0}},
+        {"Pelmark",
+         RecordFamily::Other,
+         0,
+         int(FamilyCode::PelmarkController),
+         false,
+         "ADHIMQSU",
+         {3, 4, 5, 6, 9},
+         {0}},
+    };
+    return kinds;
+}
+
+// Properties of a Mirelda-protocol device beside firmware and board that pick a
+// layout: the scanner has them from the identification it wrote into the
+// configuration, the adapter from the ident row its decoder wrote from the same reply.
+struct DeviceOptions {
+    const char *name;
+    unsigned scannerFlags;
+    int B163;
+    int b65;
+    int Algoritm;
+    int Rasch;
+};
+
+const std::vector<DeviceOptions> &mireldaOptions()
+{
+    static const std::vector<DeviceOptions> options = {
+        {"", 0, 0, 0, 0, 0},
+        {"b163 bits 1 and 2", Flag::B163Bits6, 6, 0, 0, 0},
+        {"b65 bit 4", Flag::B65Bit4, 0, 0x10, 0, 0},
+        {"ktr3coeff", Flag::Ktr3Coeff, 0, 0, 0, 1},
+        {"gas_blend", Flag::GasBlendOrGost2005, 0, 0, 7, 0},
+        {"gas_blend and ktr3coeff", Flag::GasBlendOrGost2005 | Flag::Ktr3Coeff, 0, 0, 7, 1},
+    };
+    return options;
+}
+
+// One device: a kind at one firmware and board with its options.
+struct Device {
+    const DeviceKind *kind;
+    int firmware;
+    int board;
+    const DeviceOptions *options;
+
+    scanner::RecordDevice scannerDevice() const
+    {
+        return {kind->family, firmware, board, kind->flags | options->scannerFlags};
+    }
+    std::string text() const
+    {
+        std::string t = std::string(kind->name) + " fw " + std::to_string(firmware) + " bd " + std::to_string(board);
+        return *options->name ? t + " " + options->name : t;
+    }
+};
+
+// Pairs that differ on purpose.
+struct Settled {
+    const char *kinds; // names, or "" for every kind
+    char letter;
+    bool (*applies)(const Device &);
+    const char *reason;
+};
+
+bool always(const Device &)
+{
+    return true;
+}
+
+const Settled kSettled[] = {
+    {"", 'K', always,
+     "cycle records read by index are shown; the dispatch table has no row for 'K', so they are stored nowhere"},
+    {"", 'f', always,
+     "the measurement channels are as long as the reply says (its byte 2); the adapter refuses a shorter record with "
+     "-1 and a log line"},
+    {"", 'n', always, "the constants are shown; the dispatch table has no row for 'n', so they are stored nowhere"},
+    {"Tarvenix", 'y', always,
+     "the system parameters of the first generation: the dispatch table stores those of family 1 only, these are "
+     "stored nowhere"},
+    {"Cosvari", 'y', always, "the dispatch table has no row for Cosvari system parameters: stored nowhere"},
+    {"Tarvenix Quindle", 'c', always,
+     "current values of 134 bytes have no layout (Mgnov reads 242): refused, answered -1 with a log line"},
+    {"Cosvari", 'w', [](const Device &d) { return d.firmware >= 7 && d.firmware <= 30; },
+     "a written composition of 27 bytes has no static layout (23 or 86 bytes): refused, answered -1 with a log line"},
+};
+
+bool isSettled(const Device &device, char letter)
+{
+    for (const Settled &settled : kSettled) {
+        const std::string kinds = settled.kinds;
+        if (settled.letter == letter && (kinds.empty() || kinds.find(device.kind->name) != std::string::npos) &&
+            settled.applies(device))
+            return true;
+    }
+    return false;
+}
+
+// What the adapter does with the scanner's record.
+struct AdapterSide {
+    const Route *route = nullptr;
+    Decoder *decoder = nullptr;
+    int bytesRead = 0;
+    bool stores() const { return decoder != nullptr; }
+};
+
+class RecordAgreement : public IntakeTest {
+  protected:
+    void SetUp() override
+    {
+        IntakeTest::SetUp();
+        twins = std::make_unique<FoxProTwins>(adapter->settings(), setup->store.database());
+        legacyFiles = std::make_unique<LegacyFiles>(adapter->settings(), setup->ombrel);
+        registerAllDecoders(decoders, *setup,
+                            {adapter->settings(), adapter->databases().types, alerts, *twins, *legacyFiles, [] {}});
+    }
+
+    PacketContext contextOf(const Device &device, char letter, int size, bool longRecords) const
+    {
+        PacketContext context;
+        context.letter = letter == 'w' ? 's' : letter;
+        context.run = 1;
+        context.family = device.kind->familyCode;
+        context.delvane = device.kind->delvane;
+        context.firmware = device.firmware;
+        context.board = device.board;
+        context.b65 = device.options->b65;
+        context.ident.B163 = device.options->B163;
+        context.ident.Algoritm = device.options->Algoritm;
+        context.ident.Rasch = device.options->Rasch;
+        context.densityInput = longRecords;
+        context.hint = longRecords ? 1 : 0;
+        context.data = QByteArray(size, '\0');
+        return context;
+    }
+
+    AdapterSide adapterSide(const PacketContext &context) const
+    {
+        AdapterSide side;
+        side.route = chooseRoute(context);
+        if (!side.route || !side.route->decoder)
+            return side;
+        side.decoder = decoders.find(side.route->decoder);
+        if (side.decoder)
+            side.bytesRead = side.decoder->bytesRead(context);
+        return side;
+    }
+
+    // The disagreement of one pair, or nothing when the two agree.
+    std::optional<std::string> disagreement(const Device &device, char letter, const scanner::RecordLayout &layout,
+                                            bool longRecords) const
+    {
+        const PacketContext context = contextOf(device, letter, layout.size, longRecords);
+        const AdapterSide side = adapterSide(context);
+        const std::string scannerText = "scanner sends " + std::to_string(layout.size) + " bytes" +
+                                        (layout.adapterStores ? "" : " it calls unstored");
+        if (side.route && side.route->decoder && !side.decoder)
+            return scannerText + ", the adapter has no decoder " + side.route->decoder;
+        if (!side.stores())
+            return layout.adapterStores ? std::optional(scannerText + ", the adapter stores nothing") : std::nullopt;
+        const std::string adapterText = std::string(", the adapter (") + side.route->condition + ", " +
+                                        side.route->decoder + ") walks " + std::to_string(side.route->recordSize) +
+                                        " and reads " + std::to_string(side.bytesRead);
+        const bool walks = side.route->recordSize == 0 || side.route->recordSize == layout.size;
+        if (!layout.adapterStores || !walks || side.bytesRead > layout.size)
+            return scannerText + adapterText;
+        return std::nullopt;
+    }
+
+    // Every record length the scanner may send for the letter: Cosvari archives
+    // have a short and a long one, chosen by the records of the reply.
+    std::vector<std::pair<scanner::RecordLayout, bool>> scannerRecords(const Device &device, char letter) const
+    {
+        std::vector<std::pair<scanner::RecordLayout, bool>> records;
+        const scanner::RecordDevice d = device.scannerDevice();
+        if (device.kind->family != RecordFamily::Cosvari) {
+            records.emplace_back(scanner::recordLayout(d, {letter}), false);
+            return records;
+        }
+        std::set<int> sizes;
+        for (int replyRecord = 0; replyRecord <= 64; ++replyRecord) {
+            const scanner::RecordLayout layout = scanner::recordLayout(d, {letter, 0, replyRecord, 0});
+            if (sizes.insert(layout.size).second)
+                records.emplace_back(layout, scanner::isLongCosvariRecord(letter, device.firmware, layout.size));
+        }
+        return records;
+    }
+
+    std::unique_ptr<FoxProTwins> twins;
+    std::unique_ptr<LegacyFiles> legacyFiles;
+};
+
+TEST_F(RecordAgreement, EveryRecordTheScannerSendsIsOneTheAdapterWalksAndDecodes)
+{
+    // One line per distinct disagreement, with the first device that shows it.
+    std::map<std::string, std::string> found;
+    int pairs = 0;
+    int settled = 0;
+    const DeviceOptions plain = mireldaOptions().front();
+    for (const DeviceKind &kind : deviceKinds()) {
+        const bool mireldaProtocol = kind.familyCode == int(FamilyCode::MireldaProtocol);
+        for (const int firmware : kind.firmware) {
+            for (const int board : kind.boards) {
+                for (const DeviceOptions &options :
+                     mireldaProtocol ? mireldaOptions() : std::vector<DeviceOptions>{plain}) {
+                    const Device device{&kind, firmware, board, &options};
+                    for (const char *l = kind.letters; *l; ++l) {
+                        if (isSettled(device, *l)) {
+                            ++settled;
+                            continue;
+                        }
+                        for (const auto &[layout, longRecords] : scannerRecords(device, *l)) {
+                            if (layout.size == 0)
+                                continue;
+                            ++pairs;
+                            if (const auto differs = disagreement(device, *l, layout, longRecords))
+                                found.emplace(std::string(kind.name) + " '" + *l + "': " + *differs, device.text());
+                        }
+                    }
+                }
+            }
+        }
+    }
+    for (const auto &[what, first] : found)
+        ADD_FAILURE() << what << " (first: " << first << ")";
+    std::printf("%d pairs agree or disagree as listed; %d pairs settled\n", pairs, settled);
+}
+
+} // namespace
+} // namespace qm::adapter::test
