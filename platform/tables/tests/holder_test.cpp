@@ -186,7 +186,10 @@ TEST_F(ClaimsOfOtherPrograms, TakeAHeldFileWithoutWaitingForTheIdleTime)
             arguments.append(reserve.path());
         // The holder keeps files for a minute: only the claim lets this one go.
         EXPECT_LT(runChild(arguments), 3000);
-        EXPECT_EQ(holder->heldCount(), 0);
+        // Pack and copy work beside an idle connection; only remove waits for the holder to let go.
+        if (operation == QLatin1String("remove")) {
+            EXPECT_EQ(holder->heldCount(), 0);
+        }
     }
     EXPECT_FALSE(plain.exists(QStringLiteral("sutki")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "no log, no claim left behind";
