@@ -2,6 +2,7 @@
 
 #include "adapter/log.h"
 #include "platform/paths/paths.h"
+#include "platform/tables/holder.h"
 
 #include <QFileInfo>
 
@@ -16,7 +17,11 @@ Databases Databases::fromSettings(const AdapterSettings &settings)
             << QStringLiteral("the folder of the live tables %1 does not exist; packets fail until it is made")
                    .arg(settings.Base_Path);
     const QString home = paths::homeDir();
-    return {LiveTables(tables::Database(settings.Base_Path, options), settings.tablePassword),
+    // The live tables stay open between packets and are let go after a second
+    // without one, or at once when another program claims one of them.
+    tables::Options live = options;
+    live.holder = std::make_shared<tables::TableHolder>();
+    return {LiveTables(tables::Database(settings.Base_Path, live), settings.tablePassword),
             tables::Database(paths::fileInFolder(home, QStringLiteral("Types")), options),
             tables::Database(settings.Base_Rez, options), tables::Database(home, options), settings.Dbf_Path};
 }

@@ -10,7 +10,8 @@
 namespace qm::adapter {
 
 struct Databases {
-    // The archive database (Base_Path): the live tables, created as packets need them.
+    // The archive database (Base_Path): the live tables, created as packets need them
+    // and held open between packets.
     LiveTables varpel;
     // The complex's text tables: the folder "Types" in the home folder.
     tables::Database types;

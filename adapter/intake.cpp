@@ -229,7 +229,7 @@ void PacketIntake::storeRecords(PacketContext &context, const Route &route, Deco
 void PacketIntake::decodeNewRecords(PacketContext &context, const Route &route, Decoder &decoder, PacketTables &tables,
                                     QByteArrayView records)
 {
-    context.last = lastStored(context, route, tables.main().name());
+    context.last = lastStored(context, route, tables.main());
     const auto storedAt = [&](const QDateTime &time) {
         return tables.main().locate(QStringLiteral("N_QorNit"), context.pipeKey, QStringLiteral("Dat"), time);
     };
@@ -260,16 +260,16 @@ void PacketIntake::clearNewConfiguration(PacketContext &context)
     });
 }
 
-LastStored PacketIntake::lastStored(const PacketContext &context, const Route &route, const QString &table) const
+LastStored PacketIntake::lastStored(const PacketContext &context, const Route &route, tables::Table &table) const
 {
     if (route.walk.kind == WalkKind::All)
         return {};
     if (context.letter != 'F')
         return LastRec(setup_.store.database(), context, dailyTable(context), table);
     // Gas compositions go on from the pipe's last row in table order.
-    tables::Query last(setup_.store.database(),
-                       QStringLiteral("SELECT Dat FROM {%1} WHERE N_QorNit = ? ORDER BY rowid DESC LIMIT 1").arg(table),
-                       {context.pipeKey});
+    tables::Query last(
+        table, QStringLiteral("SELECT Dat FROM {%1} WHERE N_QorNit = ? ORDER BY rowid DESC LIMIT 1").arg(table.name()),
+        {context.pipeKey});
     last.open();
     LastStored stored;
     if (last.rowCount() > 0)

@@ -101,7 +101,7 @@ class PacketIntake {
     void decodeNewRecords(PacketContext &context, const Route &route, Decoder &decoder, PacketTables &tables,
                           QByteArrayView records);
     void clearNewConfiguration(PacketContext &context);
-    LastStored lastStored(const PacketContext &context, const Route &route, const QString &table) const;
+    LastStored lastStored(const PacketContext &context, const Route &route, tables::Table &table) const;
     void finishStored(PacketContext &context, const QString &table);
     void runAfterCommit(PacketContext &context);
     void forwardStatic(const winmsg::Message &message) const;

@@ -20,8 +20,10 @@ constexpr double kNoIndexOnFirmware37 = -2;
 
 // The fields of the pipe's last row in `Dat` order (of rows of one time the one
 // posted last), only these: a table holds years of rows.
-tables::Query lastRowOf(const tables::Database &database, const QString &table, const PacketContext &context,
-                        const QStringList &fields, bool sinceConfiguration)
+// `source` is the database, or the table itself when it is open.
+template <typename Source>
+tables::Query lastRowOf(Source &source, const QString &table, const PacketContext &context, const QStringList &fields,
+                        bool sinceConfiguration)
 {
     QStringList columns;
     for (const QString &field : fields)
@@ -36,7 +38,7 @@ tables::Query lastRowOf(const tables::Database &database, const QString &table, 
         parameters.append(*context.configurationDate);
     }
     sql += QStringLiteral(" ORDER BY Dat DESC, rowid DESC LIMIT 1");
-    tables::Query query(database, sql, parameters);
+    tables::Query query(source, sql, parameters);
     query.open();
     return query;
 }
@@ -137,14 +139,14 @@ double lastIndex(const tables::Database &database, const PacketContext &context,
 } // namespace
 
 LastStored LastRec(const tables::Database &database, const PacketContext &context, const QString &dailyTable,
-                   const QString &table)
+                   tables::Table &table)
 {
     const bool byIndex = context.letter == 'L' && readByIndex(context);
     const char *value = byIndex ? "Index" : valueField(context);
     QStringList fields{context.letter == 'k' ? QStringLiteral("Dat_End") : QStringLiteral("Dat")};
     if (value)
         fields.append(QLatin1StringView(value));
-    const tables::Query query = lastRowOf(database, table, context, fields, false);
+    const tables::Query query = lastRowOf(table, table.name(), context, fields, false);
     if (query.rowCount() == 0)
         return emptyTable(database, context, dailyTable);
 

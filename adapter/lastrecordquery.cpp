@@ -62,11 +62,12 @@ std::int32_t LastRecordQuery::answerFor(PacketContext &context, std::uint32_t wP
     const bool known = readPipe(context);
     if (wParam != 0)
         return 0;
-    const std::optional<QString> table = queryTable(context);
-    if (table) {
+    const std::optional<QString> name = queryTable(context);
+    std::optional<tables::Table> table;
+    if (name) {
         const bool marks = context.letter == 'd' || context.letter == 'h' || context.letter == 'r';
-        setup_.store.openUsable(*table, marks ? std::span<const LayoutUpgrade *const>(kAlarmMarks)
-                                              : std::span<const LayoutUpgrade *const>());
+        table = setup_.store.openUsable(*name, marks ? std::span<const LayoutUpgrade *const>(kAlarmMarks)
+                                                     : std::span<const LayoutUpgrade *const>());
     }
     if (!isArchiveLetter(context.letter))
         return 0;
@@ -96,7 +97,7 @@ bool LastRecordQuery::readPipe(PacketContext &context)
     return true;
 }
 
-std::int32_t LastRecordQuery::lastRecordAnswer(PacketContext &context, const QString &table)
+std::int32_t LastRecordQuery::lastRecordAnswer(PacketContext &context, tables::Table &table)
 {
     const LastStored last = LastRec(setup_.store.database(), context, dailyTable(context), table);
     if (context.letter == 'L' && readByIndex(context)) {

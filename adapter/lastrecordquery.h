@@ -28,7 +28,7 @@ class LastRecordQuery {
   private:
     std::int32_t answerFor(PacketContext &context, std::uint32_t wParam);
     bool readPipe(PacketContext &context);
-    std::int32_t lastRecordAnswer(PacketContext &context, const QString &table);
+    std::int32_t lastRecordAnswer(PacketContext &context, tables::Table &table);
 
     IntakeSetup &setup_;
 };

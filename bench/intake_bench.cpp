@@ -3,8 +3,10 @@
 // adapter's window and stored in one transaction (with the ident look-up, the
 // table preparation, the last stored record and the walk), against the same rows
 // appended through the table layer in one transaction per packet, in the same run.
-// The layer's rows go in twice: opening the table for each packet, as a program
-// that stores a packet does, and into a table held open for the whole run.
+// The layer's rows go into a table held open for the whole run, as the adapter
+// holds its tables between packets, and, for comparison, into a table opened anew
+// for each packet. Each run of the intake starts with its tables let go, so that it
+// pays for opening them once.
 // No daily decoder is built yet: the decoder here writes the fields of a
 // Tarvenix-family daily row, as the daily decoder will.
 #include "adapter/adapter.h"
@@ -12,6 +14,7 @@
 #include "adapter/lastrecordquery.h"
 #include "common/scanpacket.h"
 #include "platform/tables/database.h"
+#include "platform/tables/holder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -166,6 +169,7 @@ void Intake(benchmark::State &state)
 
     for (auto _ : state) {
         state.PauseTiming();
+        setup.store.database().options().holder->letGoIdle();
         freshTables();
         state.ResumeTiming();
         for (const QByteArray &packet : packets) {
@@ -239,12 +243,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::Finalize();
         if (!seconds_.count("Intake"))
             return;
-        if (seconds_.count("LayerPerPacket"))
-            std::printf("intake rate / table layer rate, table opened per packet: %.2f (target: at least 0.50)\n",
-                        seconds_["LayerPerPacket"] / seconds_["Intake"]);
         if (seconds_.count("LayerHeldOpen"))
-            std::printf("intake rate / table layer rate, table held open: %.2f\n",
+            std::printf("intake rate / table layer rate, table held open: %.2f (target: at least 0.50)\n",
                         seconds_["LayerHeldOpen"] / seconds_["Intake"]);
+        if (seconds_.count("LayerPerPacket"))
+            std::printf("intake rate / table layer rate, table opened per packet: %.2f\n",
+                        seconds_["LayerPerPacket"] / seconds_["Intake"]);
     }
 
   private:

@@ -2,7 +2,13 @@
 // in the middle and started again by the network server. The fleet's size comes
 // from QUELMAR_LOAD_DEVICES and QUELMAR_LOAD_MESSAGES (200 × 5 by default;
 // scripts/load runs 200 × 50).
+//
+// The road into the real adapter and its tables, at the packet buffer's own pause
+// after each record, with reserve copies off and on: QUELMAR_LOAD_KALMET_DEVICES and
+// QUELMAR_LOAD_KALMET_MESSAGES (4 × 2 by default; scripts/load kalmet runs 20 × 5).
+#include "packetbuf/drainsettings.h"
 #include "packetbuf/tests/road.h"
+#include "platform/tables/query.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -139,6 +145,121 @@ TEST_F(NetworkRoadLoadTest, EveryRecordIsStoredOnceThoughThePacketBufferIsKilled
     const pid_t restarted = bufferProcess();
     EXPECT_NE(restarted, 0);
     EXPECT_NE(restarted, firstBuffer);
+}
+
+// How many rows each (table, pipe, Dat) has in the live tables, ident aside.
+QHash<QString, int> rowsByRecord(const tables::Database &live)
+{
+    QHash<QString, int> rows;
+    for (const QString &file : QDir(live.folder()).entryList({QStringLiteral("*.DB")}, QDir::Files)) {
+        const QString table = file.chopped(3);
+        if (table.compare(QLatin1String("ident"), Qt::CaseInsensitive) == 0)
+            continue;
+        tables::Query count(
+            live, QStringLiteral("SELECT N_QorNit, Dat, COUNT(*) FROM {%1} GROUP BY N_QorNit, Dat").arg(table));
+        count.open();
+        for (bool more = count.first(); more; more = count.next())
+            rows[table + QLatin1Char(' ') + count.field(0).asString() + QLatin1Char(' ') + count.field(1).asString()] +=
+                count.field(2).asInt();
+    }
+    return rows;
+}
+
+class KalmetRoadLoadTest : public RoadTest {
+  protected:
+    // The records of one message more from each device, handed to the adapter one at a
+    // time without the road: what the intake alone takes per record.
+    static double intakeMillisecondsPerRecord(const QList<NetRecordPacket> &packets)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (const NetRecordPacket &packet : packets) {
+            const winmsg::SendResult sent = winmsg::SendCopyData(
+                kalmetWindow(), NetRecordPacket::kWParam, packet.serial, packet.data(), std::chrono::seconds(20));
+            EXPECT_EQ(sent.result, 0);
+        }
+        return double(clock.elapsed()) / double(packets.size());
+    }
+
+    void run(KalmetSettings settings)
+    {
+        const Fleet fleet{20001, fromEnvironment("QUELMAR_LOAD_KALMET_DEVICES", 4),
+                          fromEnvironment("QUELMAR_LOAD_KALMET_MESSAGES", 2), "rua"};
+        const int records = fleet.devices * fleet.messages * int(fleet.kinds.size());
+        // The packet buffer's own pause after each record.
+        qunsetenv("QUELMAR_RECORD_PAUSE_MS");
+        const auto pause = DrainSettings::fromEnvironment().recordPause;
+        const auto timeBound = std::chrono::milliseconds(30000 + records * (pause.count() + 100));
+        startRoad(RoadEnd::Kalmet, fleet, settings);
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const auto devices = startDevices(fleet);
+        ASSERT_TRUE(pumpUntil([&] { return allFinished(devices); }, timeBound));
+        const Totals totals = totalsOf(devices);
+        // The tables are read now and then: reading them takes time from the road.
+        QHash<QString, int> rows;
+        QElapsedTimer looked;
+        pumpUntil(
+            [&] {
+                if (looked.isValid() && looked.elapsed() < 500)
+                    return false;
+                looked.start();
+                rows = rowsByRecord(liveTables());
+                return rows.size() >= records;
+            },
+            timeBound - std::chrono::milliseconds(elapsed.elapsed()));
+        const double seconds = double(elapsed.elapsed()) / 1000;
+
+        int storedOnce = 0;
+        int twice = 0;
+        for (const int count : std::as_const(rows))
+            (count == 1 ? storedOnce : twice) += 1;
+        const int lost = records - int(rows.size());
+
+        const QList<NetRecordPacket> all =
+            expectedPackets({fleet.first, fleet.devices, fleet.messages + 1, fleet.kinds});
+        QList<NetRecordPacket> extra;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (i / fleet.kinds.size() % (fleet.messages + 1) == fleet.messages)
+                extra.append(all[i]);
+        }
+        const double intake = intakeMillisecondsPerRecord(extra);
+        const double pauses = double(storedOnce) * double(pause.count()) / 1000;
+        const double intakeSeconds = double(storedOnce) * intake / 1000;
+
+        std::printf("network road into the real adapter: %d devices x %d messages of %d records, "
+                    "record pause %lld ms, reserve copies %s\n"
+                    "  messages: sent %d (again %d), acknowledged %d, given up %d\n"
+                    "  records:  expected %d, stored once %d, lost %d, stored twice %d\n"
+                    "  %.1f s: %.1f messages/s acknowledged, %.1f records/s stored\n"
+                    "  where the time goes: the packet buffer's pauses %.1f s (%.0f %%), the intake %.1f ms a record"
+                    "%s = %.1f s (%.0f %%), the rest (devices, network server, ring) %.1f s\n",
+                    fleet.devices, fleet.messages, int(fleet.kinds.size()), static_cast<long long>(pause.count()),
+                    settings.reserveCopies ? "on" : "off", totals.sent, totals.resent, totals.acknowledged, totals.lost,
+                    records, storedOnce, lost, twice, seconds, totals.acknowledged / seconds, storedOnce / seconds,
+                    pauses, 100 * pauses / seconds, intake, settings.reserveCopies ? " with its reserve copy" : "",
+                    intakeSeconds, 100 * intakeSeconds / seconds, seconds - pauses - intakeSeconds);
+        std::fflush(stdout);
+
+        EXPECT_EQ(totals.acknowledged, fleet.devices * fleet.messages);
+        EXPECT_EQ(lost, 0);
+        EXPECT_EQ(twice, 0);
+        if (settings.reserveCopies) {
+            EXPECT_FALSE(
+                QDir(QDir(homeDir()).filePath(QStringLiteral("rez"))).entryList({QStringLiteral("*.DB")}).isEmpty());
+        }
+    }
+};
+
+TEST_F(KalmetRoadLoadTest, EveryRecordIsStoredOnceInTheLiveTablesAtTheRecordPause)
+{
+    run({});
+}
+
+TEST_F(KalmetRoadLoadTest, EveryRecordIsStoredOnceWithReserveCopiesOn)
+{
+    run({true});
 }
 
 } // namespace

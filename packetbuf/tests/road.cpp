@@ -49,8 +49,8 @@ void RoadTest::SetUp()
     ombrel::Batch batch;
     batch.servPar().write(ombrel::serv_par::portserv, port_);
     batch.servPar().write(ombrel::serv_par::listen_addr, QStringLiteral("127.0.0.1"));
-    ASSERT_TRUE(ombrel::Ombrel(QDir(homeDir()).filePath(QStringLiteral("ombrel.ini")), ombrel::Reader::NetServer)
-                    .apply(batch));
+    ASSERT_TRUE(
+        ombrel::Ombrel(QDir(homeDir()).filePath(QStringLiteral("ombrel.ini")), ombrel::Reader::NetServer).apply(batch));
     // The server and the packet buffer it starts take the test's environment.
     qputenv("QUELMAR_RECORD_PAUSE_MS", "1");
 }
@@ -68,10 +68,10 @@ void RoadTest::TearDown()
     BufferTest::TearDown();
 }
 
-void RoadTest::startRoad(RoadEnd end, const Fleet &fleet)
+void RoadTest::startRoad(RoadEnd end, const Fleet &fleet, KalmetSettings kalmet)
 {
     if (end == RoadEnd::Kalmet)
-        startKalmet(fleet);
+        startKalmet(fleet, kalmet);
     else
         BufferTest::startKalmet();
     server_ = std::make_unique<QProcess>();
@@ -88,13 +88,15 @@ void RoadTest::startRoad(RoadEnd end, const Fleet &fleet)
     EXPECT_NE(bufferProcess(), 0);
 }
 
-void RoadTest::startKalmet(const Fleet &fleet)
+void RoadTest::startKalmet(const Fleet &fleet, KalmetSettings settings)
 {
     QDir home(homeDir());
     ASSERT_TRUE(home.mkpath(QStringLiteral("base")));
     QFile tarvenix(home.filePath(QStringLiteral("Tarvenix.ini")));
     ASSERT_TRUE(tarvenix.open(QIODevice::WriteOnly));
     tarvenix.write("[Files]\r\nBase_Path=base\r\n");
+    if (settings.reserveCopies)
+        tarvenix.write("Base_Rez=rez\r\nReserv=1\r\n");
     tarvenix.close();
     // Sections of computers that are not served over IP: the adapter leaves the
     // server to the test and its gap finder asks the devices for nothing.
@@ -108,7 +110,19 @@ void RoadTest::startKalmet(const Fleet &fleet)
     kalmet_->setWorkingDirectory(homeDir());
     kalmet_->start(QDir(programsDir()).filePath(QFileInfo(QStringLiteral(KALMET)).fileName()));
     ASSERT_TRUE(kalmet_->waitForStarted(5000));
-    ASSERT_TRUE(pumpUntil([] { return winmsg::FindWindow({}, QString::fromUtf16(Caption::Adapter)) != 0; }, 20s));
+    ASSERT_TRUE(pumpUntil([] { return kalmetWindow() != 0; }, 20s));
+}
+
+winmsg::Hwnd RoadTest::kalmetWindow()
+{
+    return winmsg::FindWindow({}, QString::fromUtf16(Caption::Adapter));
+}
+
+tables::Database RoadTest::liveTables() const
+{
+    tables::Options options;
+    options.passwords = {QStringLiteral("_kQ_")};
+    return tables::Database(QDir(homeDir()).filePath(QStringLiteral("base")), options);
 }
 
 QStringList RoadTest::storedDates(const QString &table, std::uint32_t serial) const

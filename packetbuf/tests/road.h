@@ -2,6 +2,7 @@
 
 #include "emulators/callingin/device.h"
 #include "packetbuf/tests/support.h"
+#include "platform/tables/database.h"
 
 #include <QProcess>
 
@@ -29,6 +30,11 @@ struct Fleet {
 // The adapter at the end of the road.
 enum class RoadEnd { StandIn, Kalmet };
 
+// How the real adapter is set up.
+struct KalmetSettings {
+    bool reserveCopies = false;
+};
+
 class RoadTest : public BufferTest {
   protected:
     void SetUp() override;
@@ -36,7 +42,7 @@ class RoadTest : public BufferTest {
 
     // The adapter, then the network server, which starts the packet buffer. The
     // real adapter stores the records of every device of `fleet`.
-    void startRoad(RoadEnd end = RoadEnd::StandIn, const Fleet &fleet = {});
+    void startRoad(RoadEnd end = RoadEnd::StandIn, const Fleet &fleet = {}, KalmetSettings kalmet = {});
     // The packet buffer's process, 0 when its window is missing.
     static pid_t bufferProcess();
 
@@ -49,11 +55,15 @@ class RoadTest : public BufferTest {
     // The Dat of each row of the device's run 1 in a live table of the real
     // adapter, in table order, as the table tool prints them.
     QStringList storedDates(const QString &table, std::uint32_t serial) const;
+    // The live tables of the real adapter.
+    tables::Database liveTables() const;
+    // The real adapter's window.
+    static winmsg::Hwnd kalmetWindow();
 
     quint16 port_ = 0;
 
   private:
-    void startKalmet(const Fleet &fleet);
+    void startKalmet(const Fleet &fleet, KalmetSettings settings);
 
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> kalmet_;

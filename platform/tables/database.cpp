@@ -1,6 +1,7 @@
 #include "platform/tables/database.h"
 
 #include "platform/paths/paths.h"
+#include "platform/tables/holder.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -209,19 +210,33 @@ detail::Connection Database::openFile(const QString &name, detail::TableFile &fi
     return connection;
 }
 
+detail::OpenedFile Database::openTable(const QString &name) const
+{
+    const QString path = existingFile(name);
+    if (options_.holder) {
+        if (std::optional<detail::OpenedFile> held = options_.holder->borrow(path)) {
+            detail::checkPassword(held->file, options_.passwords, path);
+            return std::move(*held);
+        }
+    }
+    detail::OpenedFile opened{connect(path), {}, {}};
+    opened.file = detail::inspect(opened.connection, QStringLiteral("main"), name);
+    detail::checkPassword(opened.file, options_.passwords, path);
+    opened.layout = detail::readLayout(opened.connection, QStringLiteral("main"), opened.file.table);
+    if (options_.holder)
+        options_.holder->adopt(opened);
+    return opened;
+}
+
 Table Database::open(const QString &name) const
 {
-    detail::TableFile file;
-    detail::Connection connection = openFile(name, file);
-    FieldList layout = detail::readLayout(connection, QStringLiteral("main"), file.table);
-    return Table(std::move(connection), file.table, std::move(layout));
+    detail::OpenedFile opened = openTable(name);
+    return Table(std::move(opened.connection), opened.file.table, std::move(opened.layout));
 }
 
 FieldList Database::fields(const QString &name) const
 {
-    detail::TableFile file;
-    detail::Connection connection = openFile(name, file);
-    return detail::readLayout(connection, QStringLiteral("main"), file.table);
+    return openTable(name).layout;
 }
 
 void Database::create(const QString &name, const FieldList &fields, const QString &password) const
@@ -266,6 +281,7 @@ void Database::createTable(const QString &name, const FieldList &fields, const Q
             connection.exec(QStringLiteral("COMMIT"));
         }
         if (QFileInfo(target).isFile()) {
+            const detail::Claim claim(target, options_.busyTimeout);
             detail::Connection old = connect(target);
             whileHeldAlone(old, options_.busyTimeout, [&] {
                 removeCompanions(target);
@@ -283,20 +299,21 @@ void Database::createTable(const QString &name, const FieldList &fields, const Q
 void Database::remove(const QString &name) const
 {
     const QString path = existingFile(name);
+    const detail::Claim claim(path, options_.busyTimeout);
     detail::Connection connection = connect(path);
     whileHeldAlone(connection, options_.busyTimeout, [&] { removeFile(path); });
 }
 
 void Database::empty(const QString &name) const
 {
-    detail::TableFile file;
-    detail::Connection connection = openFile(name, file);
-    connection.exec(QStringLiteral("DELETE FROM %1").arg(quoted(file.table)));
+    detail::OpenedFile opened = openTable(name);
+    opened.connection.exec(QStringLiteral("DELETE FROM %1").arg(quoted(opened.file.table)));
 }
 
 void Database::addFields(const QString &name, const FieldList &fields) const
 {
     checkFieldList(fields);
+    const detail::Claim claim(existingFile(name), options_.busyTimeout);
     detail::TableFile file;
     detail::Connection connection = openFile(name, file);
     const FieldList existing = detail::readLayout(connection, QStringLiteral("main"), file.table);
@@ -317,6 +334,7 @@ void Database::addFields(const QString &name, const FieldList &fields) const
 
 void Database::pack(const QString &name) const
 {
+    const detail::Claim claim(existingFile(name), options_.busyTimeout);
     detail::TableFile file;
     detail::Connection connection = openFile(name, file);
     connection.exec(QStringLiteral("VACUUM"));
@@ -326,16 +344,17 @@ void Database::pack(const QString &name) const
 void Database::copy(const QString &name, const Database &target, const QString &targetName) const
 {
     requireTableName(targetName);
-    detail::TableFile file;
-    detail::Connection source = openFile(name, file);
+    detail::OpenedFile source = openTable(name);
     const QString targetPath = target.filePath(targetName);
+    std::optional<detail::Claim> claim;
     if (QFileInfo(targetPath).isFile()) {
-        if (QFileInfo(targetPath).canonicalFilePath() == QFileInfo(source.path()).canonicalFilePath())
+        if (QFileInfo(targetPath).canonicalFilePath() == QFileInfo(source.connection.path()).canonicalFilePath())
             throw Error(ErrorKind::Invalid, QStringLiteral("%1: a table cannot be copied onto itself").arg(targetPath));
+        claim.emplace(targetPath, target.options().busyTimeout);
         try {
             detail::Connection copy = target.connect(targetPath);
-            backup(source, copy);
-            renameTable(copy, file.table, targetName);
+            backup(source.connection, copy);
+            renameTable(copy, source.file.table, targetName);
             copy.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             return;
         } catch (const Error &error) {
@@ -345,7 +364,7 @@ void Database::copy(const QString &name, const Database &target, const QString &
             removeCompanions(targetPath);
         }
     }
-    copyThroughTemporaryFile(source, file.table, target.folder(), targetName, options_.busyTimeout,
+    copyThroughTemporaryFile(source.connection, source.file.table, target.folder(), targetName, options_.busyTimeout,
                              [&](const QString &temporary) {
                                  renameFile(temporary, targetPath);
                                  return true;
@@ -355,12 +374,11 @@ void Database::copy(const QString &name, const Database &target, const QString &
 bool Database::copyIfMissing(const QString &name, const Database &target, const QString &targetName) const
 {
     requireTableName(targetName);
-    detail::TableFile file;
-    detail::Connection source = openFile(name, file);
+    detail::OpenedFile source = openTable(name);
     if (target.exists(targetName))
         return false;
     return copyThroughTemporaryFile(
-        source, file.table, target.folder(), targetName, options_.busyTimeout,
+        source.connection, source.file.table, target.folder(), targetName, options_.busyTimeout,
         [&](const QString &temporary) { return renameWithoutReplacing(temporary, target.filePath(targetName)); });
 }
 
@@ -370,6 +388,7 @@ QString Database::setAside(const QString &name, const QString &backupFileName) c
         backupFileName == QLatin1String(".."))
         throw Error(ErrorKind::Invalid, QStringLiteral("invalid backup file name \"%1\"").arg(backupFileName));
     const QString path = existingFile(name);
+    const detail::Claim claim(path, options_.busyTimeout);
     try {
         detail::TableFile file;
         detail::Connection connection = openFile(name, file);

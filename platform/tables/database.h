@@ -7,20 +7,43 @@
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
 
 namespace qm::tables {
+
+class TableHolder;
+
+namespace detail {
+struct OpenedFile;
+}
 
 struct Options {
     // Passwords the layer opens protected tables with (from the settings).
     QStringList passwords;
     // How long to wait for a table another program holds before reporting it busy.
     std::chrono::milliseconds busyTimeout{5000};
+    // Keeps the files that open() and one-table queries use open between them
+    // (holder.h); none: every operation opens its file and closes it again.
+    std::shared_ptr<TableHolder> holder = nullptr;
 };
 
 // A database is a folder; each table is one SQLite file "<name>.DB" in it holding
 // one table named <name>. Table names match file names without regard to case.
-// Every operation opens the file it needs and closes it again; the object itself is a
-// cheap value.
+// Every operation opens the file it needs and closes it again, unless the options
+// name a holder; the object itself is a cheap value.
+//
+// A program that holds table files open (the adapter, through a TableHolder) lets go
+// of a file whenever another program needs it alone. Every operation here that
+// replaces, moves, deletes or rewrites a table file (create over an existing table,
+// remove, addFields, pack, setAside, copy over an existing target) first claims it:
+// it makes and locks "<file>-claim" beside it for as long as it runs. A holder looks
+// for the claim each time it lends or takes back a file and every 20 ms while it
+// holds files, and lets go at once (holders in the claiming process even before the
+// claim waits); it opens the file again only after the claim is gone. So another
+// program asks for a file the adapter holds simply by calling these operations; a
+// program that changes table files without this layer must make and lock the claim
+// itself (flock, LOCK_EX) and wait until the file has no other connection.
+// A claim waits at most the busy timeout for another claim of the same file.
 class Database {
   public:
     explicit Database(QString folder, Options options = {});
@@ -69,9 +92,14 @@ class Database {
     QString setAside(const QString &name, const QString &backupFileName) const;
 
   private:
+    friend class Query;
+
     void createTable(const QString &name, const FieldList &fields, const QString &password, const Index &index) const;
     detail::Connection connect(const QString &path) const;
+    // The table's file on a connection of its own, never a held one.
     detail::Connection openFile(const QString &name, detail::TableFile &file) const;
+    // The table's file, held by the holder when there is one.
+    detail::OpenedFile openTable(const QString &name) const;
     QString existingFile(const QString &name) const;
 
     QString folder_;

@@ -1,5 +1,7 @@
 #include "platform/tables/query.h"
 
+#include "platform/tables/holder.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -100,6 +102,19 @@ Query::Query(Database database, QString sql, QVariantList parameters)
     parse();
 }
 
+Query::Query(Table &table, QString sql, QVariantList parameters)
+    : database_(QFileInfo(table.path()).absolutePath()), table_(&table), sql_(std::move(sql)),
+      parameters_(std::move(parameters))
+{
+    parse();
+    for (const Source &source : sources_) {
+        if (source.alias.compare(table.name(), Qt::CaseInsensitive) != 0)
+            throw Error(
+                ErrorKind::Invalid,
+                QStringLiteral("a query over table %1 names {%2}: \"%3\"").arg(table.name(), source.alias, sql_));
+    }
+}
+
 // Finds the {name} marks outside literals, quoted names and comments.
 void Query::parse()
 {
@@ -171,9 +186,44 @@ QString Query::attachAll(detail::Attachments &attachments)
     return text;
 }
 
-detail::Statement Query::prepare(const QString &text, std::vector<Value> &bound)
+// The text with every {name} resolved to `table`.
+QString Query::resolveTo(const QString &table) const
 {
-    detail::Statement statement(connection_, text);
+    QString text = sql_;
+    for (auto it = placeholders_.rbegin(); it != placeholders_.rend(); ++it)
+        text.replace(it->start, it->length, table);
+    return text;
+}
+
+bool Query::runsOnHeldFile() const
+{
+    return sources_.size() == 1 && sources_.front().database.options().holder;
+}
+
+template <typename Work> void Query::run(Work &&work)
+{
+    std::vector<Value> bound;
+    if (table_) {
+        const QString text = resolveTo(QStringLiteral("main.") + quoted(table_->name()));
+        detail::Statement statement = prepare(table_->connection_, text, bound);
+        work(table_->connection_, statement);
+    } else if (runsOnHeldFile()) {
+        const Source &source = sources_.front();
+        detail::OpenedFile held = source.database.openTable(source.name);
+        const QString text = resolveTo(QStringLiteral("main.") + quoted(held.file.table));
+        detail::Statement statement = prepare(held.connection, text, bound);
+        work(held.connection, statement);
+    } else {
+        openConnection();
+        detail::Attachments attachments(connection_);
+        detail::Statement statement = prepare(connection_, attachAll(attachments), bound);
+        work(connection_, statement);
+    }
+}
+
+detail::Statement Query::prepare(detail::Connection &connection, const QString &text, std::vector<Value> &bound)
+{
+    detail::Statement statement(connection, text);
     if (statement.parameterCount() != parameters_.size())
         throw Error(ErrorKind::Invalid, QStringLiteral("%1 values for %2 marks in \"%3\"")
                                             .arg(parameters_.size())
@@ -194,13 +244,16 @@ void Query::openConnection()
 
 void Query::open()
 {
-    openConnection();
     columns_.clear();
     values_.clear();
     row_ = -1;
-    detail::Attachments attachments(connection_);
-    std::vector<Value> bound;
-    detail::Statement statement = prepare(attachAll(attachments), bound);
+    run([this](detail::Connection &, detail::Statement &statement) { readRows(statement); });
+    index_ = FieldIndex(columns_);
+    first();
+}
+
+void Query::readRows(detail::Statement &statement)
+{
     const int count = statement.columnCount();
     for (int column = 0; column < count; ++column)
         columns_.append(fieldFromDeclaration(statement.columnName(column), statement.columnDeclaration(column)));
@@ -220,19 +273,17 @@ void Query::open()
             }
         }
     }
-    index_ = FieldIndex(columns_);
-    first();
 }
 
 qint64 Query::exec()
 {
-    openConnection();
-    detail::Attachments attachments(connection_);
-    std::vector<Value> bound;
-    detail::Statement statement = prepare(attachAll(attachments), bound);
-    while (statement.step()) {
-    }
-    return connection_.changes();
+    qint64 changed = 0;
+    run([&changed](detail::Connection &connection, detail::Statement &statement) {
+        while (statement.step()) {
+        }
+        changed = connection.changes();
+    });
+    return changed;
 }
 
 bool Query::first()

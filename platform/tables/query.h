@@ -25,9 +25,15 @@ class Attachments;
 //
 // open() reads every row of the result and lets the files go at once: no read lock
 // outlives the call, so the writer's log never has to wait for a reader.
+//
+// A query over one table of a database with a holder runs on the held file instead
+// of attaching it. A query over an open table runs on that table's own connection:
+// it sees what the table's transaction has written so far.
 class Query {
   public:
     Query(Database database, QString sql, QVariantList parameters = {});
+    // Every {name} must name `table`, which must outlive the query's runs.
+    Query(Table &table, QString sql, QVariantList parameters = {});
     Query(Query &&) noexcept = default;
     Query &operator=(Query &&) noexcept = default;
 
@@ -70,10 +76,17 @@ class Query {
     void parse();
     void openConnection();
     QString attachAll(detail::Attachments &attachments);
-    detail::Statement prepare(const QString &text, std::vector<Value> &bound);
+    QString resolveTo(const QString &table) const;
+    bool runsOnHeldFile() const;
+    // Calls work(connection, statement) with the statement prepared on the connection
+    // that this run uses and its values bound.
+    template <typename Work> void run(Work &&work);
+    detail::Statement prepare(detail::Connection &connection, const QString &text, std::vector<Value> &bound);
+    void readRows(detail::Statement &statement);
     int requireColumn(QAnyStringView name) const;
 
     Database database_;
+    Table *table_ = nullptr;
     QString sql_;
     QVariantList parameters_;
     std::vector<Source> sources_;

@@ -191,23 +191,32 @@ Connection Connection::open(const QString &path, bool create, Milliseconds busyT
 }
 
 Connection::Connection(Connection &&other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_))
+    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)), lender_(std::move(other.lender_))
 {
 }
 
 Connection &Connection::operator=(Connection &&other) noexcept
 {
     if (this != &other) {
-        sqlite3_close_v2(db_);
+        release();
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
+        lender_ = std::move(other.lender_);
     }
     return *this;
 }
 
 Connection::~Connection()
 {
-    sqlite3_close_v2(db_);
+    release();
+}
+
+void Connection::release()
+{
+    const std::shared_ptr<Lender> lender = std::exchange(lender_, {}).lock();
+    if (lender && db_)
+        lender->giveBack(std::move(*this));
+    sqlite3_close_v2(std::exchange(db_, nullptr));
 }
 
 void Connection::exec(const QString &sql)

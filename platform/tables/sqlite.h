@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -25,6 +26,13 @@ ErrorKind kindOf(int code);
 [[noreturn]] void raise(sqlite3 *db, int code, const QString &doing, const QString &path = {});
 
 class Connection;
+
+// Takes back the connections it lent when their borrowers end.
+class Lender {
+  public:
+    virtual ~Lender() = default;
+    virtual void giveBack(Connection connection) = 0;
+};
 
 class Statement {
   public:
@@ -79,9 +87,15 @@ class Connection {
 
     [[noreturn]] void fail(int code, const QString &doing) const { raise(db_, code, doing, path_); }
 
+    // A lent connection goes back to its lender, instead of closing, when it ends.
+    void lendFrom(std::weak_ptr<Lender> lender) { lender_ = std::move(lender); }
+
   private:
+    void release();
+
     sqlite3 *db_ = nullptr;
     QString path_;
+    std::weak_ptr<Lender> lender_;
 };
 
 // What a table file holds: the name of its table and, when protected, the salted

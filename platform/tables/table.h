@@ -161,6 +161,7 @@ class Table {
     friend class Database;
     friend class Transaction;
     friend class Field;
+    friend class Query;
 };
 
 } // namespace qm::tables

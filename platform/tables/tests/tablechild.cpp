@@ -7,12 +7,17 @@
 //                                                     of batch b with N_QorNit = b
 //   tablechild read  <folder> <table> <rows> <total>  reads until `total` rows are there
 //                                                     and checks that no batch is torn
+//   tablechild pack   <folder> <table>                the operations that need a table
+//   tablechild remove <folder> <table>                alone; each prints how many
+//   tablechild copy   <folder> <table> <from folder>  milliseconds it took (copy: the
+//                                                     table of <from folder> over it)
 #include "platform/tables/database.h"
 #include "platform/tables/query.h"
 
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -79,6 +84,16 @@ int read(const Database &database, const QString &name, int rows, int total)
     return 2;
 }
 
+// Runs an operation that needs the table alone and prints how long it took.
+int alone(const std::function<void()> &operation)
+{
+    QElapsedTimer clock;
+    clock.start();
+    operation();
+    std::printf("%lld\n", static_cast<long long>(clock.elapsed()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -95,6 +110,12 @@ int main(int argc, char **argv)
             return write(database, table, std::atoi(argv[4]), std::atoi(argv[5]));
         if (command == "read" && argc == 6)
             return read(database, table, std::atoi(argv[4]), std::atoi(argv[5]));
+        if (command == "pack")
+            return alone([&] { database.pack(table); });
+        if (command == "remove")
+            return alone([&] { database.remove(table); });
+        if (command == "copy" && argc == 5)
+            return alone([&] { Database(QString::fromLocal8Bit(argv[4])).copy(table, database, table); });
     } catch (const Error &error) {
         std::printf("error %s: %s\n", kindName(error.kind()), error.what());
         return 3;

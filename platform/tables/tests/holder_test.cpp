@@ -1,0 +1,213 @@
+// Table files held open between uses: reused while they are the same file, let go
+// when idle or claimed, and never shared by two users at once.
+#include "platform/tables/database.h"
+#include "platform/tables/holder.h"
+#include "platform/tables/query.h"
+#include "platform/tables/tests/testutil.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace qm::tables {
+namespace {
+
+using namespace std::chrono_literals;
+using test::appendPipeRow;
+using test::pipeRows;
+using test::sqliteCli;
+
+const QDateTime kDay(QDate(2024, 3, 1), QTime(10, 0));
+
+class HeldTables : public ::testing::Test {
+  protected:
+    void SetUp() override { plain.create(QStringLiteral("sutki"), pipeRows()); }
+
+    Database heldBy(const std::shared_ptr<TableHolder> &holder) const
+    {
+        Options options;
+        options.busyTimeout = 3000ms;
+        options.holder = holder;
+        return Database(dir.path(), options);
+    }
+
+    void appendDay(const Database &database, int day) const
+    {
+        Table sutki = database.open(QStringLiteral("sutki"));
+        Transaction packet(sutki);
+        appendPipeRow(sutki, 51, kDay.addDays(day), day);
+        packet.commit();
+    }
+
+    QString file(const char *suffix = "") const { return dir.filePath(QStringLiteral("sutki.DB") + suffix); }
+
+    QTemporaryDir dir;
+    Database plain{dir.path()};
+    // Long enough that only a claim lets a file go within a test.
+    std::shared_ptr<TableHolder> holder = std::make_shared<TableHolder>(TableHolder::Timing{60s, 20ms});
+    Database held = heldBy(holder);
+};
+
+TEST_F(HeldTables, KeepTheLogBetweenUsesAndCheckpointItWhenIdle)
+{
+    for (int day = 0; day < 3; ++day)
+        appendDay(held, day);
+    EXPECT_EQ(holder->heldCount(), 1);
+    EXPECT_GT(QFileInfo(file("-wal")).size(), 0) << "no checkpoint after each use";
+    // A crash now loses nothing: another program reads every committed row.
+    EXPECT_EQ(sqliteCli(file(), QStringLiteral("SELECT COUNT(*) FROM sutki")), QStringLiteral("3"));
+
+    holder->letGoIdle();
+    EXPECT_EQ(holder->heldCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(file("-wal"))) << "the last connection checkpointed and removed the log";
+    EXPECT_EQ(plain.open(QStringLiteral("sutki")).rowCount(), 3);
+}
+
+TEST_F(HeldTables, LetGoAfterTheIdleTime)
+{
+    auto quick = std::make_shared<TableHolder>(TableHolder::Timing{100ms, 20ms});
+    appendDay(heldBy(quick), 0);
+    EXPECT_EQ(quick->heldCount(), 1);
+    QElapsedTimer waited;
+    waited.start();
+    while (quick->heldCount() > 0 && waited.elapsed() < 5000)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(quick->heldCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(file("-wal")));
+}
+
+TEST_F(HeldTables, AFileInUseIsNeverLentTwice)
+{
+    Table first = held.open(QStringLiteral("sutki"));
+    Transaction packet(first);
+    appendPipeRow(first, 51, kDay, 1);
+    // A second user meanwhile (a packet taken while the first waits in a send) gets a
+    // connection of its own, which waits for the write lock as another program would.
+    Table second = held.open(QStringLiteral("sutki"));
+    EXPECT_EQ(second.rowCount(), 0);
+    EXPECT_EQ(first.rowCount(), 1);
+    packet.commit();
+    EXPECT_EQ(second.rowCount(), 1);
+    EXPECT_EQ(holder->heldCount(), 1);
+}
+
+TEST_F(HeldTables, AQueryOverTheOpenTableSeesItsTransaction)
+{
+    Table sutki = held.open(QStringLiteral("sutki"));
+    Transaction packet(sutki);
+    appendPipeRow(sutki, 51, kDay, 7);
+    Query own(sutki, QStringLiteral("SELECT Rasx FROM {sutki} WHERE N_QorNit = ?"), {51});
+    own.open();
+    ASSERT_EQ(own.rowCount(), 1);
+    EXPECT_EQ(own.field(0).asInt(), 7);
+    Query outside(held, QStringLiteral("SELECT COUNT(*) FROM {sutki}"));
+    outside.open();
+    EXPECT_EQ(outside.field(0).asInt(), 0) << "another connection sees only what is committed";
+
+    EXPECT_THROW(Query(sutki, QStringLiteral("SELECT * FROM {rour}")), Error);
+}
+
+TEST_F(HeldTables, ALayoutChangedByAnotherProgramIsReadAnew)
+{
+    appendDay(held, 0);
+    ASSERT_EQ(holder->heldCount(), 1);
+    sqliteCli(file(), QStringLiteral("ALTER TABLE sutki ADD COLUMN Av TEXT"));
+    Table sutki = held.open(QStringLiteral("sutki"));
+    EXPECT_TRUE(sutki.hasField("Av"));
+    EXPECT_EQ(sutki.rowCount(), 1);
+}
+
+TEST_F(HeldTables, AnOperationOfThisProgramThatNeedsTheFileAloneTakesItAtOnce)
+{
+    QTemporaryDir reserve;
+    const Database copies(reserve.path());
+    plain.copy(QStringLiteral("sutki"), copies, QStringLiteral("sutki"));
+    const struct {
+        const char *operation;
+        std::function<void()> run;
+    } operations[] = {
+        {"pack", [&] { held.pack(QStringLiteral("sutki")); }},
+        {"addFields",
+         [&] {
+             held.addFields(QStringLiteral("sutki"), {{QStringLiteral("Av"), FieldType::Alpha, 1}});
+         }},
+        {"copy over it", [&] { copies.copy(QStringLiteral("sutki"), plain, QStringLiteral("sutki")); }},
+        {"remove", [&] { plain.remove(QStringLiteral("sutki")); }},
+    };
+    for (const auto &operation : operations) {
+        SCOPED_TRACE(operation.operation);
+        if (!plain.exists(QStringLiteral("sutki")))
+            plain.create(QStringLiteral("sutki"), pipeRows());
+        appendDay(held, 0);
+        ASSERT_EQ(holder->heldCount(), 1);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_NO_THROW(operation.run());
+        EXPECT_LT(clock.elapsed(), 1000) << "it waited for a holder of its own program";
+        EXPECT_EQ(holder->heldCount(), 0);
+        EXPECT_FALSE(QFileInfo::exists(file("-claim"))) << "the claim ends with the operation";
+    }
+}
+
+// The second program of these tests (tablechild) runs an operation that needs the
+// table alone, while this one holds the file and is busy elsewhere.
+class ClaimsOfOtherPrograms : public HeldTables {
+  protected:
+    qint64 runChild(const QStringList &arguments)
+    {
+        QProcess child;
+        child.start(QStringLiteral(TABLE_CHILD), arguments);
+        EXPECT_TRUE(child.waitForStarted(5000));
+        EXPECT_TRUE(child.waitForFinished(30000));
+        const QByteArray output = child.readAllStandardOutput();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        return output.trimmed().toLongLong();
+    }
+};
+
+TEST_F(ClaimsOfOtherPrograms, TakeAHeldFileWithoutWaitingForTheIdleTime)
+{
+    QTemporaryDir reserve;
+    plain.copy(QStringLiteral("sutki"), Database(reserve.path()), QStringLiteral("sutki"));
+    for (const QString &operation : {QStringLiteral("pack"), QStringLiteral("copy"), QStringLiteral("remove")}) {
+        SCOPED_TRACE(operation.toStdString());
+        appendDay(held, 1);
+        ASSERT_EQ(holder->heldCount(), 1);
+        QStringList arguments{operation, dir.path(), QStringLiteral("sutki")};
+        if (operation == QLatin1String("copy"))
+            arguments.append(reserve.path());
+        // The holder keeps files for a minute: only the claim lets this one go.
+        EXPECT_LT(runChild(arguments), 3000);
+        // Pack and copy work beside an idle connection; only remove waits for the holder to let go.
+        if (operation == QLatin1String("remove")) {
+            EXPECT_EQ(holder->heldCount(), 0);
+        }
+    }
+    EXPECT_FALSE(plain.exists(QStringLiteral("sutki")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "no log, no claim left behind";
+}
+
+TEST_F(ClaimsOfOtherPrograms, AClaimLeftByAProgramThatDiedClaimsNothing)
+{
+    QFile mark(file("-claim"));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.close();
+    appendDay(held, 1);
+    appendDay(held, 2);
+    EXPECT_EQ(holder->heldCount(), 1);
+    EXPECT_FALSE(detail::isClaimed(file()));
+    const detail::Claim claim(file(), 1000ms);
+    EXPECT_TRUE(detail::isClaimed(file()));
+    EXPECT_EQ(holder->heldCount(), 0);
+}
+
+} // namespace
+} // namespace qm::tables
