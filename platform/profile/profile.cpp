@@ -32,6 +32,7 @@ struct Line {
     QString text;   // the line as written in the file
     QString key;    // empty for lines that are not keys
     QString value;  // trimmed, one pair of quotes removed
+    QString ending = QStringLiteral("\r\n"); // as read, so that a rewrite keeps it
 };
 
 struct Section {
@@ -131,26 +132,53 @@ const Line *Document::findKey(const QString &section, const QString &key) const
     return it == s->keyIndex.cend() ? nullptr : &s->lines[static_cast<std::size_t>(*it)];
 }
 
+namespace {
+
+struct RawLine {
+    QString text;
+    QString ending;
+};
+
+// CR LF, LF and a lone CR each end a line, as the profile functions read them. A
+// last line without an end gets CR LF when the file is written again.
+std::vector<RawLine> splitLines(const QString &text)
+{
+    std::vector<RawLine> lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+            ++end;
+        qsizetype next = end;
+        if (next < text.size() && text[next] == QLatin1Char('\r'))
+            ++next;
+        if (next < text.size() && text[next] == QLatin1Char('\n'))
+            ++next;
+        const QString ending = next > end ? text.mid(end, next - end) : QStringLiteral("\r\n");
+        lines.push_back(RawLine{text.mid(start, end - start), ending});
+        start = next;
+    }
+    return lines;
+}
+
+} // namespace
+
 std::shared_ptr<const Document> parseIni(const QByteArray &cp1251)
 {
     auto document = std::make_shared<Document>();
     document->sections.push_back(Section{});
-    const QString text = codepage::fromCp1251(cp1251);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.pop_back();
-    for (QString raw : lines) {
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
-        const QString trimmed = raw.trimmed();
+    for (RawLine &raw : splitLines(codepage::fromCp1251(cp1251))) {
+        const QString trimmed = raw.text.trimmed();
         if (isHeader(trimmed)) {
             Section section;
             section.name = headerName(trimmed);
             section.hasHeader = true;
-            section.lines.push_back(Line{raw, {}, {}});
+            section.lines.push_back(Line{std::move(raw.text), {}, {}, std::move(raw.ending)});
             document->sections.push_back(std::move(section));
         } else {
-            document->sections.back().lines.push_back(parseLine(raw));
+            Line line = parseLine(raw.text);
+            line.ending = std::move(raw.ending);
+            document->sections.back().lines.push_back(std::move(line));
         }
     }
     document->reindex();
@@ -163,7 +191,7 @@ QByteArray serializeIni(const Document &document)
     for (const Section &section : document.sections) {
         for (const Line &line : section.lines) {
             text += line.text;
-            text += QLatin1String("\r\n");
+            text += line.ending;
         }
     }
     return codepage::toCp1251(text);
@@ -447,7 +475,9 @@ void writeKey(Document &document, const QString &sectionName, const QString &key
     const auto it = section->keyIndex.constFind(fold(key));
     if (it != section->keyIndex.cend()) {
         Line &line = section->lines[static_cast<std::size_t>(*it)];
-        line = parseLine(line.key + QLatin1Char('=') + value); // the key keeps its spelling
+        const QString ending = line.ending;
+        line = parseLine(line.key + QLatin1Char('=') + value); // the key keeps its spelling and line end
+        line.ending = ending;
         return;
     }
     // New keys go after the section's last non-blank line, before blank separators.

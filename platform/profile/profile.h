@@ -18,7 +18,8 @@
 // - a write creates file, section and key; removing a key or a section is a write;
 // - sections and keys enumerate in file order; section enumeration ends at the
 //   first empty name, so a "[]" header hides the sections after it.
-// On disk the files are code page 1251 with CR LF line ends.
+// On disk the files are code page 1251. CR LF, LF and a lone CR each end a line;
+// a rewrite keeps each line's own end and ends new lines with CR LF.
 //
 // A read sees what other programs wrote before it: the parsed file is kept and
 // parsed again only when its inode, size or modification time changed. Every write

@@ -137,6 +137,19 @@ TEST_F(Profile, WritesKeepTheRestOfTheFileAsItWas)
     EXPECT_EQ(bytesOnDisk(), QByteArray("; keep me\r\n[a]\r\nx = 1 ; note\r\nz=3\r\n\r\n[b]\r\ny=2\r\n"));
 }
 
+TEST_F(Profile, ALoneCrEndsALineAndARewriteKeepsEachLinesEnd)
+{
+    IniFile ini(write("[a]\rx=1\r[b]\r\ny=2\nz=3"));
+    EXPECT_EQ(ini.readInt("a", "x", -1), 1);
+    EXPECT_EQ(ini.readInt("b", "y", -1), 2);
+    EXPECT_EQ(ini.readInt("b", "z", -1), 3);
+    EXPECT_EQ(ini.sectionNames(), QStringList({"a", "b"}));
+
+    ASSERT_TRUE(ini.writeString("a", "x", "10"));
+    ASSERT_TRUE(ini.writeString("a", "w", "4"));
+    EXPECT_EQ(bytesOnDisk(), QByteArray("[a]\rx=10\rw=4\r\n[b]\r\ny=2\nz=3\r\n"));
+}
+
 TEST_F(Profile, ControlCharactersAreRefusedAndNothingIsWritten)
 {
     IniFile ini(write("[qor1]\r\nname=old\r\n"));
