@@ -638,6 +638,11 @@ bool IniFile::rewriteLines(const std::function<QString(const QString &line)> &ed
 
 bool IniFile::changeLocked(const std::function<bool(Document &document)> &change, bool createMissing)
 {
+    // An empty name resolves to a folder: refuse before the lock file is made beside it.
+    if (m_path.isEmpty() || QFileInfo(m_path).isDir()) {
+        qWarning("profile: refused to write an ini file without a name (%s)", qPrintable(m_path));
+        return false;
+    }
     WriteLock lock(m_path);
     if (!lock.locked())
         return false;

@@ -322,5 +322,18 @@ TEST_F(Profile, BareNamesResolveInTheConfigurationFolder)
     EXPECT_EQ(iniLocation(dir.filePath("WIN.ini")), dir.filePath("Win.INI"));
 }
 
+TEST_F(Profile, AWriteWithoutAFileNameIsRefusedBeforeAnyFileIsTouched)
+{
+    const QString config = dir.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    qputenv("QUELMAR_CONFIG_DIR", QFile::encodeName(config));
+    IniFile unnamed(iniLocation(QString()));
+    qunsetenv("QUELMAR_CONFIG_DIR");
+    EXPECT_FALSE(unnamed.writeString("groups", "watch", "1"));
+    EXPECT_FALSE(unnamed.rewriteLines([](const QString &line) { return line; }));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList("config"));
+    EXPECT_TRUE(QDir(config).isEmpty());
+}
+
 } // namespace
 } // namespace qm::profile
