@@ -22,7 +22,7 @@
 // a rewrite keeps each line's own end and ends new lines with CR LF.
 //
 // A read sees what other programs wrote before it: the parsed file is kept and
-// parsed again only when its inode, size or modification time changed. Every write
+// parsed again only when its inode, size, modification or change time changed. Every write
 // takes an exclusive lock on "<file>.lock", re-reads the file, changes it, writes a
 // temporary file and renames it over the old one, so that no write of another
 // program is lost. A value, key or section name with a control character (a line

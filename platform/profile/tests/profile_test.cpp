@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm::profile {
@@ -202,6 +204,46 @@ TEST_F(Profile, ReadsSeeWhatAnotherWriterChanged)
     file.write("3");
     file.close();
     EXPECT_EQ(reader.readInt("groups", "watch", 0), 3);
+}
+
+TEST_F(Profile, ARewriteInPlaceThatKeepsSizeAndModificationTimeIsStillSeen)
+{
+    IniFile reader(write("[groups]\r\nwatch=1\r\n"));
+    EXPECT_EQ(reader.readInt("groups", "watch", 0), 1);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+
+    // What a coarse file-system clock shows of a rewrite within one tick.
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(QByteArray("[groups]\r\nwatch=").size());
+    file.write("4");
+    file.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), times, 0), 0);
+
+    EXPECT_EQ(reader.readInt("groups", "watch", 0), 4);
+}
+
+TEST_F(Profile, EveryWriteOfAnotherProgramShowsAsANewFile)
+{
+    IniFile reader(write("[counter]\r\nvalue=10\r\n"));
+    const auto inode = [this] {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(path()).constData(), &info), 0);
+        return info.st_ino;
+    };
+    for (int round = 0; round < 20; ++round) {
+        EXPECT_EQ(reader.readInt("counter", "value", -1), 10 + 2 * round);
+        const ino_t read = inode();
+        // Two writes of the same size in a row: the second must not get the inode
+        // number of the file the reader parsed.
+        QProcess writer;
+        writer.start(helperPath("ini_counter"), {path(), "2"});
+        ASSERT_TRUE(writer.waitForFinished(10000));
+        ASSERT_EQ(writer.exitCode(), 0);
+        EXPECT_NE(inode(), read) << "round " << round;
+    }
 }
 
 TEST_F(Profile, ABatchOf2000KeysIsOneRename)
