@@ -16,10 +16,12 @@ namespace qm::adapter {
 using QorSection = ombrel::SectionReader<ombrel::Kind::Qor>;
 
 // The date of the device's last configuration: cfg_year (year − 2000, or the full
-// year), cfg_month (cfg_mont in older files) and cfg_day, each 1 when missing.
-// Nothing when they make no date (month 13, day 31 in April). The packets and the
-// last-record query both take the date from here.
-std::optional<QDate> configurationDate(const QorSection &section);
+// year), cfg_month (cfg_mont in older files) and cfg_day, each 1 when missing. A
+// month outside 1..12 is taken as 1 and a day outside 1..31 as today's day (the
+// month's last when it is shorter), logged once. Nothing when the values still
+// make no date (day 31 in April). The packets and the last-record query both take
+// the date from here.
+std::optional<QDate> configurationDate(const QorSection &section, QDate today);
 
 // Where reading an empty archive of a pipe starts.
 struct PipeStart {
