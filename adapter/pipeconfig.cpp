@@ -1,55 +1,42 @@
 #include "adapter/pipeconfig.h"
 
+#include "adapter/log.h"
+
+#include <mutex>
+#include <set>
+#include <tuple>
+
 namespace qm::adapter {
 
 namespace {
 
-constexpr int kStartOfMonthDepth = 2;
-
-QDate dateOf(const ombrel::DeviceDate &date)
+// Once for each section and each wrong pair of values, however often it is read.
+void logCorrection(const QString &section, const ombrel::DeviceDate &read, const ombrel::DeviceDate &used)
 {
-    return QDate(date.year, date.month, date.day);
+    static std::mutex mutex;
+    static std::set<std::tuple<QString, int, int>> logged;
+    {
+        std::lock_guard lock(mutex);
+        if (!logged.emplace(section, read.month, read.day).second)
+            return;
+    }
+    qCWarning(lcAdapter).noquote() << QStringLiteral(
+                                          "[%1] cfg_month %2, cfg_day %3 make no date: the configuration date is taken as %4")
+                                          .arg(section)
+                                          .arg(read.month)
+                                          .arg(read.day)
+                                          .arg(QDate(used.year, used.month, used.day).toString(Qt::ISODate));
 }
 
 } // namespace
 
-std::optional<QDate> configurationDate(const QorSection &section)
+std::optional<QDate> configurationDate(const QorSection &section, QDate today)
 {
-    const QDate date = dateOf(section.read(ombrel::qor::configDate));
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
-std::optional<PipeStart> pipeStart(const QorSection &section, QDate today)
-{
-    const int depth = section.read(ombrel::qor::BaseDepth);
-    if (depth == kStartOfMonthDepth) {
-        const int year = section.read(ombrel::qor::YearBase, today.year());
-        int month = section.read(ombrel::qor::MonthBase, today.month());
-        if (month < 1 || month > 12)
-            month = 1;
-        return PipeStart{depth, QDate(year, month, 1)};
-    }
-    const std::optional<QDate> configured = configurationDate(section);
-    if (!configured)
-        return std::nullopt;
-    QDate date = *configured;
-    if (date.year() > today.year())
-        date = QDate(today.year(), date.month(), date.day());
-    if (!date.isValid())
-        return std::nullopt;
-    return PipeStart{depth, date};
-}
-
-QDateTime PipeStart::time() const
-{
-    return QDateTime(depth == kStartOfMonthDepth ? date : date.addDays(-1), QTime(0, 0));
-}
-
-QDateTime PipeStart::monthStart(QTime contractHour) const
-{
-    return QDateTime(QDate(date.year(), date.month(), 1), contractHour);
+    const ombrel::DeviceDate read = section.read(ombrel::qor::configDate);
+    const ombrel::DeviceDate used = ombrel::correctedConfigurationDate(section, today);
+    if (used != read)
+        logCorrection(section.name(), read, used);
+    return ombrel::configurationDateOf(section, today);
 }
 
 int indexBase(int board)

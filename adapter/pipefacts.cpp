@@ -65,7 +65,7 @@ void readSectionItems(PacketContext &context, const QorSection &section, QDate t
     context.directAndReverseVolumes = section.read(key::ostrev) == 1;
     context.runCountsQ = section.read(key::isQ, context.run) == 1;
     context.runUltrasonic = section.read(key::Ultr, context.run) == 1;
-    context.configurationDate = configurationDate(section);
+    context.configurationDate = configurationDate(section, today);
     context.start = pipeStart(section, today);
     context.indexBase = indexBase(section.read(key::nPlat));
     context.newConfiguration = section.read(key::newCnf) == 1;

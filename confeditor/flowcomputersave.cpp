@@ -413,25 +413,28 @@ FlowComputerCheck checkFlowComputer(const ombrel::Ombrel &ini, int editedNumber,
     return s.callingIn ? checkCallingIn(snapshot, editedNumber, s) : checkPolled(snapshot, editedNumber, s);
 }
 
+// Under the file's lock, from the file as it is then: a renumbered section takes
+// along every device fact the scanner wrote up to this moment.
 bool writeFlowComputer(const ombrel::Ombrel &ini, int editedNumber, const FlowComputerSettings &s)
 {
-    const ombrel::Ombrel snapshot = ini.snapshot();
     const int number = enteredNumber(s);
-    ombrel::Batch batch;
-    if (editedNumber != 0 && number != editedNumber) {
-        batch.qor(number).copyFrom(snapshot.qor(editedNumber));
-        batch.qor(editedNumber).removeSection();
-    }
-    if (!s.callingIn)
-        raiseLastNode(snapshot, batch, nodeOfField(s.node));
-    QorWriter q = batch.qor(number);
-    q.write(key::name, s.name);
-    q.write(key::type, typeText(s));
-    if (isChromatograph(s))
-        writeChromatograph(batch, q, s);
-    else
-        writeFlowComputerKeys(batch, q, s);
-    return ini.apply(batch);
+    return ini.update([&](const ombrel::Ombrel &current) {
+        ombrel::Batch batch;
+        if (editedNumber != 0 && number != editedNumber) {
+            batch.qor(number).copyFrom(current.qor(editedNumber));
+            batch.qor(editedNumber).removeSection();
+        }
+        if (!s.callingIn)
+            raiseLastNode(current, batch, nodeOfField(s.node));
+        QorWriter q = batch.qor(number);
+        q.write(key::name, s.name);
+        q.write(key::type, typeText(s));
+        if (isChromatograph(s))
+            writeChromatograph(batch, q, s);
+        else
+            writeFlowComputerKeys(batch, q, s);
+        return batch;
+    });
 }
 
 } // namespace qm::confeditor

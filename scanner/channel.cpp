@@ -116,6 +116,7 @@ void CChannel::SetRequest(int run, char letter, bool writeToDatabase, const Requ
     m_request.writeToDatabase = writeToDatabase;
     m_period = period;
     m_work.requested = period;
+    m_work.beginIsPipeStart = false;
 }
 
 void CChannel::PrepareRequest()

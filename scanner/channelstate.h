@@ -297,6 +297,9 @@ struct RequestWork {
     // The period as the request was set, before the page reads moved its begin:
     // what the result output compares record times with.
     RequestPeriod requested;
+    // Its begin is the pipe's start, not a stored record: a record stamped with
+    // the begin itself is sent too.
+    bool beginIsPipeStart = false;
     RequestChain chain;
     PagingState paging;
 };

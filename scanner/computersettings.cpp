@@ -136,7 +136,10 @@ void readFacts(const ombrel::Ombrel &ini, const QorSection &q, const DeviceFamil
         facts.controllerStatus = ini.groups().read(ombrel::groups::status) == 1;
     const bool pendrel = family.pendrel;
     facts.passwConst = q.read(key::passw_const) != 0 && pendrel;
-    facts.gost2005 = q.read(key::gost2005) != 0 && pendrel;
+    // Identification writes gost2005 for every Mirelda-protocol computer, and the names
+    // of Cosvari parameters depend on it too: only the Tarvenix family and the
+    // controller have no such calculation.
+    facts.gost2005 = q.read(key::gost2005) != 0 && !family.tarvenix && !family.pelmark;
     const int b153 = q.read(key::b153);
     facts.b153Bit02 = (b153 & 0x02) && pendrel;
     facts.b153Bit04 = (b153 & 0x04) && pendrel;

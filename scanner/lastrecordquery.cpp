@@ -1,6 +1,7 @@
 #include "scanner/lastrecordquery.h"
 
 #include "common/captions.h"
+#include "common/config/pipestart.h"
 #include "common/messages.h"
 #include "common/scanpacket.h"
 #include "common/timecodes.h"
@@ -79,7 +80,13 @@ LastRecord QueryLastRecord(CChannel &channel, PacketRoad &road, const LastRecord
             channel.PrintLog(pagingLine(text::kPartnerUnanswered, channel).arg(caption));
         return {};
     }
-    return DecodeLastRecordAnswer(sent.result, question, channel.environment().clock());
+    const QDateTime now = channel.environment().clock();
+    LastRecord record = DecodeLastRecordAnswer(sent.result, question, now);
+    if (record.outcome == LastRecord::Outcome::Go && !record.noIndexYet && !answersWithIndex(question)) {
+        const auto start = ombrel::pipeStart(channel.environment().ini.qor(question.number), now.date());
+        record.beginIsPipeStart = start && Calendar31Seconds::encode(start->time()) == sent.result;
+    }
+    return record;
 }
 
 } // namespace qm::scanner

@@ -34,6 +34,9 @@ struct LastRecord {
     Outcome outcome = Outcome::NoAdapter;
     bool noIndexYet = false; // daily alarms with no archive index stored yet
     RequestPeriod period;
+    // The begin is where the pipe's archive starts by ombrel.ini, the adapter's
+    // answer while it holds none of it: a record at the begin itself is wanted.
+    bool beginIsPipeStart = false;
 };
 
 // The adapter's answers: an archive index for daily alarms that Mirelda-protocol
@@ -46,7 +49,8 @@ LastRecord DecodeLastRecordAnswer(std::int32_t answer, const LastRecordQuestion 
 // the hour of `now`.
 RequestPeriod WholeArchivePeriod(const QDateTime &now);
 
-// Asks the adapter, on the channel's worker. A missing adapter is started
+// Asks the adapter, on the channel's worker. An answer equal to the pipe's start
+// time (ombrel::pipeStart) sets beginIsPipeStart. A missing adapter is started
 // ([modules] kalmet) and looked up again; the window found becomes the road's
 // adapter window. Every wait has a deadline and wakes on the channel's stop.
 LastRecord QueryLastRecord(CChannel &channel, PacketRoad &road, const LastRecordQuestion &question);

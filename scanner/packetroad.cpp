@@ -4,7 +4,6 @@
 #include "common/messages.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace qm::scanner {
 
@@ -27,11 +26,7 @@ PacketFate fateOf(const winmsg::SendResult &sent)
 
 } // namespace
 
-PacketRoad::PacketRoad(PacketRoadOptions options) : m_options(std::move(options))
-{
-    if (!m_options.sleep)
-        m_options.sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
-}
+PacketRoad::PacketRoad(PacketRoadOptions options) : m_options(std::move(options)) {}
 
 PacketRoad::Target PacketRoad::nextTarget(bool intoBuffer) const
 {
@@ -53,10 +48,7 @@ PacketFate PacketRoad::sendPacket(const Target &target, const ScanPacket &packet
     return fateOf(winmsg::SendCopyData(target.hwnd, packet.hint, SCAN_PACKET_TAG, *data, m_options.sendTimeout));
 }
 
-void PacketRoad::pause() const
-{
-    m_options.sleep(m_options.retryPause);
-}
+bool PacketRoad::pause(const StopSignal &stop) const { return stop.sleepFor(m_options.retryPause); }
 
 PacketRoad::Attempt PacketRoad::sendNext(const RecordRun &run, int first, bool intoBuffer) const
 {
@@ -86,7 +78,7 @@ bool PacketRoad::worthAnotherTry(PacketFate fate, bool toBuffer)
     return toBuffer || fate == PacketFate::Refused;
 }
 
-RunDelivery PacketRoad::Send(const RecordRun &run, bool &intoBuffer) const
+RunDelivery PacketRoad::Send(const RecordRun &run, bool &intoBuffer, const StopSignal &stop) const
 {
     RunDelivery delivery;
     const int count = run.recordSize > 0 ? static_cast<int>(run.records.size() / run.recordSize) : 0;
@@ -100,12 +92,11 @@ RunDelivery PacketRoad::Send(const RecordRun &run, bool &intoBuffer) const
             continue;
         }
         const bool toBuffer = attempt.target.buffer || intoBuffer;
-        if (!worthAnotherTry(attempt.fate, toBuffer) || ++attempts >= m_options.attempts) {
+        if (!worthAnotherTry(attempt.fate, toBuffer) || ++attempts >= m_options.attempts || !pause(stop)) {
             delivery.fate = attempt.fate;
             delivery.window = QString::fromUtf16(toBuffer ? Caption::PacketBuffer : Caption::Adapter);
             return delivery;
         }
-        pause();
     }
     return delivery;
 }

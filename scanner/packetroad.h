@@ -2,6 +2,7 @@
 
 #include "common/scanpacket.h"
 #include "platform/winmsg/winmsg.h"
+#include "scanner/stopsignal.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 
 // The road of the scanner's records to the database: straight to the adapter's
 // window "KALMET" as a ScanPacket, or, while the packet buffer's window "Trebusk"
@@ -21,8 +21,6 @@ struct PacketRoadOptions {
     int attempts = 10; // sends of one packet before the result stops
     std::chrono::milliseconds retryPause{500};
     std::chrono::milliseconds sendTimeout = winmsg::kDefaultSendTimeout;
-    // Waits between attempts; tests put in a shorter one.
-    std::function<void(std::chrono::milliseconds)> sleep;
 };
 
 // Whole records of one letter, run and computer, and the hint of the first. The
@@ -68,8 +66,10 @@ class PacketRoad {
     // this result has not gone into the ring: records sent past older ones that
     // the ring still holds would make the adapter skip those. `intoBuffer` tells,
     // and is set, whether the result went into the ring. Ends at the first packet
-    // that was not stored.
-    RunDelivery Send(const RecordRun &run, bool &intoBuffer) const;
+    // that was not stored. A stop ends the pause before another try, and the
+    // packet is not tried again; a packet sent while a stop is requested is still
+    // tried once, so that records read before the stop are handed over.
+    RunDelivery Send(const RecordRun &run, bool &intoBuffer, const StopSignal &stop) const;
 
   private:
     struct Target {
@@ -88,7 +88,7 @@ class PacketRoad {
     Attempt sendNext(const RecordRun &run, int first, bool intoBuffer) const;
     PacketFate sendPacket(const Target &target, const ScanPacket &packet) const;
     static bool worthAnotherTry(PacketFate fate, bool toBuffer);
-    void pause() const;
+    bool pause(const StopSignal &stop) const;
 
     PacketRoadOptions m_options;
     std::atomic<winmsg::Hwnd> m_adapter{0};

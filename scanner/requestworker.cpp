@@ -76,6 +76,7 @@ bool Worker::settlePeriod()
     work.noIndexYet = last.noIndexYet;
     work.archiveIndex = static_cast<std::uint32_t>(last.period.beginSecond);
     m_channel.SetRequest(m_channel.GetRun(), letter(), true, last.period);
+    work.beginIsPipeStart = last.beginIsPipeStart;
     m_channel.PrepareRequest();
     return true;
 }

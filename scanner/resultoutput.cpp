@@ -178,7 +178,7 @@ bool ResultOutput::send(CChannel &channel, const RecordRun &run)
 {
     if (m_cut)
         return false;
-    const RunDelivery delivery = m_road->Send(run, m_intoBuffer);
+    const RunDelivery delivery = m_road->Send(run, m_intoBuffer, channel.stopSignal());
     const int before = m_storedRecords;
     m_storedRecords += delivery.storedRecords;
     if (delivery.stored())

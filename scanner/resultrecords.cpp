@@ -31,7 +31,8 @@ int withCentury(int year)
     return year < 50 ? year + 100 : year;
 }
 
-// The record is later than the begin by its first `compared` fields.
+// The record is later than the begin by its first `compared` fields. A record at
+// the begin is wanted when the begin is the pipe's start: nothing is stored there.
 bool laterThanBegin(const CChannel &channel, StampFields record, int compared)
 {
     const RequestPeriod &p = channel.work().requested;
@@ -42,7 +43,7 @@ bool laterThanBegin(const CChannel &channel, StampFields record, int compared)
         if (record[static_cast<std::size_t>(i)] != begin[static_cast<std::size_t>(i)])
             return record[static_cast<std::size_t>(i)] > begin[static_cast<std::size_t>(i)];
     }
-    return false;
+    return channel.work().beginIsPipeStart;
 }
 
 // Fields whose equality already means "not newer".

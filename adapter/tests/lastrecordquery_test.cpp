@@ -68,6 +68,11 @@ TEST_F(LastRecord, AnEmptyTableAnswersWhereReadingStartsAndIsMade)
         {"BaseDepth=2\n", 0, {2025, 6, 1}},
         {"cfg_year=30\ncfg_month=3\ncfg_day=10\n", 0, {2025, 3, 9}}, // not after this year
         {"", 0, {2000, 12, 31}},                                     // the adapter's defaults: 2001-01-01
+        // A month outside 1..12 is January; a day outside 1..31 is today's (the 15th).
+        {"cfg_year=15\ncfg_month=13\ncfg_day=10\n", 0, {2015, 1, 9}},
+        {"cfg_year=15\ncfg_month=0\ncfg_day=31\n", 0, {2015, 1, 30}},
+        {"cfg_year=15\ncfg_month=3\ncfg_day=0\n", 0, {2015, 3, 14}},
+        {"cfg_year=15\ncfg_month=99\ncfg_day=32\n", 0, {2015, 1, 14}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.section);
@@ -132,10 +137,24 @@ TEST_F(LastRecord, WithoutAnIdentRowTheScannerDoesNotRead)
     EXPECT_EQ(query('d', 1, 5, 1), 0) << "wParam 1 only looks the pipe up";
 
     // A configuration date that is no date fails the query, never answers 0.
-    writeOmbrel("[qor5]\ncfg_year=15\ncfg_month=13\n");
-    EXPECT_EQ(query('d', 1, 5), LastRecordQuery::kNoPipe);
     writeOmbrel("[qor5]\ncfg_year=15\ncfg_month=4\ncfg_day=31\n");
     EXPECT_EQ(query('d', 1, 5), LastRecordQuery::kNoPipe);
+}
+
+TEST_F(LastRecord, AConfigurationDateOutOfRangeIsCorrectedAndLoggedOncePerSection)
+{
+    pipe(0);
+    putIdent(61, {{QStringLiteral("TypeTV"), 0}, {QStringLiteral("KontrH"), QTime(9, 0)}});
+    writeOmbrel("[qor5]\ncfg_year=15\ncfg_month=14\ncfg_day=10\n[qor6]\ncfg_year=15\ncfg_month=3\ncfg_day=0\n");
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(query('d', 1, 5), seconds({2015, 1, 9}));
+        EXPECT_EQ(query('h', 1, 6), seconds({2015, 3, 14}));
+    }
+    EXPECT_EQ(log.lines().filter(QStringLiteral("[qor5] cfg_month 14, cfg_day 10 make no date")).size(), 1)
+        << log.lines().join('\n').toStdString();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("[qor6] cfg_month 3, cfg_day 0 make no date")).size(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("taken as 2015-01-10")));
 }
 
 } // namespace

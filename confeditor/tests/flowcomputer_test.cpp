@@ -4,7 +4,16 @@
 #include "confeditor/flowcomputertexts.h"
 #include "confeditor/tests/fixture.h"
 
+#include <QFile>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace qm::confeditor {
 
@@ -601,6 +610,35 @@ TEST_F(FlowComputerTest, RenumberingMovesTheSectionWithTheDeviceFacts)
     EXPECT_EQ(ini().qor(1006).read(ombrel::qor::versPOstr), " 2D 01 ");
     EXPECT_EQ(ini().computerNumbers(), (QList<int>{2007, 1006}));
     EXPECT_EQ(sectionLines("groups"), QStringList{"lastGr=3"});
+}
+
+// The scanner writes a device fact while the configuration program waits for the
+// file's lock: the renumbered section takes it along.
+TEST_F(FlowComputerTest, RenumberingKeepsAFactWrittenWhileItWaitedForTheLock)
+{
+    writeIni({"[groups]", "lastGr=3", "[qor1005]", "name=Котельная", "type=mirelda", "connect=direct", "com=3",
+              "nVersPO=45"});
+    FlowComputerSettings s = loadFlowComputer(ini(), 1005);
+    s.address = "6";
+
+    const int lock = ::open(QFile::encodeName(iniPath() + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    std::atomic<bool> written{false};
+    std::thread program([&] { written = writeFlowComputer(ini(), 1005, s); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // What the scanner writes under the lock: a whole new file renamed into place.
+    writeIni(iniPath() + ".new", {"[groups]", "lastGr=3", "[qor1005]", "name=Котельная", "type=mirelda",
+                                  "connect=direct", "com=3", "nVersPO=46", "nPlat=27"});
+    ASSERT_EQ(::rename(QFile::encodeName(iniPath() + ".new").constData(), QFile::encodeName(iniPath()).constData()),
+              0);
+    ::close(lock);
+    program.join();
+
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(ini().qor(1005).exists());
+    EXPECT_EQ(ini().qor(1006).read(ombrel::qor::nVersPO), 46);
+    EXPECT_EQ(ini().qor(1006).read(ombrel::qor::nPlat), 27);
 }
 
 TEST_F(FlowComputerTest, WhatIsShownFollowsTypeLinkRunsAndTheBoxes)

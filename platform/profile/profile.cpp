@@ -32,6 +32,7 @@ struct Line {
     QString text;   // the line as written in the file
     QString key;    // empty for lines that are not keys
     QString value;  // trimmed, one pair of quotes removed
+    QString ending = QStringLiteral("\r\n"); // as read, so that a rewrite keeps it
 };
 
 struct Section {
@@ -131,26 +132,53 @@ const Line *Document::findKey(const QString &section, const QString &key) const
     return it == s->keyIndex.cend() ? nullptr : &s->lines[static_cast<std::size_t>(*it)];
 }
 
+namespace {
+
+struct RawLine {
+    QString text;
+    QString ending;
+};
+
+// CR LF, LF and a lone CR each end a line, as the profile functions read them. A
+// last line without an end gets CR LF when the file is written again.
+std::vector<RawLine> splitLines(const QString &text)
+{
+    std::vector<RawLine> lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+            ++end;
+        qsizetype next = end;
+        if (next < text.size() && text[next] == QLatin1Char('\r'))
+            ++next;
+        if (next < text.size() && text[next] == QLatin1Char('\n'))
+            ++next;
+        const QString ending = next > end ? text.mid(end, next - end) : QStringLiteral("\r\n");
+        lines.push_back(RawLine{text.mid(start, end - start), ending});
+        start = next;
+    }
+    return lines;
+}
+
+} // namespace
+
 std::shared_ptr<const Document> parseIni(const QByteArray &cp1251)
 {
     auto document = std::make_shared<Document>();
     document->sections.push_back(Section{});
-    const QString text = codepage::fromCp1251(cp1251);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.pop_back();
-    for (QString raw : lines) {
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
-        const QString trimmed = raw.trimmed();
+    for (RawLine &raw : splitLines(codepage::fromCp1251(cp1251))) {
+        const QString trimmed = raw.text.trimmed();
         if (isHeader(trimmed)) {
             Section section;
             section.name = headerName(trimmed);
             section.hasHeader = true;
-            section.lines.push_back(Line{raw, {}, {}});
+            section.lines.push_back(Line{std::move(raw.text), {}, {}, std::move(raw.ending)});
             document->sections.push_back(std::move(section));
         } else {
-            document->sections.back().lines.push_back(parseLine(raw));
+            Line line = parseLine(raw.text);
+            line.ending = std::move(raw.ending);
+            document->sections.back().lines.push_back(std::move(line));
         }
     }
     document->reindex();
@@ -163,7 +191,7 @@ QByteArray serializeIni(const Document &document)
     for (const Section &section : document.sections) {
         for (const Line &line : section.lines) {
             text += line.text;
-            text += QLatin1String("\r\n");
+            text += line.ending;
         }
     }
     return codepage::toCp1251(text);
@@ -238,29 +266,43 @@ IniSnapshot::IniSnapshot(std::shared_ptr<const Document> document) : m_document(
 std::shared_ptr<const Document> IniSnapshot::document() const { return m_document; }
 
 // ---------------------------------------------------------------------------
-// The cache of parsed files, revalidated by inode, size and modification time.
+// The cache of parsed files, revalidated by inode, size, modification and change
+// time. A program outside the complex may rewrite a file in place at the same size
+// within one tick of a coarse file-system clock: the change time still moves when
+// it then sets the modification time back, and differs from the one read before
+// unless the rewrite fell in the same tick. Writes of the complex rename a new file
+// into place; the cache keeps the file it parsed open, so that its inode number
+// cannot be given to a later file and such a write always shows as a new inode.
 
 namespace {
+
+bool operator==(const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 struct FileStamp {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = -1;
     timespec modified{};
+    timespec changed{};
 
     bool operator==(const FileStamp &o) const
     {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
-            && modified.tv_nsec == o.modified.tv_nsec;
+        return device == o.device && inode == o.inode && size == o.size && modified == o.modified
+            && changed == o.changed;
     }
 };
+
+FileStamp stampOf(const struct stat &info)
+{
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
 
 std::optional<FileStamp> stampOf(const QByteArray &path)
 {
     struct stat info {};
     if (stat(path.constData(), &info) != 0)
         return std::nullopt;
-    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    return stampOf(info);
 }
 
 std::optional<FileStamp> stampOf(int fd)
@@ -268,12 +310,32 @@ std::optional<FileStamp> stampOf(int fd)
     struct stat info {};
     if (fstat(fd, &info) != 0)
         return std::nullopt;
-    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    return stampOf(info);
 }
+
+// An open descriptor, closed when the last holder lets it go.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : m_fd(fd) {}
+    ~OpenFile() { ::close(m_fd); }
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+struct FileRead {
+    FileStamp stamp;
+    QByteArray bytes;
+    std::shared_ptr<const OpenFile> file;
+};
 
 struct CachedFile {
     FileStamp stamp;
     std::shared_ptr<const Document> document;
+    std::shared_ptr<const OpenFile> file; // holds the inode number (see above)
 };
 
 std::mutex g_cacheMutex;
@@ -286,11 +348,12 @@ const std::shared_ptr<const Document> &emptyDocument()
 }
 
 // Reads the whole file through one descriptor, so that the stamp belongs to the bytes.
-std::optional<std::pair<FileStamp, QByteArray>> readFile(const QByteArray &path)
+std::optional<FileRead> readFile(const QByteArray &path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
+    auto file = std::make_shared<const OpenFile>(fd);
     QByteArray bytes;
     char buffer[65536];
     ssize_t n = 0;
@@ -299,10 +362,9 @@ std::optional<std::pair<FileStamp, QByteArray>> readFile(const QByteArray &path)
             bytes.append(buffer, n);
     }
     const auto stamp = stampOf(fd);
-    ::close(fd);
     if (n < 0 || !stamp)
         return std::nullopt;
-    return std::make_pair(*stamp, bytes);
+    return FileRead{*stamp, bytes, std::move(file)};
 }
 
 std::shared_ptr<const Document> currentDocument(const QString &path)
@@ -317,19 +379,19 @@ std::shared_ptr<const Document> currentDocument(const QString &path)
         if (it != g_cache.end() && it->second.stamp == *stamp)
             return it->second.document;
     }
-    const auto file = readFile(native);
-    if (!file)
+    auto read = readFile(native);
+    if (!read)
         return emptyDocument();
-    auto document = parseIni(file->second);
+    auto document = parseIni(read->bytes);
     std::lock_guard lock(g_cacheMutex);
-    g_cache[path] = CachedFile{file->first, document};
+    g_cache[path] = CachedFile{read->stamp, document, std::move(read->file)};
     return document;
 }
 
-void remember(const QString &path, const FileStamp &stamp, std::shared_ptr<const Document> document)
+void remember(const QString &path, const FileRead &written, std::shared_ptr<const Document> document)
 {
     std::lock_guard lock(g_cacheMutex);
-    g_cache[path] = CachedFile{stamp, std::move(document)};
+    g_cache[path] = CachedFile{written.stamp, std::move(document), written.file};
 }
 
 } // namespace
@@ -405,7 +467,8 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-std::optional<FileStamp> replaceFile(const QString &path, const QByteArray &bytes, mode_t mode)
+// The new file's stamp, with its descriptor still open for the cache.
+std::optional<FileRead> replaceFile(const QString &path, const QByteArray &bytes, mode_t mode)
 {
     static std::atomic<unsigned> counter{0};
     const QByteArray target = QFile::encodeName(path);
@@ -413,14 +476,16 @@ std::optional<FileStamp> replaceFile(const QString &path, const QByteArray &byte
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
         return std::nullopt;
+    auto file = std::make_shared<const OpenFile>(fd);
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const auto stamp = stampOf(fd);
-    ::close(fd);
-    if (!written || !stamp || ::rename(temp.constData(), target.constData()) != 0) {
+    if (!written || ::rename(temp.constData(), target.constData()) != 0) {
         ::unlink(temp.constData());
         return std::nullopt;
     }
-    return stamp;
+    const auto stamp = stampOf(fd); // after the rename, which moves the change time
+    if (!stamp)
+        return std::nullopt;
+    return FileRead{*stamp, bytes, std::move(file)};
 }
 
 void writeKey(Document &document, const QString &sectionName, const QString &key, const QString &value)
@@ -443,7 +508,9 @@ void writeKey(Document &document, const QString &sectionName, const QString &key
     const auto it = section->keyIndex.constFind(fold(key));
     if (it != section->keyIndex.cend()) {
         Line &line = section->lines[static_cast<std::size_t>(*it)];
-        line = parseLine(line.key + QLatin1Char('=') + value); // the key keeps its spelling
+        const QString ending = line.ending;
+        line = parseLine(line.key + QLatin1Char('=') + value); // the key keeps its spelling and line end
+        line.ending = ending;
         return;
     }
     // New keys go after the section's last non-blank line, before blank separators.
@@ -604,6 +671,11 @@ bool IniFile::rewriteLines(const std::function<QString(const QString &line)> &ed
 
 bool IniFile::changeLocked(const std::function<bool(Document &document)> &change, bool createMissing)
 {
+    // An empty name resolves to a folder: refuse before the lock file is made beside it.
+    if (m_path.isEmpty() || QFileInfo(m_path).isDir()) {
+        qWarning("profile: refused to write an ini file without a name (%s)", qPrintable(m_path));
+        return false;
+    }
     WriteLock lock(m_path);
     if (!lock.locked())
         return false;
@@ -614,7 +686,7 @@ bool IniFile::changeLocked(const std::function<bool(Document &document)> &change
         return false; // unreadable: never replace what we could not read
     if (!existing && !createMissing)
         return true;
-    const QByteArray before = existing ? existing->second : QByteArray();
+    const QByteArray before = existing ? existing->bytes : QByteArray();
     auto document = std::make_shared<Document>(*parseIni(before));
     if (!change(*document))
         return false;
@@ -624,12 +696,12 @@ bool IniFile::changeLocked(const std::function<bool(Document &document)> &change
 
     struct stat info {};
     const mode_t mode = ::stat(native.constData(), &info) == 0 ? (info.st_mode & 07777) : 0644;
-    const auto stamp = replaceFile(m_path, after, mode);
-    if (!stamp) {
+    const auto written = replaceFile(m_path, after, mode);
+    if (!written) {
         qWarning("profile: cannot write %s", qPrintable(m_path));
         return false;
     }
-    remember(m_path, *stamp, std::move(document));
+    remember(m_path, *written, std::move(document));
     return true;
 }
 

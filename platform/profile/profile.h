@@ -18,10 +18,11 @@
 // - a write creates file, section and key; removing a key or a section is a write;
 // - sections and keys enumerate in file order; section enumeration ends at the
 //   first empty name, so a "[]" header hides the sections after it.
-// On disk the files are code page 1251 with CR LF line ends.
+// On disk the files are code page 1251. CR LF, LF and a lone CR each end a line;
+// a rewrite keeps each line's own end and ends new lines with CR LF.
 //
 // A read sees what other programs wrote before it: the parsed file is kept and
-// parsed again only when its inode, size or modification time changed. Every write
+// parsed again only when its inode, size, modification or change time changed. Every write
 // takes an exclusive lock on "<file>.lock", re-reads the file, changes it, writes a
 // temporary file and renames it over the old one, so that no write of another
 // program is lost. A value, key or section name with a control character (a line

@@ -324,7 +324,8 @@ void MainDialog::SendChannelMap()
     const winmsg::Hwnd dispatcher = winmsg::FindWindow(QString(), QString::fromUtf16(Caption::Dispatcher));
     if (dispatcher == 0)
         return;
-    winmsg::SendCopyData(dispatcher, m_window.hwnd(), 0, m_engine.channels().computerMap().channelMap().toBytes());
+    // wParam 0: the dispatcher knows the scanner by its process, not by a handle it is sent.
+    winmsg::SendCopyData(dispatcher, 0, 0, m_engine.channels().computerMap().channelMap().toBytes());
 }
 
 void MainDialog::StartRequest() { m_engine.StartRequest(ReadForm()); }

@@ -119,6 +119,29 @@ TEST_F(ChannelSettings, MireldaComputerOnADirectLine)
     EXPECT_EQ(s.runs[0].gasReportPath, "c:\\gas\\run1.txt");
 }
 
+TEST_F(ChannelSettings, Gost2005HoldsForEveryComputerThatCalculatesToIt)
+{
+    const struct {
+        const char *type;
+        bool gost2005;
+        int staticRecordSize; // 's' of firmware below 45
+    } cases[] = {
+        {"mirelda", true, 123}, {"PENDREL", true, 123}, {"DELVANE", true, 123},
+        {"cosvari", true, 0},   {"TARVENIX", false, 67}, {"pelmark", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        writeIni(QStringLiteral("[qor1]\ncom=1\nconnect=DIRECT\nbaudRate=9600\ntype=%1\nnVersPO=30\ngost2005=1\n")
+                     .arg(QLatin1String(c.type)));
+        const auto channel = channelOf(1);
+        EXPECT_EQ(channel->settings().facts.gost2005, c.gost2005);
+        if (c.staticRecordSize != 0) {
+            channel->SetRequest(1, 's', false, {});
+            EXPECT_EQ(channel->GetRecordSize(), c.staticRecordSize);
+        }
+    }
+}
+
 TEST_F(ChannelSettings, PendrelEepromComputerOnAPhoneLine)
 {
     const auto channel = channelOf(2);

@@ -508,6 +508,29 @@ TEST_F(Requests, TheKeptConnectionServesTheNextRequestUntilItsTimeIsOver)
     EXPECT_EQ(line.connections(), 2);
 }
 
+// [groups] recent = 1: an hourly read from the adapter's answer sends the records
+// after it, and the record at it too when the answer is the pipe's start
+// (BaseDepth 2): the table holds nothing there yet.
+class RecentRecords : public Requests {
+protected:
+    // Records of 30 days from 1 May 2024 00:00, which the adapter answers.
+    qsizetype hourlyRecordsSent(int monthBase)
+    {
+        startAdapter(QStringLiteral("%1,0").arg(storedUpTo(at(2024, 5, 1))));
+        device(mirelda()).archives().generate('r', at(2024, 5, 1), kHour, 24 * 30);
+        onTcp(QStringLiteral("YearBase=2024\nMonthBase=%1\n").arg(monthBase), QStringLiteral("recent=1\n"));
+        run(form('r'));
+        qsizetype bytes = 0;
+        for (const winmsg::Message &packet : receivedOf(kAdapter, WM_COPYDATA))
+            bytes += packet.data.size();
+        return bytes / 29;
+    }
+};
+
+TEST_F(RecentRecords, AReadFromThePipesStartKeepsTheRecordAtTheStart) { EXPECT_EQ(hourlyRecordsSent(5), 720); }
+
+TEST_F(RecentRecords, AReadFromAStoredRecordLeavesThatRecordBehind) { EXPECT_EQ(hourlyRecordsSent(4), 719); }
+
 // A database that is missing is started, and the query goes to it.
 TEST_F(Requests, AMissingAdapterIsStartedAndThenAsked)
 {

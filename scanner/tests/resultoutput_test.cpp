@@ -13,12 +13,14 @@
 #include "scanner/paging.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QProcess>
 #include <QThread>
 #include <QtEndian>
 
 #include <csignal>
+#include <thread>
 
 namespace qm::scanner {
 namespace {
@@ -367,6 +369,41 @@ TEST_F(ResultRoad, AnUnansweredPacketCountsAsNotStored)
         QThread::msleep(10);
     QThread::msleep(200);
     EXPECT_EQ(received(kAdapter).size(), 1);
+}
+
+// A stop wakes the pause between tries at once, and the refused packet is not
+// tried again; a result sent after the stop still gets its first try.
+TEST_F(ResultRoad, AStopCutsThePausesBetweenTriesShort)
+{
+    PacketRoadOptions options;
+    options.attempts = 5;
+    options.retryPause = 1s;
+    road = std::make_shared<PacketRoad>(options);
+    startStandin(kAdapter, QStringLiteral("-1,-1,-1,-1,-1,0"));
+    device({Protocol::Mirelda, kAddress, 30, 1}).archives().generate('d', at(2024, 3, 1), kDay, 5);
+    connect({});
+    ResultOutput result(road, false);
+    ASSERT_TRUE(read(result, 'd', period(at(2024, 3, 1), at(2024, 5, 1))));
+
+    QElapsedTimer took;
+    took.start();
+    std::thread stopper([this] {
+        std::this_thread::sleep_for(200ms);
+        channel->stopSignal().request();
+    });
+    EXPECT_FALSE(result.SendArchiveResults(*channel));
+    stopper.join();
+    EXPECT_LT(took.elapsed(), 700);
+    EXPECT_EQ(received(kAdapter).size(), 1);
+    EXPECT_EQ(logCount(QString::fromUtf8("в БД передано 0 из 5 записей, передача прервана (KALMET не принял пакет)")), 1);
+
+    channel->stopSignal().clear();
+    ResultOutput handOver(road, false);
+    ASSERT_TRUE(read(handOver, 'd', period(at(2024, 3, 1), at(2024, 5, 1))));
+    channel->stopSignal().request();
+    EXPECT_FALSE(handOver.SendArchiveResults(*channel));
+    EXPECT_EQ(received(kAdapter).size(), 2);
+    channel->stopSignal().clear();
 }
 
 // Monthly records are archive records like the others: they reach the database.

@@ -80,6 +80,22 @@ TEST_F(ResultRecords, RecordsLaterThanTheBegin)
     EXPECT_TRUE(newer({24, 5, 10, 8, 0, 0}));
 }
 
+// A begin that is the pipe's start, not a stored record: the record at it is sent,
+// a Tarvenix daily record of the begin day too.
+TEST_F(ResultRecords, TheRecordAtThePipesStartIsSent)
+{
+    computer("type=MIRELDA\nnVersPO=30\n", 'r', begins(24, 5, 1));
+    channel->work().beginIsPipeStart = true;
+    EXPECT_TRUE(newer({5, 1, 24, 0, 0, 0}));
+    EXPECT_FALSE(newer({4, 30, 24, 23, 0, 0}));
+
+    computer("type=TARVENIX\n", 'd', begins(24, 5, 1));
+    channel->work().beginIsPipeStart = true;
+    EXPECT_TRUE(newer({5, 1, 24, 0, 0, 0}));
+    channel->SetRequest(1, 'd', true, begins(24, 5, 1)); // a new request forgets it
+    EXPECT_FALSE(newer({5, 1, 24, 0, 0, 0}));
+}
+
 TEST_F(ResultRecords, ControllerRecordsBeginWithTheYear)
 {
     computer("type=PELMARK\nnVersPO=6\n", 'H', begins(24, 5, 10, 9));

@@ -156,10 +156,19 @@ void ParamEditorDialog::setEditable(QWidget *control, bool editable)
     edit->setPalette(colours);
 }
 
-void ParamEditorDialog::lockConstruction(std::initializer_list<QWidget *> controls)
+void ParamEditorDialog::lockConstruction(const std::vector<QWidget *> &controls)
 {
-    for (QWidget *control : controls)
+    for (QWidget *control : controls) {
+        if (!control)
+            continue;
         setEditable(control, constructionEditable());
+        m_construction.insert(control);
+    }
+}
+
+bool ParamEditorDialog::keepsDeviceValue(const QWidget *control) const
+{
+    return !constructionEditable() && m_construction.contains(control);
 }
 
 void ParamEditorDialog::write()

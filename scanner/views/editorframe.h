@@ -4,11 +4,12 @@
 #include "scanner/views/dialogcontext.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
+#include <vector>
 
 class QFormLayout;
 class QLabel;
@@ -147,8 +148,12 @@ public:
 
     // An edit becomes read-only, any other control disabled, unless `editable`.
     static void setEditable(QWidget *control, bool editable);
-    // The construction fields: editable only with [groups] stat.
-    void lockConstruction(std::initializer_list<QWidget *> controls);
+    // The construction fields: editable only with [groups] stat. Null controls are
+    // passed over.
+    void lockConstruction(const std::vector<QWidget *> &controls);
+    // A locked construction field goes back to the device as the device sent it,
+    // unchecked: a value outside its range must not block the other fields' write.
+    bool keepsDeviceValue(const QWidget *control) const;
 
 protected:
     virtual WriteHeader writeHeader() const = 0;
@@ -164,6 +169,7 @@ private:
     const bool m_swap;
     QVBoxLayout *m_body;
     QFormLayout *m_form;
+    QSet<const QWidget *> m_construction;
 };
 
 } // namespace qm::scanner

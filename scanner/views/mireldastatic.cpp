@@ -250,12 +250,8 @@ private:
 
     void lock()
     {
-        lockConstruction({m_name, m_pipe, m_orifice, m_roughness, m_threshold, m_tapping->group()});
-        for (QLineEdit *expansion : {m_orificeExpansion, m_pipeExpansion})
-            if (expansion)
-                setEditable(expansion, constructionEditable());
-        if (m_counter)
-            setEditable(m_cutoff, constructionEditable());
+        lockConstruction({m_name, m_pipe, m_orifice, m_roughness, m_threshold, m_tapping->group(), m_orificeExpansion,
+                          m_pipeExpansion, m_counter ? m_cutoff : nullptr});
         setEditable(m_atmosphere, channel().RunIsGaugePressure());
     }
 
@@ -273,10 +269,12 @@ private:
 
     bool composeWrite(EditorWrite &write) override
     {
+        // The copied block already holds every locked field as the device sent it.
         write.copyReplyBlock(at(m_common.name), m_delvane ? m_layout.delvaneBlock : m_layout.block);
-        if (!write.readText(m_name, frameAt(m_common.name)))
+        if (!keepsDeviceValue(m_name) && !write.readText(m_name, frameAt(m_common.name)))
             return false;
-        write.putByte(frameAt(m_common.tapping), m_tapping->byte());
+        if (!keepsDeviceValue(m_tapping->group()))
+            write.putByte(frameAt(m_common.tapping), m_tapping->byte());
         if (channel().RunIsGaugePressure() && !read(write, m_atmosphere, m_common.atmosphere, 630, 800))
             return false;
         if (!readGasQuality(write))
@@ -286,7 +284,7 @@ private:
 
     bool read(EditorWrite &write, QLineEdit *edit, int offset, double low, double high)
     {
-        return write.readFloat(edit, frameAt(offset), low, high);
+        return keepsDeviceValue(edit) || write.readFloat(edit, frameAt(offset), low, high);
     }
 
     bool readGasQuality(EditorWrite &write)

@@ -144,30 +144,45 @@ private:
 
     void lock()
     {
-        lockConstruction({m_name, m_pipe, m_orifice, m_oneSensor, m_lower, m_upper, m_threshold,
-                          m_tapping->group()});
-        std::vector<QWidget *> more = {m_edgeRadius, m_interval, m_roughness, m_pipeExpansion, m_orificeExpansion};
-        more.insert(more.end(), m_limits.begin(), m_limits.end());
-        more.insert(more.end(), m_pipeCoefficients.begin(), m_pipeCoefficients.end());
-        more.insert(more.end(), m_orificeCoefficients.begin(), m_orificeCoefficients.end());
-        more.insert(more.end(), m_gradeLists.begin(), m_gradeLists.end());
-        for (QWidget *control : more)
-            if (control)
-                setEditable(control, constructionEditable());
+        std::vector<QWidget *> construction = {m_name,       m_pipe,          m_orifice,       m_oneSensor,
+                                               m_lower,      m_upper,         m_threshold,     m_tapping->group(),
+                                               m_edgeRadius, m_interval,      m_roughness,     m_pipeExpansion,
+                                               m_orificeExpansion};
+        construction.insert(construction.end(), m_limits.begin(), m_limits.end());
+        construction.insert(construction.end(), m_pipeCoefficients.begin(), m_pipeCoefficients.end());
+        construction.insert(construction.end(), m_orificeCoefficients.begin(), m_orificeCoefficients.end());
+        construction.insert(construction.end(), m_gradeLists.begin(), m_gradeLists.end());
+        lockConstruction(construction);
+    }
+
+    // A locked field's bytes go back from the reply, where the frame has them 16
+    // bytes further on (behind the password).
+    void keepReplyBytes(EditorWrite &write, int offset, int count) const
+    {
+        write.frame().putBytes(offset + kToFrame, reply() + offset, count);
     }
 
     WriteHeader writeHeader() const override { return {.length = quindle() ? 113 : 84, .function = 3}; }
 
     bool read(EditorWrite &write, QLineEdit *edit, int offset, Limit limit)
     {
+        if (keepsDeviceValue(edit)) {
+            keepReplyBytes(write, offset, 4);
+            return true;
+        }
         return write.readFloat(edit, offset + kToFrame, limit.low, limit.high);
     }
 
     bool composeWrite(EditorWrite &write) override
     {
-        if (!write.readText(m_name, 5 + kToFrame))
+        if (keepsDeviceValue(m_name))
+            keepReplyBytes(write, 5, 16);
+        else if (!write.readText(m_name, 5 + kToFrame))
             return false;
-        write.putByte(65 + kToFrame, m_tapping->byte());
+        if (keepsDeviceValue(m_tapping->group()))
+            keepReplyBytes(write, 65, 1);
+        else
+            write.putByte(65 + kToFrame, m_tapping->byte());
         if (quindle())
             write.putByte(66 + kToFrame, m_absolute->isChecked() ? 1 : 0);
         if (!readAtmosphere(write) || !read(write, m_density, 21, {0.55, 1.1}) || !read(write, m_co2, 25, {0, 10})
@@ -201,7 +216,7 @@ private:
     {
         if (showsOrificeAge()) {
             // The hidden one-sensor correction goes back as the device holds it.
-            write.frame().putBytes(49 + kToFrame, reply() + 49, 4);
+            keepReplyBytes(write, 49, 4);
             return read(write, m_edgeRadius, 53, {0, 0.5}) && read(write, m_interval, 57, {0, 10});
         }
         return read(write, m_oneSensor, 49, {0, 100}) && read(write, m_lower, 53, {0, 100})

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm::profile {
@@ -137,6 +139,19 @@ TEST_F(Profile, WritesKeepTheRestOfTheFileAsItWas)
     EXPECT_EQ(bytesOnDisk(), QByteArray("; keep me\r\n[a]\r\nx = 1 ; note\r\nz=3\r\n\r\n[b]\r\ny=2\r\n"));
 }
 
+TEST_F(Profile, ALoneCrEndsALineAndARewriteKeepsEachLinesEnd)
+{
+    IniFile ini(write("[a]\rx=1\r[b]\r\ny=2\nz=3"));
+    EXPECT_EQ(ini.readInt("a", "x", -1), 1);
+    EXPECT_EQ(ini.readInt("b", "y", -1), 2);
+    EXPECT_EQ(ini.readInt("b", "z", -1), 3);
+    EXPECT_EQ(ini.sectionNames(), QStringList({"a", "b"}));
+
+    ASSERT_TRUE(ini.writeString("a", "x", "10"));
+    ASSERT_TRUE(ini.writeString("a", "w", "4"));
+    EXPECT_EQ(bytesOnDisk(), QByteArray("[a]\rx=10\rw=4\r\n[b]\r\ny=2\nz=3\r\n"));
+}
+
 TEST_F(Profile, ControlCharactersAreRefusedAndNothingIsWritten)
 {
     IniFile ini(write("[qor1]\r\nname=old\r\n"));
@@ -189,6 +204,46 @@ TEST_F(Profile, ReadsSeeWhatAnotherWriterChanged)
     file.write("3");
     file.close();
     EXPECT_EQ(reader.readInt("groups", "watch", 0), 3);
+}
+
+TEST_F(Profile, ARewriteInPlaceThatKeepsSizeAndModificationTimeIsStillSeen)
+{
+    IniFile reader(write("[groups]\r\nwatch=1\r\n"));
+    EXPECT_EQ(reader.readInt("groups", "watch", 0), 1);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+
+    // What a coarse file-system clock shows of a rewrite within one tick.
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(QByteArray("[groups]\r\nwatch=").size());
+    file.write("4");
+    file.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), times, 0), 0);
+
+    EXPECT_EQ(reader.readInt("groups", "watch", 0), 4);
+}
+
+TEST_F(Profile, EveryWriteOfAnotherProgramShowsAsANewFile)
+{
+    IniFile reader(write("[counter]\r\nvalue=10\r\n"));
+    const auto inode = [this] {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(path()).constData(), &info), 0);
+        return info.st_ino;
+    };
+    for (int round = 0; round < 20; ++round) {
+        EXPECT_EQ(reader.readInt("counter", "value", -1), 10 + 2 * round);
+        const ino_t read = inode();
+        // Two writes of the same size in a row: the second must not get the inode
+        // number of the file the reader parsed.
+        QProcess writer;
+        writer.start(helperPath("ini_counter"), {path(), "2"});
+        ASSERT_TRUE(writer.waitForFinished(10000));
+        ASSERT_EQ(writer.exitCode(), 0);
+        EXPECT_NE(inode(), read) << "round " << round;
+    }
 }
 
 TEST_F(Profile, ABatchOf2000KeysIsOneRename)
@@ -307,6 +362,19 @@ TEST_F(Profile, BareNamesResolveInTheConfigurationFolder)
     EXPECT_EQ(iniLocation("new.ini"), dir.filePath("new.ini"));
     qunsetenv("QUELMAR_CONFIG_DIR");
     EXPECT_EQ(iniLocation(dir.filePath("WIN.ini")), dir.filePath("Win.INI"));
+}
+
+TEST_F(Profile, AWriteWithoutAFileNameIsRefusedBeforeAnyFileIsTouched)
+{
+    const QString config = dir.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    qputenv("QUELMAR_CONFIG_DIR", QFile::encodeName(config));
+    IniFile unnamed(iniLocation(QString()));
+    qunsetenv("QUELMAR_CONFIG_DIR");
+    EXPECT_FALSE(unnamed.writeString("groups", "watch", "1"));
+    EXPECT_FALSE(unnamed.rewriteLines([](const QString &line) { return line; }));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList("config"));
+    EXPECT_TRUE(QDir(config).isEmpty());
 }
 
 } // namespace

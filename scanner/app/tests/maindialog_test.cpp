@@ -154,6 +154,7 @@ TEST_F(ChannelMapTest, MapGoesToTheDispatcherOnlyWhileItRuns)
     ASSERT_EQ(received.size(), 1);
     const winmsg::Message &map = received[0];
     EXPECT_EQ(map.msg, WM_COPYDATA);
+    EXPECT_EQ(map.wParam, 0u);
     EXPECT_EQ(map.dwData, 0u);
     ASSERT_EQ(map.data.size(), 29016);
     const auto entries = ChannelMap::entriesFromBytes(map.data);

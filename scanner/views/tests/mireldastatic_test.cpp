@@ -166,6 +166,23 @@ TEST_F(MireldaStatic, BasicGasRunWritesOverTheCopiedBlock)
     EXPECT_EQ(written(92).toHex(' ').toStdString(), frame.toHex(' ').toStdString());
 }
 
+// Without [groups] stat the locked construction fields go back as the device sent
+// them, unchecked, from the copied block: the name padded with zeros stays so, and
+// a pipe of 2000 mm and a threshold of 20000 do not block the write.
+TEST_F(MireldaStatic, LockedFieldsGoBackAsTheDeviceSentThem)
+{
+    Reply reply = basicReply(true);
+    reply.put(5, codepage::toCp866(QString::fromUtf8("Нитка 2")) + QByteArray(9, '\0'));
+    reply.f(33, 2000.0f).f(65, 20000.0f);
+    open(QStringLiteral("nVersPO=30\ncompress=1"), reply, makeMireldaStaticParams);
+    editor->type(kDensity, QStringLiteral("0.7"));
+    editor->pressWrite();
+    ASSERT_EQ(editor->result(), QDialog::Accepted) << editor->boxes().join('\n').toStdString();
+    QByteArray frame = frameOf(head(0xAA, 92), reply, 5, 69, 92);
+    putFloat(frame, 37, 0.7f, true);
+    EXPECT_EQ(written(92).toHex(' ').toStdString(), frame.toHex(' ').toStdString());
+}
+
 // With [qorN] compress 0 the gas limits are 0.55..1.1, 0..10, 0..16.
 TEST_F(MireldaStatic, BasicGasLimitsFollowCompress)
 {

@@ -102,6 +102,32 @@ TEST_F(TarvenixStatic, AbsoluteTransmitterWritesZeroAtmosphere)
     EXPECT_EQ(written(84).toHex(' ').toStdString(), frame.toHex(' ').toStdString());
 }
 
+// Without [groups] stat the locked construction fields go back as the device sent
+// them, unchecked: a pipe of 2000 mm and a name padded with zeros do not block the
+// write of the gas quality.
+TEST_F(TarvenixStatic, LockedFieldsGoBackAsTheDeviceSentThem)
+{
+    open(QStringLiteral("type=TARVENIX"), makeTarvenixStaticParams);
+    reply.replace(5, 16, codepage::toCp866(QString::fromUtf8("Восток")) + QByteArray(10, '\0'));
+    reply.replace(33, 4, floatBytes(2000.0f, false));
+    reply.replace(61, 4, floatBytes(20000.0f, false));
+    computer->setReply(reply);
+    editor.reset();
+    editor = std::make_unique<DialogDriver>(makeTarvenixStaticParams(computer->channel(), computer->context()));
+    editor->type(kDensity, QStringLiteral("0.7"));
+    editor->pressWrite();
+    ASSERT_EQ(editor->result(), QDialog::Accepted) << editor->boxes().join('\n').toStdString();
+    QByteArray frame = frameOf(reply, 84);
+    frame.replace(37, 4, floatBytes(0.7f, false));
+    EXPECT_EQ(written(84).toHex(' ').toStdString(), frame.toHex(' ').toStdString());
+
+    // With stat the same values are the operator's, and checked.
+    open(QStringLiteral("type=TARVENIX"), makeTarvenixStaticParams, QStringLiteral("stat=1"));
+    editor->type(kPipeDiameter, QStringLiteral("2000"));
+    editor->pressWrite();
+    EXPECT_FALSE(editor->result());
+}
+
 // flow set: the edge radius and interval take the corrections' offsets (0.6 is
 // refused); flow 0: the corrections (50 accepted), the radius hidden.
 TEST_F(TarvenixStatic, QuindleFlowChoosesTheSharedFields)
