@@ -35,6 +35,7 @@ QString word(const ThreeLanguageText &text, const Scope &scope)
 {
     return inLanguage(text, scope.pipe.Language);
 }
+
 QString word(const TwoLanguageText &text, const Scope &scope)
 {
     return inLanguage(text, scope.pipe.Language);
@@ -44,6 +45,7 @@ int subType(const Scope &scope)
 {
     return scope.args.T_PARAM;
 }
+
 QString shortName(const Scope &scope, int index)
 {
     return wordAt(scope.shortNames, index);
@@ -60,22 +62,27 @@ QString case1(Scope &s)
 {
     return s.args.Case1;
 }
+
 QString case1Case2(Scope &s)
 {
     return s.args.Case1 + " " + s.args.Case2;
 }
+
 QString case1Param(Scope &s)
 {
     return s.args.Case1 + " " + s.args.Param;
 }
+
 QString case1Param2(Scope &s)
 {
     return case1Param(s) + " " + s.args.Case2;
 }
+
 QString case1Param2Value(Scope &s)
 {
     return case1Param2(s) + " " + s.value;
 }
+
 QString case1Syst(Scope &s)
 {
     return s.args.Case1 + " " + s.args.Syst;
@@ -85,14 +92,17 @@ QString case1Short(Scope &s)
 {
     return s.args.Case1 + " " + shortName(s, subType(s));
 }
+
 QString case1ShortCase2(Scope &s)
 {
     return case1Short(s) + " " + s.args.Case2;
 }
+
 QString case1NumberCase2(Scope &s)
 {
     return s.args.Case1 + " " + QString::number(subType(s)) + " " + s.args.Case2;
 }
+
 QString case1ValueUnit(Scope &s)
 {
     return s.args.Case1 + " " + s.value + " " + s.pipe.MassOrVolUnit;
@@ -271,14 +281,17 @@ QString pressureLimitNorm(Scope &s)
 {
     return pressureLimit(s, true);
 }
+
 QString pressureLimitPlain(Scope &s)
 {
     return pressureLimit(s, false);
 }
+
 QString atmosphericNorm(Scope &s)
 {
     return atmosphericPressure(s, true);
 }
+
 QString atmosphericPlain(Scope &s)
 {
     return atmosphericPressure(s, false);
@@ -378,6 +391,7 @@ QString ultrasonicEnd(Scope &s)
 {
     return ultrasonic(s, false);
 }
+
 QString ultrasonicStart(Scope &s)
 {
     return ultrasonic(s, true);

@@ -131,30 +131,37 @@ QString number16Form(const RawValue &v, const Scope &)
 {
     return QString::number(number16(v));
 }
+
 QString number16Wide(const RawValue &v, const Scope &)
 {
     return format::asprintf("%6d", number16(v));
 }
+
 QString number32Form(const RawValue &v, const Scope &)
 {
     return QString::number(number32(v));
 }
+
 QString twoDigitsForm(const RawValue &v, const Scope &)
 {
     return twoDigits(v.bytes[0]);
 }
+
 QString zeroPadded(const RawValue &v, const Scope &)
 {
     return format::asprintf("%.2d", v.bytes[0]);
 }
+
 QString decimalByte(const RawValue &v, const Scope &)
 {
     return QString::number(v.bytes[0]);
 }
+
 QString hexByte(const RawValue &v, const Scope &)
 {
     return format::asprintf("%.2x", v.bytes[0]);
 }
+
 QString hexBytesForm(const RawValue &v, const Scope &)
 {
     return hexBytes(v);
@@ -184,6 +191,7 @@ QString fixed3(const RawValue &v, const Scope &)
 {
     return trimmedReal("%9.3f", v.real);
 }
+
 QString fixed7(const RawValue &v, const Scope &)
 {
     return trimmedReal("%9.7f", v.real);
@@ -293,31 +301,38 @@ QString probeKind(const RawValue &v, const Scope &)
 {
     return text(v.bytes[0] != 0 ? "ANNUBAR" : "ITABAR");
 }
+
 QString itabarModel(const RawValue &v, const Scope &)
 {
     return wordAt(interventions::kItabarModels, v.bytes[0]);
 }
+
 QString probeWidth(const RawValue &v, const Scope &)
 {
     return wordAt(interventions::kProbeWidths, v.bytes[0]);
 }
+
 QString modbusByteOrder(const RawValue &v, const Scope &)
 {
     // The scanner's list ends in an empty word for the bytes past it.
     return wordAt(interventions::kModbusByteOrders, v.bytes[0]);
 }
+
 QString modbusMode(const RawValue &v, const Scope &)
 {
     return wordAt(interventions::kModbusModes, v.bytes[0]);
 }
+
 QString replyByteOrder(const RawValue &v, const Scope &)
 {
     return wordAt(interventions::kReplyByteOrders, v.bytes[0]);
 }
+
 QString ultrasonicMeter(const RawValue &v, const Scope &)
 {
     return wordAt(interventions::kUltrasonicMeters, v.bytes[0]);
 }
+
 QString baudRate(const RawValue &v, const Scope &)
 {
     return wordAt(interventions::kBaudRates, v.bytes[0]);
@@ -331,10 +346,12 @@ QString pressureUnit(const RawValue &v, const Scope &)
 {
     return wordAt(kPressureUnits, v.bytes[0]);
 }
+
 QString differentialUnit(const RawValue &v, const Scope &)
 {
     return wordAt(kDifferentialUnits, v.bytes[0]);
 }
+
 QString atmosphereUnit(const RawValue &v, const Scope &)
 {
     return wordAt(kAtmosphereUnits, v.bytes[0]);
@@ -362,6 +379,7 @@ QString measuredToConstant(const RawValue &v, const Scope &scope)
 {
     return v.isNew ? generalReal(v.real) : scope.texts.TxtMeasure;
 }
+
 QString constantToMeasured(const RawValue &v, const Scope &scope)
 {
     return v.isNew ? scope.texts.TxtMeasure : generalReal(v.real);
@@ -377,6 +395,7 @@ QString measurementToConstant(const RawValue &v, const Scope &)
 {
     return v.isNew ? realIn("%9.4f", v.real) : text(interventions::kMeasurement);
 }
+
 QString constantToMeasurement(const RawValue &v, const Scope &)
 {
     return v.isNew ? text(interventions::kMeasurement) : realIn("%9.4f", v.real);
@@ -595,10 +614,12 @@ QString pressureUnitName(const QString &name, const Scope &scope)
 {
     return name + " " + scope.pipe.PressureUnitText;
 }
+
 QString temperatureUnitName(const QString &name, const Scope &scope)
 {
     return name + " " + scope.pipe.TempUnitText;
 }
+
 QString densityUnitName(const QString &name, const Scope &)
 {
     return name + " кг/м3";

@@ -24,6 +24,7 @@ QString channelPart(const Scope &s)
 {
     return s.args.Case1 + " (" + wordAt(kChannelNames, s.channel) + ")";
 }
+
 QString parameterPart(const Scope &s)
 {
     return "(" + wordAt(s.shortNames, s.args.Dop_Cod1) + ")";
@@ -33,14 +34,17 @@ QString case1(const Scope &s)
 {
     return s.args.Case1;
 }
+
 QString accessLine(const Scope &s)
 {
     return channelPart(s);
 }
+
 QString commandLine(const Scope &s)
 {
     return channelPart(s) + " " + parameterPart(s) + " (ком." + QString::number(s.args.Dop_Cod2) + ")";
 }
+
 QString parameterLine(const Scope &s)
 {
     return s.args.Case1 + " " + parameterPart(s);
