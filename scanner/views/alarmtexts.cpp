@@ -1,7 +1,7 @@
 #include "scanner/views/alarmtexts.h"
 
 #include "scanner/fieldtext.h"
-#include "scanner/views/alarmtables.h"
+#include "common/alarmtables.h"
 
 #include <algorithm>
 #include <iterator>

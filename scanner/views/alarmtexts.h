@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // The texts of alarm records, one decoder per device family (tables in
-// alarmtables.h). A value named in a text is the record's float field by
+// common/alarmtables.h). A value named in a text is the record's float field by
 // FormatFloatAuto (scale 1, no unit).
 namespace qm::scanner {
 

@@ -2,7 +2,7 @@
 
 #include "scanner/fieldtext.h"
 #include "scanner/views/fieldformat.h"
-#include "scanner/views/interventiontables.h"
+#include "common/interventiontables.h"
 
 #include <algorithm>
 #include <bit>

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Names and values of the parameters an intervention record reports, per device
-// family and type (tables in interventiontables.h). A value is the record's raw
+// family and type (tables in common/interventiontables.h). A value is the record's raw
 // 4-byte field: Tarvenix-family and Cosvari values are little-endian, Mirelda
 // values follow the computer's byte order (`swap`).
 namespace qm::scanner {

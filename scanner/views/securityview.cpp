@@ -3,7 +3,7 @@
 #include "scanner/channel.h"
 #include "scanner/fieldtext.h"
 #include "scanner/views/listdialog.h"
-#include "scanner/views/securitytables.h"
+#include "common/securitytables.h"
 
 #include <iterator>
 

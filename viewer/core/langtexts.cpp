@@ -2,6 +2,7 @@
 
 #include "platform/format/regional.h"
 #include "viewer/core/chromtexts.h"
+#include "viewer/core/eventtexts.h"
 #include "viewer/core/texttables.h"
 
 namespace qm::viewer {
@@ -348,6 +349,7 @@ LangTexts InitLanguageTexts(UiLanguage language)
     fillTexts(texts.GasPassportTexts, kGasPassportTexts, language);
     fillTexts(texts.TxtPipeCountWords, kPipeCountWords, language);
     fillTexts(texts.TxtAlarmSumCaptions, kAlarmSumCaptions, language);
+    InitEventDecoderTexts(texts);
     InitChromatographTexts(texts);
     return texts;
 }

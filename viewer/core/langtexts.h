@@ -64,6 +64,14 @@ struct LangTexts {
     // The total alarm duration and the duration on unauthorised constants.
     std::array<QString, 2> TxtAlarmSumCaptions;
 
+    // The alarm decoder's sub-types: the magnetic-field signs by T_PARAM 1..3 at
+    // index 0..2, the battery states by T_PARAM 0..4, and what a device
+    // re-initialised by T_PARAM 0..39 (texts as stored, double and trailing blanks
+    // included).
+    std::array<QString, 3> MagnetFieldTexts;
+    std::array<QString, 5> BatteryTexts;
+    std::array<QString, 40> ReinitObjectTexts;
+
     // The chromatograph family. The English set repeats the Russian one except for
     // the calibration and status captions and the status texts of analysis records.
     QString TxtCalibrationQuality, TxtControllerStatus;

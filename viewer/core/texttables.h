@@ -39,4 +39,15 @@ void fillMembers(LangTexts &texts, const MemberText<Text> (&table)[N], UiLanguag
         texts.*row.member = inLanguage(row.text, language);
 }
 
+// The word of a table at an index; past either end of the table, an empty word.
+template <std::size_t N> QString wordAt(const std::array<QString, N> &words, int index)
+{
+    return index >= 0 && std::size_t(index) < N ? words[std::size_t(index)] : QString();
+}
+
+template <std::size_t N> QString wordAt(const char *const (&words)[N], int index)
+{
+    return index >= 0 && std::size_t(index) < N ? QString::fromUtf8(words[index]) : QString();
+}
+
 } // namespace qm::viewer

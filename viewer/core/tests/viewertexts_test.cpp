@@ -188,6 +188,9 @@ template <typename Check> void forEachTable(const LangTexts &t, Check check)
     table("GasPassportTexts", t.GasPassportTexts);
     table("TxtPipeCountWords", t.TxtPipeCountWords);
     table("TxtAlarmSumCaptions", t.TxtAlarmSumCaptions);
+    table("MagnetFieldTexts", t.MagnetFieldTexts);
+    table("BatteryTexts", t.BatteryTexts);
+    table("ReinitObjectTexts", t.ReinitObjectTexts);
     table("ChromAnalysisStatusTexts", t.ChromAnalysisStatusTexts);
     table("ChromDiagnosticTexts", t.ChromDiagnosticTexts);
     table("ChromStatusShortTexts", t.ChromStatusShortTexts);

@@ -1,10 +1,10 @@
 #pragma once
 
 // The complex's alarm texts of the three device families, as data: the scanner's
-// alarm lists decode with them (alarmtexts.h), and they are kept here unchanged so
-// that every other reader of alarm records can take them as they stand. Texts are
-// UTF-8 printf formats.
-namespace qm::scanner::alarms {
+// alarm lists decode with them (scanner/views/alarmtexts.h), and they are kept
+// here unchanged so that every other reader of alarm records can take them as they
+// stand. Texts are UTF-8 printf formats.
+namespace qm::alarms {
 
 // Tarvenix family: input names (an input number above 4 has no name), report kinds
 // of code 4 (value byte modulo 3) and system states of code 135 (value byte).
@@ -415,4 +415,4 @@ inline constexpr CosvariAlarm kCosvariAlarms[] = {
      "Ошибка опроса датчика нижнего перепада давления, начало ЗПЗ"},
 };
 
-} // namespace qm::scanner::alarms
+} // namespace qm::alarms

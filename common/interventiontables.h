@@ -1,10 +1,10 @@
 #pragma once
 
 // The complex's names of the parameters an intervention record reports, per device
-// family, as data: the intervention lists decode with them (interventiontexts.h),
-// and they are kept here unchanged for every other reader of intervention records.
-// Texts are UTF-8; each name carries its code.
-namespace qm::scanner::interventions {
+// family, as data: the scanner's intervention lists decode with them
+// (scanner/views/interventiontexts.h), and they are kept here unchanged for every
+// other reader of intervention records. Texts are UTF-8; each name carries its code.
+namespace qm::interventions {
 
 struct ParamName {
     int code;
@@ -409,4 +409,4 @@ inline constexpr const char *kCosvariModes[] = {
     "Константы ПД, Д, Т",     "Константы Д, Т",     "Константы ПД, Т",     "Константа Т",
     "Константы ПД, Д",        "Константа Д",        "Константа ПД",        "Датчики ПД, Д, Т, Об"};
 
-} // namespace qm::scanner::interventions
+} // namespace qm::interventions

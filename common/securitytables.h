@@ -1,9 +1,9 @@
 #pragma once
 
-// The complex's texts of the security archive, as data: the security list decodes
-// with them (securityview.h), and they are kept here unchanged for every other
-// reader of security records. Texts are UTF-8.
-namespace qm::scanner::security {
+// The complex's texts of the security archive, as data: the scanner's security
+// list decodes with them (scanner/views/securityview.h), and they are kept here
+// unchanged for every other reader of security records. Texts are UTF-8.
+namespace qm::security {
 
 inline constexpr const char *kSecurityEvents[] = {
     "[000] Начало доступа к Вычислителю",
@@ -27,4 +27,4 @@ inline constexpr const char *kSecurityExtraCodeTable[] = {
     "",     "",      "",      "",        "",        "",    "",          "",
 };
 
-} // namespace qm::scanner::security
+} // namespace qm::security
