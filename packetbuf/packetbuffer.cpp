@@ -100,10 +100,14 @@ bool PacketBuffer::openRing(Intake &intake, int &readIndex, std::optional<RingFi
 {
     const QString name = nameOf(intake.layout);
     const QString path = QDir(options_.homeDir).filePath(name);
-    const RingPrepared prepared = prepareRingFile(path, intake.layout.recordSize);
+    const RingPrepared prepared = prepareRingFile(path, intake.layout);
     if (!prepared.movedAside.isEmpty())
-        qCWarning(lcPacketBuffer).noquote() << path << "had the wrong size; moved aside to" << prepared.movedAside
-                                            << "and made anew";
+        qCWarning(lcPacketBuffer).noquote()
+            << QStringLiteral("%1 had the wrong size; moved aside to %2 and made anew with its %3 whole records; %4 "
+                              "used records were not whole and are lost")
+                   .arg(path, prepared.movedAside)
+                   .arg(prepared.saved)
+                   .arg(prepared.lost);
     QString error = prepared.error;
     if (prepared.ok)
         intake.file = RingFile::open(path, intake.layout.recordSize, &error);

@@ -42,7 +42,7 @@ QList<winmsg::Message> withWParam(QList<winmsg::Message> messages, std::uint32_t
 void fillRecords(const QString &path, const RingLayout &layout, const QList<int> &indexes,
                  const std::function<QByteArray(int)> &content)
 {
-    ASSERT_TRUE(prepareRingFile(path, layout.recordSize).ok);
+    ASSERT_TRUE(prepareRingFile(path, layout).ok);
     std::optional<RingFile> file = RingFile::open(path, layout.recordSize);
     ASSERT_TRUE(file);
     for (const int k : indexes)
