@@ -46,6 +46,18 @@ PacketBuffer::PacketBuffer(Options options, QObject *parent)
       deadLetters_(QDir(options_.homeDir).filePath(QString::fromLatin1(DeadLetters::kFileName))), rtv_{kRtvRing},
       scn_{kScnRing}
 {
+    storage_.setNotice([this](bool refusing, const QString &why) { emit storageRefusing(refusing, why); });
+    deadLetters_.setNotice([this] { emit deadLettersChanged(); });
+}
+
+void PacketBuffer::offerDeadLetters()
+{
+    if (rtvThread_)
+        rtvThread_->drain().requestOffer();
+    else if (scnThread_)
+        scnThread_->drain().requestOffer();
+    else
+        qCWarning(lcPacketBuffer) << "no ring is drained; the dead letters cannot be offered again";
 }
 
 PacketBuffer::~PacketBuffer() = default;
@@ -77,7 +89,7 @@ bool PacketBuffer::FormCreate()
     std::optional<RingFile> rtvDrain;
     if (!openRing(scn_, scnRead, scnDrain) || !openRing(rtv_, rtvRead, rtvDrain))
         return false;
-    const DrainContext context{options_.drain, adapter_, deadLetters_};
+    const DrainContext context{options_.drain, adapter_, deadLetters_, storage_};
     if (rtvDrain)
         rtvThread_ = std::make_unique<TBuf_Thread>(std::move(*rtvDrain), rtvRead, rtv_.RingWriteIndex, context);
     if (scnDrain)

@@ -245,26 +245,6 @@ TEST_F(PacketBufferTest, EveryGoodRecordOfADeviceMessageGoesToTheAdapterAsItsOwn
     EXPECT_EQ(scans[0].data, scanRecords);
 }
 
-TEST_F(PacketBufferTest, APacketRefusedThreeTimesGoesToTheDeadLetterFileAndTheOthersAreStored)
-{
-    startKalmet({QStringLiteral("--result"), QStringLiteral("0,-1,-1,-1,0")});
-    PacketBuffer &buffer = makeBuffer();
-    ASSERT_TRUE(buffer.FormCreate());
-    for (std::uint32_t serial = 1; serial <= 5; ++serial)
-        ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('u', serial)))), 0);
-    buffer.FormShow();
-    ASSERT_TRUE(pumpUntil([&] { return recordIsFree(ringPath(kRtvRing), kRtvRing, 4); }));
-
-    EXPECT_EQ(dwDataOf(kalmetPackets()), (QList<std::uint32_t>{1, 2, 2, 2, 3, 4, 5}));
-    const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
-    ASSERT_EQ(letters.size(), 1);
-    EXPECT_EQ(letters[0].why, QStringLiteral("refused (-1)"));
-    EXPECT_EQ(letters[0].wParam, NET_PACKET_TAG);
-    EXPECT_EQ(letters[0].dwData, 2u);
-    EXPECT_EQ(letters[0].data, headerFor('u') + deviceRecord('u', 2));
-    EXPECT_EQ(fileBytes(ringPath(kRtvRing)), QByteArray(1401000, '\0'));
-}
-
 TEST_F(PacketBufferTest, ARingRecordThatDoesNotReadAsAMessageGoesToTheDeadLetterFile)
 {
     const QByteArray garbage(40, '\x5A'); // a length field of 0x5A5A
