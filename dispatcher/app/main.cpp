@@ -7,6 +7,7 @@
 #include "dispatcher/app/endsignals.h"
 #include "dispatcher/app/maindialog.h"
 #include "platform/process/singleinstance.h"
+#include "platform/ui/iniwarning.h"
 
 #include <QApplication>
 
@@ -23,8 +24,9 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    dispatcher::app::PollMainDialog dialog(ombrel::Ombrel::forReader(ombrel::Reader::Dispatcher),
-                                           tarvenix::Tarvenix::forReader(tarvenix::Reader::Dispatcher));
+    const ombrel::Ombrel ini = ombrel::Ombrel::forReader(ombrel::Reader::Dispatcher);
+    ui::warnIfNotText(ini.path());
+    dispatcher::app::PollMainDialog dialog(ini, tarvenix::Tarvenix::forReader(tarvenix::Reader::Dispatcher));
     dispatcher::app::EndSignals endSignals;
     QObject::connect(&endSignals, &dispatcher::app::EndSignals::received, &dialog, &QDialog::close);
     QObject::connect(&dialog, &QDialog::finished, &application, &QApplication::quit);

@@ -2,6 +2,7 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/paths/paths.h"
+#include "platform/profile/textcheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -324,7 +325,12 @@ std::shared_ptr<const Document> currentDocument(const QString &path)
     const auto file = readFile(native);
     if (!file)
         return emptyDocument();
-    auto document = parseIni(file->second);
+    std::shared_ptr<const Document> document = emptyDocument();
+    if (isIniText(file->second))
+        document = parseIni(file->second);
+    else
+        qWarning("profile: %s is not a text file; it is read as empty, and nothing is written into it",
+                 qPrintable(path));
     std::lock_guard lock(g_cacheMutex);
     g_cache[path] = CachedFile{file->first, document};
     return document;
@@ -618,6 +624,10 @@ bool IniFile::changeLocked(const std::function<bool(Document &document)> &change
         return false; // unreadable: never replace what we could not read
     if (!existing && !createMissing)
         return true;
+    if (existing && !isIniText(existing->second)) {
+        qWarning("profile: %s is not a text file; nothing is written into it", qPrintable(m_path));
+        return false;
+    }
     const QByteArray before = existing ? existing->second : QByteArray();
     auto document = std::make_shared<Document>(*parseIni(before));
     if (!change(*document))
@@ -635,6 +645,20 @@ bool IniFile::changeLocked(const std::function<bool(Document &document)> &change
     }
     remember(m_path, *stamp, std::move(document));
     return true;
+}
+
+bool isIniText(QByteArrayView bytes)
+{
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n' && byte != 0x1A;
+    });
+}
+
+bool isNotTextFile(const QString &path)
+{
+    const auto file = readFile(QFile::encodeName(path));
+    return file && !isIniText(file->second);
 }
 
 QString iniLocation(const QString &nameOrPath)
