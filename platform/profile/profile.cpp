@@ -423,7 +423,8 @@ std::optional<FileStamp> replaceFile(const QString &path, const QByteArray &byte
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
         return std::nullopt;
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    // Exactly the mode of the file it replaces, whatever the umask.
+    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     const auto stamp = stampOf(fd);
     ::close(fd);
     if (!written || !stamp || ::rename(temp.constData(), target.constData()) != 0) {
@@ -637,7 +638,8 @@ bool IniFile::changeLocked(const std::function<bool(Document &document)> &change
         return true; // nothing changed, and nothing to create
 
     struct stat info {};
-    const mode_t mode = ::stat(native.constData(), &info) == 0 ? (info.st_mode & 07777) : 0644;
+    // Ini files may hold passwords in clear: a new one is its owner's alone.
+    const mode_t mode = ::stat(native.constData(), &info) == 0 ? (info.st_mode & 07777) : 0600;
     const auto stamp = replaceFile(m_path, after, mode);
     if (!stamp) {
         qWarning("profile: cannot write %s", qPrintable(m_path));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm::profile {
@@ -178,6 +179,20 @@ TEST_F(Profile, AFileThatIsNotTextReadsAsEmptyAndIsNeverWritten)
         }
     }
     EXPECT_FALSE(isNotTextFile(dir.filePath(QStringLiteral("missing.ini"))));
+}
+
+TEST_F(Profile, ANewFileIsItsOwnersAloneAndARewriteKeepsTheMode)
+{
+    const auto modeOf = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path()).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    IniFile ini(path());
+    ASSERT_TRUE(ini.writeString("Files", "TablePassword", "secret"));
+    EXPECT_EQ(modeOf(), 0600u);
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0664), 0);
+    ASSERT_TRUE(ini.writeString("Files", "TablePassword", "other"));
+    EXPECT_EQ(modeOf(), 0664u);
 }
 
 TEST_F(Profile, RewritingLinesChangesOnlyWhatTheEditChanges)
