@@ -2,8 +2,14 @@
 
 #include "adapter/log.h"
 #include "common/captions.h"
+#include "platform/process/exitwaiter.h"
 #include "platform/process/process.h"
 #include "platform/process/windowwaiter.h"
+#include "platform/winmsg/leftbehind.h"
+
+#include <QTimer>
+
+#include <algorithm>
 
 namespace qm::adapter {
 
@@ -35,8 +41,19 @@ QString networkServerCommand(const ombrel::Ombrel &ini)
 }
 
 NetworkServerStart::NetworkServerStart(std::chrono::milliseconds windowDeadline, QObject *parent)
-    : QObject(parent), windowDeadline_(windowDeadline)
+    : NetworkServerStart(windowDeadline, RestartPauses{}, parent)
 {
+}
+
+NetworkServerStart::NetworkServerStart(std::chrono::milliseconds windowDeadline, RestartPauses pauses,
+                                       QObject *parent)
+    : QObject(parent), windowDeadline_(windowDeadline), pauses_(pauses)
+{
+}
+
+void NetworkServerStart::stopWatching()
+{
+    watching_ = false;
 }
 
 bool NetworkServerStart::startIfNeeded(const ombrel::Ombrel &ini)
@@ -57,10 +74,12 @@ bool NetworkServerStart::start(const ombrel::Ombrel &ini)
         return false;
     }
     starting_ = true;
+    ini_ = ini;
     auto *waiter = new process::WindowWaiter(QString(), serverCaption(), windowDeadline_, this);
-    connect(waiter, &process::WindowWaiter::found, this, [this, waiter] {
+    connect(waiter, &process::WindowWaiter::found, this, [this, waiter, pid = started.pid](winmsg::Hwnd window) {
         waiter->deleteLater();
         starting_ = false;
+        watch(pid, window);
         emit windowFound();
     });
     connect(waiter, &process::WindowWaiter::timedOut, this, [this, waiter, command] {
@@ -71,6 +90,46 @@ bool NetworkServerStart::start(const ombrel::Ombrel &ini)
                  .arg(std::chrono::duration<double>(windowDeadline_).count()));
     });
     return true;
+}
+
+void NetworkServerStart::watch(pid_t pid, winmsg::Hwnd window)
+{
+    // The window found is the one this start made only when its program is ours.
+    const std::optional<winmsg::WindowInfo> info = winmsg::GetWindowInfo(window);
+    if (!info || info->pid != pid)
+        return;
+    alive_.start();
+    auto *waiter = new process::ExitWaiter(pid, this);
+    connect(waiter, &process::ExitWaiter::ended, this, [this, waiter, pid, window] {
+        waiter->deleteLater();
+        serverEnded(pid, window);
+    });
+}
+
+void NetworkServerStart::serverEnded(pid_t pid, winmsg::Hwnd window)
+{
+    if (!watching_ || !ini_)
+        return;
+    const auto lived = std::chrono::milliseconds(alive_.elapsed());
+    if (!winmsg::WindowLeftBehind(window)) {
+        qCInfo(lcAdapter).noquote() << QStringLiteral("the network server (process %1) closed its window and ended; "
+                                                      "it is not started again")
+                                           .arg(pid);
+        return;
+    }
+    restartPause_ = lived < pauses_.youngLife && restartPause_.count() > 0
+                        ? std::min(restartPause_ * 2, pauses_.longest)
+                        : pauses_.first;
+    qCWarning(lcAdapter).noquote()
+        << QStringLiteral("the network server (process %1) ended unexpectedly after %2 s; started again in %3 s")
+               .arg(pid)
+               .arg(std::chrono::duration<double>(lived).count(), 0, 'f', 1)
+               .arg(std::chrono::duration<double>(restartPause_).count(), 0, 'f', 1);
+    emit restartPlanned(restartPause_.count());
+    QTimer::singleShot(restartPause_, this, [this] {
+        if (watching_)
+            start(*ini_);
+    });
 }
 
 void NetworkServerStart::fail(const QString &reason)
