@@ -1,4 +1,3 @@
-#include "platform/winmsg/leftbehind.h"
 #include "platform/winmsg/registry.h"
 #include "platform/winmsg/winmsg.h"
 
@@ -40,11 +39,6 @@ std::optional<WindowInfo> GetWindowInfo(Hwnd hwnd)
 bool IsWindow(Hwnd hwnd)
 {
     return GetWindowInfo(hwnd).has_value();
-}
-
-bool WindowLeftBehind(Hwnd hwnd)
-{
-    return registry::leftBehind(hwnd);
 }
 
 bool IsWindowVisible(Hwnd hwnd)

@@ -152,21 +152,6 @@ ProcessKey currentProcess()
     return self;
 }
 
-bool leftBehind(Hwnd hwnd)
-{
-    const QString dir = folder();
-    if (dir.isEmpty())
-        return false;
-    QFile file(recordPath(dir, hwnd));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const std::optional<Record> record = fromJson(file.readAll(), hwnd);
-    if (!record || isAlive(record->owner))
-        return false;
-    forgetEnded(dir, hwnd, record->owner);
-    return true;
-}
-
 bool isAlive(const ProcessKey &process)
 {
     const std::optional<ProcessStat> stat = readProcessStat(process.pid);

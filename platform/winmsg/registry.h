@@ -43,10 +43,6 @@ void remove(Hwnd hwnd);
 
 // The record of a live window; a record of an ended program is removed.
 std::optional<Record> read(Hwnd hwnd);
-// Whether the record of `hwnd` outlived its program: a program that ends
-// normally takes its windows' records with it, one that crashed or was killed
-// does not. Such a record is removed.
-bool leftBehind(Hwnd hwnd);
 // Every live record, oldest first.
 QList<Record> all();
 
