@@ -5,7 +5,6 @@
 #include "platform/process/exitwaiter.h"
 #include "platform/process/process.h"
 #include "platform/process/windowwaiter.h"
-#include "platform/winmsg/leftbehind.h"
 
 #include <QTimer>
 
@@ -100,28 +99,22 @@ void NetworkServerStart::watch(pid_t pid, winmsg::Hwnd window)
         return;
     alive_.start();
     auto *waiter = new process::ExitWaiter(pid, this);
-    connect(waiter, &process::ExitWaiter::ended, this, [this, waiter, pid, window] {
+    connect(waiter, &process::ExitWaiter::ended, this, [this, waiter, pid] {
         waiter->deleteLater();
-        serverEnded(pid, window);
+        serverEnded(pid);
     });
 }
 
-void NetworkServerStart::serverEnded(pid_t pid, winmsg::Hwnd window)
+void NetworkServerStart::serverEnded(pid_t pid)
 {
     if (!watching_ || !ini_)
         return;
     const auto lived = std::chrono::milliseconds(alive_.elapsed());
-    if (!winmsg::WindowLeftBehind(window)) {
-        qCInfo(lcAdapter).noquote() << QStringLiteral("the network server (process %1) closed its window and ended; "
-                                                      "it is not started again")
-                                           .arg(pid);
-        return;
-    }
     restartPause_ = lived < pauses_.youngLife && restartPause_.count() > 0
                         ? std::min(restartPause_ * 2, pauses_.longest)
                         : pauses_.first;
     qCWarning(lcAdapter).noquote()
-        << QStringLiteral("the network server (process %1) ended unexpectedly after %2 s; started again in %3 s")
+        << QStringLiteral("the network server (process %1) ended after %2 s; started again in %3 s")
                .arg(pid)
                .arg(std::chrono::duration<double>(lived).count(), 0, 'f', 1)
                .arg(std::chrono::duration<double>(restartPause_).count(), 0, 'f', 1);

@@ -27,9 +27,9 @@ QString networkServerCommand(const ombrel::Ombrel &ini);
 // A start that fails, or a window that does not appear in time, is logged; the
 // adapter works on without the server.
 //
-// A server it started that ends without closing its window (it crashed or was
-// killed) is started again, after a pause that doubles while it keeps dying
-// young; one that closes its window, or ends after stopWatching(), is not.
+// A server it started that ends is started again, after a pause that doubles
+// while it keeps dying young: only the adapter tells it to quit, and it stops
+// watching first (stopWatching()).
 class NetworkServerStart : public QObject {
     Q_OBJECT
 
@@ -56,13 +56,13 @@ class NetworkServerStart : public QObject {
   signals:
     void windowFound();
     void failed(const QString &reason);
-    // A server it started ended without closing its window; a start follows.
+    // A server it started ended; a start follows after the pause.
     void restartPlanned(qint64 pauseMs);
 
   private:
     void fail(const QString &reason);
     void watch(pid_t pid, winmsg::Hwnd window);
-    void serverEnded(pid_t pid, winmsg::Hwnd window);
+    void serverEnded(pid_t pid);
 
     std::chrono::milliseconds windowDeadline_;
     RestartPauses pauses_;
