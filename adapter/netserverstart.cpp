@@ -74,11 +74,11 @@ bool NetworkServerStart::start(const ombrel::Ombrel &ini)
     }
     starting_ = true;
     ini_ = ini;
+    watch(started.pid);
     auto *waiter = new process::WindowWaiter(QString(), serverCaption(), windowDeadline_, this);
-    connect(waiter, &process::WindowWaiter::found, this, [this, waiter, pid = started.pid](winmsg::Hwnd window) {
+    connect(waiter, &process::WindowWaiter::found, this, [this, waiter] {
         waiter->deleteLater();
         starting_ = false;
-        watch(pid, window);
         emit windowFound();
     });
     connect(waiter, &process::WindowWaiter::timedOut, this, [this, waiter, command] {
@@ -91,12 +91,8 @@ bool NetworkServerStart::start(const ombrel::Ombrel &ini)
     return true;
 }
 
-void NetworkServerStart::watch(pid_t pid, winmsg::Hwnd window)
+void NetworkServerStart::watch(pid_t pid)
 {
-    // The window found is the one this start made only when its program is ours.
-    const std::optional<winmsg::WindowInfo> info = winmsg::GetWindowInfo(window);
-    if (!info || info->pid != pid)
-        return;
     alive_.start();
     auto *waiter = new process::ExitWaiter(pid, this);
     connect(waiter, &process::ExitWaiter::ended, this, [this, waiter, pid] {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/config/ombrel.h"
-#include "platform/winmsg/winmsg.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -61,7 +60,7 @@ class NetworkServerStart : public QObject {
 
   private:
     void fail(const QString &reason);
-    void watch(pid_t pid, winmsg::Hwnd window);
+    void watch(pid_t pid);
     void serverEnded(pid_t pid);
 
     std::chrono::milliseconds windowDeadline_;
