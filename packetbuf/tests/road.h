@@ -35,8 +35,9 @@ class RoadTest : public BufferTest {
     void TearDown() override;
 
     // The adapter, then the network server, which starts the packet buffer. The
-    // real adapter stores the records of every device of `fleet`.
-    void startRoad(RoadEnd end = RoadEnd::StandIn, const Fleet &fleet = {});
+    // real adapter stores the records of every device of `fleet`; the stand-in
+    // takes `standInArguments` (its answers, say).
+    void startRoad(RoadEnd end = RoadEnd::StandIn, const Fleet &fleet = {}, const QStringList &standInArguments = {});
     // The packet buffer's process, 0 when its window is missing.
     static pid_t bufferProcess();
 
