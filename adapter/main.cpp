@@ -22,6 +22,8 @@
 #include "common/captions.h"
 #include "platform/process/process.h"
 #include "platform/process/singleinstance.h"
+#include "platform/process/usage.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -31,6 +33,12 @@ using namespace qm;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (!qm::process::startsWithoutOptions(
+            QStringLiteral("kalmet"), app.arguments().mid(1),
+            QStringLiteral("The database adapter \"KALMET\": stores the archives it is handed in the tables\n"
+                           "of the base folder.")))
+        return 0;
+    qm::ui::installQtTranslations(qm::UiLanguage::Russian);
     QApplication::setApplicationName(QString::fromUtf16(Caption::Adapter));
     // Alert windows stay open after the main window closes; closing it ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QByteArray>
-#include <QByteArrayView>
+#include "platform/recordfile/heldfile.h"
+
 #include <QString>
 
-#include <chrono>
 #include <optional>
-#include <stdexcept>
 
 // Files of fixed-size records without header, as the older dispatch program reads
 // them, and their declarations: name, record size, zero records written when the
@@ -51,49 +49,7 @@ std::optional<qint64> recordNumber(const RecordFile &file, int computer, int run
 // Empty for a month or year that has no such name.
 QString monthlyFileName(const QString &stem, int month, int yearOfCentury);
 
-// An error of a record file; `held` when another program kept it locked.
-class RecordFileError : public std::runtime_error {
-  public:
-    RecordFileError(const QString &message, bool held = false);
-    bool held() const { return held_; }
-
-  private:
-    bool held_;
-};
-
-// A record file, open for reading and writing under an exclusive lock (the lock the
-// older program takes too, so that neither reads a half-written record). A file or
-// folder that does not exist is made, the file with its zero records.
-class HeldFile {
-  public:
-    struct Retry {
-        int attempts = 20;
-        std::chrono::milliseconds pause{50};
-    };
-
-    // Tries to take the lock `retry.attempts` times, `retry.pause` apart; then gives
-    // up with RecordFileError(held). Other failures throw at once.
-    static HeldFile open(const QString &path, int recordSize, int recordsOnCreation, Retry retry);
-
-    HeldFile(HeldFile &&other) noexcept;
-    HeldFile &operator=(HeldFile &&) = delete;
-    HeldFile(const HeldFile &) = delete;
-    ~HeldFile();
-
-    // Whole records; bytes of a record cut short at the end do not count.
-    qint64 recordCount() const;
-    // The record as the file holds it; zeros beyond the end of the file.
-    QByteArray read(qint64 number) const;
-    // Writes the record in its place; a record beyond the end grows the file.
-    void write(qint64 number, QByteArrayView record);
-
-  private:
-    HeldFile(QString path, int descriptor, int recordSize);
-    [[noreturn]] void fail(const char *doing) const;
-
-    QString path_;
-    int descriptor_;
-    int recordSize_;
-};
+using recordfile::HeldFile;
+using recordfile::RecordFileError;
 
 } // namespace qm::adapter

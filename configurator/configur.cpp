@@ -1,6 +1,7 @@
 #include "configurator/configur.h"
 
 #include "platform/format/regional.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
@@ -81,11 +82,7 @@ TConfigur::TConfigur(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Configur"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    // The original's dialog font; Liberation Sans stands in where it is missing.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
-    font.setPointSize(8);
-    setFont(font);
+    setFont(ui::designFont(QStringLiteral("MS Sans Serif"), 8));
     buildForm();
     connectRules();
     setLanguageTexts(); // the design captions, until the file is read

@@ -2,6 +2,8 @@
 #include "netserver/ui/mainform.h"
 #include "platform/paths/paths.h"
 #include "platform/process/process.h"
+#include "platform/process/usage.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 
@@ -9,6 +11,12 @@ int main(int argc, char *argv[])
 {
     using namespace qm;
     QApplication app(argc, argv);
+    if (!qm::process::startsWithoutOptions(
+            QStringLiteral("halvorn"), app.arguments().mid(1),
+            QStringLiteral("The network server \"HALVORN\": takes the messages of the flow computers that call\n"
+                           "in over TCP and passes them to the packet buffer.")))
+        return 0;
+    qm::ui::installQtTranslations(qm::UiLanguage::Russian);
     netserver::NetServer server(ombrel::Ombrel::forReader(ombrel::Reader::NetServer), {paths::homeDir(), {}});
     netserver::TFormMain form(server);
     if (!form.FormShow()) {

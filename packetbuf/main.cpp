@@ -4,6 +4,8 @@
 #include "packetbuf/ui/mainform.h"
 #include "platform/paths/paths.h"
 #include "platform/process/singleinstance.h"
+#include "platform/process/usage.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 
@@ -23,6 +25,12 @@ constexpr std::chrono::seconds kStopGrace(2);
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (!qm::process::startsWithoutOptions(
+            QStringLiteral("trebusk"), app.arguments().mid(1),
+            QStringLiteral("The packet buffer \"Trebusk\": keeps the messages it is handed in its ring files\n"
+                           "and passes them to the database adapter.")))
+        return 0;
+    qm::ui::installQtTranslations(qm::UiLanguage::Russian);
     QApplication::setApplicationName(QString::fromUtf16(Caption::PacketBuffer));
     // Message boxes stay open after the window closes; closing it ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

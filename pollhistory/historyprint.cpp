@@ -1,5 +1,6 @@
 #include "pollhistory/historyprint.h"
 
+#include "platform/ui/fonts.h"
 #include "pollhistory/texts.h"
 
 #include <QFont>
@@ -39,12 +40,8 @@ int columnRight(int column)
 // a font asked for by its cell height is.
 QFont serifFont(int cellTwips, QPaintDevice *device)
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
-    font.setStyleHint(QFont::Serif);
-    font.setWeight(QFont::Normal);
     constexpr qreal kProbePoints = 100;
-    font.setPointSizeF(kProbePoints);
+    QFont font = ui::designFont(QStringLiteral("Times New Roman"), kProbePoints);
     const qreal probeCell = QFontMetricsF(font, device).height() * kTwipsPerInch / device->logicalDpiY();
     font.setPointSizeF(kProbePoints * cellTwips / probeCell);
     return font;

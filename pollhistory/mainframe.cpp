@@ -1,6 +1,7 @@
 #include "pollhistory/mainframe.h"
 
 #include "common/pollhistorymap.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/messagebox.h"
 #include "pollhistory/historyprint.h"
 #include "pollhistory/lumetraview.h"
@@ -40,10 +41,7 @@ CMainFrame::CMainFrame(ombrel::Ombrel ini, std::unique_ptr<HistoryFile> file, Lo
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(text::kDocumentTitle.toString() + QStringLiteral(" - ") + text::kProgramTitle.toString());
-    QFont font; // the original's window font; Liberation Sans stands in where it is missing
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
-    font.setPointSize(8);
-    setFont(font);
+    setFont(ui::designFont(QStringLiteral("MS Sans Serif"), 8));
     setUpHistoryPrinter(m_printer);
 
     m_view = new CLumetraView(m_list, this);

@@ -15,6 +15,8 @@ int main(int argc, char **argv)
     setenv("QUELMAR_BINARY_DIR", QUELMAR_BINARY_DIR, 0);
     // Screenshots land in the build tree; scripts/screenshots refreshes docs/screenshots.
     setenv("QUELMAR_SCREENSHOT_DIR", QUELMAR_BINARY_DIR "/screenshots", 0);
+    // Direct prints land in the build tree as PDF files, never on a real printer.
+    setenv("QUELMAR_PRINT_DIR", QUELMAR_BINARY_DIR "/printed", 0);
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     delete QCoreApplication::instance();

@@ -5,12 +5,12 @@
 #include "adapter/ui/pipelabels.h"
 #include "adapter/ui/style.h"
 #include "adapter/ui/texts.h"
+#include "platform/format/formatfloat.h"
 #include "platform/tables/error.h"
 #include "platform/tables/querymodel.h"
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -19,15 +19,10 @@ namespace qm::adapter::ui {
 
 namespace {
 
-// Numbers as the mask "#.000" writes them: the decimals always, no leading zero.
+// Numbers under the mask "#.000" (as many decimals as the column has).
 QString maskedNumber(double value, int decimals)
 {
-    QString text = QString::number(value, 'f', decimals);
-    if (text.startsWith(QLatin1String("0.")))
-        text.remove(0, 1);
-    else if (text.startsWith(QLatin1String("-0.")))
-        text.remove(1, 1);
-    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+    return format::formatFloat(QStringLiteral("#.") + QString(decimals, QLatin1Char('0')), value);
 }
 
 struct Column {

@@ -1,6 +1,7 @@
 #include "adapter/ui/style.h"
 
 #include "adapter/ui/texts.h"
+#include "platform/ui/fonts.h"
 
 #include <QPalette>
 #include <QScreen>
@@ -10,7 +11,7 @@ namespace qm::adapter::ui {
 
 QFont windowFont(bool bold)
 {
-    QFont font(QString::fromLatin1(text::kFont), 8);
+    QFont font = qm::ui::designFont(QString::fromLatin1(text::kFont), 8);
     font.setBold(bold);
     return font;
 }

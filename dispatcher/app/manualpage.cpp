@@ -92,6 +92,15 @@ bool callingInAccepts(char letter)
 
 } // namespace
 
+std::optional<int> requestKindControl(char letter)
+{
+    for (const RequestKind &kind : kRequestKinds) {
+        if (kind.letter == letter)
+            return kind.id;
+    }
+    return std::nullopt;
+}
+
 ManualPollPage::ManualPollPage(ombrel::Ombrel ini, RequestQueueWindow &queues, QWidget *parent)
     : QWidget(parent), m_ini(std::move(ini)), m_queues(queues)
 {

@@ -19,6 +19,9 @@ class RequestQueueWindow;
 
 namespace qm::dispatcher::app {
 
+// The control id of the page's radio button that asks for the kind `letter`.
+std::optional<int> requestKindControl(char letter);
+
 // The manual poll page "Выборочный опрос" (dialog 106): every flow computer of
 // ombrel.ini with its runs; the operator picks a request kind and, for a request
 // that only shows data, its start, and double-clicks a run to queue one request at

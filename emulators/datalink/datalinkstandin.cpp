@@ -3,6 +3,7 @@
 #include "common/captions.h"
 #include "common/messages.h"
 #include "emulators/standins/standin.h"
+#include "platform/process/usage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -156,6 +157,14 @@ int run(const QStringList &arguments)
                                     QStringLiteral("path"));
     parser.addOptions({device, trying, replyWait, record});
     parser.addPositionalArgument(QStringLiteral("com"), QStringLiteral("The COM number this instance serves."));
+    parser.setApplicationDescription(QStringLiteral(
+        "The outside data-link program in small: passes the scanner's request frames for one COM number to\n"
+        "emulated flow computers over TCP and sends their replies back.\n\n"
+        "  datalinkemu --device 127.0.0.1:4001 [--trying N] [--reply-wait MS] [--record PATH] COM"));
+    if (process::asksForHelp(arguments)) {
+        process::printUsage(parser.helpText());
+        return 0;
+    }
     const bool parsed = parser.parse(QStringList{QStringLiteral("datalinkemu")} + arguments);
     const QStringList address = parser.value(device).split(QLatin1Char(':'));
     Options options;

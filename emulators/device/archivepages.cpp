@@ -1,6 +1,7 @@
 #include "emulators/device/archivepages.h"
 
 #include "common/crc16.h"
+#include "emulators/device/recordcontent.h"
 #include "scanner/recordsize.h"
 #include "scanner/recordstamp.h"
 
@@ -487,6 +488,16 @@ QByteArray pageBody(const DeviceIdentity &device, const PageRequest &request, in
 }
 
 } // namespace
+
+QByteArray generatedRecordContent(const DeviceIdentity &device, char letter, const QDateTime &begin,
+                                  const QDateTime &end, int position)
+{
+    // Records with CRC blocks of their own are not described: they keep the pattern.
+    if (recordsCarryCrc(device))
+        return {};
+    const int size = layoutOf(device, letter, 0).size - stampWidth(device, letter);
+    return generatedContent(device, letter, {begin, end}, position, size);
+}
 
 int stampWidth(const DeviceIdentity &device, char letter)
 {

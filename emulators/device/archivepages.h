@@ -60,6 +60,12 @@ struct PageRequest {
 // hour and minute (operative records); the record's values follow at once.
 int stampWidth(const DeviceIdentity &device, char letter);
 
+// The bytes after the stamp of a record the device generates for the stretch
+// `begin`..`end` at `position` of its archive, as its description has it
+// (recordcontent.h); empty where none fits.
+QByteArray generatedRecordContent(const DeviceIdentity &device, char letter, const QDateTime &begin,
+                                  const QDateTime &end, int position);
+
 // The page request in `request`, or none when it reads no archive the emulator keeps.
 std::optional<PageRequest> readPageRequest(const DeviceIdentity &device, const DeviceRequest &request);
 

@@ -100,8 +100,13 @@ void ArchiveStore::append(char letter, const ArchiveRecord &record) { m_records[
 void ArchiveStore::generate(char letter, const QDateTime &first, const ArchiveStep &step, int count)
 {
     std::vector<ArchiveRecord> &records = m_records[letter];
-    for (int i = 0; i < count; ++i)
-        records.push_back({step.after(first, i), {}, false});
+    for (int i = 0; i < count; ++i) {
+        const QDateTime begin = step.after(first, i);
+        const int position = static_cast<int>(records.size());
+        const QByteArray content =
+            m_generatedContent ? m_generatedContent(letter, begin, step.after(first, i + 1), position) : QByteArray();
+        records.push_back({begin, content, false});
+    }
 }
 
 void ArchiveStore::setFirstIndex(char letter, std::uint32_t index) { m_firstIndex.insert(letter, index); }

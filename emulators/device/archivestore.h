@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,11 +32,18 @@ struct ArchiveStep {
     static std::optional<ArchiveStep> fromText(const QString &text);
 };
 
+// What a device writes into a generated record of the stretch `begin`..`end` at
+// `position` of its archive; empty for a pattern.
+using GeneratedContent = std::function<QByteArray(char letter, const QDateTime &begin, const QDateTime &end,
+                                                  int position)>;
+
 class ArchiveStore {
 public:
     void append(char letter, const ArchiveRecord &record);
-    // `count` records from `first` on, `step` apart, with patterned contents.
+    // `count` records from `first` on, `step` apart, filled as the device fills
+    // them (setGeneratedContent), else with patterned contents.
     void generate(char letter, const QDateTime &first, const ArchiveStep &step, int count);
+    void setGeneratedContent(GeneratedContent content) { m_generatedContent = std::move(content); }
     void setFirstIndex(char letter, std::uint32_t index);
 
     const std::vector<ArchiveRecord> &records(char letter) const;
@@ -54,6 +62,7 @@ public:
 private:
     QHash<char, std::vector<ArchiveRecord>> m_records;
     QHash<char, std::uint32_t> m_firstIndex;
+    GeneratedContent m_generatedContent;
 };
 
 // A time of a script or a command line, as a naive local time.

@@ -89,7 +89,12 @@ bool repliesWithRun(const DeviceIdentity &device, int function)
                             44, 50});
 }
 
-DeviceModel::DeviceModel(DeviceIdentity identity) : m_identity(identity) {}
+DeviceModel::DeviceModel(DeviceIdentity identity) : m_identity(identity)
+{
+    m_archives.setGeneratedContent([identity](char letter, const QDateTime &begin, const QDateTime &end, int position) {
+        return generatedRecordContent(identity, letter, begin, end, position);
+    });
+}
 
 void DeviceModel::setParameterData(int function, const QByteArray &data) { m_parameters.insert(function, data); }
 

@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "emulators/standins/standin.h"
 #include "emulators/winmsgtool/winmsgtool.h"
+#include "platform/process/usage.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -38,9 +39,11 @@ std::optional<QList<CopyState>> parseReports(const QString &text)
     return states;
 }
 
+constexpr char kUsage[] = "usage: wirrel HWND [--report STATE:FILES[,STATE:FILES...]] [--record PATH]\n";
+
 int usage()
 {
-    std::fputs("usage: wirrel HWND [--report STATE:FILES[,STATE:FILES...]] [--record PATH]\n", stderr);
+    std::fputs(kUsage, stderr);
     return qm::standin::Usage;
 }
 
@@ -50,6 +53,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
+    if (qm::process::asksForHelp(arguments)) {
+        qm::process::printUsage(
+            QString::fromLatin1(kUsage) +
+            QStringLiteral("The outside file copier in small: shows the window \"Wirrel\", records every message it\n"
+                           "gets (default: wirrel.log in the current folder), answers 0, and posts the dispatcher\n"
+                           "window HWND the copy states of --report. WM_CLOSE ends it."));
+        return 0;
+    }
     const std::optional<std::uint32_t> dispatcher =
         arguments.isEmpty() ? std::nullopt : qm::winmsgtool::parseNumber(arguments.takeFirst());
     if (!dispatcher)

@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/scanpacket.h"
 #include "emulators/winmsgtool/winmsgtool.h"
+#include "platform/process/usage.h"
 #include "platform/tables/database.h"
 #include "platform/tables/error.h"
 #include "platform/winmsg/winmsg.h"
@@ -237,6 +238,16 @@ int run(const QStringList &arguments)
     parser.addOptions({options.letter, options.computer, options.run, options.hint, options.serial, options.timeout,
                        options.pipe, options.base});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("send or dump"));
+    parser.setApplicationDescription(QStringLiteral(
+        "Sends packets from hex fixtures to the running adapter and prints a live table as CSV.\n\n"
+        "  packettool send FIXTURE... [--letter L] [--computer N] [--run K] [--hint H] [--serial S] [--timeout MS]\n"
+        "  packettool dump TABLE [--pipe N] [--base FOLDER]\n\n"
+        "A fixture holds one packet as hex digits; # starts a comment; lines beginning with letter, computer,\n"
+        "run, hint or serial give its key. Each answer is printed: 0 stored, -1 not stored."));
+    if (process::asksForHelp(arguments)) {
+        process::printUsage(parser.helpText());
+        return Ok;
+    }
     if (!parser.parse(QStringList{QStringLiteral("packettool")} + arguments))
         return usage(parser.errorText());
     const QString command = parser.positionalArguments().value(0);

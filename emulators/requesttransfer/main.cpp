@@ -6,6 +6,7 @@
 //   fennoch [--record PATH]      (default: fennoch.log in the current folder)
 #include "common/captions.h"
 #include "emulators/standins/standin.h"
+#include "platform/process/usage.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
+    if (qm::process::asksForHelp(arguments)) {
+        qm::process::printUsage(QStringLiteral(
+            "usage: fennoch [--record PATH]\n"
+            "The outside request-transfer program in small: shows the window \"Selvorin\" of class TKestrow,\n"
+            "records every message it gets (default: fennoch.log in the current folder) and answers 0.\n"
+            "WM_CLOSE ends it."));
+        return 0;
+    }
     if (!arguments.contains(QStringLiteral("--record")))
         arguments << QStringLiteral("--record") << QStringLiteral("fennoch.log");
     return qm::standin::run(QStringList{QStringLiteral("--class"),

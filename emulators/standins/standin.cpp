@@ -1,6 +1,7 @@
 #include "emulators/standins/standin.h"
 
 #include "emulators/winmsgtool/winmsgtool.h"
+#include "platform/process/usage.h"
 #include "platform/winmsg/window.h"
 
 #include <QCommandLineParser>
@@ -106,6 +107,14 @@ int run(const QStringList &arguments)
     QCommandLineParser parser;
     parser.addOptions(
         {options.className, options.caption, options.user, options.result, options.record, options.crashAt});
+    parser.setApplicationDescription(QStringLiteral(
+        "A partner program in small: a window of the given class and caption that records every message it\n"
+        "receives and answers each sent message with the configured result. WM_CLOSE and WM_QUIT end it.\n\n"
+        "  standin --caption T [--class C] [--user N] [--result R[,R...]] [--record PATH] [--crash-at N]"));
+    if (process::asksForHelp(arguments)) {
+        process::printUsage(parser.helpText());
+        return Ok;
+    }
     if (!parser.parse(QStringList{QStringLiteral("standin")} + arguments))
         return usage(parser.errorText());
     const std::optional<std::uint32_t> user = winmsgtool::parseNumber(parser.value(options.user));

@@ -1,5 +1,6 @@
 #include "emulators/winmsgtool/winmsgtool.h"
 
+#include "platform/process/usage.h"
 #include "platform/winmsg/window.h"
 
 #include <QCommandLineParser>
@@ -219,6 +220,19 @@ int run(const QStringList &arguments)
                        options.dwData, options.hex, options.file, options.timeout, options.user, options.result,
                        options.count, options.dump});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list, send, post, copydata or listen"));
+    parser.setApplicationDescription(QStringLiteral(
+        "Lists the windows of a running complex, sends and posts messages and prints what a window receives.\n\n"
+        "  winmsgtool list     [--class C] [--caption T]\n"
+        "  winmsgtool send     TARGET --msg M [--wparam W] [--lparam L] [--timeout MS]\n"
+        "  winmsgtool post     TARGET --msg M [--wparam W] [--lparam L]\n"
+        "  winmsgtool copydata TARGET [--wparam W] [--dwdata D] (--hex BYTES | --file PATH) [--timeout MS]\n"
+        "  winmsgtool listen   --class C --caption T [--user N] [--result R] [--count N] [--dump BYTES]\n\n"
+        "TARGET is --hwnd H, or --class and/or --caption. Numbers are decimal, 0x hex or negative; a message\n"
+        "may also be WM_CLOSE, WM_QUIT, WM_COPYDATA, WM_SHOWWINDOW, WM_USER or WM_USER+N."));
+    if (process::asksForHelp(arguments)) {
+        process::printUsage(parser.helpText());
+        return Ok;
+    }
     if (!parser.parse(QStringList{QStringLiteral("winmsgtool")} + arguments))
         return usage(parser.errorText());
     const QString command = parser.positionalArguments().value(0);

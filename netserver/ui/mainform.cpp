@@ -4,6 +4,7 @@
 #include "netserver/texts.h"
 #include "netserver/ui/messagebox.h"
 #include "netserver/ui/servconfig.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/showcommand.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ constexpr int kGridInset = 2;
 
 QFont fontOfHeight(int pixels, bool bold = false)
 {
-    QFont font(QStringLiteral("Arial"));
+    QFont font = qm::ui::designFont(QStringLiteral("Arial"));
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;

@@ -11,6 +11,7 @@
 // 7 wrong command line, 9 the archive or the file is there already, 10 no such file
 // in the archive, 11 wrong password.
 #include "platform/archive/archive.h"
+#include "platform/process/usage.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -24,6 +25,9 @@ using namespace qm;
 namespace {
 
 constexpr int kUsage = 7;
+constexpr char kUsageText[] = "usage: winrar e -o+ -p <archive> <file> <folder>\n"
+                              "       winrar m -p <archive> <file>\n"
+                              "  -p alone reads the password from standard input\n";
 
 struct Command {
     QString name;
@@ -103,11 +107,13 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (process::asksForHelp(arguments)) {
+        process::printUsage(QString::fromLatin1(kUsageText));
+        return 0;
+    }
     const std::optional<Command> command = parse(arguments);
     if (!command) {
-        std::cerr << "usage: winrar e -o+ -p <archive> <file> <folder>\n"
-                     "       winrar m -p <archive> <file>\n"
-                     "  -p alone reads the password from standard input\n";
+        std::cerr << kUsageText;
         return kUsage;
     }
     const QString password = command->passwordOnInput ? passwordFromInput() : *command->password;

@@ -173,8 +173,6 @@ QByteArray serializeIni(const Document &document)
 // ---------------------------------------------------------------------------
 // Reads
 
-namespace {
-
 int leadingInt(const QString &value)
 {
     qsizetype i = 0;
@@ -187,8 +185,6 @@ int leadingInt(const QString &value)
     const auto bits = static_cast<quint32>(number);
     return negative ? -static_cast<int>(bits) : static_cast<int>(bits);
 }
-
-} // namespace
 
 QString IniReader::readString(const QString &section, const QString &key, const QString &defaultValue,
                               int maxChars) const

@@ -122,6 +122,10 @@ private:
 // under the home folder; names are found without case.
 QString iniLocation(const QString &nameOrPath);
 
+// The leading decimal number of a value as an integer read takes it ("12abc" → 12,
+// "USB" → 0), wrapping as a 32-bit read does.
+int leadingInt(const QString &value);
+
 // True when `text` could be written as a value without changing the file's lines.
 bool isWritableText(const QString &text);
 

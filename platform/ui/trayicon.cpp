@@ -1,13 +1,41 @@
 #include "platform/ui/trayicon.h"
 
+#include <QLoggingCategory>
 #include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <atomic>
 
 namespace qm::ui {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTray, "qm.ui.tray")
+
+} // namespace
+
+bool systemTrayAvailable()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return true;
+    static std::atomic_flag said = ATOMIC_FLAG_INIT;
+    if (!said.test_and_set())
+        qCInfo(lcTray, "the desktop has no system tray: windows that live in it stay in the task bar, minimised");
+    return false;
+}
+
+void hideIntoTray(QWidget *window)
+{
+    if (systemTrayAvailable())
+        window->hide();
+    else
+        window->showMinimized();
+}
 
 TrayIcon::TrayIcon(const QIcon &idle, const QIcon &busy, const QString &toolTip, QObject *parent)
     : QObject(parent), idle_(idle), busyIcon_(busy)
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (!systemTrayAvailable())
         return;
     icon_ = std::make_unique<QSystemTrayIcon>(idle_);
     icon_->setToolTip(toolTip);

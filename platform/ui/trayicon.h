@@ -7,10 +7,19 @@
 #include <memory>
 
 class QSystemTrayIcon;
+class QWidget;
 
 // A tray icon with an idle and a busy picture. Where the desktop has no tray the
 // object still works and shows nothing.
 namespace qm::ui {
+
+// Whether the desktop has a system tray. The first answer "no" is said in the log.
+bool systemTrayAvailable();
+
+// Puts away a window that lives in the tray: hidden where there is a tray (its
+// icons bring back what the user needs), else minimised in the task bar, so that
+// the user can still reach it.
+void hideIntoTray(QWidget *window);
 
 class TrayIcon : public QObject {
     Q_OBJECT

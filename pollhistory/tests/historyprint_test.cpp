@@ -2,10 +2,10 @@
 #include "pollhistory/tests/support.h"
 
 #include "testsupport/application.h"
+#include "testsupport/pdf.h"
 
 #include <QMultiMap>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -60,46 +60,16 @@ class HistoryPrintTest : public LumetraTest {
         ASSERT_TRUE(printHistory(list, printer));
     }
 
-    static QString run(const QString &program, const QStringList &arguments)
-    {
-        QProcess process;
-        process.start(program, arguments);
-        EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
-        EXPECT_EQ(process.exitCode(), 0) << program.toStdString();
-        return QString::fromUtf8(process.readAllStandardOutput());
-    }
+    QList<QStringList> pdfPages() const { return qm::test::pdfPages(pdfPath()); }
 
-    // The text of each page, blanks run together, one line per printed line.
-    QList<QStringList> pdfPages() const
-    {
-        QStringList pages =
-            run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPath(), QStringLiteral("-")})
-                .split(QLatin1Char('\f'));
-        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-            pages.removeLast();
-        QList<QStringList> lines;
-        for (const QString &page : pages) {
-            QStringList pageLines;
-            for (const QString &line : page.split(QLatin1Char('\n')))
-                if (!line.trimmed().isEmpty())
-                    pageLines.append(line.simplified());
-            lines.append(pageLines);
-        }
-        return lines;
-    }
-
-    // Where each word starts, in twips from the top left of the page: pdftotext
-    // gives the left edge and the top of the word's line in points.
+    // Where each word starts, in twips from the top left of the page.
     QMultiMap<QString, QPointF> wordPositions() const
     {
-        static const QRegularExpression word(
-            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
-        QMultiMap<QString, QPointF> words;
-        const QString html =
-            run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath(), QStringLiteral("-")});
-        for (const auto &m : word.globalMatch(html))
-            words.insert(m.captured(3), QPointF(m.captured(1).toDouble() * 20, m.captured(2).toDouble() * 20));
-        return words;
+        QMultiMap<QString, QPointF> twips;
+        const QMultiMap<QString, QPointF> points = qm::test::pdfWordPositions(pdfPath());
+        for (auto it = points.cbegin(); it != points.cend(); ++it)
+            twips.insert(it.key(), it.value() * 20);
+        return twips;
     }
 
     static QStringList rowLines(const QStringList &page)
@@ -139,7 +109,7 @@ TEST_F(HistoryPrintTest, FiftyOneRowsPrintOnTwoPagesTheSecondWithOneRow)
     EXPECT_EQ(rowLines(pages[1]), QStringList{QStringLiteral("017 Нитка 3 05.03.19 06:00• 04.03.19 10:50")});
 }
 
-TEST_F(HistoryPrintTest, FiftyRowsPrintOnOnePageInAMetricCompatibleSerifFont)
+TEST_F(HistoryPrintTest, FiftyRowsPrintOnOnePageInTheEmbeddedStandInSerifFont)
 {
     makeRows(50);
     refresh();
@@ -147,9 +117,12 @@ TEST_F(HistoryPrintTest, FiftyRowsPrintOnOnePageInAMetricCompatibleSerifFont)
     const QList<QStringList> pages = pdfPages();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(rowLines(pages[0]).size(), 50);
-    const QString fonts = run(QStringLiteral("pdffonts"), {pdfPath()});
-    EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("TimesNewRoman|LiberationSerif"))))
-        << fonts.toStdString();
+    const QList<qm::test::PdfFont> fonts = qm::test::pdfFonts(pdfPath());
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const qm::test::PdfFont &font : fonts) {
+        EXPECT_EQ(font.name, QStringLiteral("LiberationSerif"));
+        EXPECT_TRUE(font.embedded);
+    }
 }
 
 TEST_F(HistoryPrintTest, ThePageIsLaidOutInTwipsFromTheTopLeft)

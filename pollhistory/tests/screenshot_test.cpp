@@ -3,6 +3,7 @@
 #include "pollhistory/tests/support.h"
 
 #include "platform/ui/screenshot.h"
+#include "platform/ui/translations.h"
 #include "testsupport/application.h"
 #include "testsupport/screenshot.h"
 
@@ -20,6 +21,8 @@ using LumetraScreenshot = LumetraTest;
 TEST_F(LumetraScreenshot, MainWindowWithAList)
 {
     qm::test::application();
+    // As the program starts: Qt's own dialogs in the interface's language.
+    ASSERT_TRUE(ui::installQtTranslations(UiLanguage::Russian));
     QCursor::setPos(0, 0);
     addComputer(3, QStringLiteral("ГРС Южная"), {QStringLiteral("Нитка 1"), QStringLiteral("Нитка 2")});
     addComputer(1003, QStringLiteral("ГРС Северная"), {QStringLiteral("Байпас")});
@@ -47,10 +50,12 @@ TEST_F(LumetraScreenshot, MainWindowWithAList)
 
     // The print preview shows the printed page.
     QString previewPath;
-    QTimer::singleShot(500, [&previewPath] {
+    QString previewTitle;
+    QTimer::singleShot(500, [&previewPath, &previewTitle] {
         auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
         if (!preview)
             return;
+        previewTitle = preview->windowTitle();
         preview->resize(700, 800);
         previewPath = ui::saveScreenshot(preview, QStringLiteral("lumetra-preview"));
         preview->close();
@@ -58,6 +63,7 @@ TEST_F(LumetraScreenshot, MainWindowWithAList)
     frame->printPreview();
     ASSERT_FALSE(previewPath.isEmpty());
     EXPECT_FALSE(ui::looksBlank(QImage(previewPath)));
+    EXPECT_EQ(previewTitle, QStringLiteral("Просмотр печати"));
     EXPECT_TRUE(messages.empty());
 }
 

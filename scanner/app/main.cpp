@@ -1,11 +1,17 @@
 // scanner: polls the flow computers and chromatograph controllers on its channels.
 //
 //   scanner        starts a missing database adapter, shows the main window
-//   scanner 0      the same with the main window hidden (as the dispatcher starts it)
+//   scanner 0      the same with the main window hidden (as the dispatcher starts it);
+//                  on a desktop without a tray it is minimised in the task bar instead
 //   scanner 1      neither starts nor requires the adapter
+//
+// A second start brings the running scanner forward and ends.
 #include "common/captions.h"
 #include "platform/process/singleinstance.h"
+#include "platform/process/usage.h"
 #include "platform/ui/bridge.h"
+#include "platform/ui/translations.h"
+#include "platform/ui/trayicon.h"
 #include "scanner/app/maindialog.h"
 #include "scanner/app/startup.h"
 #include "scanner/linkreply.h"
@@ -22,14 +28,26 @@ using namespace qm::scanner::app;
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    if (process::asksForHelp(application.arguments().mid(1))) {
+        process::printUsage(
+            QStringLiteral("usage: scanner [0 | 1]\n"
+                           "Polls the flow computers and chromatograph controllers on its channels.\n"
+                           "  scanner      starts a missing database adapter, shows the main window\n"
+                           "  scanner 0    the same with the main window hidden (as the dispatcher starts it)\n"
+                           "  scanner 1    neither starts nor requires the adapter"));
+        return 0;
+    }
     QApplication::setApplicationName(QString::fromUtf16(Caption::Scanner));
+    ui::installQtTranslations(UiLanguage::Russian);
     // The channel windows come and go; only the main dialog's exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     const StartRule rule = startRuleOf(application.arguments().mid(1));
 
     const process::SingleInstance instance(QString(), QString::fromUtf16(Caption::Scanner));
-    if (!instance.isFirst())
+    if (!instance.isFirst()) {
+        instance.bringFirstForward();
         return 0;
+    }
 
     const ombrel::Ombrel ini = ombrel::Ombrel::forReader(ombrel::Reader::Scanner);
     const std::optional<winmsg::Hwnd> adapter = FindOrStartAdapter(ini, rule.startAdapter, kAdapterStartWait);
@@ -55,6 +73,8 @@ int main(int argc, char *argv[])
     dialog = &mainDialog;
     if (rule.showWindow)
         mainDialog.show();
+    else
+        ui::hideIntoTray(&mainDialog);
 
     const int status = QApplication::exec();
     QuitAdapterUnlessBufferRuns(engine.AdapterWindow());

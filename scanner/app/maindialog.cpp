@@ -3,6 +3,7 @@
 #include "common/captions.h"
 #include "common/pollrequest.h"
 #include "platform/paths/paths.h"
+#include "platform/ui/showcommand.h"
 #include "scanner/app/pictures.h"
 #include "scanner/app/requestkinds.h"
 #include "scanner/app/windowtexts.h"
@@ -92,6 +93,8 @@ MainDialog::MainDialog(const ombrel::Ombrel &ini, PollingEngine &engine, Scanner
     m_engine.BuildChannelMap();
     m_window.setHandler([this](const winmsg::Message &message) { return handle(message); });
     connect(&m_window, &winmsg::Window::closeRequested, this, [this] { Exit(); });
+    connect(&m_window, &winmsg::Window::showRequested, this,
+            [this](winmsg::ShowCommand command) { ui::applyShowCommand(this, command); });
     SendChannelMap();
     if (readGroupOptions(m_ini).log && !m_logFile.open(paths::homeDir(), QDate::currentDate()))
         m_logFile.close();
@@ -398,7 +401,9 @@ void MainDialog::showEvent(QShowEvent *event)
 
 void MainDialog::hideEvent(QHideEvent *event)
 {
-    m_window.setVisible(false);
+    // A minimised dialog is still there to be brought forward.
+    if (!event->spontaneous())
+        m_window.setVisible(false);
     QDialog::hideEvent(event);
 }
 

@@ -1,11 +1,10 @@
 #include "scanner/views/reportlist.h"
 
+#include "platform/ui/fonts.h"
 #include "scanner/fieldtext.h"
 
 #include <QDialog>
-#include <QHeaderView>
 
-#include <algorithm>
 #include <bit>
 
 namespace qm::scanner {
@@ -14,67 +13,17 @@ QString controlName(int id) { return QStringLiteral("id%1").arg(id); }
 
 QFont dialogFont(const char *face)
 {
-    QFont font;
-    font.setFamilies({QString::fromLatin1(face), QStringLiteral("Liberation Sans")});
-    font.setPointSize(8);
-    return font;
+    return ui::designFont(QString::fromLatin1(face), 8);
 }
 
-ReportList::ReportList(int id, QWidget *parent, Selection selection) : QTableWidget(parent)
+ReportList::ReportList(int id, QWidget *parent, Selection selection) : ui::ReportList(parent, selection)
 {
     setObjectName(controlName(id));
-    verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setStretchLastSection(false);
-    // Columns keep the pixel widths the views give, down to the 1-pixel ones.
-    horizontalHeader()->setMinimumSectionSize(1);
-    setShowGrid(false);
-    setWordWrap(false);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(selection == Selection::Single ? QAbstractItemView::SingleSelection
-                                                    : QAbstractItemView::ExtendedSelection);
-}
-
-int ReportList::insertEmptyRow(int row)
-{
-    const int at = std::clamp(row, 0, rowCount());
-    insertRow(at);
-    return at;
-}
-
-void ReportList::setCell(int row, int column, const QString &text)
-{
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-        return;
-    auto *item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setItem(row, column, item);
-}
-
-QString ReportList::cell(int row, int column) const
-{
-    const QTableWidgetItem *at = item(row, column);
-    return at ? at->text() : QString();
-}
-
-QString ReportList::caption(int column) const
-{
-    const QTableWidgetItem *header = horizontalHeaderItem(column);
-    return header ? header->text() : QString();
 }
 
 int InsertListColumn(ReportList *list, int index, int width, const QString &caption)
 {
-    if (!list)
-        return -1;
-    const int at = std::clamp(index, 0, list->columnCount());
-    list->insertColumn(at);
-    list->setHorizontalHeaderItem(at, new QTableWidgetItem(caption));
-    list->setColumnWidth(at, width);
-    return at;
+    return list ? list->insertCaptionedColumn(index, width, caption) : -1;
 }
 
 void FitListToClient(QDialog *dialog)

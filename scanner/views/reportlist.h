@@ -1,18 +1,17 @@
 #pragma once
 
+#include "platform/ui/reportlist.h"
+
 #include <QFont>
 #include <QString>
-#include <QTableWidget>
 
 #include <cstdint>
 
 class QDialog;
 class QWidget;
 
-// The report-style list of the scanner's result dialogs: rows of left-aligned text
-// cells under captioned columns of fixed pixel widths, whole rows selected, nothing
-// editable. Rows and columns are inserted at an index, cells set one by one by row
-// and column; a cell left unset stays empty.
+// The report list of the scanner's result dialogs (platform/ui/reportlist.h), named
+// by the control id of the dialog templates.
 namespace qm::scanner {
 
 // The identifier of the list in every list-view template.
@@ -25,18 +24,11 @@ QString controlName(int id);
 // Liberation Sans keeps the widths the columns were laid out for.
 QFont dialogFont(const char *face = "MS Sans Serif");
 
-class ReportList : public QTableWidget {
+// The report list under the object name "id<N>" of its template.
+class ReportList : public ui::ReportList {
     Q_OBJECT
 public:
-    enum class Selection { Multiple, Single };
     explicit ReportList(int id, QWidget *parent = nullptr, Selection selection = Selection::Multiple);
-
-    // Inserts an empty row at `row` (clamped to the end); its index.
-    int insertEmptyRow(int row);
-    int appendRow() { return insertEmptyRow(rowCount()); }
-    void setCell(int row, int column, const QString &text);
-    QString cell(int row, int column) const;
-    QString caption(int column) const;
 };
 
 // Inserts a column of `width` pixels captioned `caption` at `index` (an index past

@@ -1,9 +1,12 @@
 #include "emulators/device/devicemodel.h"
+#include "emulators/device/recordcontent.h"
 
 #include "common/crc16.h"
 #include "scanner/recordsize.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
 
 namespace qm::emulators {
 namespace {
@@ -181,6 +184,84 @@ TEST(ArchivePages, IndexReadsStartAtTheIndex)
     EXPECT_EQ(byteAt(last, 4), 0x01);
     const QByteArray latest = device.answer({frame({0xAA, 5, 14, 42, 1, 5, 0xFF, 0xFF, 0xFF, 0xFF, 3, 0})}).value();
     EXPECT_EQ(byteAt(latest, 10), 0) << "no cycle archive";
+}
+
+// The generation of each family the descriptions name, as the demo serves them.
+DeviceIdentity describedDevice(const QString &family)
+{
+    if (family == QLatin1String("tarvenix"))
+        return {Protocol::Tarvenix, 5, 20, 1};
+    return {family == QLatin1String("cosvari") ? Protocol::Cosvari : Protocol::Mirelda, 5, 30, 1};
+}
+
+// A float of a record, most significant byte first or not, without its mark bits.
+float valueAt(const QByteArray &record, int offset, bool bigEndian, int *mark = nullptr)
+{
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= std::uint32_t(byteAt(record, offset + (bigEndian ? 3 - i : i))) << (8 * i);
+    if (mark)
+        *mark = int(bits & 0x03);
+    return std::bit_cast<float>(bits & ~0x03u);
+}
+
+// A description that did not fit its device's records would leave them patterned.
+TEST(GeneratedRecords, EveryDescriptionFitsItsDevicesRecords)
+{
+    for (const RecordDescription &description : recordDescriptions()) {
+        for (const QChar letter : description.letters) {
+            SCOPED_TRACE(qPrintable(description.family + QLatin1Char(' ') + letter));
+            const DeviceIdentity device = describedDevice(description.family);
+            DeviceModel model(device);
+            model.archives().generate(letter.toLatin1(), at("2024-03-01T00:00"), ArchiveStep{0, 3600}, 1);
+            const ArchiveRecord &record = model.archives().records(letter.toLatin1()).front();
+            const QByteArray wire = wireRecord(device, letter.toLatin1(), record, 0);
+            const int stamp = stampWidth(device, letter.toLatin1());
+            EXPECT_EQ(wire.size() - stamp, description.bytes());
+            EXPECT_EQ(record.content.size(), description.bytes()) << "filled as described, not patterned";
+        }
+    }
+}
+
+// What the adapter checks of a record: the end of its stretch, the marks, values in range.
+TEST(GeneratedRecords, CarryTheirStretchGoodMarksAndValuesInRange)
+{
+    const struct {
+        Protocol protocol;
+        int firmware;
+        char letter;
+        const char *first;
+        ArchiveStep step;
+        QByteArray end; // of the first record; Mirelda: the three end bytes, Cosvari: the minutes byte
+        int dpOffset;   // the differential pressure, from the record's first byte
+        bool bigEndian;
+    } cases[] = {
+        {Protocol::Mirelda, 30, 'h', "2024-03-01T23:00", {0, 3600}, QByteArray("\x00\x00\x00", 3), 13, true},
+        {Protocol::Mirelda, 30, 'd', "2024-03-01T10:00", {0, 86400}, QByteArray("\x8a\x00\x00", 3), 13, true},
+        {Protocol::Cosvari, 30, 'r', "2024-03-01T05:00", {0, 3600}, QByteArray("\x3c", 1), 13, false},
+        {Protocol::Tarvenix, 20, 'd', "2024-03-01T00:00", {0, 86400}, QByteArray(), 11, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.letter);
+        const DeviceIdentity device{c.protocol, 5, c.firmware, 1};
+        DeviceModel model(device);
+        ArchiveStore &store = model.archives();
+        store.generate(c.letter, at(c.first), c.step, 30);
+        const int stamp = stampWidth(device, c.letter);
+        EXPECT_EQ(wireRecord(device, c.letter, store.records(c.letter)[0], 0).mid(stamp, c.end.size()), c.end);
+        for (int position = 0; position < 30; ++position) {
+            const QByteArray wire = wireRecord(device, c.letter, store.records(c.letter)[position], position);
+            int mark = 0;
+            const float dp = valueAt(wire, c.dpOffset, c.bigEndian, &mark);
+            EXPECT_EQ(mark, 3) << "a good value";
+            EXPECT_GE(dp, 10.0f);
+            EXPECT_LE(dp, 30.0f);
+        }
+        // The volume grows with the stretch: a day holds about 24 hours of gas.
+        const float volume =
+            valueAt(wireRecord(device, c.letter, store.records(c.letter)[3], 3), stamp + c.end.size(), c.bigEndian);
+        EXPECT_NEAR(volume, 500.0 * double(c.step.seconds) / 3600.0, 1.0);
+    }
 }
 
 } // namespace

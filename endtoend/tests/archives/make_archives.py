@@ -9,7 +9,9 @@ goldens again by hand. Each record line is
 
     record <letter> <time of the stamp> <hex of the bytes after the stamp>
 
-Layouts, offsets counted from the record's first byte (the stamp):
+The bytes after the stamp follow emulators/device/recordlayouts.txt, from which
+deviceemu also fills the records it generates. Layouts, offsets counted from the
+record's first byte (the stamp):
 
 Mirelda protocol, firmware 30 (floats most significant byte first on the wire;
 the scanner turns them round). Stamp: month, day, year-2000, hour, minute, second
@@ -56,6 +58,7 @@ import struct
 from datetime import datetime, timedelta
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+LAYOUTS = os.path.join(HERE, '..', '..', '..', 'emulators', 'device', 'recordlayouts.txt')
 
 GOOD = 'good'   # Mirelda: both flag bits; Tarvenix, Cosvari: bit 0
 BAD = 'bad'     # no flag bit: the value failed
@@ -79,8 +82,8 @@ def stamp(time):
     return time.strftime('%Y-%m-%dT%H:%M:%S')
 
 
-def line(letter, time, content):
-    return f'record {letter} {stamp(time)} {content.hex()}'
+def line(letter, time, data):
+    return f'record {letter} {stamp(time)} {data.hex()}'
 
 
 # Daily values: volume m3, differential pressure kPa, pressure MPa, temperature C,
@@ -126,24 +129,71 @@ INTERVENTIONS = [
 ]
 
 
-def interventions(big_endian):
-    return [line('u', time, bytes([kind, number]) + plain(old, big_endian) + plain(new, big_endian))
-            for time, kind, number, old, new in INTERVENTIONS]
+def read_layouts():
+    """(family, letter) -> (floats most significant byte first, [(name, kind)])."""
+    layouts = {}
+    with open(LAYOUTS, encoding='utf-8') as text:
+        for raw in text:
+            words = raw.split('#', 1)[0].split()
+            if not words:
+                continue
+            family, letters, order, *fields = words
+            for letter in letters:
+                layouts[family, letter] = (order == 'big', [tuple(field.split(':')) for field in fields])
+    return layouts
 
 
-def alarms(big_endian):
-    return [line('a', time, bytes([code, kind, number]) + plain(value, big_endian))
-            for time, code, kind, number, value in ALARMS]
+LAYOUT = read_layouts()
+
+
+def content(family, letter, start, end, values, mark=(GOOD, GOOD, GOOD, GOOD)):
+    """The bytes after the stamp of a record of the stretch start..end: `values` by
+    field name, the marks of its marked fields in their order."""
+    big_endian, fields = LAYOUT[family, letter]
+    marks = iter(mark)
+    out = b''
+    for name, kind in fields:
+        if kind in ('end', 'end+day'):
+            day = 0x80 if kind == 'end+day' and end.date() > start.date() else 0
+            out += bytes([end.hour | day, end.minute, end.second])
+        elif kind == 'minutes':
+            out += bytes([int((end - start).total_seconds()) // 60])
+        elif kind == 'byte':
+            out += bytes([values[name]])
+        elif kind == 'float':
+            out += plain(values[name], big_endian)
+        else:
+            out += flagged(values[name], big_endian, next(marks))
+    return out
+
+
+def measured(values):
+    volume, dp, p, t, density = values
+    return {'volume': volume, 'standard': volume * 1.1, 'dp': dp, 'p': p, 't': t, 'density': density}
+
+
+def events(family):
+    lines = [line('a', time, content(family, 'a', time, time, {'code': code, 'kind': kind, 'number': number,
+                                                               'value': value}))
+             for time, code, kind, number, value in ALARMS]
+    return lines + [line('u', time, content(family, 'u', time, time, {'kind': kind, 'number': number, 'old': old,
+                                                                      'new': new}))
+                    for time, kind, number, old, new in INTERVENTIONS]
 
 
 def marks(table, index):
     return table.get(index, (GOOD, GOOD, GOOD, GOOD))
 
 
-def mirelda_values(values, mark):
-    volume, dp, p, t, density = values
-    return (plain(volume, True) + flagged(dp, True, mark[0]) + flagged(p, True, mark[1])
-            + flagged(t, True, mark[2]) + flagged(density, True, mark[3]))
+def days(family):
+    return [line('d', day, content(family, 'd', day, day + timedelta(days=1), measured(values), marks(DAY_MARKS, i)))
+            for i, (day, *values) in enumerate(DAYS)]
+
+
+def hours(family, letter):
+    return [line(letter, hour, content(family, letter, hour, hour + timedelta(hours=1), measured(values),
+                                       marks(HOUR_MARKS, i)))
+            for i, (hour, *values) in enumerate(HOURS)]
 
 
 def mirelda():
@@ -151,47 +201,20 @@ def mirelda():
              '# 10:00 of the next day; operative and hourly records of one hour.']
     for i, (day, *values) in enumerate(DAYS):
         start = day + timedelta(hours=CONTRACT_HOUR)
-        end = bytes([0x80 | CONTRACT_HOUR, 0, 0])  # 10:00:00 of the next day
-        lines.append(line('d', start, end + mirelda_values(values, marks(DAY_MARKS, i))))
-    for letter in 'hr':
-        for i, (hour, *values) in enumerate(HOURS):
-            end = bytes([(hour.hour + 1) % 24, 0, 0])
-            lines.append(line(letter, hour, end + mirelda_values(values, marks(HOUR_MARKS, i))))
-    return lines + alarms(True) + interventions(True)
-
-
-def tarvenix_values(values, mark):
-    volume, dp, p, t, density = values
-    standard = volume * 1.1
-    return (plain(volume, False) + plain(standard, False) + flagged(dp, False, mark[0])
-            + flagged(p, False, mark[1]) + flagged(t, False, mark[2]) + plain(density, False))
+        lines.append(line('d', start, content('mirelda', 'd', start, start + timedelta(days=1), measured(values),
+                                              marks(DAY_MARKS, i))))
+    return lines + hours('mirelda', 'h') + hours('mirelda', 'r') + events('mirelda')
 
 
 def tarvenix():
     lines = ['# Tarvenix, first generation: days by their date, operative records of one hour.']
-    for i, (day, *values) in enumerate(DAYS):
-        lines.append(line('d', day, tarvenix_values(values, marks(DAY_MARKS, i))))
-    for i, (hour, *values) in enumerate(HOURS):
-        lines.append(line('h', hour, tarvenix_values(values, marks(HOUR_MARKS, i))))
-    return lines + alarms(False) + interventions(False)
-
-
-def cosvari_values(values, mark):
-    volume, dp, p, t, _density = values
-    standard = volume * 1.1
-    return (plain(volume, False) + plain(standard, False) + flagged(dp, False, mark[0])
-            + flagged(p, False, mark[1]) + flagged(t, False, mark[2]))
+    return lines + days('tarvenix') + hours('tarvenix', 'h') + events('tarvenix')
 
 
 def cosvari():
     lines = ['# Cosvari, version 30, short records: days by their date, operative and hourly',
              '# records of 60 minutes.']
-    for i, (day, *values) in enumerate(DAYS):
-        lines.append(line('d', day, cosvari_values(values, marks(DAY_MARKS, i))))
-    for letter in 'hr':
-        for i, (hour, *values) in enumerate(HOURS):
-            lines.append(line(letter, hour, bytes([60]) + cosvari_values(values, marks(HOUR_MARKS, i))))
-    return lines + alarms(False) + interventions(False)
+    return lines + days('cosvari') + hours('cosvari', 'h') + hours('cosvari', 'r') + events('cosvari')
 
 
 def main():

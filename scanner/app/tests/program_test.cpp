@@ -92,7 +92,8 @@ TEST_F(ScannerProgram, CommandLineDecidesTheAdapterStartAndTheWindow)
 {
     const CommandLine cases[] = {
         {{}, true, true},
-        {{QStringLiteral("0")}, true, false},
+        // The test desktop has no tray: the hidden start leaves the window minimised in the task bar.
+        {{QStringLiteral("0")}, true, true},
         {{QStringLiteral("1")}, false, true},
         {{QStringLiteral("0"), QStringLiteral("1")}, false, true},
     };
@@ -129,17 +130,37 @@ TEST_F(ScannerProgram, RunningAdapterIsNeitherStartedAgainNorQuitWhileThePacketB
     EXPECT_NE(winmsg::FindWindow(QString(), kAdapter), 0u);
 }
 
-TEST_F(ScannerProgram, SecondInstanceEndsSilently)
+TEST_F(ScannerProgram, ASecondStartBringsAMinimisedScannerForwardAndEnds)
 {
-    QProcess &first = startScanner({QStringLiteral("1")});
+    // The first scanner is this process's main dialog, minimised by the user.
+    open();
+    dialog->show();
+    dialog->showMinimized();
+    ASSERT_TRUE(dialog->isMinimized());
+    const winmsg::Hwnd window = winmsg::FindWindow(QString(), kScanner);
+    ASSERT_TRUE(winmsg::IsWindowVisible(window)) << "a minimised scanner is still there to be brought forward";
+
+    QProcess &second = startScanner({QStringLiteral("1")});
+    ASSERT_TRUE(winmsg::test::pumpUntil([&] { return second.state() == QProcess::NotRunning; }, 15s));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(winmsg::test::pumpUntil([&] { return !dialog->isMinimized(); }, 5s));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(winmsg::EnumWindows(QString(), kScanner).size(), 1);
+}
+
+TEST_F(ScannerProgram, WithoutATrayTheHiddenStartSaysSoOnceInTheLog)
+{
+    QProcess scanner;
+    scanner.setWorkingDirectory(homePath());
+    scanner.start(QStringLiteral(QUELMAR_SCANNER), {QStringLiteral("0")});
+    ASSERT_TRUE(scanner.waitForStarted(5000));
     const winmsg::Hwnd window = process::WaitForWindow(QString(), kScanner, 20s);
     ASSERT_NE(window, 0u);
-    QProcess &second = startScanner({QStringLiteral("1")});
-    ASSERT_TRUE(second.waitForFinished(15000));
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(winmsg::EnumWindows(QString(), kScanner).size(), 1);
-    EXPECT_EQ(winmsg::FindWindow(QString(), kScanner), window);
-    closeScanner(first);
+    EXPECT_TRUE(winmsg::test::pumpUntil([&] { return winmsg::IsWindowVisible(window); }, 5s));
+    winmsg::PostMessage(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(scanner.waitForFinished(20000));
+    const QString log = QString::fromLocal8Bit(scanner.readAllStandardError());
+    EXPECT_EQ(log.count(QLatin1String("no system tray")), 1) << qPrintable(log);
 }
 
 TEST_F(ScannerProgram, DispatcherOfferingARequestDuringTheResetMapGetsBusyWithoutDeadlock)

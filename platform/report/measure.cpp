@@ -1,0 +1,61 @@
+#include "platform/report/measure.h"
+
+#include "platform/ui/fonts.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+namespace qm::report {
+
+namespace {
+
+constexpr int kMeasuringDpi = 1200;
+constexpr qreal kMillimetresPerInch = 25.4;
+
+// The device every text is measured on.
+const QPaintDevice &measuringDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMetre = int(kMeasuringDpi * 1000 / kMillimetresPerInch + 0.5);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        return image;
+    }();
+    return device;
+}
+
+QFontMetricsF metricsOf(const FontSpec &font)
+{
+    return QFontMetricsF(fontOf(font), const_cast<QPaintDevice *>(&measuringDevice()));
+}
+
+qreal millimetres(qreal dots)
+{
+    return dots * kMillimetresPerInch / kMeasuringDpi;
+}
+
+} // namespace
+
+QFont fontOf(const FontSpec &spec)
+{
+    QFont font = ui::designFont(spec.face, spec.points);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+qreal textWidth(const FontSpec &font, const QString &text)
+{
+    return millimetres(metricsOf(font).horizontalAdvance(text));
+}
+
+qreal lineHeight(const FontSpec &font)
+{
+    return millimetres(metricsOf(font).height());
+}
+
+} // namespace qm::report

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/report/document.h"
+
+#include <QLoggingCategory>
+
+#include <memory>
+
+// Printing without a dialog (automatic reports). Jobs go through a print sink:
+// the default one prints on the default printer, or, when no printer is
+// installed or $QUELMAR_PRINT_DIR is set, writes each job as a PDF file into the
+// print folder. Tests replace the sink by one that keeps the jobs.
+namespace qm::report {
+
+Q_DECLARE_LOGGING_CATEGORY(lcReport)
+
+class PrintSink {
+  public:
+    virtual ~PrintSink() = default;
+    // Prints a job that has pages; false when it could not be printed.
+    virtual bool print(const Document &document, const QString &jobName) = 0;
+};
+
+// The sink every direct print goes through; null puts the default one back.
+void setPrintSink(std::shared_ptr<PrintSink> sink);
+
+// Prints a job through the sink. A job without pages prints nothing and gives
+// false, as does a failed print.
+bool printDirect(const Document &document, const QString &jobName);
+
+// $QUELMAR_PRINT_DIR, else "printed" in the home folder.
+QString printFolder();
+
+// Writes the document as a PDF file, its fonts embedded.
+bool writePdf(const Document &document, const QString &path);
+
+// A path in `folder` for a job: date, time, a sequence number and the job's name
+// ("20240301-101500-001-Sutki.pdf"), never one that exists, so that jobs of the
+// same second keep their own files.
+QString printFilePath(const QString &folder, const QString &jobName);
+
+} // namespace qm::report

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QTableWidget>
+
+class QWidget;
+
+// The report-style list of the programs' windows: rows of left-aligned text cells
+// under captioned columns of fixed pixel widths, whole rows selected, nothing
+// editable. Rows and columns are inserted at an index, cells set one by one by row
+// and column; a cell left unset stays empty. The owner names it (setObjectName).
+namespace qm::ui {
+
+class ReportList : public QTableWidget {
+    Q_OBJECT
+public:
+    enum class Selection { Multiple, Single };
+    explicit ReportList(QWidget *parent = nullptr, Selection selection = Selection::Multiple);
+
+    // Inserts an empty row at `row` (clamped to the end); its index.
+    int insertEmptyRow(int row);
+    int appendRow() { return insertEmptyRow(rowCount()); }
+    void setCell(int row, int column, const QString &text);
+    QString cell(int row, int column) const;
+    QString caption(int column) const;
+    // Inserts a column of `width` pixels captioned `caption` at `index` (an index
+    // past the last column appends); the new column's index.
+    int insertCaptionedColumn(int index, int width, const QString &caption);
+};
+
+} // namespace qm::ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/recordfile/heldfile.h"
+#include "platform/tables/database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <functional>
+
+// What the main window does with its files and tables when it starts and closes,
+// without windows: the ident table's first row and the calendar, the Objects and
+// request files, the private graph table and the extracted month tables.
+namespace qm::viewer {
+
+// The time now; tests give their own.
+using Clock = std::function<QDateTime()>;
+
+struct IdentStart {
+    // The ident table is missing or empty.
+    bool identMissing = true;
+    // KontrH of the first row.
+    QTime contractHour;
+    // The day the calendar starts on: today, or yesterday while the gas day that
+    // began at the contract hour yesterday is still running.
+    QDate calendarDate;
+};
+
+// Reads the first ident row of the live tables.
+IdentStart readIdentStart(const tables::Database &varpel, const Clock &clock);
+
+// The day of `now` whose gas day is running: the previous day before the contract hour.
+QDate gasDayOf(const QDateTime &now, QTime contractHour);
+
+// The records of 12032 bytes in the Objects file, made empty when missing; 0 when
+// it cannot be opened (the reason is logged).
+inline constexpr int kObjectRecordSize = 12032;
+qint64 countObjectRecords(const QString &path, recordfile::HeldFile::Retry retry);
+
+// Writes the zero request record at position 0 of the request file; false when the
+// file stayed held by another program or cannot be written (logged).
+bool clearRequestFile(const QString &path, recordfile::HeldFile::Retry retry);
+
+// Deletes the private graph table "Sgraf" of the work folder, left by a run that ended.
+void removePrivateGraphTable(const tables::Database &work);
+
+// Deletes the regular files whose names end in ".DB" (any case) directly in the
+// folder: the month tables extracted for viewing. Nothing else is touched.
+void eraseExtractedTables(const QString &arcTempPath);
+
+} // namespace qm::viewer

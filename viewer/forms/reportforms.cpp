@@ -1,0 +1,29 @@
+#include "viewer/forms/reportforms.h"
+
+#include <QWidget>
+
+namespace qm::viewer {
+
+namespace {
+
+// Each report form joins this list as it is built.
+const std::vector<ReportFormEntry> kReportForms;
+
+} // namespace
+
+std::span<const ReportFormEntry> reportForms() { return kReportForms; }
+
+std::vector<QWidget *> createReportForms(std::span<const ReportFormEntry> entries, QWidget *owner,
+                                         ViewerState &state, const std::function<void(int made)> &progress)
+{
+    std::vector<QWidget *> forms;
+    for (const ReportFormEntry &entry : entries) {
+        QWidget *form = entry.create(owner, state);
+        form->setObjectName(QLatin1String(entry.name));
+        forms.push_back(form);
+        progress(int(forms.size()));
+    }
+    return forms;
+}
+
+} // namespace qm::viewer

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "viewer/core/viewerstate.h"
+
+#include <QString>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+class QWidget;
+
+// The report forms that live for the whole run of the viewer: made at start, while
+// the splash window counts them, each with the main window as its owner and the
+// viewer's state to read.
+namespace qm::viewer {
+
+struct ReportFormEntry {
+    const char *name; // the form's name, its object name
+    std::function<QWidget *(QWidget *owner, ViewerState &state)> create;
+};
+
+// The viewer's report forms, in the order they are made.
+std::span<const ReportFormEntry> reportForms();
+
+// Makes every form of `entries`; `progress` hears how many are made, after each.
+std::vector<QWidget *> createReportForms(std::span<const ReportFormEntry> entries, QWidget *owner,
+                                         ViewerState &state, const std::function<void(int made)> &progress);
+
+} // namespace qm::viewer

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "adapter/tests/parametersupport.h"
+#include "platform/ui/messagebox.h"
+#include "viewer/mainwindow/tarvenixform.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// What the main window's tests share: a home folder whose ident table the adapter's
+// identification decoder filled, the viewer's Tarvenix.ini, a caption table, the
+// window made at a time of the test's choosing, and the message boxes it showed.
+namespace qm::viewer::test {
+
+using namespace std::chrono_literals;
+
+// Flow computer 5 of the Tarvenix family, one run: pipe 51.
+inline constexpr int kComputer = 5;
+inline constexpr int kPipe = 51;
+
+class ViewerWindowTest : public adapter::test::ParameterTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The viewer's Tarvenix.ini: the base folder "base" and these lines.
+    void writeViewerIni(const QByteArray &lines) const;
+    // Identification of flow computer 5 through the adapter, with this contract hour.
+    void identifyComputer(QTime contractHour);
+    // The ident table without rows.
+    void emptyIdentTable() const;
+    // The caption table "Languag" of <home>/Types with its first `rows` rows; the
+    // English column holds "E<row>", the Ukrainian "U<row>", the Russian "R<row>".
+    void writeLanguageTable(int rows) const;
+
+    std::unique_ptr<TTarvenix> makeWindow(UiLanguage language = UiLanguage::Russian,
+                                          QDateTime now = QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+    QString requestFile() const;
+    QByteArray fileBytes(const QString &path) const;
+
+    std::vector<ui::MessageBoxRequest> boxes;
+};
+
+// The lines the viewer logs while it lives.
+class ViewerLog {
+  public:
+    ViewerLog();
+    ~ViewerLog();
+    ViewerLog(const ViewerLog &) = delete;
+    ViewerLog &operator=(const ViewerLog &) = delete;
+
+    bool contains(const QString &part) const;
+
+  private:
+    QStringList lines_;
+};
+
+// The window's action of that component name.
+QAction *actionOf(QWidget *window, const char *name);
+
+// Runs the event loop until `done` or the time is up.
+bool pumpUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = 10s);
+
+} // namespace qm::viewer::test
