@@ -27,6 +27,7 @@ void TAdapter::route(std::uint32_t msg, Handler handler)
 
 void TAdapter::shutdown()
 {
+    serverStart_.stopWatching();
     postQuitToPartners();
 }
 

@@ -17,6 +17,20 @@ namespace {
 
 namespace key = ombrel::qor;
 
+// A device fact goes into ombrel.ini only when it differs from what is there: a
+// message adds no keys of empty facts and does not rewrite the file each time.
+template <typename Key, typename... Index>
+void writeChangedFact(ombrel::SectionWriter<ombrel::Kind::Qor> &facts, const QorSection &current, const Key &key,
+                      const QString &text, int maxChars, Index... index)
+{
+    if (current.read(key, index...) == sanitizeDeviceText(text, maxChars))
+        return;
+    if constexpr (sizeof...(index) == 0)
+        facts.writeDeviceText(key, text, maxChars);
+    else
+        facts.writeDeviceText(key, index..., text, maxChars);
+}
+
 constexpr int kTimeAt = NetRecordHeader::kLength + 1;
 constexpr int kStaticTimeAt = 459;
 // Fields of the duplicate keys, as offsets in the packet data.
@@ -182,13 +196,17 @@ void NetRecords::keepIdentRow(PacketContext &context, tables::Table &ident) cons
 void NetRecords::writeDeviceNames(PacketContext &context) const
 {
     const QByteArray &data = context.data;
+    const QorSection current = setup_.ombrel.snapshot().qor(int(context.number));
     ombrel::Batch names;
     auto section = names.qor(int(context.number));
-    section.writeDeviceText(key::run, context.run, deviceName(data, kRunNameAt), kNameBytes);
-    section.writeDeviceText(key::Zav_N, deviceName(data, kSerialTextAt), kNameBytes);
-    section.writeDeviceText(key::complname, deviceName(data, kComplexNameAt), kNameBytes);
-    section.writeDeviceText(key::versPOstr, deviceName(data, kFirmwareTextAt), kNameBytes);
-    section.writeDeviceText(key::count_type, context.run, counterType(data), kNameBytes + kCounterModelBytes);
+    writeChangedFact(section, current, key::run, deviceName(data, kRunNameAt), kNameBytes, context.run);
+    writeChangedFact(section, current, key::Zav_N, deviceName(data, kSerialTextAt), kNameBytes);
+    writeChangedFact(section, current, key::complname, deviceName(data, kComplexNameAt), kNameBytes);
+    writeChangedFact(section, current, key::versPOstr, deviceName(data, kFirmwareTextAt), kNameBytes);
+    writeChangedFact(section, current, key::count_type, counterType(data), kNameBytes + kCounterModelBytes,
+                     context.run);
+    if (names.isEmpty())
+        return;
     // With the rows: a packet that fails writes nothing, and its next try writes them.
     context.afterCommit([ombrel = setup_.ombrel, names] {
         if (!ombrel.apply(names))

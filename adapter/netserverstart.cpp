@@ -2,8 +2,13 @@
 
 #include "adapter/log.h"
 #include "common/captions.h"
+#include "platform/process/exitwaiter.h"
 #include "platform/process/process.h"
 #include "platform/process/windowwaiter.h"
+
+#include <QTimer>
+
+#include <algorithm>
 
 namespace qm::adapter {
 
@@ -35,8 +40,19 @@ QString networkServerCommand(const ombrel::Ombrel &ini)
 }
 
 NetworkServerStart::NetworkServerStart(std::chrono::milliseconds windowDeadline, QObject *parent)
-    : QObject(parent), windowDeadline_(windowDeadline)
+    : NetworkServerStart(windowDeadline, RestartPauses{}, parent)
 {
+}
+
+NetworkServerStart::NetworkServerStart(std::chrono::milliseconds windowDeadline, RestartPauses pauses,
+                                       QObject *parent)
+    : QObject(parent), windowDeadline_(windowDeadline), pauses_(pauses)
+{
+}
+
+void NetworkServerStart::stopWatching()
+{
+    watching_ = false;
 }
 
 bool NetworkServerStart::startIfNeeded(const ombrel::Ombrel &ini)
@@ -57,6 +73,8 @@ bool NetworkServerStart::start(const ombrel::Ombrel &ini)
         return false;
     }
     starting_ = true;
+    ini_ = ini;
+    watch(started.pid);
     auto *waiter = new process::WindowWaiter(QString(), serverCaption(), windowDeadline_, this);
     connect(waiter, &process::WindowWaiter::found, this, [this, waiter] {
         waiter->deleteLater();
@@ -71,6 +89,36 @@ bool NetworkServerStart::start(const ombrel::Ombrel &ini)
                  .arg(std::chrono::duration<double>(windowDeadline_).count()));
     });
     return true;
+}
+
+void NetworkServerStart::watch(pid_t pid)
+{
+    alive_.start();
+    auto *waiter = new process::ExitWaiter(pid, this);
+    connect(waiter, &process::ExitWaiter::ended, this, [this, waiter, pid] {
+        waiter->deleteLater();
+        serverEnded(pid);
+    });
+}
+
+void NetworkServerStart::serverEnded(pid_t pid)
+{
+    if (!watching_ || !ini_)
+        return;
+    const auto lived = std::chrono::milliseconds(alive_.elapsed());
+    restartPause_ = lived < pauses_.youngLife && restartPause_.count() > 0
+                        ? std::min(restartPause_ * 2, pauses_.longest)
+                        : pauses_.first;
+    qCWarning(lcAdapter).noquote()
+        << QStringLiteral("the network server (process %1) ended after %2 s; started again in %3 s")
+               .arg(pid)
+               .arg(std::chrono::duration<double>(lived).count(), 0, 'f', 1)
+               .arg(std::chrono::duration<double>(restartPause_).count(), 0, 'f', 1);
+    emit restartPlanned(restartPause_.count());
+    QTimer::singleShot(restartPause_, this, [this] {
+        if (watching_)
+            start(*ini_);
+    });
 }
 
 void NetworkServerStart::fail(const QString &reason)

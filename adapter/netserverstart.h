@@ -2,10 +2,14 @@
 
 #include "common/config/ombrel.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
 #include <chrono>
+#include <optional>
+
+#include <sys/types.h>
 
 // Starting the network server when some flow computer calls in over IP.
 namespace qm::adapter {
@@ -21,11 +25,25 @@ QString networkServerCommand(const ombrel::Ombrel &ini);
 // "HALVORN" exists, and watches for its window without holding up the event loop.
 // A start that fails, or a window that does not appear in time, is logged; the
 // adapter works on without the server.
+//
+// A server it started that ends is started again, after a pause that doubles
+// while it keeps dying young: only the adapter tells it to quit, and it stops
+// watching first (stopWatching()).
 class NetworkServerStart : public QObject {
     Q_OBJECT
 
   public:
+    struct RestartPauses {
+        std::chrono::milliseconds first{1000};
+        std::chrono::milliseconds longest{60000};
+        std::chrono::milliseconds youngLife{60000}; // a server that ends sooner died young
+    };
+
     explicit NetworkServerStart(std::chrono::milliseconds windowDeadline, QObject *parent = nullptr);
+    NetworkServerStart(std::chrono::milliseconds windowDeadline, RestartPauses pauses, QObject *parent = nullptr);
+
+    // The complex shuts down: a server that ends now stays ended.
+    void stopWatching();
 
     // True when it started the server (its window may still be on its way).
     bool startIfNeeded(const ombrel::Ombrel &ini);
@@ -37,12 +55,21 @@ class NetworkServerStart : public QObject {
   signals:
     void windowFound();
     void failed(const QString &reason);
+    // A server it started ended; a start follows after the pause.
+    void restartPlanned(qint64 pauseMs);
 
   private:
     void fail(const QString &reason);
+    void watch(pid_t pid);
+    void serverEnded(pid_t pid);
 
     std::chrono::milliseconds windowDeadline_;
+    RestartPauses pauses_;
     bool starting_ = false;
+    bool watching_ = true;
+    std::optional<ombrel::Ombrel> ini_; // of the last start, for a restart
+    std::chrono::milliseconds restartPause_{0};
+    QElapsedTimer alive_;
 };
 
 } // namespace qm::adapter

@@ -193,7 +193,9 @@ int GasCompositionList::add(const GasComposition &composition)
 
 int GasCompositionList::replace(int row, const GasComposition &composition)
 {
-    entries_.removeAt(row);
+    // A row that is gone (the list emptied meanwhile) leaves nothing to take out.
+    if (row >= 0 && row < entries_.size())
+        entries_.removeAt(row);
     return add(composition);
 }
 

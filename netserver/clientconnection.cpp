@@ -52,6 +52,7 @@ void ClientConnection::readMessages()
         unread_.remove(0, step.consumed);
         if (step.frame) {
             waiting_ = true;
+            completed_ = true;
             clock_.stop();
             emit messageReceived(*step.frame);
             return;

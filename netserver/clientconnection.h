@@ -29,6 +29,10 @@ class ClientConnection : public QObject {
     QHostAddress peer() const { return peer_; }
     // ConnectionActive: the service goes on.
     bool isActive() const { return active_; }
+    // Whether the device completed a message on this connection: one that never
+    // did may give way to a new connection when the slots run out.
+    bool hasCompletedMessage() const { return completed_; }
+    const PacketFramer::Drops &drops() const { return framer_.drops(); }
 
     enum class ReplyOutcome {
         Skipped, // the service is over: nothing was sent
@@ -65,6 +69,7 @@ class ClientConnection : public QObject {
     QByteArray unread_; // taken from the socket, not yet framed
     bool active_ = true;
     bool waiting_ = false; // a message is with the server
+    bool completed_ = false;
 };
 
 } // namespace qm::netserver

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace qm::netserver {
@@ -11,6 +12,10 @@ namespace qm::netserver {
 // The slots of the device connections: at most 200 at once, and, when a limit is
 // set, at most that many from one peer address. It lives on the server's UI
 // thread, as do all that read or change it.
+//
+// When the slots (or a peer's share of them) run out, a new connection takes the
+// slot of the oldest one that has not completed a message (Client::
+// hasCompletedMessage()): idle connections cannot lock a device out.
 template <typename Client> class ClientTable {
   public:
     static constexpr int kSlots = 200;
@@ -18,24 +23,31 @@ template <typename Client> class ClientTable {
     struct ClientSlot {
         Client *client = nullptr; // a slot is free without one
         QHostAddress peer;
+        std::uint64_t taken = 0; // orders the connections by age
     };
 
     // 0 = no limit per peer address.
     void setPeerLimit(int limit) { peerLimit_ = std::max(0, limit); }
 
-    // The first free slot, in order 0..199, that a connection from `peer` may take.
-    std::optional<int> freeSlotFor(const QHostAddress &peer) const
+    // The slot a connection from `peer` may take: the first free one, in order
+    // 0..199, or the slot of the connection it replaces (at() holds it still);
+    // nothing when every connection it could replace has completed a message.
+    std::optional<int> slotFor(const QHostAddress &peer) const
     {
-        if (peerLimit_ > 0 && countFrom(peer) >= peerLimit_)
-            return std::nullopt;
-        for (int i = 0; i < kSlots; ++i) {
-            if (!slots_[std::size_t(i)].client)
-                return i;
+        const bool peerFull = peerLimit_ > 0 && countFrom(peer) >= peerLimit_;
+        if (!peerFull) {
+            for (int i = 0; i < kSlots; ++i) {
+                if (!slots_[std::size_t(i)].client)
+                    return i;
+            }
         }
-        return std::nullopt;
+        return oldestIdle(peerFull ? &peer : nullptr);
     }
 
-    void take(int slot, Client *client, const QHostAddress &peer) { slots_.at(std::size_t(slot)) = {client, peer}; }
+    void take(int slot, Client *client, const QHostAddress &peer)
+    {
+        slots_.at(std::size_t(slot)) = {client, peer, ++taken_};
+    }
     Client *at(int slot) const { return slot >= 0 && slot < kSlots ? slots_[std::size_t(slot)].client : nullptr; }
     void release(int slot) { slots_.at(std::size_t(slot)) = {}; }
 
@@ -45,6 +57,19 @@ template <typename Client> class ClientTable {
     }
 
   private:
+    std::optional<int> oldestIdle(const QHostAddress *of) const
+    {
+        std::optional<int> oldest;
+        for (int i = 0; i < kSlots; ++i) {
+            const ClientSlot &s = slots_[std::size_t(i)];
+            if (!s.client || s.client->hasCompletedMessage() || (of && !s.peer.isEqual(*of)))
+                continue;
+            if (!oldest || s.taken < slots_[std::size_t(*oldest)].taken)
+                oldest = i;
+        }
+        return oldest;
+    }
+
     int countFrom(const QHostAddress &peer) const
     {
         return int(std::count_if(slots_.begin(), slots_.end(),
@@ -53,6 +78,7 @@ template <typename Client> class ClientTable {
 
     std::array<ClientSlot, kSlots> slots_{};
     int peerLimit_ = 0;
+    std::uint64_t taken_ = 0;
 };
 
 } // namespace qm::netserver

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTcpSocket>
 
+#include <limits>
+
 #include <unistd.h>
 
 namespace qm::netserver {
@@ -89,18 +91,29 @@ void NetServer::stopListening()
 void NetServer::onNewConnection()
 {
     while (QTcpSocket *socket = listener_.nextPendingConnection()) {
-        const std::optional<int> slot = clients_.freeSlotFor(socket->peerAddress());
+        const std::optional<int> slot = clients_.slotFor(socket->peerAddress());
         if (!slot) {
-            qCInfo(lcNetServer).noquote() << "no free connection slot for" << socket->peerAddress().toString();
+            peerLog_.note(QStringLiteral("no free connection slot for %1").arg(socket->peerAddress().toString()),
+                          PeerLog::Clock::now());
             socket->close();
             socket->deleteLater();
             continue;
+        }
+        if (ClientConnection *idle = clients_.at(*slot)) {
+            peerLog_.note(QStringLiteral("the connection from %1 in slot %2 completed no message; it gives way to one "
+                                         "from %3")
+                              .arg(idle->peer().toString())
+                              .arg(*slot)
+                              .arg(socket->peerAddress().toString()),
+                          PeerLog::Clock::now());
+            dropClient(*slot);
         }
         auto *client = new ClientConnection(socket, *slot, settings_, this);
         clients_.take(*slot, client, client->peer());
         connect(client, &ClientConnection::messageReceived, this,
                 [this, client](const QByteArray &message) { onMessage(client, message); });
-        connect(client, &ClientConnection::serviceEnded, this, [this](int ended) {
+        connect(client, &ClientConnection::serviceEnded, this, [this, client](int ended) {
+            peerLog_.serviceEnded(client->peer(), ended, client->drops(), PeerLog::Clock::now());
             if (!winmsg::PostMessage(window_.hwnd(), WM_USER, std::uint32_t(ended), 1))
                 releaseSlot(ended); // without a window of our own, nobody else could ask
         });
@@ -110,8 +123,31 @@ void NetServer::onNewConnection()
     }
 }
 
+std::optional<QString> NetServer::refusalOf(const QByteArray &message) const
+{
+    const DevicePacket::Header header = DevicePacket::headerOf(message);
+    const ombrel::SectionReader<ombrel::Kind::Qor> section = ini_.snapshot().qor(int(header.serial));
+    // A computer that is not configured is the adapter's to drop.
+    if (header.serial > std::uint32_t(std::numeric_limits<int>::max()) || !section.exists())
+        return std::nullopt;
+    const int run = header.line + 1;
+    const int runs = section.read(ombrel::qor::nrun);
+    if (run <= runs)
+        return std::nullopt;
+    return QStringLiteral("a message of serial %1 names run %2, but the computer has runs 1..%3")
+        .arg(header.serial)
+        .arg(run)
+        .arg(runs);
+}
+
 void NetServer::onMessage(ClientConnection *client, const QByteArray &message)
 {
+    if (const std::optional<QString> refusal = refusalOf(message)) {
+        peerLog_.note(QStringLiteral("%1 from %2; refused, not answered").arg(*refusal, client->peer().toString()),
+                      PeerLog::Clock::now());
+        client->resume();
+        return;
+    }
     const QPointer<ClientConnection> guard(client);
     QMetaObject::invokeMethod(
         forwardContext_,
@@ -210,10 +246,16 @@ void NetServer::releaseSlot(int slot)
     // A slot whose connection is still served was taken again since.
     if (!client || client->isActive())
         return;
+    dropClient(slot);
+    emit clientCountChanged(clients_.count());
+}
+
+void NetServer::dropClient(int slot)
+{
+    ClientConnection *client = clients_.at(slot);
     client->close();
     client->deleteLater();
     clients_.release(slot);
-    emit clientCountChanged(clients_.count());
 }
 
 void NetServer::CloseAllClients()
@@ -221,11 +263,8 @@ void NetServer::CloseAllClients()
     if (clients_.count() == 0)
         return;
     for (int slot = 0; slot < ClientTable<ClientConnection>::kSlots; ++slot) {
-        if (ClientConnection *client = clients_.at(slot)) {
-            client->close();
-            client->deleteLater();
-            clients_.release(slot);
-        }
+        if (clients_.at(slot))
+            dropClient(slot);
     }
     emit clientCountChanged(0);
 }

@@ -5,6 +5,7 @@
 #include "netserver/clientconnection.h"
 #include "netserver/clienttable.h"
 #include "netserver/hourlyclearing.h"
+#include "netserver/peerlog.h"
 #include "netserver/receiptlog.h"
 #include "netserver/servsettings.h"
 #include "netserver/taskgrid.h"
@@ -18,6 +19,7 @@
 #include <QThread>
 
 #include <functional>
+#include <optional>
 
 namespace qm::netserver {
 
@@ -91,6 +93,9 @@ class NetServer : public QObject {
     void onForwarded(ClientConnection *client, const QByteArray &message, bool stored);
     void SendReply(ClientConnection *client, const QByteArray &message);
     void releaseSlot(int slot);
+    void dropClient(int slot);
+    // Why a device message is not taken: a run beyond the configured computer's.
+    std::optional<QString> refusalOf(const QByteArray &message) const;
     void dropPendingTasks(const char *why);
     static QString timeText(const QDateTime &at);
 
@@ -104,6 +109,7 @@ class NetServer : public QObject {
     TaskGrid grid_;
     ReceiptLog receipts_;
     HourlyClearing hourlyClearing_;
+    PeerLog peerLog_;
     BufferLink buffer_;
     // Forwarding waits for the packet buffer's answer; it has a thread of its own
     // so that the connections and the window go on meanwhile.

@@ -23,7 +23,7 @@ PacketFramer::Step PacketFramer::feed(QByteArrayView bytes, TimePoint now)
     if (bytes.isEmpty())
         return step;
     if (gapPassed(now))
-        dropPartial();
+        dropStalled();
     lastByte_ = now;
     while (step.consumed < bytes.size()) {
         if (buffer_.size() < kLengthComplete) {
@@ -40,6 +40,7 @@ PacketFramer::Step PacketFramer::feed(QByteArrayView bytes, TimePoint now)
                 step.frame = std::move(frame);
                 return step;
             }
+            ++drops_.badCrc;
         }
     }
     return step;
@@ -51,19 +52,24 @@ void PacketFramer::take(std::uint8_t byte)
     case DevicePacket::kStartAt:
         if (byte == startByte_)
             buffer_.append(char(byte));
+        else
+            ++drops_.garbage;
         return;
     case DevicePacket::kSecondAt:
-        if (byte == DevicePacket::kSecondByte)
+        if (byte == DevicePacket::kSecondByte) {
             buffer_.append(char(byte));
-        else
+        } else {
+            drops_.garbage += 2;
             dropPartial();
+        }
         return;
     case kLengthComplete - 1: {
         buffer_.append(char(byte));
         const int length = DevicePacket::lengthField(buffer_);
-        if (length < DevicePacket::kMinLength || length > DevicePacket::kMaxLength)
+        if (length < DevicePacket::kMinLength || length > DevicePacket::kMaxLength) {
+            ++drops_.badLength;
             dropPartial();
-        else
+        } else
             expected_ = length;
         return;
     }
@@ -78,10 +84,16 @@ bool PacketFramer::gapPassed(TimePoint now) const
     return buffer_.size() >= 2 && now - lastByte_ > byteGap_;
 }
 
+void PacketFramer::dropStalled()
+{
+    ++drops_.stalled;
+    dropPartial();
+}
+
 bool PacketFramer::silent(TimePoint now)
 {
     if (gapPassed(now))
-        dropPartial();
+        dropStalled();
     return now > silenceDeadline_;
 }
 

@@ -50,9 +50,21 @@ class PacketFramer {
     // Bytes of the current frame collected so far.
     qsizetype collected() const { return buffer_.size(); }
 
+    // What was dropped so far, for the log.
+    struct Drops {
+        qsizetype garbage = 0; // bytes before a start byte
+        int badLength = 0;     // length fields outside 34..1400
+        int badCrc = 0;
+        int stalled = 0;       // partial frames whose bytes stopped coming
+
+        bool any() const { return garbage + badLength + badCrc + stalled > 0; }
+    };
+    const Drops &drops() const { return drops_; }
+
   private:
     void take(std::uint8_t byte);
     void dropPartial() { buffer_.clear(); }
+    void dropStalled();
     bool gapPassed(TimePoint now) const;
 
     std::uint8_t startByte_;
@@ -61,6 +73,7 @@ class PacketFramer {
     TimePoint lastByte_;
     QByteArray buffer_;
     int expected_ = 0; // the length field, once it is in
+    Drops drops_;
 };
 
 } // namespace qm::netserver

@@ -18,7 +18,7 @@ struct ServSettings {
     int formWidth = 850;
     int formHeight = 368;
     QString listenAddress; // empty: every interface
-    int peerLimit = 0;     // connections per peer address; 0: no limit
+    int peerLimit = 16;    // connections per peer address; 0: no limit
 
     std::chrono::milliseconds silence() const { return std::chrono::seconds(tmWait); }
     std::chrono::milliseconds byteGap() const { return std::chrono::milliseconds(btWait); }

@@ -21,17 +21,24 @@ DrainThread::Delivery TBuf_Thread::SendRtvRecords(const QByteArray &record)
     const std::optional<QByteArray> message = MessageOfRtvRecord(record);
     if (!message)
         return drain_.saveUnreadable(record);
+    // The packets of a message offered again that the adapter stored already.
+    const qsizetype sentBefore = storedOfHeld_.value(record);
     int skipped = 0;
     const QList<NetRecordPacket> packets = NetRecordPacket::ofMessage(*message, &skipped);
-    if (skipped > 0)
+    if (skipped > 0 && sentBefore == 0)
         qCInfo(lcPacketBuffer) << skipped << "records of a message of serial" << DevicePacket::headerOf(*message).serial
                                << "fail their CRC; skipped";
-    for (const NetRecordPacket &packet : packets) {
+    for (qsizetype k = sentBefore; k < packets.size(); ++k) {
+        const NetRecordPacket &packet = packets[k];
         const DrainThread::Sent sent = drain_.sendWithRetries(NetRecordPacket::kWParam, packet.serial, packet.data());
-        if (const std::optional<DrainThread::Delivery> cut = DrainThread::endsDelivery(sent))
+        if (const std::optional<DrainThread::Delivery> cut = DrainThread::endsDelivery(sent)) {
+            if (k > 0)
+                storedOfHeld_.insert(record, k);
             return *cut;
+        }
         drain_.pause(drain_.settings().recordPause);
     }
+    storedOfHeld_.remove(record);
     return DrainThread::Delivery::Done;
 }
 

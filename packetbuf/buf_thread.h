@@ -2,6 +2,8 @@
 
 #include "packetbuf/drainthread.h"
 
+#include <QHash>
+
 namespace qm::packetbuf {
 
 // Drains buf_rtv.bin: each stored device message goes to the adapter as its
@@ -16,6 +18,9 @@ class TBuf_Thread {
   private:
     DrainThread::Delivery SendRtvRecords(const QByteArray &record);
 
+    // Messages cut short after some of their packets were stored: how many. At
+    // most the held front record and the one offered after it.
+    QHash<QByteArray, qsizetype> storedOfHeld_;
     DrainThread drain_;
 };
 

@@ -1,7 +1,11 @@
 #include "packetbuf/deadletters.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 #include <cerrno>
 
@@ -10,18 +14,65 @@
 
 namespace qm::packetbuf {
 
+namespace {
+
+QList<QByteArray> linesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    lines.removeIf([](const QByteArray &line) { return line.isEmpty(); });
+    return lines;
+}
+
+QString reasonOf(const QByteArray &line)
+{
+    // "yyyy-MM-dd HH:mm:ss <why>: wParam=..."
+    static const QRegularExpression pattern(QStringLiteral("^\\S+ \\S+ (.+): wParam="));
+    return pattern.match(QString::fromUtf8(line)).captured(1);
+}
+
+} // namespace
+
 DeadLetters::DeadLetters(QString path) : path_(std::move(path)) {}
+
+QString DeadLetters::offerPath() const
+{
+    return QFileInfo(path_).dir().filePath(QString::fromLatin1(kOfferFileName));
+}
+
+void DeadLetters::changed() const
+{
+    if (notice_)
+        notice_();
+}
 
 bool DeadLetters::save(const QString &why, std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data)
 {
-    const QByteArray line = QStringLiteral("%1 %2: wParam=0x%3 dwData=0x%4 bytes=%5 data=%6\n")
+    const QByteArray line = QStringLiteral("%1 %2: wParam=0x%3 dwData=0x%4 bytes=%5 data=%6")
                                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), why)
                                 .arg(wParam, 8, 16, QLatin1Char('0'))
                                 .arg(dwData, 8, 16, QLatin1Char('0'))
                                 .arg(data.size())
                                 .arg(QString::fromLatin1(data.toHex()))
                                 .toUtf8();
-    const std::lock_guard lock(mutex_);
+    return keep(line);
+}
+
+bool DeadLetters::keep(const QByteArray &line)
+{
+    bool saved = false;
+    {
+        const std::lock_guard lock(mutex_);
+        saved = append(line + '\n');
+    }
+    changed();
+    return saved;
+}
+
+bool DeadLetters::append(const QByteArray &line)
+{
     const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -43,6 +94,65 @@ bool DeadLetters::save(const QString &why, std::uint32_t wParam, std::uint32_t d
     }
     ::close(fd);
     return saved;
+}
+
+DeadLetters::Summary DeadLetters::summary() const
+{
+    const std::lock_guard lock(mutex_);
+    const QList<QByteArray> kept = linesOf(path_);
+    const QList<QByteArray> offered = linesOf(offerPath());
+    Summary summary;
+    summary.count = int(kept.size() + offered.size());
+    if (!kept.isEmpty())
+        summary.lastReason = reasonOf(kept.last());
+    else if (!offered.isEmpty())
+        summary.lastReason = reasonOf(offered.last());
+    return summary;
+}
+
+bool DeadLetters::offerLeftOver() const
+{
+    return QFileInfo::exists(offerPath());
+}
+
+QList<QByteArray> DeadLetters::beginOffer()
+{
+    const std::lock_guard lock(mutex_);
+    const QString offer = offerPath();
+    if (!QFileInfo::exists(offer) && QFileInfo::exists(path_) && !QFile::rename(path_, offer))
+        return {};
+    return linesOf(offer);
+}
+
+bool DeadLetters::offerLeft(const QList<QByteArray> &left)
+{
+    bool written = false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (left.isEmpty()) {
+            written = QFile::remove(offerPath()) || !QFileInfo::exists(offerPath());
+        } else {
+            QSaveFile file(offerPath());
+            written = file.open(QIODevice::WriteOnly) && file.write(left.join('\n') + '\n') >= 0 && file.commit();
+        }
+    }
+    changed();
+    return written;
+}
+
+std::optional<DeadLetters::Letter> DeadLetters::packetOf(const QByteArray &line)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d (.+): wParam=0x([0-9a-f]{8}) dwData=0x([0-9a-f]{8}) bytes=(\\d+) "
+        "data=([0-9a-f]*)$"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(line));
+    if (!match.hasMatch() || match.captured(1).startsWith(QLatin1String(kUnreadable)))
+        return std::nullopt;
+    Letter letter{match.captured(1), match.captured(2).toUInt(nullptr, 16), match.captured(3).toUInt(nullptr, 16),
+                  QByteArray::fromHex(match.captured(5).toLatin1())};
+    if (letter.data.size() != match.captured(4).toInt())
+        return std::nullopt;
+    return letter;
 }
 
 } // namespace qm::packetbuf

@@ -1,35 +1,81 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 
 namespace qm::packetbuf {
 
 // The file beside the ring files that keeps what could not be delivered: packets
-// the adapter did not store after the last send, and ring records that do not
-// read as a message. One line each:
+// the adapter refused while it stored others, and ring records that do not read
+// as a message. One line each:
 //
 //   2023-03-15 10:20:30 refused (-1): wParam=0x00565452 dwData=0x00011171 bytes=81 data=0307...
 //
 // wParam, dwData and data are those of the WM_COPYDATA for the adapter, so a
-// line can be sent again by hand.
+// line can be offered to the adapter again.
 class DeadLetters {
   public:
     static constexpr char kFileName[] = "buf_dead.txt";
+    // The lines of an offer that are not yet done; what a stop or a crash left
+    // of an offer is taken up by the next one, never offered twice.
+    static constexpr char kOfferFileName[] = "buf_dead.offer.txt";
+    // How the line of a ring record that did not read as a message begins.
+    static constexpr char kUnreadable[] = "unreadable record";
+
+    struct Letter {
+        QString why;
+        std::uint32_t wParam = 0;
+        std::uint32_t dwData = 0;
+        QByteArray data;
+    };
+
+    struct Summary {
+        int count = 0;      // lines kept, with those of an offer not yet done
+        QString lastReason; // of the last line saved
+    };
 
     explicit DeadLetters(QString path);
 
     const QString &path() const { return path_; }
+    QString offerPath() const;
+
+    // Told after every change of the file, on the thread that changed it.
+    void setNotice(std::function<void()> notice) { notice_ = std::move(notice); }
 
     // Appends one line and makes sure it is on disk. False when it could not be
     // saved: then the ring record must keep it.
     bool save(const QString &why, std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data);
 
+    Summary summary() const;
+
+    // Whether an earlier offer left lines.
+    bool offerLeftOver() const;
+    // The lines to offer again: those an earlier offer left, else the whole file,
+    // which moves to the offer file. New refusals go to a new dead-letter file.
+    QList<QByteArray> beginOffer();
+    // The lines of the offer still to do after one more is done; the offer file
+    // ends with the last. False when the rest could not be written down.
+    bool offerLeft(const QList<QByteArray> &left);
+    // A line kept as it was (one that cannot be offered).
+    bool keep(const QByteArray &line);
+
+    // Nothing when the line is not one this class wrote, or holds no packet (a
+    // ring record that did not read as a message).
+    static std::optional<Letter> packetOf(const QByteArray &line);
+
   private:
+    bool append(const QByteArray &line);
+    void changed() const;
+
     QString path_;
-    std::mutex mutex_; // both drain threads write here
+    mutable std::mutex mutex_; // both drain threads write here
+    std::function<void()> notice_;
 };
 
 } // namespace qm::packetbuf

@@ -2,6 +2,8 @@
 
 #include "packetbuf/log.h"
 
+#include <algorithm>
+
 namespace qm::packetbuf {
 
 namespace {
@@ -82,6 +84,8 @@ void DrainThread::Execute(std::stop_token stop)
 
 void DrainThread::drainStep()
 {
+    if (offerRequested_.exchange(false))
+        offerDeadLetters();
     const int index = readIndex_.load();
     // A free record that the writer has passed is a gap left by an earlier
     // program, not the end of the messages. The writer's place is read first:
@@ -112,15 +116,100 @@ void DrainThread::drainStep()
     }
     switch (deliver_(*record)) {
     case Delivery::Done:
+        heldPause_ = std::chrono::milliseconds(0);
+        firstRefusal_.reset();
         if (releaseRecord(index))
             advance();
         return;
     case Delivery::Again:
         pause(kAgainPause);
         return;
+    case Delivery::Held:
+        holdFront(index);
+        return;
     case Delivery::Stopped:
         return;
     }
+}
+
+template <typename Work> auto DrainThread::aside(Work &&work)
+{
+    offeringAside_ = true;
+    firstAsideRefusal_.reset();
+    const auto result = work();
+    offeringAside_ = false;
+    return result;
+}
+
+void DrainThread::holdFront(int index)
+{
+    heldPause_ = heldPause_.count() == 0 ? settings().heldPause : std::min(heldPause_ * 2, settings().heldPauseCap);
+    if (pause(heldPause_))
+        offerNextWaiting(index);
+}
+
+// Stored, the record after the held one shows that the storage works, and the
+// front record is then judged on its own.
+void DrainThread::offerNextWaiting(int front)
+{
+    const int writer = writeIndex_.load();
+    for (int index = (front + 1) % kRingRecords; index != writer && index != front;
+         index = (index + 1) % kRingRecords) {
+        const std::optional<std::uint8_t> flag = file_.readFlag(index);
+        if (!flag)
+            return;
+        if (*flag == 0)
+            continue;
+        const std::optional<QByteArray> record = file_.readRecord(index);
+        if (!record)
+            return;
+        // Freed, it is a gap that the drain steps over after the front.
+        if (aside([&] { return deliver_(*record); }) == Delivery::Done)
+            releaseRecord(index);
+        return;
+    }
+}
+
+// What an earlier offer left goes first, then the file as it is now.
+void DrainThread::offerDeadLetters()
+{
+    Offered offered;
+    const bool leftOver = context_.deadLetters.offerLeftOver();
+    if (offerLines(offered) && leftOver)
+        offerLines(offered);
+    qCInfo(lcPacketBuffer).noquote()
+        << QStringLiteral("dead letters offered again: %1 stored, %2 refused again, %3 are no packets and stay, %4 "
+                          "wait for the next offer")
+               .arg(offered.stored)
+               .arg(offered.refused)
+               .arg(offered.kept)
+               .arg(offered.waiting);
+}
+
+// Each line leaves the offer once it is stored or saved again, so that a stop or
+// a crash never has it offered twice. False when lines wait for the next offer.
+bool DrainThread::offerLines(Offered &offered)
+{
+    DeadLetters &letters = context_.deadLetters;
+    QList<QByteArray> lines = letters.beginOffer();
+    while (!lines.isEmpty()) {
+        const std::optional<DeadLetters::Letter> letter = DeadLetters::packetOf(lines.first());
+        if (!letter) {
+            if (!letters.keep(lines.first()))
+                break;
+            ++offered.kept;
+        } else {
+            const Sent sent = aside([&] { return sendWithRetries(letter->wParam, letter->dwData, letter->data); });
+            if (sent != Sent::Stored && sent != Sent::GivenUp)
+                break;
+            ++(sent == Sent::Stored ? offered.stored : offered.refused);
+        }
+        lines.removeFirst();
+        if (!letters.offerLeft(lines))
+            break;
+    }
+    offered.waiting += int(lines.size());
+    return lines.isEmpty();
 }
 
 void DrainThread::reportSteppedOver()
@@ -173,20 +262,43 @@ winmsg::Hwnd DrainThread::adapterWindow()
 
 DrainThread::Sent DrainThread::sendWithRetries(std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data)
 {
+    std::optional<StorageWatch::Clock::time_point> &firstRefusal =
+        offeringAside_ ? firstAsideRefusal_ : firstRefusal_;
     winmsg::SendResult last;
+    // Another packet stored before the last send shows a storage that works; one
+    // stored while that send was refused may be the storage coming back just then.
+    bool othersStored = false;
     for (int sends = 0; sends < kSends; ++sends) {
         if (sends > 0 && !pause(settings().retryPause))
             return Sent::Stopped;
         const winmsg::Hwnd hwnd = stop_.stop_requested() ? 0 : adapterWindow();
         if (hwnd == 0)
             return Sent::Stopped;
+        othersStored = firstRefusal && context_.storage.storedSince(*firstRefusal);
+        const auto sentAt = StorageWatch::Clock::now();
         last = winmsg::SendCopyData(hwnd, wParam, dwData, data, settings().sendTimeout);
-        if (last.answered() && last.result == 0)
+        if (last.answered() && last.result == 0) {
+            context_.storage.noteStored(sentAt);
+            firstRefusal.reset();
             return Sent::Stored;
+        }
         if (last.status == winmsg::SendStatus::WindowGone)
             adapter_ = 0;
+        if (!firstRefusal)
+            firstRefusal = StorageWatch::Clock::now();
     }
     const QString why = whyNotStored(last);
+    if (othersStored) {
+        firstRefusal.reset();
+        return giveUp(why, wParam, dwData, data);
+    }
+    context_.storage.noteRefusingAll(why, settings().heldPauseCap);
+    return Sent::Held;
+}
+
+DrainThread::Sent DrainThread::giveUp(const QString &why, std::uint32_t wParam, std::uint32_t dwData,
+                                      const QByteArray &data)
+{
     if (!context_.deadLetters.save(why, wParam, dwData, data)) {
         qCWarning(lcPacketBuffer).noquote()
             << QStringLiteral("a packet of %1 for serial or key %2 was not stored and cannot be saved to %3; it stays in the ring")
@@ -195,12 +307,13 @@ DrainThread::Sent DrainThread::sendWithRetries(std::uint32_t wParam, std::uint32
                    .arg(context_.deadLetters.path());
         return Sent::NotSaved;
     }
-    qCWarning(lcPacketBuffer).noquote() << QStringLiteral("a packet of %1 for serial or key %2 was %3 after %4 sends; saved to %5")
-                                               .arg(ringName())
-                                               .arg(dwData)
-                                               .arg(why)
-                                               .arg(kSends)
-                                               .arg(context_.deadLetters.path());
+    qCWarning(lcPacketBuffer).noquote()
+        << QStringLiteral("a packet of %1 for serial or key %2 was %3 after %4 sends while others were stored; saved to %5")
+               .arg(ringName())
+               .arg(dwData)
+               .arg(why)
+               .arg(kSends)
+               .arg(context_.deadLetters.path());
     return Sent::GivenUp;
 }
 
@@ -214,13 +327,16 @@ std::optional<DrainThread::Delivery> DrainThread::endsDelivery(Sent sent)
         return Delivery::Stopped;
     case Sent::NotSaved:
         return Delivery::Again;
+    case Sent::Held:
+        return Delivery::Held;
     }
     return std::nullopt;
 }
 
 DrainThread::Delivery DrainThread::saveUnreadable(const QByteArray &record)
 {
-    const QString why = QStringLiteral("unreadable record %1 of %2").arg(readIndex_.load()).arg(ringName());
+    const QString why =
+        QStringLiteral("%1 %2 of %3").arg(QLatin1String(DeadLetters::kUnreadable)).arg(readIndex_.load()).arg(ringName());
     if (!context_.deadLetters.save(why, 0, 0, record)) {
         qCWarning(lcPacketBuffer).noquote() << why << "cannot be saved to" << context_.deadLetters.path();
         return Delivery::Again;

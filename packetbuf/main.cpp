@@ -45,6 +45,16 @@ int main(int argc, char *argv[])
     QObject::connect(&buffer, &packetbuf::PacketBuffer::problem, &form, &packetbuf::TFormMain::showProblem);
     if (!buffer.FormCreate())
         return 1;
+    const auto showDeadLetters = [&] {
+        const packetbuf::DeadLetters::Summary summary = buffer.deadLetterSummary();
+        form.showDeadLetters(summary.count, summary.lastReason);
+    };
+    showDeadLetters();
+    QObject::connect(&buffer, &packetbuf::PacketBuffer::deadLettersChanged, &form, showDeadLetters);
+    QObject::connect(&buffer, &packetbuf::PacketBuffer::storageRefusing, &form,
+                     &packetbuf::TFormMain::showStorageRefusing);
+    QObject::connect(&form, &packetbuf::TFormMain::offerDeadLettersRequested, &buffer,
+                     &packetbuf::PacketBuffer::offerDeadLetters);
     QObject::connect(&form, &packetbuf::TFormMain::closed, &app, &QCoreApplication::quit);
     QObject::connect(&form, &packetbuf::TFormMain::visibilityChanged, buffer.window(), &winmsg::Window::setVisible);
     QObject::connect(buffer.window(), &winmsg::Window::closeRequested, &form, &QWidget::close);

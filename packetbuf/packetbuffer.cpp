@@ -46,6 +46,18 @@ PacketBuffer::PacketBuffer(Options options, QObject *parent)
       deadLetters_(QDir(options_.homeDir).filePath(QString::fromLatin1(DeadLetters::kFileName))), rtv_{kRtvRing},
       scn_{kScnRing}
 {
+    storage_.setNotice([this](bool refusing, const QString &why) { emit storageRefusing(refusing, why); });
+    deadLetters_.setNotice([this] { emit deadLettersChanged(); });
+}
+
+void PacketBuffer::offerDeadLetters()
+{
+    if (rtvThread_)
+        rtvThread_->drain().requestOffer();
+    else if (scnThread_)
+        scnThread_->drain().requestOffer();
+    else
+        qCWarning(lcPacketBuffer) << "no ring is drained; the dead letters cannot be offered again";
 }
 
 PacketBuffer::~PacketBuffer() = default;
@@ -77,7 +89,7 @@ bool PacketBuffer::FormCreate()
     std::optional<RingFile> rtvDrain;
     if (!openRing(scn_, scnRead, scnDrain) || !openRing(rtv_, rtvRead, rtvDrain))
         return false;
-    const DrainContext context{options_.drain, adapter_, deadLetters_};
+    const DrainContext context{options_.drain, adapter_, deadLetters_, storage_};
     if (rtvDrain)
         rtvThread_ = std::make_unique<TBuf_Thread>(std::move(*rtvDrain), rtvRead, rtv_.RingWriteIndex, context);
     if (scnDrain)
@@ -100,10 +112,14 @@ bool PacketBuffer::openRing(Intake &intake, int &readIndex, std::optional<RingFi
 {
     const QString name = nameOf(intake.layout);
     const QString path = QDir(options_.homeDir).filePath(name);
-    const RingPrepared prepared = prepareRingFile(path, intake.layout.recordSize);
+    const RingPrepared prepared = prepareRingFile(path, intake.layout);
     if (!prepared.movedAside.isEmpty())
-        qCWarning(lcPacketBuffer).noquote() << path << "had the wrong size; moved aside to" << prepared.movedAside
-                                            << "and made anew";
+        qCWarning(lcPacketBuffer).noquote()
+            << QStringLiteral("%1 had the wrong size; moved aside to %2 and made anew with its %3 whole records; %4 "
+                              "used records were not whole and are lost")
+                   .arg(path, prepared.movedAside)
+                   .arg(prepared.saved)
+                   .arg(prepared.lost);
     QString error = prepared.error;
     if (prepared.ok)
         intake.file = RingFile::open(path, intake.layout.recordSize, &error);

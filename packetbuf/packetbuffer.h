@@ -6,6 +6,7 @@
 #include "packetbuf/drainsettings.h"
 #include "packetbuf/ringfile.h"
 #include "packetbuf/scn_buf_thread.h"
+#include "packetbuf/storagewatch.h"
 #include "platform/winmsg/window.h"
 
 #include <QObject>
@@ -58,11 +59,19 @@ class PacketBuffer : public QObject {
     int RingReadIndex(Ring ring) const;
     QString ringPath(Ring ring) const;
     QString deadLetterPath() const { return deadLetters_.path(); }
+    DeadLetters::Summary deadLetterSummary() const { return deadLetters_.summary(); }
+    // The dead letters go to the adapter again, from a drain thread.
+    void offerDeadLetters();
 
   signals:
     // A message box for the operator (empty caption: the program's own). Also
     // emitted from the drain threads.
     void problem(const QString &text, const QString &caption, bool information);
+    // The adapter started refusing every packet (why), or stores again. From the
+    // drain threads.
+    void storageRefusing(bool refusing, const QString &why);
+    // The dead-letter file changed. From any thread.
+    void deadLettersChanged();
 
   private:
     // One ring file as the intake writes it.
@@ -82,6 +91,7 @@ class PacketBuffer : public QObject {
     Options options_;
     AdapterLink adapter_;
     DeadLetters deadLetters_;
+    StorageWatch storage_;
     Intake rtv_;
     Intake scn_;
     std::unique_ptr<TBuf_Thread> rtvThread_;

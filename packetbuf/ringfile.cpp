@@ -1,9 +1,14 @@
 #include "packetbuf/ringfile.h"
 
+#include "packetbuf/ringpositions.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
+#include <QList>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -60,17 +65,20 @@ bool readFully(int fd, qint64 offset, char *bytes, qint64 size)
     return true;
 }
 
-// The free records, written beside the file and renamed over it, so that a file
-// cut short by a crash is never taken for a ring.
-QString makeFreeRing(const QString &path, int recordSize)
+// A ring of `records` from record 0 and free records after them, written beside
+// the file and renamed over it, so that a file cut short by a crash is never
+// taken for a ring.
+QString makeRing(const QString &path, int recordSize, const QList<QByteArray> &records = {})
 {
     const QString building = path + QStringLiteral(".new");
     const QByteArray native = QFile::encodeName(building);
     const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return systemError();
-    const QByteArray freeRecords(qsizetype(kRingRecords) * recordSize, '\0');
-    const bool written = writeFully(fd, 0, freeRecords.constData(), freeRecords.size()) && ::fsync(fd) == 0;
+    QByteArray ring(qsizetype(kRingRecords) * recordSize, '\0');
+    for (qsizetype k = 0; k < records.size(); ++k)
+        ring.replace(k * recordSize, recordSize, records[k]);
+    const bool written = writeFully(fd, 0, ring.constData(), ring.size()) && ::fsync(fd) == 0;
     const QString error = written ? QString() : systemError();
     ::close(fd);
     if (!written) {
@@ -85,10 +93,47 @@ QString makeFreeRing(const QString &path, int recordSize)
     return {};
 }
 
+// The whole records of a file of the wrong size, in ring order from the oldest,
+// and how many used records (a cut last one among them) were not whole.
+struct Salvage {
+    QList<QByteArray> records;
+    int lost = 0;
+};
+
+Salvage salvage(const QString &path, const RingLayout &layout)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const qsizetype size = layout.recordSize;
+    const int whole = int(std::min<qsizetype>(bytes.size() / size, kRingRecords));
+    QByteArray flags(kRingRecords, '\0');
+    for (int k = 0; k < whole; ++k)
+        flags[k] = bytes[k * size];
+    Salvage found;
+    // Records past the ring, and a cut last one, cannot be told apart from garbage.
+    for (qsizetype at = whole * size; at < bytes.size(); at += size)
+        found.lost += bytes[at] != 0 ? 1 : 0;
+    const int read = FindRingPositions(flags).read;
+    for (int n = 0; n < kRingRecords; ++n) {
+        const int k = (read + n) % kRingRecords;
+        if (flags[k] == 0)
+            continue;
+        const QByteArray record = bytes.mid(k * size, size);
+        if (layout.isWholeRecord(record))
+            found.records.append(record);
+        else
+            ++found.lost;
+    }
+    return found;
+}
+
 } // namespace
 
-RingPrepared prepareRingFile(const QString &path, int recordSize)
+RingPrepared prepareRingFile(const QString &path, const RingLayout &layout)
 {
+    const int recordSize = layout.recordSize;
     RingPrepared prepared;
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
@@ -99,7 +144,9 @@ RingPrepared prepareRingFile(const QString &path, int recordSize)
         prepared.ok = true;
         return prepared;
     }
+    Salvage found;
     if (info.exists() && info.size() != 0) {
+        found = salvage(path, layout);
         prepared.movedAside = asideName(path);
         if (!QFile::rename(path, prepared.movedAside)) {
             prepared.error = QStringLiteral("cannot move it aside to %1").arg(prepared.movedAside);
@@ -107,7 +154,11 @@ RingPrepared prepareRingFile(const QString &path, int recordSize)
             return prepared;
         }
     }
-    prepared.error = makeFreeRing(path, recordSize);
+    prepared.error = makeRing(path, recordSize, found.records);
+    if (prepared.error.isEmpty()) {
+        prepared.saved = int(found.records.size());
+        prepared.lost = found.lost;
+    }
     prepared.ok = prepared.error.isEmpty();
     return prepared;
 }

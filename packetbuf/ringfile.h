@@ -16,19 +16,24 @@ inline constexpr int kRingRecords = 1000;
 struct RingLayout {
     const char *fileName;
     int recordSize;
+    // Whether a used record holds a whole message that passes its checks.
+    bool (*isWholeRecord)(const QByteArray &record);
 };
 
 // What making a ring file ready did.
 struct RingPrepared {
     bool ok = false;
     QString movedAside; // where a file of the wrong size went
+    int saved = 0;      // its whole records, in the new file
+    int lost = 0;       // its used records that were not whole
     QString error;      // why the file cannot be had
 };
 
 // Makes the ring file at `path` ready: a missing or empty file gets its free
 // records; a file whose size is not that of its records (a few bytes more do no
-// harm) is moved aside, never deleted, and made anew.
-RingPrepared prepareRingFile(const QString &path, int recordSize);
+// harm) is moved aside, never deleted, and made anew with the whole records it
+// held, oldest first from record 0.
+RingPrepared prepareRingFile(const QString &path, const RingLayout &layout);
 
 // One handle of a ring file. Several handles of one file may be open at once, in
 // one program: the used flag is the hand-over between the one that fills records

@@ -1,5 +1,6 @@
 #include "packetbuf/ringrecords.h"
 
+#include "common/crc16.h"
 #include "common/devicepacket.h"
 #include "common/messages.h"
 
@@ -29,7 +30,20 @@ std::int32_t i32At(const QByteArray &bytes, int at)
     return qFromLittleEndian<std::int32_t>(bytes.constData() + at);
 }
 
+constexpr char kUsed = 1;
+
 } // namespace
+
+bool isWholeRtvRecord(const QByteArray &record)
+{
+    const std::optional<QByteArray> message = MessageOfRtvRecord(record);
+    return record.startsWith(kUsed) && message && HasValidCrc16(*message);
+}
+
+bool isWholeScnRecord(const QByteArray &record)
+{
+    return record.startsWith(kUsed) && ScanPacketOfScnRecord(record).has_value();
+}
 
 std::optional<QByteArray> RtvRecordContent(const QByteArray &message)
 {

@@ -27,8 +27,13 @@ constexpr int kKeyAt = 9;           // the data of a BufferedScanPacket: PacketK
 constexpr int kMaxData = kSize - kKeyAt; // 269
 } // namespace ScnRingRecord
 
-inline constexpr RingLayout kRtvRing{"buf_rtv.bin", RtvRingRecord::kSize};
-inline constexpr RingLayout kScnRing{"buf_scn.bin", ScnRingRecord::kSize};
+// Whether a record holds what the intake wrote: the used flag 1 and a message
+// that reads as one (a device message with its frame CRC).
+bool isWholeRtvRecord(const QByteArray &record);
+bool isWholeScnRecord(const QByteArray &record);
+
+inline constexpr RingLayout kRtvRing{"buf_rtv.bin", RtvRingRecord::kSize, &isWholeRtvRecord};
+inline constexpr RingLayout kScnRing{"buf_scn.bin", ScnRingRecord::kSize, &isWholeScnRecord};
 
 // The content (the bytes after the flag) of a ring record for a message; nothing
 // when the message does not fit a record or does not read as one: a device

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+#include <csignal>
+
 namespace qm::adapter::test {
 namespace {
 
@@ -177,6 +179,38 @@ TEST_F(Kalmet, StartsTheNetworkServerOfTheModulesKeyWhenAComputerCallsIn)
     adapter.shutdown();
     EXPECT_TRUE(pumpUntil([] { return winmsg::FindWindow(QString(), caption(Caption::NetServer)) == 0; }))
         << "the server quits when the adapter ends";
+}
+
+TEST_F(Kalmet, AServerItStartedIsStartedAgainWhenItEndsUnlessTheComplexShutsDown)
+{
+    writeComplex("[modules]\nhalvorn=winmsgtool listen --class THalvorn --caption HALVORN\n[qor30]\nIPServ=1\n");
+    NetworkServerStart start(5s, {50ms, 200ms, 60s});
+    QSignalSpy found(&start, &NetworkServerStart::windowFound);
+    QSignalSpy restarts(&start, &NetworkServerStart::restartPlanned);
+    ASSERT_TRUE(start.startIfNeeded(ombrel::Ombrel::forReader(ombrel::Reader::Adapter)));
+    ASSERT_TRUE(pumpUntil([&] { return found.count() == 1; }));
+    const auto server = [] { return winmsg::EnumWindows(QString(), caption(Caption::NetServer)).value(0); };
+
+    // Killed four times young: the pause doubles up to its cap.
+    for (int deaths = 1; deaths <= 4; ++deaths) {
+        ASSERT_EQ(::kill(server().pid, SIGKILL), 0);
+        ASSERT_TRUE(pumpUntil([&] { return found.count() == deaths + 1; })) << deaths;
+    }
+    QList<long long> pauses;
+    for (const QList<QVariant> &planned : restarts)
+        pauses.append(planned.at(0).toLongLong());
+    EXPECT_EQ(pauses, (QList<long long>{50, 100, 200, 200}));
+
+    // Closed by hand too: the devices that call in need it.
+    ASSERT_TRUE(winmsg::PostMessage(server().hwnd, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(pumpUntil([&] { return found.count() == 6; }));
+
+    // Killed while the complex shuts down: it stays ended.
+    start.stopWatching();
+    ASSERT_EQ(::kill(server().pid, SIGKILL), 0);
+    pumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(restarts.count(), 5);
+    EXPECT_EQ(winmsg::FindWindow(QString(), caption(Caption::NetServer)), 0u);
 }
 
 TEST_F(Kalmet, StartsNoServerWhileOneRunsOrNoComputerCallsIn)

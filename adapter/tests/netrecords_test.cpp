@@ -282,6 +282,19 @@ TEST_F(NetworkIntake, AStaticRecordOfANewComputerWritesItsNamesIntoItsSection)
     EXPECT_FALSE(ini.snapshot().sectionNames().contains(QStringLiteral("modules"), Qt::CaseInsensitive));
 }
 
+TEST_F(NetworkIntake, AStaticRecordWithBlankNamesAddsNoKeysOfThem)
+{
+    EXPECT_EQ(send(netPacket('s', 3, 5, 528, kRecordTime, {{454, *DeviceMinutes::pack(kRecordTime)}})),
+              PacketIntake::kStored);
+    EXPECT_EQ(rowsOf(QStringLiteral("ident"), 3).size(), 1);
+    const auto qor = section();
+    EXPECT_FALSE(qor.has(ombrel::qor::run, 3));
+    EXPECT_FALSE(qor.has(ombrel::qor::count_type, 3));
+    EXPECT_FALSE(qor.has(ombrel::qor::complname));
+    EXPECT_FALSE(qor.has(ombrel::qor::Zav_N));
+    EXPECT_FALSE(qor.has(ombrel::qor::versPOstr));
+}
+
 TEST_F(NetworkIntake, RecordsOfAComputerWithoutSectionAreDropped)
 {
     writeOmbrel("[qor7]\nIPServ=1\n");

@@ -323,9 +323,10 @@ inline constexpr IntKey form_width{"form_width", is("850")};
 inline constexpr IntKey form_height{"form_height", is("368")};
 // Address the device listener binds; empty binds every interface.
 inline constexpr Key<Kind::ServPar, QString> listen_addr{"listen_addr", is("")};
-// Connections allowed from one peer address at once; 0 = no limit (devices often
-// reach the server through one gateway address).
-inline constexpr IntKey peer_limit{"peer_limit", is("0")};
+// Connections allowed from one peer address at once; 0 = no limit. The default is
+// more than a gateway of a real site holds open at once, and keeps one flooding
+// address from taking every slot.
+inline constexpr IntKey peer_limit{"peer_limit", is("16")};
 } // namespace serv_par
 
 } // namespace qm::ombrel

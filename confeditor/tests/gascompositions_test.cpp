@@ -137,6 +137,8 @@ TEST_F(GasCompositionsTest, TheListHoldsAtMost255AndSelectsTheNeighbourOfADelete
     one.add(gasNamed("А"));
     EXPECT_EQ(one.remove(0), -1);
     EXPECT_EQ(one.replace(0, gasNamed("Б")), 0); // nothing left to replace: added
+    EXPECT_EQ(one.replace(7, gasNamed("В")), 1);  // a row past the end takes nothing out either
+    EXPECT_EQ(one.entries().size(), 2);
 }
 
 TEST_F(GasCompositionsTest, EntriesAreCheckedInTheDialogsOrder)

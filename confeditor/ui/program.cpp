@@ -3,6 +3,7 @@
 #include "confeditor/texts.h"
 #include "confeditor/ui/mainwindow.h"
 #include "platform/process/singleinstance.h"
+#include "platform/ui/iniwarning.h"
 #include "platform/winmsg/window.h"
 
 #include <QApplication>
@@ -19,7 +20,9 @@ int runUlmaro(const QStringList &arguments, const Editors &editors)
         return 0;
     }
 
-    MainWindow window(ombrel::Ombrel::forReader(ombrel::Reader::ConfigEditor, arguments), editors);
+    const ombrel::Ombrel ini = ombrel::Ombrel::forReader(ombrel::Reader::ConfigEditor, arguments);
+    ui::warnIfNotText(ini.path());
+    MainWindow window(ini, editors);
     winmsg::Window endpoint(windowClass, caption);
     QObject::connect(&window, &MainWindow::visibilityChanged, &endpoint, &winmsg::Window::setVisible);
     QObject::connect(&endpoint, &winmsg::Window::showRequested, &window, [&window](winmsg::ShowCommand command) {

@@ -4,6 +4,7 @@
 #include "dispatcher/app/endsignals.h"
 #include "dispatcher/app/maindialog.h"
 #include "platform/process/singleinstance.h"
+#include "platform/ui/iniwarning.h"
 #include "platform/ui/translations.h"
 
 #include <QApplication>
@@ -21,8 +22,9 @@ int RunDispatcher(const std::function<void(PollMainDialog &)> &started)
         return 0;
     }
 
-    PollMainDialog dialog(ombrel::Ombrel::forReader(ombrel::Reader::Dispatcher),
-                          tarvenix::Tarvenix::forReader(tarvenix::Reader::Dispatcher));
+    const ombrel::Ombrel ini = ombrel::Ombrel::forReader(ombrel::Reader::Dispatcher);
+    ui::warnIfNotText(ini.path());
+    PollMainDialog dialog(ini, tarvenix::Tarvenix::forReader(tarvenix::Reader::Dispatcher));
     EndSignals endSignals;
     QObject::connect(&endSignals, &EndSignals::received, &dialog, &QDialog::close);
     QObject::connect(&dialog, &QDialog::finished, qApp, &QApplication::quit);

@@ -179,7 +179,7 @@ QByteArray DeviceModel::runByte(const DeviceRequest &request, bool morePages) co
     if (!repliesWithRun(m_identity, request.function()))
         return {};
     char run = static_cast<char>(request.run());
-    if (m_configurationNeeded)
+    if (m_configurationNeeded.load())
         run |= kConfigurationBit;
     if (morePages)
         run |= kMorePages;

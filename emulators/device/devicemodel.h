@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -46,7 +47,8 @@ public:
     // reply with the run, from byte 4 on for the others. Unset functions reply
     // with 16 zero bytes.
     void setParameterData(int function, const QByteArray &data);
-    void setConfigurationNeeded(bool needed) { m_configurationNeeded = needed; }
+    // From any thread while the line serves.
+    void setConfigurationNeeded(bool needed) { m_configurationNeeded.store(needed); }
 
     // The device's archives; filled before the line starts.
     ArchiveStore &archives() { return m_archives; }
@@ -80,7 +82,7 @@ private:
 
     DeviceIdentity m_identity;
     QHash<int, QByteArray> m_parameters;
-    bool m_configurationNeeded = false;
+    std::atomic<bool> m_configurationNeeded{false};
     ArchiveStore m_archives;
 
     std::mutex m_pagesMutex; // what follows changes while the line serves

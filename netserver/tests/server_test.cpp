@@ -302,42 +302,97 @@ TEST_F(NetServerTest, HourlyClearingDropsPendingTasksOnTheSecondWindow)
     EXPECT_TRUE(log.contains(QStringLiteral("task 's' of serial 1005 run 1 dropped: hourly clearing")));
 }
 
-TEST_F(NetServerTest, The201stConnectionIsClosedAtOnce)
+TEST_F(NetServerTest, The201stConnectionTakesTheSlotOfTheOldestThatCompletedNoMessage)
 {
+    LogCapture log;
     startServer();
     std::vector<std::unique_ptr<TestDevice>> devices;
     for (int i = 0; i < 200; ++i)
         devices.push_back(std::make_unique<TestDevice>(port_));
     ASSERT_TRUE(pumpUntil([&] { return server_->clientCount() == 200; }));
+    // The oldest has sent a message: the next oldest is the first to give way.
+    const QByteArray first = deviceMessage(3000, 0);
+    devices[0]->send(first);
+    ASSERT_EQ(devices[0]->reply(), DevicePacket::buildReply(first));
 
     TestDevice extra(port_);
-    QElapsedTimer closing;
-    closing.start();
-    EXPECT_TRUE(extra.closedByServer(2s));
-    EXPECT_LT(closing.elapsed(), 1000);
+    EXPECT_TRUE(devices[1]->closedByServer(2s));
+    const QByteArray message = deviceMessage(3001, 0);
+    extra.send(message);
+    EXPECT_EQ(extra.reply(), DevicePacket::buildReply(message));
+    EXPECT_TRUE(devices[0]->isConnected() && devices[2]->isConnected());
     EXPECT_EQ(server_->clientCount(), 200);
-
-    // A slot that frees up takes the next device.
-    devices.front().reset();
-    ASSERT_TRUE(pumpUntil([&] { return server_->clientCount() == 199; }));
-    TestDevice next(port_);
-    const QByteArray message = deviceMessage(3000, 0);
-    next.send(message);
-    EXPECT_EQ(next.reply(), DevicePacket::buildReply(message));
+    EXPECT_TRUE(log.contains(QStringLiteral("completed no message; it gives way")));
 }
 
-TEST_F(NetServerTest, APeerLimitClosesFurtherConnectionsOfOneAddress)
+TEST_F(NetServerTest, APeerAtItsLimitReplacesItsOwnIdleConnectionsOnly)
 {
     ombrel::Batch batch;
     batch.servPar().write(ombrel::serv_par::peer_limit, 2);
     ASSERT_TRUE(ini().apply(batch));
     startServer();
     TestDevice first(port_);
+    const QByteArray message = deviceMessage(1005, 0);
+    first.send(message);
+    ASSERT_EQ(first.reply(), DevicePacket::buildReply(message));
     TestDevice second(port_);
     ASSERT_TRUE(pumpUntil([&] { return server_->clientCount() == 2; }));
+
     TestDevice third(port_);
-    EXPECT_TRUE(third.closedByServer(2s));
-    EXPECT_TRUE(first.isConnected() && second.isConnected());
+    EXPECT_TRUE(second.closedByServer(2s));
+    third.send(message);
+    ASSERT_EQ(third.reply(), DevicePacket::buildReply(message));
+    // Both connections of the address have completed a message: the next is closed.
+    TestDevice fourth(port_);
+    EXPECT_TRUE(fourth.closedByServer(2s));
+    EXPECT_TRUE(first.isConnected() && third.isConnected());
+}
+
+TEST_F(NetServerTest, AMessageForARunBeyondTheComputersRunsIsNeitherForwardedNorAnswered)
+{
+    ombrel::Batch batch;
+    batch.qor(1005).write(ombrel::qor::nrun, 2);
+    ASSERT_TRUE(ini().apply(batch));
+    LogCapture log;
+    startServer();
+    const QByteArray before = fileBytes(iniPath());
+    TestDevice device(port_);
+    for (const std::uint8_t line : {std::uint8_t(2), std::uint8_t(200)})
+        device.send(deviceMessage(1005, line, hourlyRecord()));
+    EXPECT_FALSE(device.reply(500ms));
+    const QByteArray second = deviceMessage(1005, 1, hourlyRecord());
+    device.send(second);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(second));
+
+    const QList<winmsg::Message> stored = bufferRecord();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].data, second);
+    EXPECT_EQ(fileBytes(iniPath()), before);
+    EXPECT_TRUE(log.contains(QStringLiteral("a message of serial 1005 names run 201, but the computer has runs 1..2")));
+}
+
+TEST_F(NetServerTest, AConnectionThatDroppedFramesLeavesOneLineWhenItEnds)
+{
+    ombrel::Batch batch;
+    batch.servPar().write(ombrel::serv_par::tm_wait, 1);
+    ASSERT_TRUE(ini().apply(batch));
+    LogCapture log;
+    startServer();
+    TestDevice device(port_);
+    QByteArray badCrc = deviceMessage(1005, 0);
+    badCrc[badCrc.size() - 1] = char(badCrc.back() ^ 1);
+    QByteArray oversize = deviceMessage(1005, 0).left(6);
+    oversize[4] = char(0xFF);
+    oversize[5] = char(0xFF);
+    device.send("junk" + badCrc + oversize + badCrc);
+    ASSERT_TRUE(device.closedByServer(3s));
+    ASSERT_TRUE(pumpUntil([&] { return log.contains(QStringLiteral("dropped:")); }));
+    QStringList lines = log.lines();
+    lines.removeIf([](const QString &line) { return !line.contains(QLatin1String("dropped:")); });
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("4 bytes outside any frame, 1 frames with a length outside 34..1400, "
+                                                 "2 frames with a bad CRC")))
+        << lines[0].toStdString();
 }
 
 TEST_F(NetServerTest, AConnectionThatCompletesNoMessageWithinTmWaitIsClosed)

@@ -71,7 +71,7 @@ TEST_F(ServSettingsFile, ReadsDefaultsAndReplacesValuesOutOfRange)
     EXPECT_EQ(missing.formWidth, 850);
     EXPECT_EQ(missing.formHeight, 368);
     EXPECT_EQ(missing.listenAddress, QString());
-    EXPECT_EQ(missing.peerLimit, 0);
+    EXPECT_EQ(missing.peerLimit, 16);
 
     writeFile("[groups]\r\nportserv=5000\r\n[SERV_PAR]\r\nportserv=70000\r\ntm_wait=0\r\nbt_wait=250\r\n"
               "wr_receipt=1\r\nlisten_addr= 127.0.0.1 \r\npeer_limit=-3\r\n");

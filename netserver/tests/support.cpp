@@ -47,6 +47,9 @@ void ServerTest::SetUp()
     ombrel::Batch batch;
     batch.servPar().write(ombrel::serv_par::portserv, port_);
     batch.servPar().write(ombrel::serv_par::listen_addr, QStringLiteral("127.0.0.1"));
+    // Every test device calls from the loopback address, as many as behind the
+    // gateway of a large site.
+    batch.servPar().write(ombrel::serv_par::peer_limit, 0);
     ASSERT_TRUE(ini().apply(batch));
     installBuffer();
 }

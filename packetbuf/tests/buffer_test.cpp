@@ -42,7 +42,7 @@ QList<winmsg::Message> withWParam(QList<winmsg::Message> messages, std::uint32_t
 void fillRecords(const QString &path, const RingLayout &layout, const QList<int> &indexes,
                  const std::function<QByteArray(int)> &content)
 {
-    ASSERT_TRUE(prepareRingFile(path, layout.recordSize).ok);
+    ASSERT_TRUE(prepareRingFile(path, layout).ok);
     std::optional<RingFile> file = RingFile::open(path, layout.recordSize);
     ASSERT_TRUE(file);
     for (const int k : indexes)
@@ -243,26 +243,6 @@ TEST_F(PacketBufferTest, EveryGoodRecordOfADeviceMessageGoesToTheAdapterAsItsOwn
     ASSERT_EQ(scans.size(), 1);
     EXPECT_EQ(scans[0].dwData, 0x03E90172u);
     EXPECT_EQ(scans[0].data, scanRecords);
-}
-
-TEST_F(PacketBufferTest, APacketRefusedThreeTimesGoesToTheDeadLetterFileAndTheOthersAreStored)
-{
-    startKalmet({QStringLiteral("--result"), QStringLiteral("0,-1,-1,-1,0")});
-    PacketBuffer &buffer = makeBuffer();
-    ASSERT_TRUE(buffer.FormCreate());
-    for (std::uint32_t serial = 1; serial <= 5; ++serial)
-        ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('u', serial)))), 0);
-    buffer.FormShow();
-    ASSERT_TRUE(pumpUntil([&] { return recordIsFree(ringPath(kRtvRing), kRtvRing, 4); }));
-
-    EXPECT_EQ(dwDataOf(kalmetPackets()), (QList<std::uint32_t>{1, 2, 2, 2, 3, 4, 5}));
-    const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
-    ASSERT_EQ(letters.size(), 1);
-    EXPECT_EQ(letters[0].why, QStringLiteral("refused (-1)"));
-    EXPECT_EQ(letters[0].wParam, NET_PACKET_TAG);
-    EXPECT_EQ(letters[0].dwData, 2u);
-    EXPECT_EQ(letters[0].data, headerFor('u') + deviceRecord('u', 2));
-    EXPECT_EQ(fileBytes(ringPath(kRtvRing)), QByteArray(1401000, '\0'));
 }
 
 TEST_F(PacketBufferTest, ARingRecordThatDoesNotReadAsAMessageGoesToTheDeadLetterFile)

@@ -115,6 +115,35 @@ TEST_F(TrebuskTest, KilledWhileDrainingAndStartedAgainItLosesNothing)
     EXPECT_EQ(seen, expected);
 }
 
+TEST_F(TrebuskTest, ARingFileCutShortHasItsWholeRecordsDeliveredAfterTheNextStart)
+{
+    startKalmet();
+    QProcess &first = startTrebusk();
+    killKalmet();
+    constexpr std::uint32_t kMessages = 20;
+    for (std::uint32_t serial = 1; serial <= kMessages; ++serial)
+        ASSERT_EQ(handIn(deviceMessage(serial, deviceRecord('a', serial))), 0);
+    ::kill(pid_t(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished(5000));
+    // Cut inside the last message.
+    ASSERT_TRUE(QFile::resize(ringPath(kRtvRing), (kMessages - 1) * 1401 + 700));
+
+    startKalmet();
+    startTrebusk();
+    QList<std::uint32_t> expected;
+    for (std::uint32_t serial = 1; serial < kMessages; ++serial)
+        expected.append(serial);
+    const auto serials = [this] {
+        QList<std::uint32_t> seen;
+        for (const winmsg::Message &m : kalmetPackets())
+            seen.append(m.dwData);
+        return seen;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return serials() == expected; }));
+    EXPECT_EQ(QFileInfo(ringPath(kRtvRing)).size(), 1401000);
+    EXPECT_EQ(QDir(homeDir()).entryList({QStringLiteral("buf_rtv.bin.wrong-size-*")}).size(), 1);
+}
+
 TEST_F(TrebuskTest, EndsAtOnceOnQuitOrCloseWhileItWaitsForTheAdapter)
 {
     for (const std::uint32_t msg : {WM_QUIT, WM_CLOSE}) {

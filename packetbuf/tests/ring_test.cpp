@@ -73,7 +73,7 @@ TEST_F(RingFileTest, AMissingOrEmptyFileIsMadeWithItsFreeRecords)
         for (const bool empty : {false, true}) {
             if (empty)
                 write(file, {});
-            const RingPrepared prepared = prepareRingFile(file, layout.recordSize);
+            const RingPrepared prepared = prepareRingFile(file, layout);
             EXPECT_TRUE(prepared.ok) << layout.fileName << prepared.error.toStdString();
             EXPECT_EQ(bytesOf(file), QByteArray(kRingRecords * layout.recordSize, '\0')) << layout.fileName;
             QFile::remove(file);
@@ -95,7 +95,7 @@ TEST_F(RingFileTest, AFileOfTheWrongSizeIsMovedAsideAndOneWithAFewBytesMoreIsKep
         QByteArray old(c.size, '\x5A');
         old[0] = 1;
         write(file, old);
-        const RingPrepared prepared = prepareRingFile(file, kScnRing.recordSize);
+        const RingPrepared prepared = prepareRingFile(file, kScnRing);
         ASSERT_TRUE(prepared.ok) << c.size;
         if (c.kept) {
             EXPECT_EQ(bytesOf(file), old) << c.size;
@@ -108,10 +108,43 @@ TEST_F(RingFileTest, AFileOfTheWrongSizeIsMovedAsideAndOneWithAFewBytesMoreIsKep
     }
 }
 
+TEST_F(RingFileTest, AFileOfTheWrongSizeGivesItsWholeRecordsToTheNewRingOldestFirst)
+{
+    // A run across the end, 996..999 and 0..2; record 1 fails its frame CRC and
+    // the file is cut inside record 999.
+    const QString file = path(kRtvRing.fileName);
+    ASSERT_TRUE(prepareRingFile(file, kRtvRing).ok);
+    std::optional<RingFile> ring = RingFile::open(file, kRtvRing.recordSize);
+    ASSERT_TRUE(ring);
+    const auto message = [](int k) { return deviceMessage(std::uint32_t(k), deviceRecord('u', std::uint32_t(k))); };
+    for (const int k : {996, 997, 998, 999, 0, 1, 2}) {
+        QByteArray content = message(k);
+        if (k == 1)
+            content[content.size() - 1] = char(content.back() ^ 0x55);
+        ASSERT_EQ(ring->fill(k, content), RingFile::Filled::OnDisk);
+    }
+    ring.reset();
+    ASSERT_TRUE(QFile::resize(file, 999 * 1401 + 700));
+    const QByteArray old = bytesOf(file);
+
+    const RingPrepared prepared = prepareRingFile(file, kRtvRing);
+    ASSERT_TRUE(prepared.ok) << prepared.error.toStdString();
+    EXPECT_EQ(prepared.saved, 5);
+    EXPECT_EQ(prepared.lost, 2);
+    EXPECT_EQ(bytesOf(prepared.movedAside), old);
+    ring = RingFile::open(file, kRtvRing.recordSize);
+    ASSERT_TRUE(ring);
+    const int oldest[] = {996, 997, 998, 0, 2};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(ring->readRecord(k), old.mid(oldest[k] * 1401, 1401)) << k;
+    EXPECT_EQ(ring->readFlags(), flagsOf({{0, 4}}));
+    EXPECT_EQ(bytesOf(file).size(), 1401000);
+}
+
 TEST_F(RingFileTest, AFilledRecordReadsBackThroughAnotherHandleAndAFreedOneIsAllZeros)
 {
     const QString file = path(kRtvRing.fileName);
-    ASSERT_TRUE(prepareRingFile(file, kRtvRing.recordSize).ok);
+    ASSERT_TRUE(prepareRingFile(file, kRtvRing).ok);
     std::optional<RingFile> writer = RingFile::open(file, kRtvRing.recordSize);
     std::optional<RingFile> reader = RingFile::open(file, kRtvRing.recordSize);
     ASSERT_TRUE(writer && reader);

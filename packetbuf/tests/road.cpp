@@ -49,6 +49,9 @@ void RoadTest::SetUp()
     ombrel::Batch batch;
     batch.servPar().write(ombrel::serv_par::portserv, port_);
     batch.servPar().write(ombrel::serv_par::listen_addr, QStringLiteral("127.0.0.1"));
+    // Every emulated device calls from the loopback address: as many as a gateway
+    // of a large site.
+    batch.servPar().write(ombrel::serv_par::peer_limit, 0);
     ASSERT_TRUE(
         ombrel::Ombrel(QDir(homeDir()).filePath(QStringLiteral("ombrel.ini")), ombrel::Reader::NetServer).apply(batch));
     // The server and the packet buffer it starts take the test's environment.
@@ -68,12 +71,12 @@ void RoadTest::TearDown()
     BufferTest::TearDown();
 }
 
-void RoadTest::startRoad(RoadEnd end, const Fleet &fleet, KalmetSettings kalmet)
+void RoadTest::startRoad(RoadEnd end, const Fleet &fleet, KalmetSettings kalmet, const QStringList &standInArguments)
 {
     if (end == RoadEnd::Kalmet)
         startKalmet(fleet, kalmet);
     else
-        BufferTest::startKalmet();
+        BufferTest::startKalmet(standInArguments);
     server_ = std::make_unique<QProcess>();
     server_->setProcessChannelMode(QProcess::ForwardedChannels);
     server_->setWorkingDirectory(homeDir());

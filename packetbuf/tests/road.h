@@ -41,8 +41,10 @@ class RoadTest : public BufferTest {
     void TearDown() override;
 
     // The adapter, then the network server, which starts the packet buffer. The
-    // real adapter stores the records of every device of `fleet`.
-    void startRoad(RoadEnd end = RoadEnd::StandIn, const Fleet &fleet = {}, KalmetSettings kalmet = {});
+    // real adapter stores the records of every device of `fleet`; the stand-in
+    // takes `standInArguments` (its answers, say).
+    void startRoad(RoadEnd end = RoadEnd::StandIn, const Fleet &fleet = {}, KalmetSettings kalmet = {},
+                   const QStringList &standInArguments = {});
     // The packet buffer's process, 0 when its window is missing.
     static pid_t bufferProcess();
 

@@ -1,6 +1,12 @@
 #include "packetbuf/tests/road.h"
 
+#include "common/captions.h"
+
+#include <QDir>
+#include <QFile>
 #include <QMap>
+
+#include <algorithm>
 
 namespace qm::packetbuf::test {
 namespace {
@@ -15,6 +21,18 @@ QMap<std::uint32_t, QList<NetRecordPacket>> bySerial(const QList<NetRecordPacket
     QMap<std::uint32_t, QList<NetRecordPacket>> grouped;
     for (const NetRecordPacket &packet : packets)
         grouped[packet.serial].append(packet);
+    return grouped;
+}
+
+// Each serial's packets in one fixed order, for a road that may deliver a
+// device's messages out of order.
+QMap<std::uint32_t, QList<QByteArray>> contentBySerial(const QList<NetRecordPacket> &packets)
+{
+    QMap<std::uint32_t, QList<QByteArray>> grouped;
+    for (const NetRecordPacket &packet : packets)
+        grouped[packet.serial].append(packet.data());
+    for (QList<QByteArray> &data : grouped)
+        std::sort(data.begin(), data.end());
     return grouped;
 }
 
@@ -39,6 +57,26 @@ TEST_F(NetworkRoadTest, TheRecordsOfThreeDevicesReachTheAdapterOneByOneInTheOrde
     ASSERT_TRUE(pumpUntil([&] { return stored().size() >= expected.size(); }, 30s));
     pumpUntil([] { return false; }, 100ms);
     EXPECT_EQ(bySerial(stored()), bySerial(expected));
+}
+
+TEST_F(NetworkRoadTest, WhileTheAdapterStoresNothingTheRecordsWaitAndEachIsStoredOnceAfterwards)
+{
+    // Three rounds of three sends refused, as a read-only base folder answers.
+    constexpr int kRefused = 9;
+    QStringList answers(kRefused, QStringLiteral("-1"));
+    answers << QStringLiteral("0");
+    const Fleet fleet{70201, 2, 2, "ua"};
+    startRoad(RoadEnd::StandIn, {}, {}, {QStringLiteral("--result"), answers.join(QLatin1Char(','))});
+    const auto devices = startDevices(fleet);
+    ASSERT_TRUE(pumpUntil([&] { return allFinished(devices); }, 30s));
+    for (const auto &device : devices)
+        EXPECT_EQ(device->stats().answered, fleet.messages);
+
+    const QList<NetRecordPacket> expected = expectedPackets(fleet);
+    ASSERT_TRUE(pumpUntil([&] { return stored().size() >= kRefused + expected.size(); }, 30s));
+    pumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(contentBySerial(stored().mid(kRefused)), contentBySerial(expected));
+    EXPECT_FALSE(QFile::exists(QDir(homeDir()).filePath(QString::fromLatin1(DeadLetters::kFileName))));
 }
 
 TEST_F(NetworkRoadTest, TheAdapterStoresTheRecordsOfEveryDeviceInItsTables)

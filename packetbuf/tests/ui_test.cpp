@@ -3,6 +3,7 @@
 #include "platform/ui/messagebox.h"
 #include "testsupport/application.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -44,6 +45,29 @@ TEST(TFormMain, ProblemsGoToMessageBoxesWithTheirLineBreaksAndIcons)
     EXPECT_EQ(shown[1].text, QStringLiteral("KALMET"));
     EXPECT_EQ(shown[1].caption, QStringLiteral("Не могу найти окно"));
     EXPECT_EQ(shown[1].style, unsigned(ui::MB_ICONINFORMATION));
+}
+
+TEST(TFormMain, ShowsTheDeadLettersAndARefusingStorageAndOffersTheDeadLettersAgain)
+{
+    test::application();
+    TFormMain form;
+    form.showDeadLetters(0, QString());
+    EXPECT_EQ(form.statusText(), QStringLiteral("Недоставленных пакетов: 0"));
+    form.showDeadLetters(3, QStringLiteral("refused (-1)"));
+    form.showStorageRefusing(true, QStringLiteral("refused (-1)"));
+    EXPECT_EQ(form.statusText(), QStringLiteral("Адаптер не сохраняет пакеты (refused (-1))\nНедоставленных пакетов: 3\n"
+                                                "Последняя причина: refused (-1)"));
+    form.showStorageRefusing(false, QString());
+    EXPECT_EQ(form.statusText(), QStringLiteral("Недоставленных пакетов: 3\nПоследняя причина: refused (-1)"));
+
+    int offers = 0;
+    QObject::connect(&form, &TFormMain::offerDeadLettersRequested, [&] { ++offers; });
+    const QList<QAction *> menu = form.actions();
+    ASSERT_EQ(menu.size(), 1);
+    EXPECT_EQ(menu[0]->text(), QStringLiteral("Отправить недоставленные пакеты ещё раз"));
+    EXPECT_EQ(form.contextMenuPolicy(), Qt::ActionsContextMenu);
+    menu[0]->trigger();
+    EXPECT_EQ(offers, 1);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "packetbuf/ui/mainform.h"
 
 #include "common/captions.h"
+#include "packetbuf/texts.h"
 #include "platform/ui/messagebox.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QVBoxLayout>
@@ -27,6 +29,18 @@ TFormMain::TFormMain(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Panel1);
+    status_ = new QLabel(Panel1);
+    status_->setObjectName(QStringLiteral("StatusLabel"));
+    status_->setWordWrap(true);
+    auto *panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(4, 2, 4, 2);
+    panelLayout->addWidget(status_);
+
+    auto *offer = new QAction(QString::fromUtf16(Text::OfferDeadLetters), this);
+    offer->setObjectName(QStringLiteral("OfferDeadLetters"));
+    connect(offer, &QAction::triggered, this, &TFormMain::offerDeadLettersRequested);
+    addAction(offer);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     Timer1.setSingleShot(true);
     Timer1.setInterval(kMinimiseAfter);
@@ -39,6 +53,27 @@ void TFormMain::showProblem(const QString &text, const QString &caption, bool in
     // A lone carriage return breaks the line in the texts of the complex.
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     ui::messageBox(nullptr, shown, caption, information ? ui::MB_ICONINFORMATION : ui::MB_OK);
+}
+
+void TFormMain::showDeadLetters(int count, const QString &lastReason)
+{
+    deadLetters_ = QString::fromUtf16(Text::DeadLetterCount).arg(count);
+    if (count > 0 && !lastReason.isEmpty())
+        deadLetters_ += QLatin1Char('\n') + QString::fromUtf16(Text::DeadLetterReason).arg(lastReason);
+    showStatus();
+}
+
+void TFormMain::showStorageRefusing(bool refusing, const QString &why)
+{
+    refusing_ = refusing ? QString::fromUtf16(Text::StorageRefusing).arg(why) : QString();
+    showStatus();
+}
+
+void TFormMain::showStatus()
+{
+    QStringList lines{refusing_, deadLetters_};
+    lines.removeAll(QString());
+    status_->setText(lines.join(QLatin1Char('\n')));
 }
 
 void TFormMain::Timer1Timer()

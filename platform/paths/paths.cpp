@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,10 +74,19 @@ QString runtimeDir()
         const QString xdg = envPath("XDG_RUNTIME_DIR");
         dir = xdg.isEmpty() ? QStringLiteral("/tmp/quelmar-%1").arg(getuid()) : xdg + QStringLiteral("/quelmar");
     }
+    // Another user may have planted the name (a link, or a folder of theirs): it
+    // is checked through a descriptor that no link leads to, and only a folder of
+    // ours is closed to others. The window messages check it again before use.
     const QByteArray native = QFile::encodeName(dir);
     if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return dir;
-    chmod(native.constData(), 0700);
+    const int fd = open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return dir;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && info.st_uid == geteuid() && (info.st_mode & 077) != 0)
+        fchmod(fd, 0700);
+    close(fd);
     return dir;
 }
 

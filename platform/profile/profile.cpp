@@ -2,6 +2,7 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/paths/paths.h"
+#include "platform/profile/textcheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -382,7 +383,12 @@ std::shared_ptr<const Document> currentDocument(const QString &path)
     auto read = readFile(native);
     if (!read)
         return emptyDocument();
-    auto document = parseIni(read->bytes);
+    std::shared_ptr<const Document> document = emptyDocument();
+    if (isIniText(read->bytes))
+        document = parseIni(read->bytes);
+    else
+        qWarning("profile: %s is not a text file; it is read as empty, and nothing is written into it",
+                 qPrintable(path));
     std::lock_guard lock(g_cacheMutex);
     g_cache[path] = CachedFile{read->stamp, document, std::move(read->file)};
     return document;
@@ -477,7 +483,8 @@ std::optional<FileRead> replaceFile(const QString &path, const QByteArray &bytes
     if (fd < 0)
         return std::nullopt;
     auto file = std::make_shared<const OpenFile>(fd);
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    // Exactly the mode of the file it replaces, whatever the umask.
+    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     if (!written || ::rename(temp.constData(), target.constData()) != 0) {
         ::unlink(temp.constData());
         return std::nullopt;
@@ -686,6 +693,10 @@ bool IniFile::changeLocked(const std::function<bool(Document &document)> &change
         return false; // unreadable: never replace what we could not read
     if (!existing && !createMissing)
         return true;
+    if (existing && !isIniText(existing->bytes)) {
+        qWarning("profile: %s is not a text file; nothing is written into it", qPrintable(m_path));
+        return false;
+    }
     const QByteArray before = existing ? existing->bytes : QByteArray();
     auto document = std::make_shared<Document>(*parseIni(before));
     if (!change(*document))
@@ -695,7 +706,8 @@ bool IniFile::changeLocked(const std::function<bool(Document &document)> &change
         return true; // nothing changed, and nothing to create
 
     struct stat info {};
-    const mode_t mode = ::stat(native.constData(), &info) == 0 ? (info.st_mode & 07777) : 0644;
+    // Ini files may hold passwords in clear: a new one is its owner's alone.
+    const mode_t mode = ::stat(native.constData(), &info) == 0 ? (info.st_mode & 07777) : 0600;
     const auto written = replaceFile(m_path, after, mode);
     if (!written) {
         qWarning("profile: cannot write %s", qPrintable(m_path));
@@ -703,6 +715,20 @@ bool IniFile::changeLocked(const std::function<bool(Document &document)> &change
     }
     remember(m_path, *written, std::move(document));
     return true;
+}
+
+bool isIniText(QByteArrayView bytes)
+{
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n' && byte != 0x1A;
+    });
+}
+
+bool isNotTextFile(const QString &path)
+{
+    const auto file = readFile(QFile::encodeName(path));
+    return file && !isIniText(file->bytes);
 }
 
 QString iniLocation(const QString &nameOrPath)

@@ -206,7 +206,9 @@ detail::Connection Database::openFile(const QString &name, detail::TableFile &fi
     const QString path = existingFile(name);
     detail::Connection connection = connect(path);
     file = detail::inspect(connection, QStringLiteral("main"), name);
-    detail::checkPassword(file, options_.passwords, path);
+    const std::optional<QString> password = detail::checkPassword(file, options_.passwords, path);
+    if (password && detail::hasLegacyCheck(file))
+        detail::rewritePasswordCheck(connection, *password);
     return connection;
 }
 

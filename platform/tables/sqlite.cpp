@@ -2,7 +2,12 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include <sqlite3.h>
 
@@ -281,32 +286,127 @@ TableFile inspect(Connection &connection, const QString &schema, const QString &
     return file;
 }
 
-void checkPassword(const TableFile &file, const QStringList &knownPasswords, const QString &path)
+namespace {
+
+// The check value of a password: PBKDF2-HMAC-SHA256 with this many iterations,
+// stored behind its scheme and count so that a later count reads too. Tables of
+// older versions hold one SHA-256 of salt and password; they are read, and their
+// check value is rewritten when the table is opened for writing.
+constexpr int kIterations = 100000;
+constexpr char kScheme[] = "pbkdf2-sha256:";
+
+QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations)
+{
+    // One block: the key is as long as the hash.
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    mac.addData(salt + QByteArray("\0\0\0\1", 4));
+    QByteArray u = mac.result();
+    QByteArray key = u;
+    for (int i = 1; i < iterations; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (qsizetype k = 0; k < key.size(); ++k)
+            key[k] = char(key[k] ^ u[k]);
+    }
+    return key;
+}
+
+QByteArray legacyHash(const QByteArray &salt, const QString &password)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(salt);
+    hash.addData(password.toUtf8());
+    return hash.result();
+}
+
+// A derivation takes a noticeable moment: each (salt, password) is derived once
+// per process.
+QByteArray derivedOnce(const QByteArray &salt, const QString &password, int iterations)
+{
+    static std::mutex mutex;
+    static std::map<std::tuple<QByteArray, QString, int>, QByteArray> derived;
+    const std::lock_guard lock(mutex);
+    const auto key = std::make_tuple(salt, password, iterations);
+    auto it = derived.find(key);
+    if (it == derived.end())
+        it = derived.emplace(key, pbkdf2Sha256(password.toUtf8(), salt, iterations)).first;
+    return it->second;
+}
+
+std::optional<int> iterationsOf(const QByteArray &hash)
+{
+    if (!hash.startsWith(kScheme))
+        return std::nullopt;
+    const qsizetype colon = hash.indexOf(':', qsizetype(sizeof kScheme) - 1);
+    bool ok = false;
+    const int iterations = hash.mid(qsizetype(sizeof kScheme) - 1, colon - qsizetype(sizeof kScheme) + 1).toInt(&ok);
+    return colon > 0 && ok && iterations > 0 ? std::optional(iterations) : std::nullopt;
+}
+
+bool matches(const TableFile &file, const QString &password)
+{
+    const std::optional<int> iterations = iterationsOf(file.hash);
+    if (!iterations)
+        return legacyHash(file.salt, password) == file.hash;
+    return passwordHash(file.salt, password, *iterations) == file.hash;
+}
+
+} // namespace
+
+std::optional<QString> checkPassword(const TableFile &file, const QStringList &knownPasswords, const QString &path)
 {
     if (!file.isProtected())
-        return;
+        return std::nullopt;
     for (const QString &password : knownPasswords) {
-        if (passwordHash(file.salt, password) == file.hash)
-            return;
+        if (matches(file, password))
+            return password;
     }
     throw Error(
         ErrorKind::PasswordRefused,
         QStringLiteral("%1: table %2 is protected by a password the table layer does not know").arg(path, file.table));
 }
 
+bool hasLegacyCheck(const TableFile &file)
+{
+    return file.isProtected() && !iterationsOf(file.hash);
+}
+
+bool rewritePasswordCheck(Connection &connection, const QString &password)
+{
+    try {
+        const QByteArray salt = newSalt();
+        Statement update(connection, QStringLiteral("UPDATE main.%1 SET salt = ?, hash = ?")
+                                         .arg(QLatin1String(kPasswordTable)));
+        update.bind(1, Value::text(salt));
+        update.bind(2, Value::text(passwordHash(salt, password)));
+        update.step();
+        return true;
+    } catch (const Error &) {
+        return false;
+    }
+}
+
 QByteArray newSalt()
 {
-    QByteArray salt(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
+    // All tables of a process share one salt: they share the password too, and
+    // so share one derivation.
+    static const QByteArray salt = [] {
+        QByteArray bytes(16, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        return bytes;
+    }();
     return salt;
+}
+
+QByteArray passwordHash(const QByteArray &salt, const QString &password, int iterations)
+{
+    return kScheme + QByteArray::number(iterations) + ':' + derivedOnce(salt, password, iterations);
 }
 
 QByteArray passwordHash(const QByteArray &salt, const QString &password)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(salt);
-    hash.addData(password.toUtf8());
-    return hash.result();
+    return passwordHash(salt, password, kIterations);
 }
 
 FieldList readLayout(Connection &connection, const QString &schema, const QString &table)

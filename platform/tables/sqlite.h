@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -108,12 +109,24 @@ struct TableFile {
 };
 
 TableFile inspect(Connection &connection, const QString &schema, const QString &expectedTable);
-void checkPassword(const TableFile &file, const QStringList &knownPasswords, const QString &path);
+// The known password that opens a protected file (nothing for an open one);
+// PasswordRefused when none does.
+std::optional<QString> checkPassword(const TableFile &file, const QStringList &knownPasswords, const QString &path);
+// The file holds the check value of older versions, one SHA-256 of salt and
+// password, which allows fast guessing: it is to be rewritten.
+bool hasLegacyCheck(const TableFile &file);
+// Replaces the check value of a protected file with one of today; false when the
+// file cannot be written just now (busy, read-only), so that a later open tries.
+bool rewritePasswordCheck(Connection &connection, const QString &password);
 
-// Name of the table in a protected file that holds the salted hash of the password.
+// Name of the table in a protected file that holds the salted check value of the
+// password.
 inline constexpr const char kPasswordTable[] = "_password";
 QByteArray newSalt();
+// The check value of a password: a slow key derivation, behind its scheme and
+// iteration count.
 QByteArray passwordHash(const QByteArray &salt, const QString &password);
+QByteArray passwordHash(const QByteArray &salt, const QString &password, int iterations);
 
 // The fields of `table` in `schema`, in order, with their logical types.
 FieldList readLayout(Connection &connection, const QString &schema, const QString &table);

@@ -89,5 +89,29 @@ TEST(Paths, FoldersComeFromTheEnvironment)
     qunsetenv("QUELMAR_RUNTIME_DIR");
 }
 
+TEST(Paths, ARuntimeFolderOpenToOthersIsClosedButNeverThroughALink)
+{
+    QTemporaryDir dir;
+    const QString open = dir.filePath(QStringLiteral("open"));
+    const QString target = dir.filePath(QStringLiteral("target"));
+    const QString link = dir.filePath(QStringLiteral("link"));
+    for (const QString &folder : {open, target})
+        ASSERT_EQ(mkdir(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(open).constData(), 0777), 0);
+    ASSERT_TRUE(QFile::link(target, link));
+    const auto modeOf = [](const QString &path) {
+        struct stat info {};
+        return lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0u;
+    };
+
+    qputenv("QUELMAR_RUNTIME_DIR", open.toLocal8Bit());
+    runtimeDir();
+    EXPECT_EQ(modeOf(open), 0700u);
+    qputenv("QUELMAR_RUNTIME_DIR", link.toLocal8Bit());
+    runtimeDir();
+    EXPECT_EQ(modeOf(target), 0755u);
+    qunsetenv("QUELMAR_RUNTIME_DIR");
+}
+
 } // namespace
 } // namespace qm::paths

@@ -1,4 +1,5 @@
 #include "platform/profile/profile.h"
+#include "platform/profile/textcheck.h"
 
 #include "platform/codepage/codepage.h"
 
@@ -167,6 +168,45 @@ TEST_F(Profile, ControlCharactersAreRefusedAndNothingIsWritten)
     EXPECT_FALSE(ini.apply(batch)); // a batch is written whole or not at all
     EXPECT_EQ(bytesOnDisk(), before);
     EXPECT_FALSE(isWritableText("a\x7f"));
+}
+
+TEST_F(Profile, AFileThatIsNotTextReadsAsEmptyAndIsNeverWritten)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool text;
+    } cases[] = {
+        {"NUL bytes", QByteArray("[qor1]\r\nname=old\r\n\0\0\0\0", 20), false},
+        {"binary", QByteArray("\x7f" "ELF\x02\x01\x01[qor1]\nname=x\n", 21), false},
+        {"tabs, a lone LF and the end-of-file mark", QByteArray("[qor1]\n\tname=old\r\n\x1a"), true},
+    };
+    for (const auto &c : cases) {
+        write(c.bytes);
+        IniFile ini(path());
+        EXPECT_EQ(isIniText(c.bytes), c.text) << c.name;
+        EXPECT_EQ(isNotTextFile(path()), !c.text) << c.name;
+        EXPECT_EQ(ini.hasSection("qor1"), c.text) << c.name;
+        EXPECT_EQ(ini.writeString("qor1", "name", "new"), c.text) << c.name;
+        if (!c.text) {
+            EXPECT_EQ(bytesOnDisk(), c.bytes) << c.name;
+        }
+    }
+    EXPECT_FALSE(isNotTextFile(dir.filePath(QStringLiteral("missing.ini"))));
+}
+
+TEST_F(Profile, ANewFileIsItsOwnersAloneAndARewriteKeepsTheMode)
+{
+    const auto modeOf = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path()).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    IniFile ini(path());
+    ASSERT_TRUE(ini.writeString("Files", "TablePassword", "secret"));
+    EXPECT_EQ(modeOf(), 0600u);
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0664), 0);
+    ASSERT_TRUE(ini.writeString("Files", "TablePassword", "other"));
+    EXPECT_EQ(modeOf(), 0664u);
 }
 
 TEST_F(Profile, RewritingLinesChangesOnlyWhatTheEditChanges)

@@ -1,7 +1,9 @@
 #include "platform/tables/database.h"
+#include "platform/tables/sqlite.h"
 #include "platform/tables/tests/testutil.h"
 #include "testsupport/errorkind.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -222,6 +224,44 @@ TEST_F(Tables, APasswordProtectedTableOpensOnlyWithItsPassword)
     QFile file(knowing.filePath(QStringLiteral("ident")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains(password.toUtf8()));
+}
+
+TEST(PasswordCheck, IsPbkdf2WithHmacSha256)
+{
+    const struct {
+        int iterations;
+        const char *key;
+    } vectors[] = {
+        {1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+        {2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+        {4096, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+    };
+    for (const auto &v : vectors)
+        EXPECT_EQ(detail::passwordHash("salt", QStringLiteral("password"), v.iterations),
+                  "pbkdf2-sha256:" + QByteArray::number(v.iterations) + ':' + QByteArray::fromHex(v.key))
+            << v.iterations;
+}
+
+TEST_F(Tables, ATableWithTheOldCheckValueOpensAndGetsTheSlowOne)
+{
+    const QString password = QStringLiteral("fixture-Pa55");
+    const Database knowing(dir.path(), {{password}});
+    knowing.create(QStringLiteral("ident"), pipeRows(), password);
+    const QString path = knowing.filePath(QStringLiteral("ident"));
+    const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    const QByteArray legacy = QCryptographicHash::hash(salt + password.toUtf8(), QCryptographicHash::Sha256);
+    sqliteCli(path, QStringLiteral("UPDATE _password SET salt = X'%1', hash = X'%2'")
+                        .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(legacy.toHex())));
+
+    EXPECT_EQ(kindOf([&] { Database(dir.path(), {{QStringLiteral("wrong")}}).open(QStringLiteral("ident")); }),
+              ErrorKind::PasswordRefused);
+    EXPECT_EQ(sqliteCli(path, QStringLiteral("SELECT hex(hash) FROM _password")),
+              QString::fromLatin1(legacy.toHex().toUpper()));
+    EXPECT_EQ(knowing.open(QStringLiteral("ident")).rowCount(), 0);
+    EXPECT_TRUE(sqliteCli(path, QStringLiteral("SELECT hash FROM _password")).startsWith(u"pbkdf2-sha256:100000:"));
+    EXPECT_EQ(knowing.open(QStringLiteral("ident")).rowCount(), 0);
+    EXPECT_EQ(kindOf([&] { Database(dir.path(), {{QStringLiteral("wrong")}}).open(QStringLiteral("ident")); }),
+              ErrorKind::PasswordRefused);
 }
 
 TEST_F(Tables, ACopyUnderAnotherNameHoldsATableOfThatName)

@@ -1,0 +1,48 @@
+#include "packetbuf/storagewatch.h"
+
+#include "packetbuf/log.h"
+
+namespace qm::packetbuf {
+
+void StorageWatch::noteStored(Clock::time_point sentAt)
+{
+    const Clock::rep sent = sentAt.time_since_epoch().count();
+    Clock::rep last = lastStoredSentAt_.load();
+    while (last < sent && !lastStoredSentAt_.compare_exchange_weak(last, sent)) {
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        // A packet sent before the refusals were noticed says nothing of now.
+        if (!refusing_ || sentAt <= refusingSince_)
+            return;
+        refusing_ = false;
+    }
+    qCInfo(lcPacketBuffer) << "the adapter stores again; the held messages follow";
+    if (notice_)
+        notice_(false, QString());
+}
+
+void StorageWatch::noteRefusingAll(const QString &why, std::chrono::milliseconds longestPause)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (refusing_)
+            return;
+        refusing_ = true;
+        refusingSince_ = Clock::now();
+    }
+    qCWarning(lcPacketBuffer).noquote()
+        << QStringLiteral("the adapter stores nothing (%1): messages wait in the ring files and are offered again "
+                          "after a pause that grows to %2 s; a full ring takes no more")
+               .arg(why)
+               .arg(std::chrono::duration_cast<std::chrono::seconds>(longestPause).count());
+    if (notice_)
+        notice_(true, why);
+}
+
+bool StorageWatch::storedSince(Clock::time_point time) const
+{
+    return lastStoredSentAt_.load() > time.time_since_epoch().count();
+}
+
+} // namespace qm::packetbuf

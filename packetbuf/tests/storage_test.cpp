@@ -1,0 +1,166 @@
+#include "packetbuf/ringrecords.h"
+#include "packetbuf/tests/support.h"
+
+#include "common/captions.h"
+#include "common/messages.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+// The drain threads against an adapter in this process whose answers the test
+// decides packet by packet: a storage that refuses everything for a while, a
+// packet the adapter never takes, and dead letters offered again.
+namespace qm::packetbuf::test {
+namespace {
+
+class StorageTest : public BufferTest {
+  protected:
+    void SetUp() override
+    {
+        BufferTest::SetUp();
+        kalmet_ = std::make_unique<winmsg::Window>(QStringLiteral("TForm1"), QString::fromUtf16(Caption::Adapter));
+        kalmet_->setHandler([this](const winmsg::Message &m) -> std::int32_t {
+            if (m.msg != WM_COPYDATA)
+                return kalmet_->defaultHandler(m);
+            ++offers_;
+            if (refuse_(m))
+                return -1;
+            stored_.append(m.dwData);
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        buffer_.reset();
+        kalmet_.reset();
+        BufferTest::TearDown();
+    }
+
+    static DrainSettings quickHolds()
+    {
+        DrainSettings settings = quickDrain();
+        settings.retryPause = 1ms;
+        settings.heldPause = 20ms;
+        settings.heldPauseCap = 80ms;
+        return settings;
+    }
+
+    PacketBuffer &startBuffer()
+    {
+        PacketBuffer &buffer = makeBuffer(quickHolds());
+        EXPECT_TRUE(buffer.FormCreate());
+        QObject::connect(&buffer, &PacketBuffer::storageRefusing, &buffer,
+                         [this](bool refusing) { notices_.append(refusing); });
+        return buffer;
+    }
+
+    std::unique_ptr<winmsg::Window> kalmet_;
+    std::function<bool(const winmsg::Message &)> refuse_ = [](const winmsg::Message &) { return false; };
+    int offers_ = 0;
+    QList<std::uint32_t> stored_; // dwData of each packet answered 0
+    QList<bool> notices_;
+};
+
+QList<std::uint32_t> sorted(QList<std::uint32_t> values)
+{
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+TEST_F(StorageTest, WhileNothingIsStoredRecordsStayInTheRingAndEachPacketIsStoredOnceAfterwards)
+{
+    PacketBuffer &buffer = startBuffer();
+    const QByteArray two = deviceRecord('u', 1) + deviceRecord('a', 1);
+    ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(1, two))), 0);
+    for (std::uint32_t serial = 2; serial <= 3; ++serial)
+        ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('u', serial)))), 0);
+    ASSERT_EQ(buffer.StoreIncomingMessage(scanMessage(0x1234, 0x03E90172, QByteArray(20, '\x11'))), 0);
+    // Serial 1 sends two records; the storage fails right after its first.
+    bool broken = false;
+    refuse_ = [&](const winmsg::Message &m) {
+        const bool refused = broken;
+        broken = broken || m.dwData == 1;
+        return refused;
+    };
+    buffer.FormShow();
+
+    ASSERT_TRUE(pumpUntil([&] { return offers_ >= 40; }));
+    EXPECT_EQ(stored_.count(1), 1);
+    EXPECT_FALSE(QFile::exists(buffer.deadLetterPath()));
+    EXPECT_EQ(notices_, QList<bool>{true}) << "said once however often refused";
+    EXPECT_EQ(buffer.RingReadIndex(Ring::Rtv), 0);
+
+    refuse_ = [](const winmsg::Message &) { return false; };
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 5; }));
+    pumpUntil([] { return false; }, 200ms);
+    EXPECT_EQ(sorted(stored_), (QList<std::uint32_t>{1, 1, 2, 3, 0x03E90172}));
+    EXPECT_FALSE(QFile::exists(buffer.deadLetterPath()));
+    EXPECT_EQ(notices_, (QList<bool>{true, false}));
+    EXPECT_EQ(fileBytes(ringPath(kRtvRing)), QByteArray(1401000, '\0'));
+    EXPECT_EQ(fileBytes(ringPath(kScnRing)), QByteArray(278000, '\0'));
+}
+
+TEST_F(StorageTest, APacketRefusedWhileOthersAreStoredGoesToTheDeadLetterFileEvenWithoutOtherTraffic)
+{
+    refuse_ = [](const winmsg::Message &m) { return m.dwData == 2; };
+    PacketBuffer &buffer = startBuffer();
+    for (std::uint32_t serial = 1; serial <= 4; ++serial)
+        ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('u', serial)))), 0);
+    buffer.FormShow();
+
+    // Serial 2 is held until the message after it is stored; then it is judged.
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 3 && QFile::exists(buffer.deadLetterPath()); }));
+    ASSERT_TRUE(pumpUntil([&] { return fileBytes(ringPath(kRtvRing)) == QByteArray(1401000, '\0'); }));
+    EXPECT_EQ(stored_, (QList<std::uint32_t>{1, 3, 4}));
+    EXPECT_EQ(offers_, 3 + 6);
+    const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
+    ASSERT_EQ(letters.size(), 1);
+    EXPECT_EQ(letters[0].why, QStringLiteral("refused (-1)"));
+    EXPECT_EQ(letters[0].wParam, NET_PACKET_TAG);
+    EXPECT_EQ(letters[0].dwData, 2u);
+    EXPECT_EQ(letters[0].data.mid(5), deviceRecord('u', 2));
+    EXPECT_EQ(buffer.deadLetterSummary().count, 1);
+    EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("refused (-1)"));
+}
+
+TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedStays)
+{
+    DeadLetters seeded(QDir(homeDir()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
+    // What an offer cut short left, then the file as refusals made it.
+    DeadLetters leftover(QDir(homeDir()).filePath(QStringLiteral("leftover.txt")));
+    ASSERT_TRUE(leftover.save(QStringLiteral("refused (-1)"), NET_PACKET_TAG, 5, QByteArray("five")));
+    ASSERT_TRUE(QFile::rename(leftover.path(), seeded.offerPath()));
+    ASSERT_TRUE(seeded.save(QStringLiteral("unreadable record 7 of buf_rtv.bin"), 0, 0, QByteArray(1401, '\x5A')));
+    ASSERT_TRUE(seeded.save(QStringLiteral("refused (-1)"), NET_PACKET_TAG, 6, QByteArray("six")));
+    ASSERT_TRUE(seeded.save(QStringLiteral("not answered in time"), 0x1234, 7, QByteArray("seven")));
+
+    refuse_ = [](const winmsg::Message &m) { return m.dwData == 7; };
+    PacketBuffer &buffer = startBuffer();
+    EXPECT_EQ(buffer.deadLetterSummary().count, 4);
+    EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("not answered in time"));
+    buffer.FormShow();
+    buffer.offerDeadLetters();
+    // 7, refused while nothing else is stored, waits for the next offer.
+    ASSERT_TRUE(pumpUntil([&] { return offers_ == 5; }));
+    ASSERT_TRUE(pumpUntil([&] { return buffer.deadLetterSummary().count == 2; }));
+    EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6}));
+
+    refuse_ = [](const winmsg::Message &) { return false; };
+    buffer.offerDeadLetters();
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return !QFile::exists(seeded.offerPath()); }));
+    EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6, 7}));
+    const QList<DeadLetter> left = readDeadLetters(seeded.path());
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].why, QStringLiteral("unreadable record 7 of buf_rtv.bin"));
+
+    buffer.offerDeadLetters(); // nothing left that is a packet
+    pumpUntil([] { return false; }, 100ms);
+    EXPECT_EQ(stored_.size(), 3);
+    EXPECT_EQ(readDeadLetters(seeded.path()).size(), 1);
+}
+
+} // namespace
+} // namespace qm::packetbuf::test
