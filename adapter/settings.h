@@ -67,8 +67,8 @@ struct SettingsFiles {
     ombrel::Ombrel ombrel;
     QString winIni;
 
-    // Where the adapter finds them: Tarvenix.ini and ombrel.ini in the home folder
-    // when both are there, else both by their bare names; win.ini by its bare name.
+    // Where the adapter finds them: Tarvenix.ini and ombrel.ini by the complex's one
+    // rule (common/config/location.h); win.ini by its bare name.
     static SettingsFiles locate();
 };
 

@@ -138,7 +138,8 @@ TEST_F(FirmwareRise, CopyThatCannotBeMadeCostsThePacketNothing)
 
 TEST_F(IdentUpkeepTest, SectionWhoseConfigurationDateIsNoDateFailsThePacket)
 {
-    writeOmbrel("[qor5]\ntype=mirelda\nnVersPO=26\ncfg_month=13\n");
+    // A month or day out of range is corrected; a day its month lacks is no date.
+    writeOmbrel("[qor5]\ntype=mirelda\nnVersPO=26\ncfg_month=4\ncfg_day=31\n");
     EXPECT_EQ(identify(26), -1);
     EXPECT_TRUE(rowOf(QStringLiteral("ident"), 51).isEmpty());
 }

@@ -168,6 +168,16 @@ void whileHeldAlone(detail::Connection &connection, std::chrono::milliseconds ti
     work();
 }
 
+// Refuses a table whose password the layer does not know, and replaces an old
+// check value by the slow one on the way.
+void admitPassword(detail::Connection &connection, const detail::TableFile &file, const QStringList &passwords,
+                   const QString &path)
+{
+    const std::optional<QString> password = detail::checkPassword(file, passwords, path);
+    if (password && detail::hasLegacyCheck(file))
+        detail::rewritePasswordCheck(connection, *password);
+}
+
 } // namespace
 
 Database::Database(QString folder, Options options) : folder_(QDir(folder).absolutePath()), options_(std::move(options))
@@ -206,9 +216,7 @@ detail::Connection Database::openFile(const QString &name, detail::TableFile &fi
     const QString path = existingFile(name);
     detail::Connection connection = connect(path);
     file = detail::inspect(connection, QStringLiteral("main"), name);
-    const std::optional<QString> password = detail::checkPassword(file, options_.passwords, path);
-    if (password && detail::hasLegacyCheck(file))
-        detail::rewritePasswordCheck(connection, *password);
+    admitPassword(connection, file, options_.passwords, path);
     return connection;
 }
 
@@ -223,7 +231,7 @@ detail::OpenedFile Database::openTable(const QString &name) const
     }
     detail::OpenedFile opened{connect(path), {}, {}};
     opened.file = detail::inspect(opened.connection, QStringLiteral("main"), name);
-    detail::checkPassword(opened.file, options_.passwords, path);
+    admitPassword(opened.connection, opened.file, options_.passwords, path);
     opened.layout = detail::readLayout(opened.connection, QStringLiteral("main"), opened.file.table);
     if (options_.holder)
         options_.holder->adopt(opened);

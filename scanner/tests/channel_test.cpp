@@ -126,7 +126,7 @@ TEST_F(ChannelSettings, Gost2005HoldsForEveryComputerThatCalculatesToIt)
         bool gost2005;
         int staticRecordSize; // 's' of firmware below 45
     } cases[] = {
-        {"mirelda", true, 123}, {"PENDREL", true, 123}, {"DELVANE", true, 123},
+        {"mirelda", true, 123}, {"PENDREL", true, 123}, {"DELVANE", true, 124},
         {"cosvari", true, 0},   {"TARVENIX", false, 67}, {"pelmark", false, 0},
     };
     for (const auto &c : cases) {

@@ -51,8 +51,8 @@ struct CheckMarks {
 // The folders the viewer works in. Paths from the ini are already mapped under the
 // home folder.
 struct ViewerFolders {
-    // The home folder when both Tarvenix.ini and ombrel.ini are there, else empty
-    // (the bare names then resolve in the configuration folder).
+    // The home folder when Tarvenix.ini is read from there, else empty (it is then
+    // the configuration folder's).
     QString IniDir;
     // The home folder: the private work tables and the archiver's work.
     QString WorkDir;

@@ -326,7 +326,8 @@ void TTarvenix::closeEvent(QCloseEvent *event)
         const QFont font = MyList2->font();
         ClosingSettings closingSettings;
         closingSettings.fontSize = font.pointSize();
-        closingSettings.fontFamily = font.families().value(0, font.family());
+        // The design face goes back, not the face that stands in for it here.
+        closingSettings.fontFamily = state_.settings.listFont.family;
         closingSettings.bold = font.bold();
         closingSettings.italic = font.italic();
         closingSettings.fontColor = MyList2->palette().color(QPalette::Text);

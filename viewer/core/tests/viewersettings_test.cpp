@@ -133,7 +133,7 @@ TEST_F(ViewerSettingsTest, FoldersMapUnderTheHomeFolder)
     EXPECT_EQ(folders.ObjectsDir, folders.BasePath);
 }
 
-TEST_F(ViewerSettingsTest, TheHomeFilesAreReadOnlyWhenBothAreThere)
+TEST_F(ViewerSettingsTest, TheHomeFileIsReadWhenItIsThereElseTheConfigurationFolders)
 {
     write(QDir(config.path()).filePath(QStringLiteral("Tarvenix.ini")), "[Firma]\nName_F=Config\n");
     atHome("[Firma]\nName_F=Home\n");
@@ -141,6 +141,10 @@ TEST_F(ViewerSettingsTest, TheHomeFilesAreReadOnlyWhenBothAreThere)
     EXPECT_EQ(readStartSettings(ini, folders).FirmName, QStringLiteral("Home"));
 
     QFile::remove(homeFile("ombrel.ini"));
+    const tarvenix::Tarvenix alone = tarvenix::Tarvenix::forReader(tarvenix::Reader::Viewer);
+    EXPECT_EQ(readStartSettings(alone, folders).FirmName, QStringLiteral("Home"));
+
+    QFile::remove(homeFile("Tarvenix.ini"));
     const tarvenix::Tarvenix bare = tarvenix::Tarvenix::forReader(tarvenix::Reader::Viewer);
     EXPECT_EQ(readStartSettings(bare, folders).FirmName, QStringLiteral("Config"));
     EXPECT_TRUE(folders.IniDir.isEmpty());
