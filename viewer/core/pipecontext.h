@@ -23,6 +23,7 @@ struct PipeContext {
     QString MeterDigitsText; // decimals of the counter readings
     QString PressureUnitText, TempUnitText, DpUnitText, MassOrVolUnit;
     bool Gost8563Mode = false;        // [qor<N>] flow = 1
+    QString DeviceCrcText;            // [qor<N>] CRC32
     bool LowDpChannel = false;        // ident LowPerep = 1
     bool EquivRoughnessBoard = false; // ident NPlat is 8, 9 or 12
     // The board of ident NPlat div 1000 above 0 with DataVersion 19 or more,

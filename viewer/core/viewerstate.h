@@ -2,6 +2,7 @@
 
 #include "common/language.h"
 #include "viewer/core/langtexts.h"
+#include "viewer/core/pipecontext.h"
 #include "viewer/core/viewersettings.h"
 
 #include <QDate>
@@ -63,6 +64,8 @@ struct ViewerState {
     ViewerFolders folders;
     ViewerSettings settings;
     PipeSelectionState pipe;
+    // The selected pipe's identification and options, set at each selection.
+    PipeContext context;
     ViewPeriodState view;
     ReportWorkState reports;
 };
