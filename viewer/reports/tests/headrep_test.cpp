@@ -268,6 +268,11 @@ TEST_F(HeadRepHeaderCreate, PeriodBeforeTheConfigurationChangeReadsTheOlderCopie
     EXPECT_EQ(rowStarting(before, u"Колич."_qs), u"Колич. импульсов сч. на 1м3|0.500|Коэффициент сжимаемости|0.9375"_qs);
     EXPECT_TRUE(rowStarting(before, u"Мин. расх."_qs).isEmpty());
 
+    ViewerState older = stateOf(52);
+    ASSERT_TRUE(NitIdent(base()).identify(older, QStringLiteral("identOld")));
+    EXPECT_EQ(older.context.DataVersion, 36) << "as the instantaneous view identifies an older period";
+    EXPECT_EQ(older.context.MeterKind, 1);
+
     ViewerState after = stateOf(52);
     const QStringList rows = repHead(after, QDateTime(QDate(2025, 6, 10), QTime(10, 0)));
     EXPECT_EQ(after.context.DataVersion, 38);

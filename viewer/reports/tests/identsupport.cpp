@@ -76,6 +76,11 @@ void ReportTablesTest::editRow(const QString &table, int pipeKey, const QVariant
 
 ViewerState ReportTablesTest::stateOf(int curPipeId, UiLanguage language)
 {
+    return viewerStateOf(curPipeId, language);
+}
+
+ViewerState viewerStateOf(int curPipeId, UiLanguage language)
+{
     ViewerState state;
     state.Language = language;
     state.texts = InitLanguageTexts(language);

@@ -43,4 +43,7 @@ class ReportTablesTest : public adapter::test::ParameterTest {
     static ViewerState stateOf(int curPipeId, UiLanguage language = UiLanguage::Russian);
 };
 
+// The viewer's state with a selected pipe and the texts of the language.
+ViewerState viewerStateOf(int curPipeId, UiLanguage language = UiLanguage::Russian);
+
 } // namespace qm::viewer::test

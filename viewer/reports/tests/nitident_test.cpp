@@ -2,9 +2,16 @@
 // with the values no record carries edited in, and [qor<N>] sections as the
 // scanner writes them and as people write them by hand.
 #include "adapter/livetables.h"
+#include "common/captions.h"
 #include "common/config/ombrel.h"
+#include "common/messages.h"
+#include "platform/process/process.h"
+#include "platform/winmsg/winmsg.h"
 #include "viewer/reports/nitident.h"
 #include "viewer/reports/tests/identsupport.h"
+
+#include <QDir>
+#include <QProcess>
 
 #include <functional>
 
@@ -329,6 +336,51 @@ TEST_F(NitIdentTest, NoRowAfterAFoundOneLeavesNothingOfTheFirstPipe)
     base().remove(QStringLiteral("ident"));
     state.pipe.CurPipeId = 51;
     EXPECT_FALSE(identify(state)) << "no ident table";
+}
+
+// The real adapter program stores the identification that packettool sends it from
+// an annotated fixture, as the scanner would.
+class NitIdentFromKalmet : public adapter::test::AdapterTest {
+  protected:
+    QString program(const char *name) const
+    {
+        return QDir(qEnvironmentVariable("QUELMAR_PROGRAMS_DIR")).filePath(QLatin1StringView(name));
+    }
+};
+
+TEST_F(NitIdentFromKalmet, IdentifiesThePipesOfARecordTheAdapterStored)
+{
+    writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\nBase_Path=c:\\base\n");
+    writeHomeFile(QStringLiteral("ombrel.ini"), "[qor1]\ntype=tarvenix\nname=Station 1\n");
+    ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("base"))));
+
+    QProcess kalmet;
+    kalmet.setWorkingDirectory(homePath());
+    kalmet.start(program("kalmet"), {});
+    ASSERT_TRUE(kalmet.waitForStarted());
+    const QString adapterClass = QStringLiteral("TAdapter");
+    ASSERT_NE(process::WaitForWindow(adapterClass, QString::fromUtf16(Caption::Adapter), 20s), 0u);
+    QProcess packettool;
+    packettool.setWorkingDirectory(homePath());
+    packettool.start(program("packettool"),
+                     {QStringLiteral("send"), QStringLiteral(VIEWER_REPORT_FIXTURES "/tarvenix-ident.hex")});
+    EXPECT_TRUE(packettool.waitForFinished(20000));
+    EXPECT_EQ(packettool.exitCode(), 0) << packettool.readAllStandardOutput().toStdString();
+    winmsg::PostMessage(winmsg::FindWindow(adapterClass, QString::fromUtf16(Caption::Adapter)), WM_QUIT, 0, 0);
+    EXPECT_TRUE(kalmet.waitForFinished(20000));
+
+    tables::Options known;
+    known.passwords = {QStringLiteral("_kQ_")};
+    ViewerState state = viewerStateOf(12);
+    ASSERT_TRUE(NitIdent(tables::Database(inHome(QStringLiteral("base")), known)).identify(state));
+    const PipeContext &c = state.context;
+    EXPECT_EQ(c.DeviceFamily, FamilyCode::TarvenixCalc);
+    EXPECT_EQ(c.CurPipeName, QStringLiteral("Вход 2"));
+    EXPECT_EQ(c.CurComputerName, QStringLiteral("Station 1"));
+    EXPECT_EQ(c.ContractHour, QTime(10, 0));
+    EXPECT_EQ(c.DeviceTypeName, QStringLiteral("Tarvenix"));
+    EXPECT_EQ(c.CalcStandardText, QStringLiteral("GERG-91")) << "Algoritm 1 of the calculation flag";
+    EXPECT_EQ(c.PressureUnitText, QStringLiteral("кгс/см2"));
 }
 
 } // namespace
