@@ -795,7 +795,7 @@ TEST_F(PeriodDecoders, ARecordWithoutAValidDateIsRefusedAndTheOthersAreStored)
     badMonth[1] = char(13); // month 13
     QByteArray badHour = period(at(2024, 6, 10, 12));
     badHour[3] = char(24);
-    LogCapture log;
+    LogCapture log(lcAdapter());
 
     EXPECT_EQ(sendPacket('h', 1, 7, period(at(2024, 6, 10, 10)) + badMonth + badHour + period(at(2024, 6, 10, 13))),
               PacketIntake::kNotStored);
