@@ -200,10 +200,10 @@ void CallingInDevice::finish(bool byServer)
     intervalTimer_.stop();
     callTimer_.stop();
     stats_.hungUpByServer = byServer;
-    if (!byServer)
+    if (!byServer) {
         socket_.disconnectFromHost();
-    if (!byServer)
         emit note(QStringLiteral("done, hung up"));
+    }
     emit finished();
 }
 
