@@ -76,19 +76,28 @@ bool NetworkServerStart::start(const ombrel::Ombrel &ini)
     ini_ = ini;
     watch(started.pid);
     auto *waiter = new process::WindowWaiter(QString(), serverCaption(), windowDeadline_, this);
-    connect(waiter, &process::WindowWaiter::found, this, [this, waiter] {
-        waiter->deleteLater();
-        starting_ = false;
+    windowWaiter_ = waiter;
+    connect(waiter, &process::WindowWaiter::found, this, [this] {
+        endWindowWait();
         emit windowFound();
     });
-    connect(waiter, &process::WindowWaiter::timedOut, this, [this, waiter, command] {
-        waiter->deleteLater();
-        starting_ = false;
+    connect(waiter, &process::WindowWaiter::timedOut, this, [this, command] {
+        endWindowWait();
         fail(QStringLiteral("the network server \"%1\" started but its window %2 did not appear within %3 s")
                  .arg(command, serverCaption())
                  .arg(std::chrono::duration<double>(windowDeadline_).count()));
     });
     return true;
+}
+
+void NetworkServerStart::endWindowWait()
+{
+    if (windowWaiter_) {
+        windowWaiter_->disconnect(this);
+        windowWaiter_->deleteLater();
+    }
+    windowWaiter_ = nullptr;
+    starting_ = false;
 }
 
 void NetworkServerStart::watch(pid_t pid)
@@ -103,6 +112,8 @@ void NetworkServerStart::watch(pid_t pid)
 
 void NetworkServerStart::serverEnded(pid_t pid)
 {
+    // A server that ends before its window appeared is no start on its way any more.
+    endWindowWait();
     if (!watching_ || !ini_)
         return;
     const auto lived = std::chrono::milliseconds(alive_.elapsed());

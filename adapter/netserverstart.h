@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -27,8 +28,8 @@ QString networkServerCommand(const ombrel::Ombrel &ini);
 // adapter works on without the server.
 //
 // A server it started that ends is started again, after a pause that doubles
-// while it keeps dying young: only the adapter tells it to quit, and it stops
-// watching first (stopWatching()).
+// while it keeps dying young, also when it ends before its window appeared: only
+// the adapter tells it to quit, and it stops watching first (stopWatching()).
 class NetworkServerStart : public QObject {
     Q_OBJECT
 
@@ -60,12 +61,14 @@ class NetworkServerStart : public QObject {
 
   private:
     void fail(const QString &reason);
+    void endWindowWait();
     void watch(pid_t pid);
     void serverEnded(pid_t pid);
 
     std::chrono::milliseconds windowDeadline_;
     RestartPauses pauses_;
     bool starting_ = false;
+    QPointer<QObject> windowWaiter_; // of the start on its way
     bool watching_ = true;
     std::optional<ombrel::Ombrel> ini_; // of the last start, for a restart
     std::chrono::milliseconds restartPause_{0};

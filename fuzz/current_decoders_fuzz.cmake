@@ -1,1 +1,1 @@
-quelmar_fuzz(current_decoders_fuzz SOURCES current_decoders_fuzz.cpp DEPS adapter_current)
+quelmar_fuzz(current_decoders_fuzz SOURCES current_decoders_fuzz.cpp DEPS adapter_current fuzz_seeds)

@@ -7,6 +7,7 @@
 #include "adapter/decoders/currentvalues.h"
 #include "adapter/intake.h"
 #include "fuzz/adapterfuzz.h"
+#include "fuzz/seeds.h"
 #include "adapter/netpacket.h"
 
 #include <QStringList>
@@ -49,11 +50,12 @@ constexpr std::array<Decoded, 18> kDecoders = {{
 
 // Settings with the history and the status list on and the files off.
 struct Setup {
-    QString folder = fuzz::scratchFolder(QStringLiteral("current"));
+    tables::Database live = fuzz::heldTables(QStringLiteral("current"));
+    QString folder = live.folder();
     AdapterSettings settings;
     MainStatus status;
-    IntakeSetup intake{LiveStore(LiveTables(tables::Database(folder), QString())),
-                       tables::Database(fuzz::scratchFolder(QStringLiteral("current-work"))),
+    IntakeSetup intake{LiveStore(LiveTables(live, QString())),
+                       fuzz::heldTables(QStringLiteral("current-work")),
                        &settings,
                        ombrel::Ombrel(folder + QStringLiteral("/ombrel.ini"), ombrel::Reader::Adapter),
                        &status,
@@ -96,6 +98,12 @@ PacketContext deviceContext(const Decoded &chosen, const std::uint8_t *device, c
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzz::writeSeeds(fuzz::decoderSeeds(kDecoders));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {

@@ -1,1 +1,1 @@
-quelmar_fuzz(daily_decoders_fuzz SOURCES daily_decoders_fuzz.cpp DEPS adapter_daily)
+quelmar_fuzz(daily_decoders_fuzz SOURCES daily_decoders_fuzz.cpp DEPS adapter_daily fuzz_seeds)

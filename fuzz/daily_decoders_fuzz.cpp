@@ -8,6 +8,7 @@
 #include "adapter/netpacket.h"
 #include "adapter/packettables.h"
 #include "fuzz/adapterfuzz.h"
+#include "fuzz/seeds.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -22,7 +23,7 @@ namespace {
 
 struct Setup {
     AdapterSettings settings; // no twins, no legacy files
-    LiveStore store{LiveTables(tables::Database(fuzz::scratchFolder(QStringLiteral("daily"))), QString())};
+    LiveStore store{LiveTables(fuzz::heldTables(QStringLiteral("daily")), QString())};
     FoxProTwins twins{settings, store.database()};
     LegacyFiles legacyFiles{
         settings, ombrel::Ombrel(QDir::temp().filePath(QStringLiteral("fuzz-daily.ini")), ombrel::Reader::Adapter)};
@@ -40,6 +41,22 @@ void decode(Setup &setup, Decoder &decoder, PacketContext &context, qsizetype si
 }
 
 } // namespace
+
+// Each daily record under each layout, with firmware, the facts and contract hour 10;
+// the network daily record.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    const std::span<const daily::DailyLayout> layouts = daily::layouts();
+    QList<QByteArray> seeds;
+    for (std::size_t choice = 0; choice < layouts.size(); ++choice) {
+        seeds += fuzz::recordSeeds(fuzz::localRecords('d'), layouts[choice].size, [choice](qsizetype i) {
+            return fuzz::headerBytes({int(choice), fuzz::seedFirmware(i), int(10 << 3 | (i & 7))});
+        });
+    }
+    seeds.append(fuzz::networkSeed(QByteArray(1, char(layouts.size())), 'd', 1005));
+    fuzz::writeSeeds(seeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {

@@ -1,1 +1,1 @@
-quelmar_fuzz(event_decoders_fuzz SOURCES event_decoders_fuzz.cpp DEPS adapter_events)
+quelmar_fuzz(event_decoders_fuzz SOURCES event_decoders_fuzz.cpp DEPS adapter_events fuzz_seeds)

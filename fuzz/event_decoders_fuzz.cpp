@@ -5,6 +5,7 @@
 #include "adapter/eventdecoders.h"
 #include "adapter/intake.h"
 #include "fuzz/adapterfuzz.h"
+#include "fuzz/seeds.h"
 #include "adapter/netpacket.h"
 #include "adapter/parameterpackets.h"
 
@@ -40,11 +41,12 @@ constexpr std::array<Decoded, 11> kDecoders = {{
 
 // Settings with every side output off: no twins, legacy files, monitor or sender.
 struct Setup {
-    QString folder = fuzz::scratchFolder(QStringLiteral("events"));
+    tables::Database live = fuzz::heldTables(QStringLiteral("events"));
+    QString folder = live.folder();
     AdapterSettings settings;
     MainStatus status;
-    IntakeSetup intake{LiveStore(LiveTables(tables::Database(folder), QString())),
-                       tables::Database(fuzz::scratchFolder(QStringLiteral("events-work"))),
+    IntakeSetup intake{LiveStore(LiveTables(live, QString())),
+                       fuzz::heldTables(QStringLiteral("events-work")),
                        &settings,
                        ombrel::Ombrel(folder + QStringLiteral("/ombrel.ini"), ombrel::Reader::Adapter),
                        &status,
@@ -57,7 +59,7 @@ struct Setup {
     Setup()
     {
         registerEventDecoders(decoders, intake,
-                              {tables::Database(folder), alerts, twins, legacyFiles, [] {}, AlarmSender::Options{}});
+                              {live, alerts, twins, legacyFiles, [] {}, AlarmSender::Options{}});
         registerParameterPackets(decoders, intake);
     }
 };
@@ -89,6 +91,12 @@ void addPipeRow(tables::Table &ident, int pipeKey)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzz::writeSeeds(fuzz::decoderSeeds(kDecoders));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {

@@ -1,1 +1,1 @@
-quelmar_fuzz(period_decoders_fuzz SOURCES period_decoders_fuzz.cpp DEPS adapter_hourly)
+quelmar_fuzz(period_decoders_fuzz SOURCES period_decoders_fuzz.cpp DEPS adapter_hourly fuzz_seeds)

@@ -10,6 +10,7 @@
 #include "adapter/netpacket.h"
 #include "adapter/packettables.h"
 #include "fuzz/adapterfuzz.h"
+#include "fuzz/seeds.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -26,7 +27,7 @@ namespace {
 // Limits for pipe 71 in the working folder, so that the check reads them.
 tables::Database workWithLimits()
 {
-    const tables::Database work(fuzz::scratchFolder(QStringLiteral("period-work")));
+    const tables::Database work = fuzz::heldTables(QStringLiteral("period-work"));
     using T = tables::FieldType;
     work.create(QStringLiteral("Granic"),
                 {{"N_QorNit", T::Long}, {"Rasx_Min", T::Float}, {"Rasx_Max", T::Float}});
@@ -42,7 +43,7 @@ tables::Database workWithLimits()
 struct Setup {
     Setup() { settings.Control_Rasx = 10; }
     AdapterSettings settings; // no twins, no legacy files
-    LiveStore store{LiveTables(tables::Database(fuzz::scratchFolder(QStringLiteral("period-live"))), QString())};
+    LiveStore store{LiveTables(fuzz::heldTables(QStringLiteral("period-live")), QString())};
     FoxProTwins twins{settings, store.database()};
     LegacyFiles legacyFiles{
         settings, ombrel::Ombrel(QDir::temp().filePath(QStringLiteral("fuzz-period.ini")), ombrel::Reader::Adapter)};
@@ -68,6 +69,28 @@ void decode(Setup &setup, Decoder &decoder, PacketContext &context, qsizetype si
 }
 
 } // namespace
+
+// Each record of each letter a layout takes, under that layout, with firmware,
+// board and facts in turn and periods of an hour; the network hourly record.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    const std::span<const period::PeriodLayout> layouts = period::layouts();
+    QList<QByteArray> seeds;
+    for (std::size_t choice = 0; choice < layouts.size(); ++choice) {
+        const int letters = int(std::strlen(layouts[choice].letters));
+        for (int letter = 0; letter < letters; ++letter) {
+            const auto header = [&](qsizetype i) {
+                const int firmware = fuzz::seedFirmware(i) << 2;
+                const int letterByte = firmware + ((letter - firmware) % letters + letters) % letters;
+                return fuzz::headerBytes({int(choice), letterByte, int(i & 0x0F), 5});
+            };
+            seeds += fuzz::recordSeeds(fuzz::localRecords(layouts[choice].letters[letter]), layouts[choice].size, header);
+        }
+    }
+    seeds.append(fuzz::networkSeed(QByteArray(1, char(layouts.size())), 'r', 1005));
+    fuzz::writeSeeds(seeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {

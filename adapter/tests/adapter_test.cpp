@@ -213,6 +213,18 @@ TEST_F(Kalmet, AServerItStartedIsStartedAgainWhenItEndsUnlessTheComplexShutsDown
     EXPECT_EQ(winmsg::FindWindow(QString(), caption(Caption::NetServer)), 0u);
 }
 
+TEST_F(Kalmet, AServerThatEndsBeforeItsWindowAppearsIsStartedAgain)
+{
+    writeComplex("[modules]\nhalvorn=winmsgtool list\n[qor30]\nIPServ=1\n");
+    NetworkServerStart start(10s, {50ms, 100ms, 60s});
+    QSignalSpy restarts(&start, &NetworkServerStart::restartPlanned);
+    QSignalSpy failed(&start, &NetworkServerStart::failed);
+    ASSERT_TRUE(start.startIfNeeded(ombrel::Ombrel::forReader(ombrel::Reader::Adapter)));
+    EXPECT_TRUE(pumpUntil([&] { return restarts.count() >= 3; }, 5s)) << restarts.count() << " restarts";
+    start.stopWatching();
+    EXPECT_EQ(failed.count(), 0);
+}
+
 TEST_F(Kalmet, StartsNoServerWhileOneRunsOrNoComputerCallsIn)
 {
     NetworkServerStart start(1s);
@@ -233,13 +245,16 @@ TEST_F(Kalmet, AFailedServerStartIsLoggedAndTheAdapterWorksOn)
     EXPECT_NE(adapter.window().hwnd(), 0u);
     EXPECT_TRUE(log.contains(QStringLiteral("NoSuchServer"))) << log.lines().join(u'\n').toStdString();
 
-    // Started, but no window in time.
+    // Started and running, but no window in time.
     NetworkServerStart start(100ms);
     QSignalSpy failed(&start, &NetworkServerStart::failed);
-    writeComplex("[modules]\nhalvorn=winmsgtool list\n[qor7]\nIPServ=1\n");
+    writeComplex("[modules]\nhalvorn=winmsgtool listen --caption ELSEWHERE\n[qor7]\nIPServ=1\n");
     EXPECT_TRUE(start.startIfNeeded(ombrel::Ombrel::forReader(ombrel::Reader::Adapter)));
     ASSERT_TRUE(pumpUntil([&] { return failed.count() == 1; }));
     EXPECT_TRUE(log.contains(QStringLiteral("did not appear")));
+    const winmsg::Hwnd elsewhere = winmsg::FindWindow(QString(), QStringLiteral("ELSEWHERE"));
+    ASSERT_TRUE(winmsg::PostMessage(elsewhere, WM_CLOSE, 0, 0));
+    EXPECT_TRUE(pumpUntil([&] { return !winmsg::IsWindow(elsewhere); }));
 }
 
 TEST(NetworkServer, AnyComputerThatCallsIn)

@@ -94,6 +94,9 @@ QString helpText()
                           "Where no rule says how a device behaves, these devices assume:\n"
                           "- no reply within --reply-timeout: the same message is sent again, --sends times in\n"
                           "  all, and then given up;\n"
+                          "- a call refused or cut off: the device calls again 2 s later and sends the message\n"
+                          "  that got no reply again; after 5 calls in a row without a reply it gives up its\n"
+                          "  messages;\n"
                           "- a task in a reply is taken and answered in the next messages: a day or a range of\n"
                           "  days with daily records of those days, a range of hours with hourly records, the\n"
                           "  programmed parameters with a static record; gas parameters are taken without an\n"
@@ -187,16 +190,19 @@ int run(const QStringList &arguments)
         total.resent += stats.resent;
         total.lost += stats.lost;
         total.badReplies += stats.badReplies;
+        total.calledAgain += stats.calledAgain;
         total.tasks += stats.tasks;
     }
-    print(QStringLiteral("devices %1: sent %2, answered %3, sent again %4, given up %5, bad replies %6, tasks %7")
+    print(QStringLiteral(
+              "devices %1: sent %2, answered %3, sent again %4, given up %5, bad replies %6, tasks %7, called again %8")
               .arg(devices.size())
               .arg(total.sent)
               .arg(total.answered)
               .arg(total.resent)
               .arg(total.lost)
               .arg(total.badReplies)
-              .arg(total.tasks.size()));
+              .arg(total.tasks.size())
+              .arg(total.calledAgain));
     return total.lost == 0 && total.badReplies == 0 ? Ok : Unanswered;
 }
 

@@ -35,24 +35,60 @@ CallingInDevice::CallingInDevice(DeviceSettings settings, QObject *parent)
 {
     replyTimer_.setSingleShot(true);
     intervalTimer_.setSingleShot(true);
+    callTimer_.setSingleShot(true);
     connect(&replyTimer_, &QTimer::timeout, this, &CallingInDevice::replyMissing);
     connect(&intervalTimer_, &QTimer::timeout, this, &CallingInDevice::sendNext);
-    connect(&socket_, &QTcpSocket::connected, this, &CallingInDevice::sendNext);
+    connect(&callTimer_, &QTimer::timeout, this, &CallingInDevice::call);
+    connect(&socket_, &QTcpSocket::connected, this, &CallingInDevice::connected);
     connect(&socket_, &QTcpSocket::readyRead, this, &CallingInDevice::readReplies);
-    connect(&socket_, &QTcpSocket::disconnected, this, [this] { finish(true); });
+    connect(&socket_, &QTcpSocket::disconnected, this,
+            [this] { callLost(QStringLiteral("connection closed by the server")); });
     connect(&socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-        if (socket_.state() != QAbstractSocket::ConnectedState) {
-            emit note(QStringLiteral("connection failed: %1").arg(socket_.errorString()));
-            finish(true);
-        }
+        if (socket_.state() != QAbstractSocket::ConnectedState)
+            callLost(QStringLiteral("connection failed: %1").arg(socket_.errorString()));
     });
 }
 
 void CallingInDevice::start()
 {
+    call();
+}
+
+void CallingInDevice::call()
+{
     // A reply is one frame: its bytes come together, so the reply deadline bounds both waits.
     framer_.emplace(Packet::kReplyStart, settings_.replyTimeout, settings_.replyTimeout, now());
+    socket_.abort();
     socket_.connectToHost(settings_.host, settings_.port);
+}
+
+void CallingInDevice::connected()
+{
+    if (current_.isEmpty())
+        sendNext();
+    else
+        send(); // the message the last call left unanswered
+}
+
+void CallingInDevice::callLost(const QString &why)
+{
+    if (finished_ || callTimer_.isActive())
+        return;
+    replyTimer_.stop();
+    intervalTimer_.stop();
+    if (++callsUnanswered_ >= settings_.callLimit) {
+        const int unsent = std::max(0, settings_.messages - regularSent_) + (current_.isEmpty() ? 0 : 1);
+        stats_.lost += unsent;
+        emit note(QStringLiteral("%1; %2 calls without a reply: %3 messages given up")
+                      .arg(why)
+                      .arg(callsUnanswered_)
+                      .arg(unsent));
+        finish(true);
+        return;
+    }
+    ++stats_.calledAgain;
+    emit note(QStringLiteral("%1; calling again in %2 ms").arg(why).arg(settings_.callPause.count()));
+    callTimer_.start(settings_.callPause);
 }
 
 std::optional<QByteArray> CallingInDevice::nextMessage()
@@ -125,6 +161,7 @@ void CallingInDevice::takeReply(const QByteArray &reply)
     }
     replyTimer_.stop();
     ++stats_.answered;
+    callsUnanswered_ = 0;
     current_.clear();
     if (reply[Packet::kTaskFlagAt] == 1) {
         const QByteArray block = reply.mid(Packet::kPayloadAt, reply.size() - Packet::kMinLength);
@@ -161,10 +198,12 @@ void CallingInDevice::finish(bool byServer)
     finished_ = true;
     replyTimer_.stop();
     intervalTimer_.stop();
+    callTimer_.stop();
     stats_.hungUpByServer = byServer;
-    if (!byServer)
+    if (!byServer) {
         socket_.disconnectFromHost();
-    emit note(byServer ? QStringLiteral("connection closed by the server") : QStringLiteral("done, hung up"));
+        emit note(QStringLiteral("done, hung up"));
+    }
     emit finished();
 }
 

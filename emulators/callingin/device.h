@@ -25,6 +25,11 @@ struct DeviceSettings {
     std::chrono::milliseconds interval{1000};     // between one answered message and the next
     std::chrono::milliseconds replyTimeout{5000}; // no reply by then: the message goes again
     int sendLimit = 3;                            // sends of one message before it is given up
+    // A call refused or cut off: the device calls again after this pause and sends
+    // its unanswered message again. It gives up after `callLimit` calls in a row
+    // that got no reply.
+    std::chrono::milliseconds callPause{2000};
+    int callLimit = 5;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     // The record of a kind and time in a regular message; unset: buildRecord's
     // patterned record. For records with the values of a real day or hour.
@@ -36,7 +41,8 @@ struct DeviceStats {
     int sent = 0;            // sends, repeats included
     int answered = 0;        // messages that got a valid reply
     int resent = 0;          // repeats after a missing reply
-    int lost = 0;            // messages given up after sendLimit sends
+    int lost = 0;            // messages given up: after sendLimit sends, or left when the calls failed
+    int calledAgain = 0;     // calls after a refused or cut-off one
     int badReplies = 0;      // replies that do not answer the message sent
     QList<QByteArray> tasks; // task blocks taken, in order
     bool hungUpByServer = false;
@@ -46,7 +52,8 @@ struct DeviceStats {
 // messages with records of the configured kinds, checks every reply against the
 // message it answers and takes the task a reply carries. It answers a task with
 // the records it asks for in the next messages, and sends a message again when
-// no reply came in time.
+// no reply came in time. A call that is refused or cut off is made again after a
+// pause, as a device calls back, and the message that got no reply goes again.
 class CallingInDevice : public QObject {
     Q_OBJECT
 
@@ -66,6 +73,9 @@ class CallingInDevice : public QObject {
     void finished();
 
   private:
+    void call();
+    void connected();
+    void callLost(const QString &why);
     void sendNext();
     void send();
     std::optional<QByteArray> nextMessage();
@@ -78,11 +88,13 @@ class CallingInDevice : public QObject {
     QTcpSocket socket_;
     QTimer replyTimer_;
     QTimer intervalTimer_;
+    QTimer callTimer_;
     std::optional<netserver::PacketFramer> framer_;
     QByteArray current_; // the message waiting for its reply
     int sendsOfCurrent_ = 0;
     int regularSent_ = 0;
-    QList<QByteArray> owed_; // records that tasks asked for, not sent yet
+    int callsUnanswered_ = 0; // calls in a row without a reply
+    QList<QByteArray> owed_;  // records that tasks asked for, not sent yet
     DeviceStats stats_;
     bool finished_ = false;
 };

@@ -147,13 +147,14 @@ TEST_F(NetworkRoadLoadTest, EveryRecordIsStoredOnceThoughThePacketBufferIsKilled
     EXPECT_NE(restarted, firstBuffer);
 }
 
-// How many rows each (table, pipe, Dat) has in the live tables, ident aside.
-QHash<QString, int> rowsByRecord(const tables::Database &live)
+// How many rows each (table, pipe, Dat) has in the live tables, the tables `apart`
+// aside.
+QHash<QString, int> rowsByRecord(const tables::Database &live, const QStringList &apart)
 {
     QHash<QString, int> rows;
     for (const QString &file : QDir(live.folder()).entryList({QStringLiteral("*.DB")}, QDir::Files)) {
         const QString table = file.chopped(3);
-        if (table.compare(QLatin1String("ident"), Qt::CaseInsensitive) == 0)
+        if (apart.contains(table, Qt::CaseInsensitive))
             continue;
         tables::Query count(
             live, QStringLiteral("SELECT N_QorNit, Dat, COUNT(*) FROM {%1} GROUP BY N_QorNit, Dat").arg(table));
@@ -167,6 +168,25 @@ QHash<QString, int> rowsByRecord(const tables::Database &live)
 
 class KalmetRoadLoadTest : public RoadTest {
   protected:
+    // The rows by record once there are `records` of them, or as they are at the
+    // timeout. The tables are read now and then: reading them takes time from the road.
+    QHash<QString, int> rowsOnceComplete(int records, std::chrono::milliseconds timeout,
+                                         const QStringList &apart = {QStringLiteral("ident")}) const
+    {
+        QHash<QString, int> rows;
+        QElapsedTimer looked;
+        pumpUntil(
+            [&] {
+                if (looked.isValid() && looked.elapsed() < 500)
+                    return false;
+                looked.start();
+                rows = rowsByRecord(liveTables(), apart);
+                return rows.size() >= records;
+            },
+            timeout);
+        return rows;
+    }
+
     // The records of one message more from each device, handed to the adapter one at a
     // time without the road: what the intake alone takes per record.
     static double intakeMillisecondsPerRecord(const QList<NetRecordPacket> &packets)
@@ -197,18 +217,8 @@ class KalmetRoadLoadTest : public RoadTest {
         const auto devices = startDevices(fleet);
         ASSERT_TRUE(pumpUntil([&] { return allFinished(devices); }, timeBound));
         const Totals totals = totalsOf(devices);
-        // The tables are read now and then: reading them takes time from the road.
-        QHash<QString, int> rows;
-        QElapsedTimer looked;
-        pumpUntil(
-            [&] {
-                if (looked.isValid() && looked.elapsed() < 500)
-                    return false;
-                looked.start();
-                rows = rowsByRecord(liveTables());
-                return rows.size() >= records;
-            },
-            timeBound - std::chrono::milliseconds(elapsed.elapsed()));
+        const QHash<QString, int> rows =
+            rowsOnceComplete(records, timeBound - std::chrono::milliseconds(elapsed.elapsed()));
         const double seconds = double(elapsed.elapsed()) / 1000;
 
         int storedOnce = 0;
@@ -251,6 +261,66 @@ class KalmetRoadLoadTest : public RoadTest {
         }
     }
 };
+
+// The network server that the adapter started is killed while devices call in: the
+// adapter starts it again within seconds, the devices call again and send what got
+// no reply again, and every record reaches the live tables.
+TEST_F(KalmetRoadLoadTest, TheNetworkServerKilledUnderTrafficIsBackWithinSecondsAndNoRecordIsLost)
+{
+    const Fleet fleet{30001, 10, 4, "rua"};
+    const int messages = fleet.devices * fleet.messages;
+    const int records = messages * int(fleet.kinds.size());
+    const auto timeBound = std::chrono::milliseconds(60000 + records * 200);
+    startRoad(RoadEnd::Kalmet, fleet, {false, true});
+    const pid_t firstServer = serverProcess();
+    ASSERT_NE(firstServer, 0);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto devices = startDevices(fleet);
+    QElapsedTimer sinceKill;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            if (!sinceKill.isValid() && totalsOf(devices).acknowledged >= messages / 2) {
+                ::kill(firstServer, SIGKILL);
+                sinceKill.start();
+            }
+            return sinceKill.isValid();
+        },
+        timeBound));
+    // Back: a new process that takes connections.
+    ASSERT_TRUE(pumpUntil([firstServer] { return serverProcess() != 0 && serverProcess() != firstServer; }, 20s));
+    ASSERT_TRUE(serverListens());
+    const double backSeconds = double(sinceKill.elapsed()) / 1000;
+    ASSERT_TRUE(pumpUntil([&] { return allFinished(devices); }, timeBound));
+    const Totals totals = totalsOf(devices);
+    // The network server asks each computer it knows for its static record at start:
+    // the answers fill ident, stat and mgnov.
+    const QHash<QString, int> rows =
+        rowsOnceComplete(records, timeBound - std::chrono::milliseconds(elapsed.elapsed()),
+                         {QStringLiteral("ident"), QStringLiteral("stat"), QStringLiteral("mgnov")});
+    int calledAgain = 0;
+    for (const auto &device : devices)
+        calledAgain += device->stats().calledAgain;
+    int twice = 0;
+    for (const int count : std::as_const(rows))
+        twice += count > 1 ? 1 : 0;
+    const int lost = records - int(rows.size());
+
+    std::printf("network server killed under traffic: %d devices x %d messages of %d records\n"
+                "  back after %.1f s; messages: sent %d (again %d), acknowledged %d, given up %d, calls again %d\n"
+                "  records: expected %d, lost %d, stored twice %d\n",
+                fleet.devices, fleet.messages, int(fleet.kinds.size()), backSeconds, totals.sent, totals.resent,
+                totals.acknowledged, totals.lost, calledAgain, records, lost, twice);
+    std::fflush(stdout);
+
+    EXPECT_LT(backSeconds, 10.0);
+    EXPECT_GE(totals.acknowledged, messages); // and the answers to the tasks
+    EXPECT_EQ(totals.lost + totals.badReplies, 0);
+    EXPECT_EQ(lost, 0);
+    // A record comes twice only when the kill took the reply of its stored message.
+    EXPECT_LE(twice, int(fleet.kinds.size()) * totals.resent);
+}
 
 TEST_F(KalmetRoadLoadTest, EveryRecordIsStoredOnceInTheLiveTablesAtTheRecordPause)
 {

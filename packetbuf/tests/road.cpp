@@ -66,6 +66,8 @@ void RoadTest::TearDown()
             program->waitForFinished(5000);
         }
     }
+    // A network server the adapter started outlives it.
+    standin::endWindowOwners(QString::fromUtf16(Caption::NetServer));
     standin::endWindowOwners(QString::fromUtf16(Caption::PacketBuffer));
     qunsetenv("QUELMAR_RECORD_PAUSE_MS");
     BufferTest::TearDown();
@@ -77,18 +79,27 @@ void RoadTest::startRoad(RoadEnd end, const Fleet &fleet, KalmetSettings kalmet,
         startKalmet(fleet, kalmet);
     else
         BufferTest::startKalmet(standInArguments);
-    server_ = std::make_unique<QProcess>();
-    server_->setProcessChannelMode(QProcess::ForwardedChannels);
-    server_->setWorkingDirectory(homeDir());
-    server_->start(QDir(programsDir()).filePath(QFileInfo(QStringLiteral(HALVORN)).fileName()));
-    ASSERT_TRUE(server_->waitForStarted(5000));
+    if (end != RoadEnd::Kalmet || !kalmet.startsNetworkServer) {
+        server_ = std::make_unique<QProcess>();
+        server_->setProcessChannelMode(QProcess::ForwardedChannels);
+        server_->setWorkingDirectory(homeDir());
+        server_->start(QDir(programsDir()).filePath(QFileInfo(QStringLiteral(HALVORN)).fileName()));
+        ASSERT_TRUE(server_->waitForStarted(5000));
+    }
     // The server listens once the packet buffer is there.
-    ASSERT_TRUE(pumpUntil([this] {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port_);
-        return probe.waitForConnected(200);
-    }));
+    ASSERT_TRUE(serverListens());
     EXPECT_NE(bufferProcess(), 0);
+}
+
+bool RoadTest::serverListens(std::chrono::milliseconds timeout) const
+{
+    return pumpUntil(
+        [this] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port_);
+            return probe.waitForConnected(200);
+        },
+        timeout);
 }
 
 void RoadTest::startKalmet(const Fleet &fleet, KalmetSettings settings)
@@ -104,8 +115,15 @@ void RoadTest::startKalmet(const Fleet &fleet, KalmetSettings settings)
     // Sections of computers that are not served over IP: the adapter leaves the
     // server to the test and its gap finder asks the devices for nothing.
     ombrel::Batch sections;
-    for (int i = 0; i < fleet.devices; ++i)
+    for (int i = 0; i < fleet.devices; ++i) {
         sections.qor(int(fleet.first) + i).write(ombrel::qor::name, QStringLiteral("road %1").arg(i));
+        if (settings.startsNetworkServer)
+            sections.qor(int(fleet.first) + i).write(ombrel::qor::IPServ, 1);
+    }
+    if (settings.startsNetworkServer) {
+        sections.modules().write(ombrel::modules::halvorn,
+                                 QDir(programsDir()).filePath(QFileInfo(QStringLiteral(HALVORN)).fileName()));
+    }
     ASSERT_TRUE(ombrel::Ombrel(home.filePath(QStringLiteral("ombrel.ini")), ombrel::Reader::Adapter).apply(sections));
 
     kalmet_ = std::make_unique<QProcess>();
@@ -149,10 +167,24 @@ QStringList RoadTest::storedDates(const QString &table, std::uint32_t serial) co
     return dates;
 }
 
+namespace {
+
+pid_t processOfWindow(const char16_t *caption)
+{
+    const QList<winmsg::WindowInfo> windows = winmsg::EnumWindows({}, QString::fromUtf16(caption));
+    return windows.isEmpty() ? 0 : windows.first().pid;
+}
+
+} // namespace
+
 pid_t RoadTest::bufferProcess()
 {
-    const QList<winmsg::WindowInfo> windows = winmsg::EnumWindows({}, QString::fromUtf16(Caption::PacketBuffer));
-    return windows.isEmpty() ? 0 : windows.first().pid;
+    return processOfWindow(Caption::PacketBuffer);
+}
+
+pid_t RoadTest::serverProcess()
+{
+    return processOfWindow(Caption::NetServer);
 }
 
 std::vector<std::unique_ptr<callingin::CallingInDevice>> RoadTest::startDevices(const Fleet &fleet)
@@ -167,8 +199,11 @@ std::vector<std::unique_ptr<callingin::CallingInDevice>> RoadTest::startDevices(
         settings.messages = fleet.messages;
         settings.interval = 0ms;
         settings.replyTimeout = 5s;
-        // Enough to outlast a restart of the packet buffer and a full ring.
+        // Enough to outlast a restart of the packet buffer and a full ring, and of the
+        // network server.
         settings.sendLimit = 10;
+        settings.callPause = 500ms;
+        settings.callLimit = 40;
         settings.clock = [sent = 0]() mutable { return kFirstMessageAt.addSecs(3600 * sent++); };
         devices.push_back(std::make_unique<callingin::CallingInDevice>(settings));
         devices.back()->start();

@@ -33,6 +33,9 @@ enum class RoadEnd { StandIn, Kalmet };
 // How the real adapter is set up.
 struct KalmetSettings {
     bool reserveCopies = false;
+    // The fleet's computers call in: the adapter starts the network server itself
+    // (and starts it again when it ends), not the test.
+    bool startsNetworkServer = false;
 };
 
 class RoadTest : public BufferTest {
@@ -47,6 +50,10 @@ class RoadTest : public BufferTest {
                    const QStringList &standInArguments = {});
     // The packet buffer's process, 0 when its window is missing.
     static pid_t bufferProcess();
+    // The network server's process, 0 when its window is missing.
+    static pid_t serverProcess();
+    // True once the network server takes connections, within the time.
+    bool serverListens(std::chrono::milliseconds timeout = 20s) const;
 
     std::vector<std::unique_ptr<callingin::CallingInDevice>> startDevices(const Fleet &fleet);
     // The packets the adapter must store for the fleet: each record of each

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QTcpSocket>
 
 #include <algorithm>
 
@@ -100,6 +101,78 @@ TEST_F(NetworkRoadTest, TheAdapterStoresTheRecordsOfEveryDeviceInItsTables)
         ASSERT_EQ(read.size(), 1);
         EXPECT_TRUE(read[0].startsWith(timestamp(first.addSecs(3600)).left(17))) << read[0].toStdString();
     }
+}
+
+// The server's side of the TCP connections to `port`, as the kernel counts them
+// (/proc/net/tcp): those the server holds, and those not taken yet (handshakes
+// under way and connections waiting in the listener's queue).
+struct ServerSockets {
+    int held = 0;
+    int waiting = 0;
+};
+
+ServerSockets serverSockets(quint16 port)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    constexpr int kEstablished = 0x01, kSynReceived = 0x03, kListen = 0x0A;
+    int established = 0, synReceived = 0, queued = 0;
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        // sl local_address rem_address st tx_queue:rx_queue ...
+        const QList<QByteArray> fields = lines[i].simplified().split(' ');
+        if (fields.size() < 5 || fields[1].split(':').value(1).toUInt(nullptr, 16) != port)
+            continue;
+        const int state = fields[3].toInt(nullptr, 16);
+        if (state == kEstablished)
+            ++established;
+        else if (state == kSynReceived)
+            ++synReceived;
+        else if (state == kListen)
+            queued = fields[4].split(':').value(1).toInt(nullptr, 16); // the accept queue
+    }
+    return {established - queued, synReceived + queued};
+}
+
+// 300 connections that never send a whole message, from one gateway address: the
+// server takes them all, the oldest giving way to the newest in its 200 slots, and
+// a good device that calls next is answered and its record stored.
+TEST_F(NetworkRoadTest, ThreeHundredIdleConnectionsDoNotLockAGoodDeviceOut)
+{
+    startRoad(RoadEnd::StandIn);
+    // In batches that the listener's queue of 50 holds: a flood beyond it is lost in
+    // the kernel (half-open on the caller's side), before the server could see it.
+    // Each batch is in when the server holds every connection so far, 200 at most.
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    ServerSockets sockets;
+    while (idle.size() < 300) {
+        for (int i = 0; i < 25; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, port_);
+        }
+        const int expected = std::min(200, int(idle.size()));
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                sockets = serverSockets(port_);
+                return sockets.waiting == 0 && sockets.held == expected;
+            },
+            20s))
+            << idle.size() << " connected: " << sockets.held << " held, " << sockets.waiting << " waiting";
+    }
+    const auto closedByServer = [&] {
+        return std::count_if(idle.begin(), idle.end(),
+                             [](const auto &socket) { return socket->state() == QAbstractSocket::UnconnectedState; });
+    };
+    EXPECT_TRUE(pumpUntil([&] { return closedByServer() == 100; }, 10s)) << closedByServer() << " closed";
+
+    const Fleet fleet{70101, 1, 1, "r"};
+    const auto devices = startDevices(fleet);
+    ASSERT_TRUE(pumpUntil([&] { return allFinished(devices); }, 30s));
+    EXPECT_EQ(devices[0]->stats().answered, 1);
+    EXPECT_EQ(devices[0]->stats().calledAgain, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !stored().isEmpty(); }, 30s));
+    EXPECT_EQ(stored(), expectedPackets(fleet));
 }
 
 } // namespace

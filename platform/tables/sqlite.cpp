@@ -378,8 +378,10 @@ bool rewritePasswordCheck(Connection &connection, const QString &password)
         const QByteArray salt = newSalt();
         Statement update(connection, QStringLiteral("UPDATE main.%1 SET salt = ?, hash = ?")
                                          .arg(QLatin1String(kPasswordTable)));
+        // Text is bound without a copy: both must live until the step.
+        const QByteArray hash = passwordHash(salt, password);
         update.bind(1, Value::text(salt));
-        update.bind(2, Value::text(passwordHash(salt, password)));
+        update.bind(2, Value::text(hash));
         update.step();
         return true;
     } catch (const Error &) {

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -142,14 +143,15 @@ TEST(CallingInDevice, ChecksThatAReplyAnswersItsMessage)
         EXPECT_EQ(CallingInDevice::checkReply(message, c.reply).isEmpty(), c.good) << c.name;
 }
 
-// A server that frames device messages and answers as the test says.
+// A server that frames device messages and answers as the test says; the messages
+// whose index is in `cutOff` are answered by closing the connection.
 class FakeServer {
   public:
     using Answer = std::function<std::optional<QByteArray>(int index, const QByteArray &message)>;
 
-    explicit FakeServer(Answer answer) : answer_(std::move(answer))
+    explicit FakeServer(Answer answer, quint16 port = 0) : answer_(std::move(answer))
     {
-        server_.listen(QHostAddress::LocalHost, 0);
+        server_.listen(QHostAddress::LocalHost, port);
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             QTcpSocket *socket = server_.nextPendingConnection();
             auto framer = std::make_shared<netserver::PacketFramer>(Packet::kDeviceStart, 1s, 60s,
@@ -162,6 +164,10 @@ class FakeServer {
                     if (!step.frame)
                         continue;
                     messages.append(*step.frame);
+                    if (cutOff.contains(int(messages.size()) - 1)) {
+                        socket->abort();
+                        return;
+                    }
                     if (const auto reply = answer_(int(messages.size()) - 1, *step.frame))
                         socket->write(*reply);
                 }
@@ -171,6 +177,7 @@ class FakeServer {
 
     quint16 port() const { return server_.serverPort(); }
     QList<QByteArray> messages;
+    QSet<int> cutOff;
 
   private:
     QTcpServer server_;
@@ -256,6 +263,53 @@ TEST(CallingInDevice, SendsAgainWhenNoReplyComesAndGivesUpAtItsLimit)
     EXPECT_EQ(device.stats().resent, 3);
     EXPECT_EQ(device.stats().answered, 1);
     EXPECT_EQ(device.stats().lost, 1);
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+TEST(CallingInDevice, CallsAgainWhenRefusedOrCutOffAndSendsTheUnansweredMessageAgain)
+{
+    ensureApplication();
+    DeviceSettings settings = settingsFor(closedPort());
+    settings.callPause = 100ms;
+    settings.clock = [hour = 10]() mutable { return at(2023, 3, 15, hour++); }; // messages that differ
+    CallingInDevice device(settings);
+    device.start();
+    // Refused while no server listens; the server that comes cuts the first message off.
+    ASSERT_TRUE(pumpUntil([&] { return device.stats().calledAgain >= 1; }));
+    FakeServer server([](int, const QByteArray &message) { return Packet::buildReply(message); }, settings.port);
+    ASSERT_EQ(server.port(), settings.port);
+    server.cutOff = {0};
+    ASSERT_TRUE(pumpUntil([&] { return device.isFinished(); }));
+
+    ASSERT_EQ(server.messages.size(), 3);
+    EXPECT_EQ(server.messages[1], server.messages[0]);
+    EXPECT_NE(server.messages[2], server.messages[0]);
+    EXPECT_EQ(device.stats().answered, 2);
+    EXPECT_EQ(device.stats().lost, 0);
+    EXPECT_GE(device.stats().calledAgain, 2);
+    EXPECT_FALSE(device.stats().hungUpByServer);
+}
+
+TEST(CallingInDevice, GivesUpItsMessagesAfterItsLimitOfCallsWithoutAReply)
+{
+    ensureApplication();
+    DeviceSettings settings = settingsFor(closedPort());
+    settings.callPause = 20ms;
+    settings.callLimit = 3;
+    CallingInDevice device(settings);
+    device.start();
+    ASSERT_TRUE(pumpUntil([&] { return device.isFinished(); }));
+
+    EXPECT_EQ(device.stats().calledAgain, 2);
+    EXPECT_EQ(device.stats().lost, 2);
+    EXPECT_EQ(device.stats().sent, 0);
+    EXPECT_TRUE(device.stats().hungUpByServer);
 }
 
 TEST(CallingInCommandLine, MakesOneDeviceForEachSerial)
