@@ -2,6 +2,8 @@
 
 #include "common/language.h"
 #include "viewer/core/langtexts.h"
+#include "viewer/core/markedpipes.h"
+#include "viewer/core/nodetable.h"
 #include "viewer/core/pipecontext.h"
 #include "viewer/core/viewersettings.h"
 
@@ -26,8 +28,20 @@ struct PipeSelectionState {
     bool PipeListShown = true;
     // The list position selected again when the window is activated.
     int SelectedNodeIndex = 0;
-    int MarkedPipeCount = 0;
+    // The pipes marked for combined reports and comparisons.
+    MarkedPipes marks;
+    // The left tree's nodes with their records: the pipe list or the object tree.
+    NodeTable nodes;
+    int CurNodeIndex = 0;
+    // The selected pipe, or an object's first member.
     int CurPipeId = 0;
+    // The flow computer as the views filter by it, and the run of a pipe served by
+    // the network server.
+    QString CurPipeIdText;
+    QString CurLineText;
+    bool ObjectSelected = false;
+    QString CurPipeName; // an object's caption, 16 characters at most
+    int PollPeriod = 0;  // an object's period in minutes
     // The start of the gas day: KontrH of the first ident row, then of the pipe.
     QTime ContractHour;
 };
@@ -38,6 +52,10 @@ struct ViewPeriodState {
     bool DayMode = true;
     bool MonthMode = false;
     bool RangeNotAsked = true;
+    // Where the views' days begin and end; the selection sets both to the pipe's
+    // contract hour.
+    QTime DayStartTime;
+    QTime DayEndTime;
     // The calendar's date.
     QDate calendarDate;
     int SelYear = 0;

@@ -9,6 +9,7 @@
 #include "viewer/core/computername.h"
 #include "viewer/core/languagetable.h"
 #include "viewer/core/log.h"
+#include "viewer/core/objectfiles.h"
 #include "viewer/core/requestfile.h"
 #include "viewer/mainwindow/texts.h"
 
@@ -57,6 +58,9 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
       ini_(tarvenix::Tarvenix::forReader(tarvenix::Reader::Viewer)),
       databases_(Databases::fromSettings(ini_.snapshot()))
 {
+    selection_ = std::make_unique<PipeSelection>(state_, databases_.varpel,
+                                                 ombrel::Ombrel::forReader(ombrel::Reader::Viewer),
+                                                 options_.identifier);
     setObjectName(QStringLiteral("Tarvenix"));
     setWindowTitle(QString::fromUtf16(Caption::Viewer));
     state_.Language = language;
@@ -66,6 +70,7 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     TimeReport = makeTimer(this, "TimeReport", kRequestPollMs);
     menus_ = std::make_unique<MainMenus>(this);
     buildControls();
+    buildTreeEditor();
 
     // A run that ended without closing leaves its graph table behind.
     removePrivateGraphTable(databases_.work);
@@ -304,8 +309,25 @@ void TTarvenix::FormActivate()
             return;
     }
     rTrOb->setVisible(state_.pipe.ObjectsPresent);
-    if (state_.pipe.ObjectsPresent && !state_.pipe.PipeListShown)
+    if (!state_.pipe.ObjectsPresent || state_.pipe.PipeListShown) {
+        showPipeList();
+    } else {
         rTrObObjects->setChecked(true);
+        const LoadedObjectTree loaded = loadObjectTree(state_.folders.ObjectsDir, options_.fileRetry);
+        if (!loaded.ok())
+            tell(text::ObjectFilesDamaged, loaded.problem);
+        if (loaded.ok() && !loaded.table.empty()) {
+            showObjectTree(loaded.table);
+            MyList1->collapseAll();
+            MyList1->topLevelItem(0)->setExpanded(true);
+            MyList1->setCurrentItem(MyList1->topLevelItem(0));
+        } else {
+            // The files stay as they are until a new tree is saved.
+            state_.pipe.PipeListShown = true;
+            rTrObPipes->setChecked(true);
+            showPipeList();
+        }
+    }
     rgSortir->setVisible(state_.pipe.PipeListShown);
     rgSortir->setEnabled(state_.pipe.PipeListShown);
 }

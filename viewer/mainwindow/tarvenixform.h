@@ -1,16 +1,19 @@
 #pragma once
 
+#include "common/config/ombrel.h"
 #include "common/config/tarvenix.h"
 #include "platform/recordfile/heldfile.h"
 #include "platform/winmsg/window.h"
 #include "viewer/core/databases.h"
 #include "viewer/core/lifecycle.h"
+#include "viewer/core/pipeselection.h"
 #include "viewer/core/viewerstate.h"
 #include "viewer/mainwindow/menus.h"
 
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QDateEdit;
@@ -19,6 +22,7 @@ class QLabel;
 class QRadioButton;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace qm::ui {
 class ReportList;
@@ -31,6 +35,10 @@ class ReportList;
 // activated once it is shown.
 namespace qm::viewer {
 
+class EditorTree;
+class PipeIdentifier;
+class TKoef_Dlg;
+
 class TTarvenix : public QMainWindow {
     Q_OBJECT
   public:
@@ -38,6 +46,9 @@ class TTarvenix : public QMainWindow {
         Clock clock = [] { return QDateTime::currentDateTime(); };
         // How the Objects and request files are tried while another program holds them.
         recordfile::HeldFile::Retry fileRetry{};
+        // Reads the selected pipe's identification; none: the selection sets the
+        // context by itself.
+        PipeIdentifier *identifier = nullptr;
     };
 
     TTarvenix(UiLanguage language, Options options, QWidget *parent = nullptr);
@@ -48,12 +59,33 @@ class TTarvenix : public QMainWindow {
     const MainMenus &menus() const { return *menus_; }
     winmsg::Window &endpoint() { return *endpoint_; }
     ui::ReportList *valueList() const { return MyList2; }
+    QTreeWidget *pipeTree() const { return MyList1; }
+    QTreeWidget *editorTree() const;
+    TKoef_Dlg *coefficientDialog() const { return Koef_Dlg; }
+    // The object tree as the editor holds it.
+    const NodeTable &editedTree() const { return editedTree_; }
 
     // Menu and control captions from the caption table "Languag" of the Types database.
     void Lang();
     // What the window does when it becomes active: the message of a missing ident
     // table, the view and sort choices.
     void FormActivate();
+
+    // The left tree: the pipe list, the object tree and its editor (pipetree.cpp).
+    void ConfigMain();
+    void ConfigFirst();
+    void Config();
+    void rgSortirClick();
+    void rTrObClick();
+    void N93Click();
+    void MyList1Change(QTreeWidgetItem *node);
+    void MyList1DblClick(QTreeWidgetItem *node);
+    // The pipe of the pipe list at `dragged` dropped on the editor's node `target`.
+    void TreeDragDrop(QTreeWidgetItem *target, QTreeWidgetItem *dragged);
+    void CreatObj();
+    void DelObj();
+    void Memor();
+    void N27Click();
 
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll
@@ -75,11 +107,19 @@ class TTarvenix : public QMainWindow {
     std::int32_t handleMessage(const winmsg::Message &message);
     void settingsChanged();
     void autoReportRequested(std::uint32_t wParam, std::uint32_t lParam);
+    void buildTreeEditor();
+    void showPipeList();
+    void showObjectTree(const NodeTable &table);
+    void leaveEditor();
+    bool askCoefficient(const QString &name, bool nameEditable, bool coefficientShown);
+    void tell(const ThreeLanguageText &text, const QString &detail = {});
 
     ViewerState state_;
     Options options_;
     tarvenix::Tarvenix ini_;
     Databases databases_;
+    std::unique_ptr<PipeSelection> selection_;
+    NodeTable editedTree_;
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<winmsg::Window> endpoint_;
     bool activated_ = false;
@@ -97,6 +137,8 @@ class TTarvenix : public QMainWindow {
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     ui::ReportList *MyList2 = nullptr;
+    EditorTree *Tree = nullptr;
+    TKoef_Dlg *Koef_Dlg = nullptr;
 };
 
 } // namespace qm::viewer

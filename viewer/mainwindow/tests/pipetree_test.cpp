@@ -1,0 +1,127 @@
+// The left tree of the main window: the pipe list that activation builds and its
+// sorts, the object tree's editor from the grouping item to saving and leaving, a
+// damaged Objects file at start, and the coefficient dialog.
+#include "viewer/mainwindow/tests/pipetreesupport.h"
+
+#include "platform/codepage/codepage.h"
+#include "testsupport/application.h"
+#include "viewer/core/objectfiles.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace qm::viewer::test {
+namespace {
+
+using ViewerPipeListWindow = PipeTreeTest;
+using ViewerObjectTreeWindow = PipeTreeTest;
+
+TEST_F(ViewerPipeListWindow, ActivationBuildsThePipeListAndSelectsItsFirstPipe)
+{
+    identifyThree();
+    const auto window = shownWindow();
+    EXPECT_EQ(captionsOf(window->pipeTree()),
+              (QStringList{QStringLiteral("TV(5)Тр-пр.(1) : Нитка 1"), QStringLiteral("TV(100)Тр-пр.(1) : Север"), QStringLiteral("TV(9)Тр-пр.(1) : Юг")}));
+    EXPECT_EQ(window->state().pipe.CurPipeId, 51);
+    EXPECT_EQ(window->state().pipe.CurPipeIdText, QStringLiteral("51"));
+
+    window->findChild<QAbstractButton *>(QStringLiteral("rgSortir2"))->click();
+    EXPECT_EQ(captionsOf(window->pipeTree()),
+              (QStringList{QStringLiteral("TV(5)Тр-пр.(1) : Нитка 1"), QStringLiteral("TV(9)Тр-пр.(1) : Юг"), QStringLiteral("TV(100)Тр-пр.(1) : Север")}));
+    window->pipeTree()->setCurrentItem(window->pipeTree()->topLevelItem(2));
+    EXPECT_EQ(window->state().pipe.CurPipeId, 1001);
+}
+
+TEST_F(ViewerObjectTreeWindow, TheEditorBuildsSavesAndShowsAnObjectTree)
+{
+    identifyThree();
+    writeViewerIni(codepage::toCp1251(QStringLiteral("[Firma]\nName_F=Газ\n[view]\nKoeff=1\n")));
+    const auto window = shownWindow();
+    window->menus().action("N37")->trigger();
+    QTreeWidget *editor = window->editorTree();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(captionsOf(editor), QStringList{QStringLiteral("Газ")});
+    EXPECT_FALSE(window->menus().action("N37")->isEnabled());
+
+    answerCoefficientDialog(*window, QStringLiteral("Станция"), QStringLiteral("+1"));
+    window->menus().action("AddObject")->trigger();
+    editor->setCurrentItem(editor->topLevelItem(0)->child(0));
+    answerCoefficientDialog(*window, QString(), QStringLiteral("-1"));
+    window->TreeDragDrop(editor->currentItem(), window->pipeTree()->topLevelItem(2));
+    window->TreeDragDrop(editor->topLevelItem(0)->child(0)->child(0), window->pipeTree()->topLevelItem(0));
+    EXPECT_EQ(captionsOf(editor), (QStringList{QStringLiteral("Газ"), QStringLiteral("\tСтанция +"), QStringLiteral("\t\tTV(9)Тр-пр.(1) : Юг-")}))
+        << "a drop on a pipe changes nothing";
+    EXPECT_EQ(window->editedTree().at(0).record.members, (std::vector<NodeMember>{{91, -1.0}}));
+
+    window->menus().action("Save")->trigger();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(window->state().view.TreeEditing);
+    EXPECT_EQ(QFileInfo(objectsFile()).size(), 3 * 12032);
+    EXPECT_EQ(captionsOf(window->pipeTree()), captionsOf(editor)) << "the left tree shows the saved tree";
+
+    // Deleting asks first; leaving without saving shows the saved tree again.
+    window->menus().action("N37")->trigger();
+    ui::setMessageBoxHook([this](const ui::MessageBoxRequest &request) {
+        boxes.push_back(request);
+        return int(ui::IDYES);
+    });
+    editor->setCurrentItem(editor->topLevelItem(0)->child(0));
+    window->menus().action("DeleteObject")->trigger();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, QStringLiteral("Удалить объект Станция + ?"));
+    EXPECT_EQ(captionsOf(editor), QStringList{QStringLiteral("Газ")});
+    EXPECT_TRUE(window->editedTree().at(0).record.members.empty());
+    window->menus().action("N27")->trigger();
+    EXPECT_EQ(captionsOf(window->pipeTree()).size(), 3);
+    EXPECT_EQ(QFileInfo(objectsFile()).size(), 3 * 12032);
+}
+
+TEST_F(ViewerObjectTreeWindow, ADamagedObjectsFileIsToldAndKeptAndThePipesAreShown)
+{
+    identifyThree();
+    NodeTable tree = objectedit::emptyObjectTree(QStringLiteral("Газ"));
+    objectedit::createObject(tree, 0, QStringLiteral("A"), std::nullopt);
+    QString problem;
+    ASSERT_TRUE(saveObjectTree(inHome(QStringLiteral("base")), tree, {}, &problem));
+    QFile objects(objectsFile());
+    ASSERT_TRUE(objects.open(QIODevice::ReadWrite));
+    objects.seek(12032 + 8);
+    objects.write("\x20"); // a name of 32 characters
+    objects.close();
+    const QByteArray damaged = fileBytes(objectsFile());
+
+    const auto window = shownWindow();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Файлы дерева объектов не прочитаны: Objects, record 1: name length 32"));
+    EXPECT_EQ(captionsOf(window->pipeTree()).size(), 3) << "the pipe list";
+    EXPECT_EQ(fileBytes(objectsFile()), damaged);
+}
+
+TEST(ViewerObjectTreeDialog, ACoefficientThatIsNoNumberKeepsTheDialogOpen)
+{
+    qm::test::application();
+    TKoef_Dlg dialog(UiLanguage::English);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Сoefficient"));
+    EXPECT_EQ(dialog.windowTitle().at(0).unicode(), 0x0421) << "a Cyrillic first letter";
+    dialog.prepare(QStringLiteral("Object"), true, true);
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("+1"));
+    dialog.show();
+    dialog.Edit1->setText(QStringLiteral("abc"));
+    dialog.OKBtn->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_FALSE(dialog.coefficient());
+    EXPECT_EQ(dialog.focusWidget(), dialog.Edit1);
+    dialog.Edit1->setText(QStringLiteral("-2,5"));
+    dialog.OKBtn->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.coefficient(), -2.5);
+}
+
+} // namespace
+} // namespace qm::viewer::test
