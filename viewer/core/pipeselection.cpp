@@ -4,6 +4,7 @@
 #include "platform/tables/error.h"
 #include "viewer/core/log.h"
 #include "viewer/core/pipeidentifier.h"
+#include "viewer/core/unittexts.h"
 
 #include <QScopeGuard>
 
@@ -17,6 +18,24 @@ constexpr int kObjectPollMinutes = 60;
 bool bit(int value, int number)
 {
     return (value >> number) & 1;
+}
+
+// The unit words of the pipe's values from the unit codes of its row.
+void setUnitTexts(const tables::Table &ident, UiLanguage language, PipeContext &context)
+{
+    UnitCodes codes;
+    codes.EdPer = ident.field("EdPer").asInt();
+    codes.EdDavl = ident.field("EdDavl").asInt();
+    codes.EdTemp = ident.field("EdTemp").asInt();
+    codes.EdViz = ident.field("EdViz").asInt();
+    codes.EdAtmd = ident.field("EdAtmd").asInt();
+    codes.DensityInput = ident.field("VvodPlot").asInt();
+    const UnitTexts texts = unitTexts(codes, language);
+    context.DpUnitText = texts.DpUnitText;
+    context.PressureUnitText = texts.PressureUnitText;
+    context.TempUnitText = texts.TempUnitText;
+    if (isMassPipe(codes.DensityInput))
+        context.MassOrVolUnit = texts.MassOrVolUnitK;
 }
 
 } // namespace
@@ -95,6 +114,7 @@ PipeSelection::Outcome PipeSelection::MyList1Change(int nodeIndex)
             context.QminAOption = ident.field("QminA").asInt() == 1;
         context.TypDanText =
             context.DeviceFamily == FamilyCode::Cosvari ? ident.field("TypDan").asString() : QString();
+        setUnitTexts(ident, state_.Language, context);
     });
     if (!located.found)
         pipe.ContractHour = kDefaultContractHour;

@@ -8,6 +8,7 @@
 #include "viewer/core/viewersettings.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
@@ -48,7 +49,8 @@ struct PipeSelectionState {
 
 // The view shown in the right pane and its period.
 struct ViewPeriodState {
-    char CurDataKind = 'x'; // 'x': no view
+    // The kind of the shown view: 0 before the first close, 'x' no view.
+    char CurDataKind = 0;
     bool DayMode = true;
     bool MonthMode = false;
     bool RangeNotAsked = true;
@@ -68,6 +70,23 @@ struct ViewPeriodState {
     bool TreeEditShown = false;
     // The graph's quantity: 'r' volume, 'd' pressure.
     char GraphQuantity = 'r';
+    // The period of the shown view and its caption.
+    QDateTime PeriodStart;
+    QDateTime PeriodEnd;
+    QString PeriodCaption;
+    // A notice (stored data, a refresh tick) is being handled; a view is being run
+    // again by it; the pipe key the refresh timer handed on.
+    bool NotifyPending = false;
+    bool RefreshRunning = false;
+    int NotifiedPipeId = 0;
+    // The view of kind 'c' shown last: 0 the instantaneous values, 1 the
+    // accumulated ones, 2 the live values window.
+    int InstantViewMode = 0;
+    bool MultiReportMode = false;
+    // The chromatograph presentation dialog comes before the next chromatograph view.
+    bool AskChromPresentation = true;
+    // The view was started from the live values window.
+    bool FromLiveWindow = false;
 };
 
 // What the report builders keep between their runs.

@@ -11,6 +11,7 @@ namespace qm::viewer {
 
 namespace {
 
+constexpr int kImageRole = Qt::UserRole;
 constexpr int kSelectedImageRole = Qt::UserRole + 1;
 
 // Drawn here: a house for the root, folders for objects, a pipe, a ticked pipe.
@@ -67,7 +68,13 @@ void setNodeImages(QTreeWidgetItem *item, int image, int selectedImage)
     QIcon icon = nodeIcon(image);
     icon.addPixmap(nodeIcon(selectedImage).pixmap(16, 16), QIcon::Selected);
     item->setIcon(0, icon);
+    item->setData(0, kImageRole, image);
     item->setData(0, kSelectedImageRole, selectedImage);
+}
+
+int nodeImageOf(const QTreeWidgetItem *item)
+{
+    return item->data(0, kImageRole).toInt();
 }
 
 QTreeWidgetItem *addNodeItem(QTreeWidget *tree, QTreeWidgetItem *parent, const TreeNode &node)

@@ -24,6 +24,8 @@ QTreeWidgetItem *itemAtIndex(const QTreeWidget *tree, int index);
 
 // Shows the image of a node: its own (or marked) and its selected image.
 void setNodeImages(QTreeWidgetItem *item, int image, int selectedImage);
+// The image index the node shows.
+int nodeImageOf(const QTreeWidgetItem *item);
 
 // A new item for the table's node under `parent`, or at the top without one.
 QTreeWidgetItem *addNodeItem(QTreeWidget *tree, QTreeWidgetItem *parent, const TreeNode &node);

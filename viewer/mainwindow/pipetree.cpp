@@ -114,6 +114,7 @@ void TTarvenix::showPipeList()
         const QSignalBlocker quiet(MyList1);
         MyList1->setCurrentItem(node);
     }
+    ClList2();
 }
 
 void TTarvenix::showObjectTree(const NodeTable &table)
@@ -151,6 +152,8 @@ void TTarvenix::MyList1Change(QTreeWidgetItem *node)
     switch (selection_->MyList1Change(index)) {
     case PipeSelection::Outcome::Selected:
         menus_->action("N2")->setEnabled(true);
+        if ((MyList2->isVisible() || state_.view.GraphShown) && !state_.view.CompareMode)
+            runner_->rerunAfterSelection();
         break;
     case PipeSelection::Outcome::NotFound:
         MyList2->hide();
@@ -181,6 +184,7 @@ void TTarvenix::MyList1DblClick(QTreeWidgetItem *node)
 
 void TTarvenix::Config()
 {
+    ClList2();
     state_.view.TreeEditShown = true;
     MyList1->collapseAll();
     MyList1->clear();

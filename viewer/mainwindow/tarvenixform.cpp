@@ -71,6 +71,7 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     menus_ = std::make_unique<MainMenus>(this);
     buildControls();
     buildTreeEditor();
+    buildViewSelection();
 
     // A run that ended without closing leaves its graph table behind.
     removePrivateGraphTable(databases_.work);
@@ -369,6 +370,9 @@ std::int32_t TTarvenix::handleMessage(const winmsg::Message &message)
     switch (message.msg) {
     case WM_SETTINGS_CHANGED:
         settingsChanged();
+        return 0;
+    case WM_DATA_STORED:
+        runner_->WM_DATA_STORED(message.wParam, message.lParam);
         return 0;
     case WM_AUTO_REPORT:
         autoReportRequested(message.wParam, message.lParam);

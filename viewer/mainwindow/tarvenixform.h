@@ -6,7 +6,10 @@
 #include "platform/winmsg/window.h"
 #include "viewer/core/databases.h"
 #include "viewer/core/lifecycle.h"
+#include "viewer/core/busy.h"
 #include "viewer/core/pipeselection.h"
+#include "viewer/core/viewrefresh.h"
+#include "viewer/core/viewroutines.h"
 #include "viewer/core/viewerstate.h"
 #include "viewer/mainwindow/menus.h"
 
@@ -64,6 +67,11 @@ class TTarvenix : public QMainWindow {
     TKoef_Dlg *coefficientDialog() const { return Koef_Dlg; }
     // The object tree as the editor holds it.
     const NodeTable &editedTree() const { return editedTree_; }
+    // The view routines, registered by the views.
+    ViewRoutines &viewRoutines() { return routines_; }
+    ViewRunner &viewRunner() { return *runner_; }
+    // Busy while a report is built or the archiver is waited for.
+    ViewerBusy &busy() { return busy_; }
 
     // Menu and control captions from the caption table "Languag" of the Types database.
     void Lang();
@@ -87,6 +95,10 @@ class TTarvenix : public QMainWindow {
     void Memor();
     void N27Click();
 
+    // The view (viewselection.cpp): its closing, the period switches and the
+    // calendar, the check marks that close it.
+    void ClList2();
+
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll
     QTimer *TimeReport = nullptr; // the automatic reports
@@ -108,6 +120,8 @@ class TTarvenix : public QMainWindow {
     void settingsChanged();
     void autoReportRequested(std::uint32_t wParam, std::uint32_t lParam);
     void buildTreeEditor();
+    void buildViewSelection();
+    void restoreNodeImages();
     void showPipeList();
     void showObjectTree(const NodeTable &table);
     void leaveEditor();
@@ -119,6 +133,9 @@ class TTarvenix : public QMainWindow {
     tarvenix::Tarvenix ini_;
     Databases databases_;
     std::unique_ptr<PipeSelection> selection_;
+    ViewRoutines routines_;
+    ViewerBusy busy_;
+    std::unique_ptr<ViewRunner> runner_;
     NodeTable editedTree_;
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<winmsg::Window> endpoint_;

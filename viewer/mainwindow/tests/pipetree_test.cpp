@@ -6,6 +6,7 @@
 #include "platform/codepage/codepage.h"
 #include "testsupport/application.h"
 #include "viewer/core/objectfiles.h"
+#include "viewer/mainwindow/nodetree.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -35,6 +36,28 @@ TEST_F(ViewerPipeListWindow, ActivationBuildsThePipeListAndSelectsItsFirstPipe)
               (QStringList{QStringLiteral("TV(5)Тр-пр.(1) : Нитка 1"), QStringLiteral("TV(9)Тр-пр.(1) : Юг"), QStringLiteral("TV(100)Тр-пр.(1) : Север")}));
     window->pipeTree()->setCurrentItem(window->pipeTree()->topLevelItem(2));
     EXPECT_EQ(window->state().pipe.CurPipeId, 1001);
+}
+
+TEST_F(ViewerPipeListWindow, MarksShowTheirImageUntilTheViewCloses)
+{
+    identifyThree();
+    const auto window = shownWindow();
+    QTreeWidget *pipes = window->pipeTree();
+    bool liveWindowCalled = false;
+    window->viewRoutines().add(QLatin1String(routine::OperMgnClick), [&] { liveWindowCalled = true; });
+    emit pipes->itemDoubleClicked(pipes->topLevelItem(1), 0);
+    emit pipes->itemDoubleClicked(pipes->topLevelItem(2), 0);
+    EXPECT_EQ(nodeImageOf(pipes->topLevelItem(1)), MarkedPipeImage);
+    EXPECT_EQ(window->state().pipe.marks.MarkedPipeCount(), 2);
+
+    window->ClList2();
+    EXPECT_EQ(nodeImageOf(pipes->topLevelItem(1)), PipeImage);
+    EXPECT_EQ(window->state().pipe.marks.MarkedPipeCount(), 0);
+    EXPECT_EQ(window->state().view.CurDataKind, 'x');
+    EXPECT_FALSE(liveWindowCalled);
+    window->state().view.FromLiveWindow = true;
+    window->ClList2();
+    EXPECT_TRUE(liveWindowCalled) << "the live values window is told through its routine";
 }
 
 TEST_F(ViewerObjectTreeWindow, TheEditorBuildsSavesAndShowsAnObjectTree)

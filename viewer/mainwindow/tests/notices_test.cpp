@@ -1,0 +1,80 @@
+// Notices of stored data posted to the main window from another process, as the
+// adapter posts them: the shown view of the pipe runs again through the view
+// routines, other pipes, kinds and busy times run nothing.
+#include "viewer/mainwindow/tests/windowsupport.h"
+
+#include <QProcess>
+
+namespace qm::viewer::test {
+namespace {
+
+class ViewerNotices : public ViewerWindowTest {
+  protected:
+    std::unique_ptr<TTarvenix> windowShowing(char kind, const char *pipeText)
+    {
+        identifyComputer(QTime(10, 0));
+        auto window = makeWindow();
+        for (const char *name : {routine::sytki, routine::mgnovP, routine::statpar})
+            window->viewRoutines().add(QLatin1String(name), [this, name] { ran.append(QLatin1String(name)); });
+        window->state().view.CurDataKind = kind;
+        window->state().pipe.CurPipeIdText = QLatin1String(pipeText);
+        return window;
+    }
+    // Posts WM_DATA_STORED with winmsgtool and lets it arrive.
+    void post(std::uint32_t wParam, std::uint32_t lParam)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(WINMSGTOOL),
+                   {QStringLiteral("post"), QStringLiteral("--class"), QStringLiteral("TTarvenix"),
+                    QStringLiteral("--msg"), QStringLiteral("0x600"), QStringLiteral("--wparam"),
+                    QString::number(wParam), QStringLiteral("--lparam"), QString::number(lParam)});
+        ASSERT_TRUE(tool.waitForStarted(5000));
+        ASSERT_TRUE(pumpUntil([&] { return tool.state() == QProcess::NotRunning; }, 15s));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAll().toStdString();
+        pumpUntil([] { return false; }, 200ms);
+    }
+    QStringList ran;
+};
+
+TEST_F(ViewerNotices, ANoticeOfTheShownPipeAndKindRunsTheViewAgain)
+{
+    const auto window = windowShowing('d', "72543");
+    post(3 * 256 + 'd', 7254);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("sytki")}) << "flow computer 7254, run 3: key 72543";
+    post(2 * 256 + 'd', 7254);
+    post(3 * 256 + 'a', 7254);
+    EXPECT_EQ(ran.size(), 1) << "another run, another kind";
+
+    window->state().view.CurDataKind = 'c';
+    post(3 * 256 + 'm', 7254);
+    EXPECT_EQ(ran.last(), QStringLiteral("mgnovP")) << "'m' re-runs the instantaneous view";
+}
+
+TEST_F(ViewerNotices, NoticesWhileBusyOrForANetworkPipeRunNothing)
+{
+    const auto window = windowShowing('s', "72543");
+    ViewPeriodState &view = window->state().view;
+    view.ReportBusy = true;
+    post(3 * 256 + 's', 7254);
+    view.ReportBusy = false;
+    view.GraphShown = true;
+    post(3 * 256 + 's', 7254);
+    view.GraphShown = false;
+    {
+        const ViewerBusy::Scope archiver(window->busy());
+        post(3 * 256 + 's', 7254);
+    }
+    EXPECT_TRUE(ran.isEmpty());
+
+    // A pipe served by the network server: the text holds the serial number alone,
+    // the notice its serial number × 10 + run.
+    window->state().pipe.CurPipeIdText = QStringLiteral("512034");
+    post(1 * 256 + 's', 512034);
+    EXPECT_TRUE(ran.isEmpty());
+    window->state().pipe.CurPipeIdText = QStringLiteral("72543");
+    post(3 * 256 + 's', 7254);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("statpar")});
+}
+
+} // namespace
+} // namespace qm::viewer::test
