@@ -151,6 +151,7 @@ void TTarvenix::MyList1Change(QTreeWidgetItem *node)
         return;
     switch (selection_->MyList1Change(index)) {
     case PipeSelection::Outcome::Selected:
+        applyMenuRules();
         menus_->action("N2")->setEnabled(true);
         if ((MyList2->isVisible() || state_.view.GraphShown) && !state_.view.CompareMode)
             runner_->rerunAfterSelection();

@@ -122,6 +122,8 @@ class TTarvenix : public QMainWindow {
     void buildTreeEditor();
     void buildViewSelection();
     void restoreNodeImages();
+    void connectViewItems();
+    void applyMenuRules();
     void showPipeList();
     void showObjectTree(const NodeTable &table);
     void leaveEditor();
@@ -136,6 +138,8 @@ class TTarvenix : public QMainWindow {
     ViewRoutines routines_;
     ViewerBusy busy_;
     std::unique_ptr<ViewRunner> runner_;
+    // What the two cycle items open for the selected pipe.
+    QString cycleRoutine_;
     NodeTable editedTree_;
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<winmsg::Window> endpoint_;
@@ -155,6 +159,7 @@ class TTarvenix : public QMainWindow {
     QLabel *Label2 = nullptr;
     ui::ReportList *MyList2 = nullptr;
     EditorTree *Tree = nullptr;
+    QLabel *StatusPanel0 = nullptr;
     TKoef_Dlg *Koef_Dlg = nullptr;
 };
 

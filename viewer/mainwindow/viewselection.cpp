@@ -4,11 +4,13 @@
 #include "viewer/mainwindow/tarvenixform.h"
 
 #include "platform/ui/reportlist.h"
+#include "viewer/core/menurules.h"
 
 #include <QAction>
 #include <QDateEdit>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -37,6 +39,64 @@ void TTarvenix::buildViewSelection()
     connect(RadioMon, &QRadioButton::clicked, this, [switchPeriod] { switchPeriod(false); });
     for (const char *mark : {"N10", "N12", "N88"})
         connect(menus_->action(mark), &QAction::triggered, this, [this] { ClList2(); });
+    StatusPanel0 = new QLabel(statusBar());
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    statusBar()->addWidget(StatusPanel0);
+    cycleRoutine_ = QString::fromLatin1(routine::N53Click);
+    connectViewItems();
+}
+
+// The view items of the main menu and of the list's pop-up menu start their routines.
+void TTarvenix::connectViewItems()
+{
+    const struct {
+        const char *item;
+        const char *routine;
+    } items[] = {
+        {"DailyData", routine::sytki},       {"N16", routine::sytki},
+        {"N4", routine::hour_switch},        {"N17", routine::hour_switch},
+        {"N50", routine::rour_switch},       {"N45", routine::rour_switch},
+        {"MonthlyData", routine::Mesjac},    {"PopMonthly", routine::Mesjac},
+        {"Alarms", routine::avarija},        {"N18", routine::avarija},
+        {"Interventions", routine::vmeshat}, {"N19", routine::vmeshat},
+        {"DailyAlarmData", routine::DayAlarmes}, {"PopDailyAlarms", routine::DayAlarmes},
+        {"SecurityArchive", routine::ArchBez}, {"PopSecurity", routine::ArchBez},
+        {"N7", routine::statpar},            {"N20", routine::statpar},
+        {"N8", routine::mgnovP},             {"N21", routine::mgnovP},
+        {"N47", routine::Nakopl},            {"N48", routine::Nakopl},
+        {"N94", routine::N94Click},          {"N95", routine::N94Click},
+        {"CalibrationQuality", routine::CalKach23}, {"PopCalibration", routine::CalKach23},
+        {"N62", routine::history},           {"N63", routine::histavar},
+        {"OperHour", routine::OperHourClick}, {"OperMgn", routine::OperMgnClick},
+        {"N_Graf1", routine::N_GrafClick},   {"N_Graf", routine::N_GrafClick},
+        {"N38", routine::N38Click},          {"N52", routine::N52Click},
+        {"N43", routine::N43Click},
+    };
+    for (const auto &[item, name] : items) {
+        const QString routineName = QString::fromLatin1(name);
+        connect(menus_->action(item), &QAction::triggered, this, [this, routineName] { runner_->runView(routineName); });
+    }
+    for (const char *cycle : {"N53", "N54"})
+        connect(menus_->action(cycle), &QAction::triggered, this, [this] { runner_->runView(cycleRoutine_); });
+}
+
+// The menus of the selected pipe's family, its kind of view and the status bar.
+void TTarvenix::applyMenuRules()
+{
+    const PipeContext &context = state_.context;
+    const MenuRules rules = menuRulesFor(menuFactsOf(state_, menus_->action("N8")->text()));
+    for (const MenuChange &change : rules.changes) {
+        QAction *item = menus_->action(change.item);
+        if (change.visible)
+            item->setVisible(*change.visible);
+        if (change.caption)
+            item->setText(*change.caption);
+    }
+    cycleRoutine_ = rules.cycleRoutine;
+    state_.view.CurDataKind = kindForFamily(state_.view.CurDataKind, context.DeviceFamily);
+    const int key = state_.pipe.CurPipeId;
+    StatusPanel0->setText(pipeStatusText(context.DeviceFamily, key / 10, key % 10, QString(), context.DataVersion,
+                                         context.BoardModel, state_.pipe.CurPipeName));
 }
 
 void TTarvenix::ClList2()

@@ -6,11 +6,13 @@
 #include "platform/codepage/codepage.h"
 #include "testsupport/application.h"
 #include "viewer/core/objectfiles.h"
+#include "viewer/core/pipeidentifier.h"
 #include "viewer/mainwindow/nodetree.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +60,41 @@ TEST_F(ViewerPipeListWindow, MarksShowTheirImageUntilTheViewCloses)
     window->state().view.FromLiveWindow = true;
     window->ClList2();
     EXPECT_TRUE(liveWindowCalled) << "the live values window is told through its routine";
+}
+
+// The identification of a Mirelda pipe of firmware 38.
+class MireldaIdentifier : public PipeIdentifier {
+  public:
+    bool identify(ViewerState &state) override
+    {
+        state.context.DeviceFamily = FamilyCode::MireldaProtocol;
+        state.context.DataVersion = 38;
+        state.context.BoardModel = 7;
+        return true;
+    }
+};
+
+TEST_F(ViewerPipeListWindow, TheSelectedPipesFamilyRulesTheMenusAndTheStatusBar)
+{
+    identifyThree();
+    MireldaIdentifier identifier;
+    TTarvenix::Options options;
+    options.clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(12, 0)); };
+    options.identifier = &identifier;
+    TTarvenix window(UiLanguage::Russian, options);
+    window.show();
+    ASSERT_TRUE(pumpUntil([&] { return window.pipeTree()->topLevelItemCount() == 3; }, 5s));
+    bool cycleRan = false;
+    window.viewRoutines().add(QLatin1String(routine::N53Click), [&] { cycleRan = true; });
+    window.state().view.CurDataKind = 'H';
+    window.pipeTree()->setCurrentItem(window.pipeTree()->topLevelItem(1));
+    EXPECT_EQ(window.state().view.CurDataKind, 'h');
+    EXPECT_FALSE(window.menus().action("N53")->isVisible()) << "subtype 0: no cycle data";
+    EXPECT_EQ(window.menus().action("DailyAlarmData")->text(), QStringLiteral("Аварийные ситуации"));
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(),
+              QStringLiteral("MR 100 1, v.38, pl.7,''"));
+    window.menus().action("N54")->trigger();
+    EXPECT_TRUE(cycleRan) << "the cycle item runs its routine through the registry";
 }
 
 TEST_F(ViewerObjectTreeWindow, TheEditorBuildsSavesAndShowsAnObjectTree)
