@@ -145,6 +145,24 @@ MarkedPipes::Change PipeSelection::MyList1DblClick(int nodeIndex, QDate day)
     return pipe.marks.toggle(marked);
 }
 
+void PipeSelection::IfTv()
+{
+    PipeSelectionState &pipe = state_.pipe;
+    PipeContext &context = state_.context;
+    pipe.CurPipeIdText = QString::number(context.IpServ ? pipe.CurPipeId / 10 : pipe.CurPipeId);
+    try {
+        if (!varpel_.exists(QStringLiteral("Ident")))
+            return;
+        tables::Table ident = varpel_.open(QStringLiteral("Ident"));
+        if (!ident.locate("N_QorNit", pipe.CurPipeIdText.toInt()))
+            return;
+        context.DeviceFamily = FamilyCode(ident.field("TypeTV").asInt());
+        setUnitTexts(ident, state_.Language, context);
+    } catch (const tables::Error &error) {
+        qCWarning(lcViewer).noquote() << "the ident row of" << pipe.CurPipeIdText << "is not read:" << error.message();
+    }
+}
+
 // The pipe's ident row: by the pair (N_QorNit, Nitka) for a pipe served by the
 // network server, else by N_QorNit; sets the texts the views filter by.
 PipeSelection::Located PipeSelection::locateIdent(bool ipServ,

@@ -36,6 +36,10 @@ class PipeSelection {
     // for that day.
     MarkedPipes::Change MyList1DblClick(int nodeIndex, QDate day);
 
+    // The view menu opens: the family and the unit texts from the ident row of the
+    // flow computer's key (a network-served pipe's first run row).
+    void IfTv();
+
   private:
     struct Located {
         bool found = false;

@@ -98,6 +98,8 @@ class TTarvenix : public QMainWindow {
     // The view (viewselection.cpp): its closing, the period switches and the
     // calendar, the check marks that close it.
     void ClList2();
+    // The view menu or the list's pop-up menu opens.
+    void N1Click();
 
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll

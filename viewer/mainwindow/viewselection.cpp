@@ -5,10 +5,12 @@
 
 #include "platform/ui/reportlist.h"
 #include "viewer/core/menurules.h"
+#include "viewer/core/viewmenu.h"
 
 #include <QAction>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -44,6 +46,20 @@ void TTarvenix::buildViewSelection()
     statusBar()->addWidget(StatusPanel0);
     cycleRoutine_ = QString::fromLatin1(routine::N53Click);
     connectViewItems();
+    for (const char *menu : {"N1", "PopList1"})
+        connect(menus_->popup(menu), &QMenu::aboutToShow, this, [this] { N1Click(); });
+}
+
+void TTarvenix::N1Click()
+{
+    const ViewMenuOpening opening = viewMenuOpening(state_, menus_->action("N12")->isChecked());
+    for (const ItemEnabling &entry : opening.enabling)
+        menus_->action(entry.item)->setEnabled(entry.enabled);
+    menus_->action("N23")->setText(opening.reportCaption);
+    menus_->action("N42")->setText(opening.dpComparisonCaption);
+    menus_->action("N36")->setText(opening.dpGraphCaption);
+    selection_->IfTv();
+    Label2->setText(QStringLiteral(" "));
 }
 
 // The view items of the main menu and of the list's pop-up menu start their routines.

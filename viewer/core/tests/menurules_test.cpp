@@ -2,6 +2,7 @@
 // items hidden and the captions changed when every item was shown before; the
 // kinds a family turns into its own; the status bar's text.
 #include "viewer/core/menurules.h"
+#include "viewer/core/viewmenu.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,80 @@ TEST(ViewerMenus, StatusBarTextByFamily)
               QStringLiteral("MR 9 2,dP v.25, pl.7,'Нитка 1'"));
     EXPECT_EQ(pipeStatusText(FamilyCode::Cosvari, 10, 3, dp, 12, 0, name), QStringLiteral("CV 10 3,dP,'Нитка 1'"));
     EXPECT_EQ(pipeStatusText(FamilyCode::PelmarkController, 7, 1, dp, 70, 0, name), QStringLiteral("Контр. 7"));
+}
+
+// The items the opening leaves disabled.
+QStringList disabledBy(const ViewMenuOpening &opening)
+{
+    std::map<QString, bool> enabled;
+    for (const ItemEnabling &entry : opening.enabling)
+        enabled[QLatin1String(entry.item)] = entry.enabled;
+    QStringList disabled;
+    for (const auto &[item, on] : enabled) {
+        if (!on)
+            disabled.append(item);
+    }
+    return disabled;
+}
+
+ViewerState openingState(UiLanguage language = UiLanguage::Russian)
+{
+    ViewerState state;
+    state.Language = language;
+    state.texts = InitLanguageTexts(language);
+    return state;
+}
+
+TEST(ViewerMenus, OpeningTheMenuWithMarksOrAnObject)
+{
+    ViewerState state = openingState();
+    EXPECT_TRUE(disabledBy(viewMenuOpening(state, false)).isEmpty());
+
+    state.pipe.marks.toggle({1, QDate(2025, 6, 15), 25, false});
+    state.pipe.marks.toggle({2, QDate(2025, 6, 15), 25, false});
+    EXPECT_EQ(disabledBy(viewMenuOpening(state, false)),
+              sorted({"N1", "N16", "N17", "N18", "N19", "N20", "N21", "PopList1Separator", "N45", "N48", "N53", "N54",
+                      "PopDailyAlarms", "PopCalibration", "PopMonthly", "N_Graf1", "N_Graf", "Excel1"}));
+
+    state.pipe.marks.clear();
+    state.pipe.ObjectSelected = true;
+    EXPECT_EQ(disabledBy(viewMenuOpening(state, false)),
+              sorted({"N18", "N19", "N20", "N21", "PopList1Separator", "Alarms", "Interventions", "N7", "N8",
+                      "N1Separator1", "N10", "N47", "N48", "N53", "N54"}));
+}
+
+TEST(ViewerMenus, TheReportItemAndTheDifferentialPressureCaptions)
+{
+    const struct {
+        UiLanguage language;
+        FamilyCode family;
+        char kind;
+        bool dayMode;
+        bool range;
+        const char16_t *report;
+    } cases[] = {
+        {UiLanguage::Russian, FamilyCode::Tarvenix, 'd', true, false, u"Отчет за сутки"},
+        {UiLanguage::Russian, FamilyCode::MireldaProtocol, 'd', false, false, u"Отчет за месяц"},
+        {UiLanguage::English, FamilyCode::Cosvari, 'd', true, true, u"Report for period"},
+        {UiLanguage::Ukrainian, FamilyCode::PelmarkController, 'M', true, false, u"Звiт"},
+        {UiLanguage::Russian, FamilyCode::PelmarkController, 'H', true, false, u"Печать паспорта"},
+        {UiLanguage::English, FamilyCode::PelmarkController, 'D', true, true, u"Passport printing"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.report).toStdString());
+        ViewerState state = openingState(c.language);
+        state.context.DeviceFamily = c.family;
+        state.view.CurDataKind = c.kind;
+        state.view.DayMode = c.dayMode;
+        state.view.MonthMode = !c.dayMode;
+        EXPECT_EQ(viewMenuOpening(state, c.range).reportCaption, QString::fromUtf16(c.report));
+    }
+    ViewerState state = openingState(UiLanguage::English);
+    EXPECT_EQ(viewMenuOpening(state, false).dpComparisonCaption, QStringLiteral("dP comparison"));
+    EXPECT_EQ(viewMenuOpening(state, false).dpGraphCaption, QStringLiteral("dP"));
+    state.context.DpFlowmeter = false;
+    EXPECT_EQ(viewMenuOpening(state, false).dpComparisonCaption, QStringLiteral("Flow rate comparison under WC"));
+    EXPECT_EQ(viewMenuOpening(state, false).dpGraphCaption, QStringLiteral("Flow rate under WC"));
 }
 
 } // namespace

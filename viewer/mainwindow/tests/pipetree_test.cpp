@@ -51,6 +51,10 @@ TEST_F(ViewerPipeListWindow, MarksShowTheirImageUntilTheViewCloses)
     emit pipes->itemDoubleClicked(pipes->topLevelItem(2), 0);
     EXPECT_EQ(nodeImageOf(pipes->topLevelItem(1)), MarkedPipeImage);
     EXPECT_EQ(window->state().pipe.marks.MarkedPipeCount(), 2);
+    window->N1Click();
+    EXPECT_FALSE(window->menus().action("N16")->isEnabled()) << "marked pipes: no single views";
+    EXPECT_FALSE(window->menus().action("Excel1")->isEnabled());
+    EXPECT_EQ(window->state().context.DeviceFamily, FamilyCode::TarvenixCalc) << "TypeTV of the ident row";
 
     window->ClList2();
     EXPECT_EQ(nodeImageOf(pipes->topLevelItem(1)), PipeImage);
