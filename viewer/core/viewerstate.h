@@ -54,6 +54,8 @@ struct ViewPeriodState {
     bool DayMode = true;
     bool MonthMode = false;
     bool RangeNotAsked = true;
+    // A range was confirmed in the day-range or hour-range dialog.
+    bool RangeChosen = false;
     // Where the views' days begin and end; the selection sets both to the pipe's
     // contract hour.
     QTime DayStartTime;

@@ -11,6 +11,7 @@
 #include "viewer/core/log.h"
 #include "viewer/core/objectfiles.h"
 #include "viewer/core/requestfile.h"
+#include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/texts.h"
 
 #include <QAction>

@@ -40,6 +40,8 @@ namespace qm::viewer {
 
 class EditorTree;
 class PipeIdentifier;
+class RangeDialogs;
+class TDiapazon;
 class TKoef_Dlg;
 
 class TTarvenix : public QMainWindow {
@@ -65,6 +67,8 @@ class TTarvenix : public QMainWindow {
     QTreeWidget *pipeTree() const { return MyList1; }
     QTreeWidget *editorTree() const;
     TKoef_Dlg *coefficientDialog() const { return Koef_Dlg; }
+    TDiapazon *rangeDialog() const { return Diapazon; }
+    RangeDialogs &periodDialogs() { return *periodDialogs_; }
     // The object tree as the editor holds it.
     const NodeTable &editedTree() const { return editedTree_; }
     // The view routines, registered by the views.
@@ -163,6 +167,8 @@ class TTarvenix : public QMainWindow {
     EditorTree *Tree = nullptr;
     QLabel *StatusPanel0 = nullptr;
     TKoef_Dlg *Koef_Dlg = nullptr;
+    TDiapazon *Diapazon = nullptr;
+    std::unique_ptr<RangeDialogs> periodDialogs_;
 };
 
 } // namespace qm::viewer

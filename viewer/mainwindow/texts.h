@@ -58,4 +58,11 @@ inline constexpr ThreeLanguageText KoefLabel{u"Коэффициент учета
 inline constexpr ThreeLanguageText KoefName{u"Имя объекта", u"Iм'я об'екту", u"Object name"};
 inline constexpr ThreeLanguageText KoefAccept{u"Принять", u"Прийняти", u"Accept"};
 
+// The range dialog: its caption, the two bounds, its buttons.
+inline constexpr ThreeLanguageText RangeCaption{u"ДИАПАЗОН", u"ДІАПАЗОН", u"RANGE"};
+inline constexpr ThreeLanguageText RangeBegin{u"Начало периода", u"Початок перiоду", u"Begin of period"};
+inline constexpr ThreeLanguageText RangeEnd{u"Конец периода", u"Кiнець перiоду", u"End of period"};
+inline constexpr ThreeLanguageText RangeYes{u"Да", u"Так", u"Yes"};
+inline constexpr ThreeLanguageText RangeNo{u"Нет", u"Нi", u"No"};
+
 } // namespace qm::viewer::text

@@ -1,6 +1,8 @@
 // The main window's view: closing it, the day and month switch, the calendar and its
 // spin buttons, the check marks that close the view, and the refresh timer.
+#include "viewer/mainwindow/diapazon.h"
 #include "viewer/mainwindow/nodetree.h"
+#include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/tarvenixform.h"
 
 #include "platform/ui/reportlist.h"
@@ -21,6 +23,8 @@ namespace qm::viewer {
 
 void TTarvenix::buildViewSelection()
 {
+    Diapazon = new TDiapazon(state_.Language, this);
+    periodDialogs_ = std::make_unique<RangeDialogs>(state_, ini_, *Diapazon);
     RefreshWindow window;
     window.archiverWaiting = [this] { return busy_.isBusy(); };
     runner_ = std::make_unique<ViewRunner>(state_, routines_, window);
