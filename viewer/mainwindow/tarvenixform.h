@@ -38,6 +38,7 @@ class ReportList;
 // activated once it is shown.
 namespace qm::viewer {
 
+class DesktopOpener;
 class EditorTree;
 class PipeIdentifier;
 class RangeDialogs;
@@ -54,6 +55,8 @@ class TTarvenix : public QMainWindow {
         // Reads the selected pipe's identification; none: the selection sets the
         // context by itself.
         PipeIdentifier *identifier = nullptr;
+        // Opens the about box's e-mail links; none: the desktop's handler.
+        DesktopOpener *opener = nullptr;
     };
 
     TTarvenix(UiLanguage language, Options options, QWidget *parent = nullptr);
@@ -104,6 +107,9 @@ class TTarvenix : public QMainWindow {
     void ClList2();
     // The view menu or the list's pop-up menu opens.
     void N1Click();
+    // "Версия": the about box, modal. "Выход": the window closes, the program ends.
+    void N85Click();
+    void N11Click();
 
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll

@@ -65,4 +65,13 @@ inline constexpr ThreeLanguageText RangeEnd{u"Конец периода", u"Кi�
 inline constexpr ThreeLanguageText RangeYes{u"Да", u"Так", u"Yes"};
 inline constexpr ThreeLanguageText RangeNo{u"Нет", u"Нi", u"No"};
 
+// The about box.
+inline constexpr ThreeLanguageText AboutCaption{u"О программе", u"Про програму", u"About programm"};
+inline constexpr char16_t AboutVersion[] = u"Service Pack 5.40.4";
+inline constexpr ThreeLanguageText AboutMakers{u"Группа разработки комплекса", u"Група розробки комплексу",
+                                               u"The complex's development team"};
+inline constexpr ThreeLanguageText AboutSupport{u"Служба поддержки", u"Служба підтримки", u"Support"};
+inline constexpr char16_t AboutSupportMail[] = u"support@quelmar.invalid";
+inline constexpr char16_t AboutTeamMail[] = u"team@quelmar.invalid";
+
 } // namespace qm::viewer::text

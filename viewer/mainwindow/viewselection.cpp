@@ -1,5 +1,7 @@
 // The main window's view: closing it, the day and month switch, the calendar and its
 // spin buttons, the check marks that close the view, and the refresh timer.
+#include "viewer/mainwindow/aboutform.h"
+#include "viewer/mainwindow/desktopopener.h"
 #include "viewer/mainwindow/diapazon.h"
 #include "viewer/mainwindow/nodetree.h"
 #include "viewer/mainwindow/perioddialogs.h"
@@ -52,6 +54,19 @@ void TTarvenix::buildViewSelection()
     connectViewItems();
     for (const char *menu : {"N1", "PopList1"})
         connect(menus_->popup(menu), &QMenu::aboutToShow, this, [this] { N1Click(); });
+    connect(menus_->action("N85"), &QAction::triggered, this, [this] { N85Click(); });
+    connect(menus_->action("N11"), &QAction::triggered, this, [this] { N11Click(); });
+}
+
+void TTarvenix::N85Click()
+{
+    TAboutForm about(state_.Language, options_.opener ? *options_.opener : systemOpener(), this);
+    about.exec();
+}
+
+void TTarvenix::N11Click()
+{
+    close();
 }
 
 void TTarvenix::N1Click()

@@ -6,7 +6,6 @@
 #include "platform/codepage/codepage.h"
 #include "testsupport/application.h"
 #include "viewer/core/objectfiles.h"
-#include "viewer/core/pipeidentifier.h"
 #include "viewer/mainwindow/nodetree.h"
 
 #include <QAbstractButton>
@@ -66,22 +65,10 @@ TEST_F(ViewerPipeListWindow, MarksShowTheirImageUntilTheViewCloses)
     EXPECT_TRUE(liveWindowCalled) << "the live values window is told through its routine";
 }
 
-// The identification of a Mirelda pipe of firmware 38.
-class MireldaIdentifier : public PipeIdentifier {
-  public:
-    bool identify(ViewerState &state) override
-    {
-        state.context.DeviceFamily = FamilyCode::MireldaProtocol;
-        state.context.DataVersion = 38;
-        state.context.BoardModel = 7;
-        return true;
-    }
-};
-
 TEST_F(ViewerPipeListWindow, TheSelectedPipesFamilyRulesTheMenusAndTheStatusBar)
 {
     identifyThree();
-    MireldaIdentifier identifier;
+    MireldaIdentity identifier;
     TTarvenix::Options options;
     options.clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(12, 0)); };
     options.identifier = &identifier;

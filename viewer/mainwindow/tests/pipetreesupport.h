@@ -1,9 +1,15 @@
 #pragma once
 
+#include "testsupport/screenshot.h"
+#include "viewer/core/pipeidentifier.h"
 #include "viewer/mainwindow/koefdlg.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -25,6 +31,35 @@ inline QStringList captionsOf(const QTreeWidget *tree)
     }
     return captions;
 }
+
+// Saves the window's picture with this menu of its menu bar open, as the operator sees it.
+inline void expectScreenshotWithMenu(TTarvenix &window, const char *menuName, const QString &name)
+{
+    QMenu *menu = window.menus().popup(menuName);
+    QMenuBar *bar = window.menuBar();
+    const QPoint under = bar->actionGeometry(window.menus().action(menuName)).bottomLeft();
+    menu->popup(bar->mapToGlobal(under));
+    pumpUntil([] { return false; }, 300ms);
+    QPixmap picture = window.grab();
+    QPainter(&picture).drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+    menu->close();
+    QLabel shown;
+    shown.setPixmap(picture);
+    shown.resize(picture.size());
+    qm::test::expectScreenshot(&shown, name);
+}
+
+// What the identification reads of a Mirelda pipe: firmware 38 on board 7.
+class MireldaIdentity : public PipeIdentifier {
+  public:
+    bool identify(ViewerState &state) override
+    {
+        state.context.DeviceFamily = FamilyCode::MireldaProtocol;
+        state.context.DataVersion = 38;
+        state.context.BoardModel = 7;
+        return true;
+    }
+};
 
 class PipeTreeTest : public ViewerWindowTest {
   protected:
