@@ -27,6 +27,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -155,7 +156,17 @@ void TTarvenix::buildControls()
     leftLayout->addWidget(rTrOb);
     leftLayout->addWidget(rgSortir);
     leftLayout->addWidget(MyList1, 1);
-    leftLayout->addWidget(Kalend);
+    auto *calendarRow = new QHBoxLayout;
+    SpinButton1Down = new QToolButton(left);
+    SpinButton1Down->setObjectName(QStringLiteral("SpinButton1Down"));
+    SpinButton1Down->setArrowType(Qt::LeftArrow);
+    SpinButton1Up = new QToolButton(left);
+    SpinButton1Up->setObjectName(QStringLiteral("SpinButton1Up"));
+    SpinButton1Up->setArrowType(Qt::RightArrow);
+    calendarRow->addWidget(SpinButton1Down);
+    calendarRow->addWidget(Kalend, 1);
+    calendarRow->addWidget(SpinButton1Up);
+    leftLayout->addLayout(calendarRow);
     leftLayout->addWidget(period);
 
     auto *right = new QWidget(splitter);
@@ -170,9 +181,16 @@ void TTarvenix::buildControls()
     MyList2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MyList2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { menus_->popup("PopList1")->popup(MyList2->viewport()->mapToGlobal(at)); });
-    rightLayout->addWidget(Label1);
+    auto *captionRow = new QHBoxLayout;
+    SBut = new QToolButton(right);
+    SBut->setObjectName(QStringLiteral("SBut"));
+    SBut->setArrowType(Qt::LeftArrow);
+    captionRow->addWidget(SBut);
+    captionRow->addWidget(Label1, 1);
+    rightLayout->addLayout(captionRow);
     rightLayout->addWidget(Label2);
     rightLayout->addWidget(MyList2, 1);
+    rightLayout->addStretch(); // keeps the captions at the top while the list is hidden
 
     splitter->addWidget(left);
     splitter->addWidget(right);

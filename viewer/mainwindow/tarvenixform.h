@@ -24,6 +24,7 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QTimer;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -110,6 +111,8 @@ class TTarvenix : public QMainWindow {
     // "Версия": the about box, modal. "Выход": the window closes, the program ends.
     void N85Click();
     void N11Click();
+    // The arrow beside the caption: hides the left trees, or shows them again.
+    void SButClick();
 
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll
@@ -172,6 +175,9 @@ class TTarvenix : public QMainWindow {
     ui::ReportList *MyList2 = nullptr;
     EditorTree *Tree = nullptr;
     QLabel *StatusPanel0 = nullptr;
+    QToolButton *SpinButton1Up = nullptr;
+    QToolButton *SpinButton1Down = nullptr;
+    QToolButton *SBut = nullptr;
     TKoef_Dlg *Koef_Dlg = nullptr;
     TDiapazon *Diapazon = nullptr;
     std::unique_ptr<RangeDialogs> periodDialogs_;

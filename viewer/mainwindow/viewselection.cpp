@@ -3,6 +3,7 @@
 #include "viewer/mainwindow/aboutform.h"
 #include "viewer/mainwindow/desktopopener.h"
 #include "viewer/mainwindow/diapazon.h"
+#include "viewer/mainwindow/editortree.h"
 #include "viewer/mainwindow/nodetree.h"
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/tarvenixform.h"
@@ -13,11 +14,13 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -56,6 +59,19 @@ void TTarvenix::buildViewSelection()
         connect(menus_->popup(menu), &QMenu::aboutToShow, this, [this] { N1Click(); });
     connect(menus_->action("N85"), &QAction::triggered, this, [this] { N85Click(); });
     connect(menus_->action("N11"), &QAction::triggered, this, [this] { N11Click(); });
+    // The spin buttons move the calendar by a day; its change runs KalendChange.
+    connect(SpinButton1Up, &QToolButton::clicked, this, [this] { Kalend->setDate(Kalend->date().addDays(1)); });
+    connect(SpinButton1Down, &QToolButton::clicked, this, [this] { Kalend->setDate(Kalend->date().addDays(-1)); });
+    connect(SBut, &QToolButton::clicked, this, [this] { SButClick(); });
+}
+
+void TTarvenix::SButClick()
+{
+    const bool hide = MyList1->isVisibleTo(this);
+    MyList1->setVisible(!hide);
+    Tree->setVisible(!hide && state_.view.CompareMode);
+    SBut->setArrowType(hide ? Qt::RightArrow : Qt::LeftArrow);
+    rgSortir->setVisible(!hide && state_.pipe.PipeListShown);
 }
 
 void TTarvenix::N85Click()

@@ -22,6 +22,7 @@ namespace {
 
 using ViewerPipeListWindow = PipeTreeTest;
 using ViewerObjectTreeWindow = PipeTreeTest;
+using ViewerPeriodWindow = PipeTreeTest;
 
 TEST_F(ViewerPipeListWindow, ActivationBuildsThePipeListAndSelectsItsFirstPipe)
 {
@@ -86,6 +87,27 @@ TEST_F(ViewerPipeListWindow, TheSelectedPipesFamilyRulesTheMenusAndTheStatusBar)
               QStringLiteral("MR 100 1, v.38, pl.7,''"));
     window.menus().action("N54")->trigger();
     EXPECT_TRUE(cycleRan) << "the cycle item runs its routine through the registry";
+}
+
+TEST_F(ViewerPeriodWindow, SpinButtonsMoveTheCalendarAndTheArrowHidesTheTrees)
+{
+    identifyThree();
+    const auto window = shownWindow();
+    QStringList ran;
+    window->viewRoutines().add(QLatin1String(routine::sytki), [&ran] { ran.append(QStringLiteral("sytki")); });
+    window->state().view.CurDataKind = 'd';
+    window->findChild<QAbstractButton *>(QStringLiteral("SpinButton1Up"))->click();
+    EXPECT_EQ(window->state().view.SelDay, 6) << "5 March plus a day";
+    EXPECT_EQ(ran.size(), 1) << "the day view follows the calendar";
+    window->findChild<QAbstractButton *>(QStringLiteral("SpinButton1Down"))->click();
+    EXPECT_EQ(window->state().view.SelDay, 5);
+
+    window->findChild<QAbstractButton *>(QStringLiteral("SBut"))->click();
+    EXPECT_FALSE(window->pipeTree()->isVisible());
+    EXPECT_FALSE(window->findChild<QWidget *>(QStringLiteral("rgSortir"))->isVisible());
+    window->findChild<QAbstractButton *>(QStringLiteral("SBut"))->click();
+    EXPECT_TRUE(window->pipeTree()->isVisible());
+    EXPECT_TRUE(window->findChild<QWidget *>(QStringLiteral("rgSortir"))->isVisible());
 }
 
 TEST_F(ViewerObjectTreeWindow, TheEditorBuildsSavesAndShowsAnObjectTree)
