@@ -126,6 +126,8 @@ MenuFacts menuFactsOf(const ViewerState &state, const QString &instantCaption)
     facts.family = state.context.DeviceFamily;
     facts.BoardModel = state.context.BoardModel;
     facts.DataVersion = state.context.DataVersion;
+    facts.DataSubtype = state.context.DataSubtype;
+    facts.MonthArchiveAvailable = state.context.MonthArchiveAvailable;
     facts.IpServ = state.context.IpServ;
     facts.language = state.Language;
     facts.instantCaption = instantCaption;

@@ -3,9 +3,12 @@
 #include "common/device.h"
 #include "common/language.h"
 
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 #include <array>
+#include <chrono>
 
 // What the viewer knows of the selected pipe that its record decoders read: the
 // device, its firmware and board, its options and the unit words of its values.
@@ -32,6 +35,48 @@ struct PipeContext {
     // DataVersion 45 or more, or DataVersion 37 on board 21.
     bool ExtendedAlarmCodes = false;
 
+    // Set by the identification.
+    bool Identified = false; // the pipe's ident row was found
+    bool IpServ = false;     // read: a pipe of a calling-in computer, set by the selection
+    int OpStFxp = 0;         // read: [qor<N>] OpStFXP, set by the selection
+    QString CalcStandardText; // the selection's [qor<N>] AlgStr, unless the algorithm names one
+    QString CurPipeIdText;    // the key the ident row is found by
+    QString CurComputerName;  // [qor<N>] name
+    QString CurPipeName;      // ident NameNit
+    QString MeterTypeText, FactoryNumberText, ComplexNameText, FirmwareVersionText, OrganisationText;
+    // The archive format version before the last firmware change; 0: none.
+    int OldFirmwareVersion = 0;
+    // The gas day of the last configuration change and its hour; invalid: none known.
+    QDate ConfigChangeDate;
+    int ConfigChangeHour = 0;
+    QTime ContractHour; // ident KontrH
+    int PollPeriodMinutes = 60;
+    std::chrono::minutes PollPeriod{60};
+    int DataSubtype = 0;
+    int MeterKind = 0; // 0 orifice, 1 counter, 2 averaging pitot tube
+    bool Condensate = false;
+    bool PitotTube = false;
+    bool NakEnabled = false;
+    bool B163Bit7Flag = false;
+    bool B163ModeFlag = false;
+    bool B153Bit1Flag = false;
+    bool B153Bit2Flag = false;
+    bool B153Bit6Flag = false;
+    bool MonthArchiveAvailable = false; // bit 0 of ident B153
+    bool CalorificForms = false;
+    bool DensityInputPresent = false;
+    QString MeterCalibText; // ident KalibSch, three decimals
+    QString PressureKindText;
+    QString VerxDpText, MinRSchText; // counters only
+    QString CondensateText, MediumText, QuantityWord;
+    QString MassOrVolUnitK, VolumeUnitText;
+    QString HeatUnitText, AtmUnitText;
+    QString FlowmeterText, FlowmeterAbbr;
+    int MeterReadingDivisor = 1;
+    int MeterReadingModulus = 0;
+    QString DeviceTypeName;
+    QString VolumeKindPrefix;
+
     // Set by the selection from [qor<N>].
     bool IsDelvane = false;         // type is "delvane"
     int CompressOption = 0;         // compress, a byte
@@ -44,15 +89,11 @@ struct PipeContext {
     bool B65Flag = false;           // bit 4 of b65, kept for DataVersion 37 only
     bool DirectReverseMode = false; // ostrev = 1
     bool Cmd8b96Bit1 = false, Cmd8b96Bit2 = false, Cmd8b96Bit3 = false;
-    int OpStFxp = 0;                 // OpStFXP, a byte
     std::array<bool, 10> IsQByRun{}; // "isQ" + run = 1, for the selected run
-    bool IpServ = false;             // IPServ = 1: served by the network server
     bool IniTypeOption = false;      // IpServ and IniType = 1
-    QString CalcStandardText;        // AlgStr; the identification may replace it
     QString CompositionUnitText;     // "% об." or "МД%" by CNC_CHROM
     QString CalorificUnitText;       // "ккал/м3" or "МДж/м3" by TPL_CHROM
-    // From the pipe's ident row.
-    bool Condensate = false;  // Kondens = 1
+    // From the pipe's ident row (and Condensate, IpServ, OpStFxp, CalcStandardText above).
     bool QminAOption = false; // QminA = 1, where the table has the field
     QString TypDanText;       // TypDan of a Cosvari pipe, for the reports
 };

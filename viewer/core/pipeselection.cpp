@@ -34,8 +34,9 @@ void setUnitTexts(const tables::Table &ident, UiLanguage language, PipeContext &
     context.DpUnitText = texts.DpUnitText;
     context.PressureUnitText = texts.PressureUnitText;
     context.TempUnitText = texts.TempUnitText;
-    if (isMassPipe(codes.DensityInput))
-        context.MassOrVolUnit = texts.MassOrVolUnitK;
+    context.HeatUnitText = texts.HeatUnitText;
+    context.AtmUnitText = texts.AtmUnitText;
+    context.MassOrVolUnitK = texts.MassOrVolUnitK;
 }
 
 } // namespace

@@ -146,7 +146,7 @@ void TTarvenix::applyMenuRules()
     cycleRoutine_ = rules.cycleRoutine;
     state_.view.CurDataKind = kindForFamily(state_.view.CurDataKind, context.DeviceFamily);
     const int key = state_.pipe.CurPipeId;
-    StatusPanel0->setText(pipeStatusText(context.DeviceFamily, key / 10, key % 10, QString(), context.DataVersion,
+    StatusPanel0->setText(pipeStatusText(context.DeviceFamily, key / 10, key % 10, context.FlowmeterAbbr, context.DataVersion,
                                          context.BoardModel, state_.pipe.CurPipeName));
 }
 
