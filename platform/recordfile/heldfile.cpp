@@ -149,4 +149,12 @@ void HeldFile::write(qint64 number, QByteArrayView record)
     }
 }
 
+void HeldFile::truncate(qint64 records)
+{
+    while (::ftruncate(descriptor_, off_t(records) * recordSize_) != 0) {
+        if (errno != EINTR)
+            fail("cutting");
+    }
+}
+
 } // namespace qm::recordfile

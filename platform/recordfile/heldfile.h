@@ -50,6 +50,8 @@ class HeldFile {
     QByteArray read(qint64 number) const;
     // Writes the record in its place; a record beyond the end grows the file.
     void write(qint64 number, QByteArrayView record);
+    // Cuts the file to its first `records` records (a file rewritten with fewer).
+    void truncate(qint64 records);
 
   private:
     HeldFile(QString path, int descriptor, int recordSize);

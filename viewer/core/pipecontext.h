@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTime>
 
+#include <array>
 #include <chrono>
 
 // What the viewer knows of the selected pipe that its record decoders read: the
@@ -75,6 +76,26 @@ struct PipeContext {
     int MeterReadingModulus = 0;
     QString DeviceTypeName;
     QString VolumeKindPrefix;
+
+    // Set by the selection from [qor<N>].
+    bool IsDelvane = false;         // type is "delvane"
+    int CompressOption = 0;         // compress, a byte
+    bool Ktr3Option = false;        // ktr3coeff <> 0
+    int ChromType = 0;              // TYP_CHROM
+    int ChromConcUnit = 0;          // CNC_CHROM
+    int ChromHeatUnit = 0;          // TPL_CHROM
+    int ChromCalc = 0;              // RASCH_CHROM
+    int ChromReport = 0;            // RPT_CHROM
+    bool B65Flag = false;           // bit 4 of b65, kept for DataVersion 37 only
+    bool DirectReverseMode = false; // ostrev = 1
+    bool Cmd8b96Bit1 = false, Cmd8b96Bit2 = false, Cmd8b96Bit3 = false;
+    std::array<bool, 10> IsQByRun{}; // "isQ" + run = 1, for the selected run
+    bool IniTypeOption = false;      // IpServ and IniType = 1
+    QString CompositionUnitText;     // "% об." or "МД%" by CNC_CHROM
+    QString CalorificUnitText;       // "ккал/м3" or "МДж/м3" by TPL_CHROM
+    // From the pipe's ident row (and Condensate, IpServ, OpStFxp, CalcStandardText above).
+    bool QminAOption = false; // QminA = 1, where the table has the field
+    QString TypDanText;       // TypDan of a Cosvari pipe, for the reports
 };
 
 } // namespace qm::viewer

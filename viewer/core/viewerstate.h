@@ -3,10 +3,13 @@
 #include "common/language.h"
 #include "viewer/core/headertexts.h"
 #include "viewer/core/langtexts.h"
+#include "viewer/core/markedpipes.h"
+#include "viewer/core/nodetable.h"
 #include "viewer/core/pipecontext.h"
 #include "viewer/core/viewersettings.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
@@ -27,18 +30,37 @@ struct PipeSelectionState {
     bool PipeListShown = true;
     // The list position selected again when the window is activated.
     int SelectedNodeIndex = 0;
-    int MarkedPipeCount = 0;
+    // The pipes marked for combined reports and comparisons.
+    MarkedPipes marks;
+    // The left tree's nodes with their records: the pipe list or the object tree.
+    NodeTable nodes;
+    int CurNodeIndex = 0;
+    // The selected pipe, or an object's first member.
     int CurPipeId = 0;
+    // The flow computer as the views filter by it, and the run of a pipe served by
+    // the network server.
+    QString CurPipeIdText;
+    QString CurLineText;
+    bool ObjectSelected = false;
+    QString CurPipeName; // an object's caption, 16 characters at most
+    int PollPeriod = 0;  // an object's period in minutes
     // The start of the gas day: KontrH of the first ident row, then of the pipe.
     QTime ContractHour;
 };
 
 // The view shown in the right pane and its period.
 struct ViewPeriodState {
-    char CurDataKind = 'x'; // 'x': no view
+    // The kind of the shown view: 0 before the first close, 'x' no view.
+    char CurDataKind = 0;
     bool DayMode = true;
     bool MonthMode = false;
     bool RangeNotAsked = true;
+    // A range was confirmed in the day-range or hour-range dialog.
+    bool RangeChosen = false;
+    // Where the views' days begin and end; the selection sets both to the pipe's
+    // contract hour.
+    QTime DayStartTime;
+    QTime DayEndTime;
     // The calendar's date.
     QDate calendarDate;
     int SelYear = 0;
@@ -51,6 +73,23 @@ struct ViewPeriodState {
     bool TreeEditShown = false;
     // The graph's quantity: 'r' volume, 'd' pressure.
     char GraphQuantity = 'r';
+    // The period of the shown view and its caption.
+    QDateTime PeriodStart;
+    QDateTime PeriodEnd;
+    QString PeriodCaption;
+    // A notice (stored data, a refresh tick) is being handled; a view is being run
+    // again by it; the pipe key the refresh timer handed on.
+    bool NotifyPending = false;
+    bool RefreshRunning = false;
+    int NotifiedPipeId = 0;
+    // The view of kind 'c' shown last: 0 the instantaneous values, 1 the
+    // accumulated ones, 2 the live values window.
+    int InstantViewMode = 0;
+    bool MultiReportMode = false;
+    // The chromatograph presentation dialog comes before the next chromatograph view.
+    bool AskChromPresentation = true;
+    // The view was started from the live values window.
+    bool FromLiveWindow = false;
 };
 
 // What the report builders keep between their runs.

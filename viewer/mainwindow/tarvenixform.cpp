@@ -9,7 +9,9 @@
 #include "viewer/core/computername.h"
 #include "viewer/core/languagetable.h"
 #include "viewer/core/log.h"
+#include "viewer/core/objectfiles.h"
 #include "viewer/core/requestfile.h"
+#include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/texts.h"
 
 #include <QAction>
@@ -25,6 +27,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -57,6 +60,9 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
       ini_(tarvenix::Tarvenix::forReader(tarvenix::Reader::Viewer)),
       databases_(Databases::fromSettings(ini_.snapshot()))
 {
+    selection_ = std::make_unique<PipeSelection>(state_, databases_.varpel,
+                                                 ombrel::Ombrel::forReader(ombrel::Reader::Viewer),
+                                                 options_.identifier);
     setObjectName(QStringLiteral("Tarvenix"));
     setWindowTitle(QString::fromUtf16(Caption::Viewer));
     state_.Language = language;
@@ -66,6 +72,8 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     TimeReport = makeTimer(this, "TimeReport", kRequestPollMs);
     menus_ = std::make_unique<MainMenus>(this);
     buildControls();
+    buildTreeEditor();
+    buildViewSelection();
 
     // A run that ended without closing leaves its graph table behind.
     removePrivateGraphTable(databases_.work);
@@ -148,7 +156,17 @@ void TTarvenix::buildControls()
     leftLayout->addWidget(rTrOb);
     leftLayout->addWidget(rgSortir);
     leftLayout->addWidget(MyList1, 1);
-    leftLayout->addWidget(Kalend);
+    auto *calendarRow = new QHBoxLayout;
+    SpinButton1Down = new QToolButton(left);
+    SpinButton1Down->setObjectName(QStringLiteral("SpinButton1Down"));
+    SpinButton1Down->setArrowType(Qt::LeftArrow);
+    SpinButton1Up = new QToolButton(left);
+    SpinButton1Up->setObjectName(QStringLiteral("SpinButton1Up"));
+    SpinButton1Up->setArrowType(Qt::RightArrow);
+    calendarRow->addWidget(SpinButton1Down);
+    calendarRow->addWidget(Kalend, 1);
+    calendarRow->addWidget(SpinButton1Up);
+    leftLayout->addLayout(calendarRow);
     leftLayout->addWidget(period);
 
     auto *right = new QWidget(splitter);
@@ -163,9 +181,16 @@ void TTarvenix::buildControls()
     MyList2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MyList2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { menus_->popup("PopList1")->popup(MyList2->viewport()->mapToGlobal(at)); });
-    rightLayout->addWidget(Label1);
+    auto *captionRow = new QHBoxLayout;
+    SBut = new QToolButton(right);
+    SBut->setObjectName(QStringLiteral("SBut"));
+    SBut->setArrowType(Qt::LeftArrow);
+    captionRow->addWidget(SBut);
+    captionRow->addWidget(Label1, 1);
+    rightLayout->addLayout(captionRow);
     rightLayout->addWidget(Label2);
     rightLayout->addWidget(MyList2, 1);
+    rightLayout->addStretch(); // keeps the captions at the top while the list is hidden
 
     splitter->addWidget(left);
     splitter->addWidget(right);
@@ -304,8 +329,25 @@ void TTarvenix::FormActivate()
             return;
     }
     rTrOb->setVisible(state_.pipe.ObjectsPresent);
-    if (state_.pipe.ObjectsPresent && !state_.pipe.PipeListShown)
+    if (!state_.pipe.ObjectsPresent || state_.pipe.PipeListShown) {
+        showPipeList();
+    } else {
         rTrObObjects->setChecked(true);
+        const LoadedObjectTree loaded = loadObjectTree(state_.folders.ObjectsDir, options_.fileRetry);
+        if (!loaded.ok())
+            tell(text::ObjectFilesDamaged, loaded.problem);
+        if (loaded.ok() && !loaded.table.empty()) {
+            showObjectTree(loaded.table);
+            MyList1->collapseAll();
+            MyList1->topLevelItem(0)->setExpanded(true);
+            MyList1->setCurrentItem(MyList1->topLevelItem(0));
+        } else {
+            // The files stay as they are until a new tree is saved.
+            state_.pipe.PipeListShown = true;
+            rTrObPipes->setChecked(true);
+            showPipeList();
+        }
+    }
     rgSortir->setVisible(state_.pipe.PipeListShown);
     rgSortir->setEnabled(state_.pipe.PipeListShown);
 }
@@ -347,6 +389,9 @@ std::int32_t TTarvenix::handleMessage(const winmsg::Message &message)
     switch (message.msg) {
     case WM_SETTINGS_CHANGED:
         settingsChanged();
+        return 0;
+    case WM_DATA_STORED:
+        runner_->WM_DATA_STORED(message.wParam, message.lParam);
         return 0;
     case WM_AUTO_REPORT:
         autoReportRequested(message.wParam, message.lParam);

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "common/config/ombrel.h"
 #include "common/config/tarvenix.h"
 #include "platform/recordfile/heldfile.h"
 #include "platform/winmsg/window.h"
 #include "viewer/core/databases.h"
 #include "viewer/core/lifecycle.h"
+#include "viewer/core/busy.h"
+#include "viewer/core/pipeselection.h"
+#include "viewer/core/viewrefresh.h"
+#include "viewer/core/viewroutines.h"
 #include "viewer/core/viewerstate.h"
 #include "viewer/mainwindow/menus.h"
 
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QDateEdit;
@@ -18,7 +24,9 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QTimer;
+class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace qm::ui {
 class ReportList;
@@ -31,6 +39,13 @@ class ReportList;
 // activated once it is shown.
 namespace qm::viewer {
 
+class DesktopOpener;
+class EditorTree;
+class PipeIdentifier;
+class RangeDialogs;
+class TDiapazon;
+class TKoef_Dlg;
+
 class TTarvenix : public QMainWindow {
     Q_OBJECT
   public:
@@ -38,6 +53,11 @@ class TTarvenix : public QMainWindow {
         Clock clock = [] { return QDateTime::currentDateTime(); };
         // How the Objects and request files are tried while another program holds them.
         recordfile::HeldFile::Retry fileRetry{};
+        // Reads the selected pipe's identification; none: the selection sets the
+        // context by itself.
+        PipeIdentifier *identifier = nullptr;
+        // Opens the about box's e-mail links; none: the desktop's handler.
+        DesktopOpener *opener = nullptr;
     };
 
     TTarvenix(UiLanguage language, Options options, QWidget *parent = nullptr);
@@ -48,12 +68,51 @@ class TTarvenix : public QMainWindow {
     const MainMenus &menus() const { return *menus_; }
     winmsg::Window &endpoint() { return *endpoint_; }
     ui::ReportList *valueList() const { return MyList2; }
+    QTreeWidget *pipeTree() const { return MyList1; }
+    QTreeWidget *editorTree() const;
+    TKoef_Dlg *coefficientDialog() const { return Koef_Dlg; }
+    TDiapazon *rangeDialog() const { return Diapazon; }
+    RangeDialogs &periodDialogs() { return *periodDialogs_; }
+    // The object tree as the editor holds it.
+    const NodeTable &editedTree() const { return editedTree_; }
+    // The view routines, registered by the views.
+    ViewRoutines &viewRoutines() { return routines_; }
+    ViewRunner &viewRunner() { return *runner_; }
+    // Busy while a report is built or the archiver is waited for.
+    ViewerBusy &busy() { return busy_; }
 
     // Menu and control captions from the caption table "Languag" of the Types database.
     void Lang();
     // What the window does when it becomes active: the message of a missing ident
     // table, the view and sort choices.
     void FormActivate();
+
+    // The left tree: the pipe list, the object tree and its editor (pipetree.cpp).
+    void ConfigMain();
+    void ConfigFirst();
+    void Config();
+    void rgSortirClick();
+    void rTrObClick();
+    void N93Click();
+    void MyList1Change(QTreeWidgetItem *node);
+    void MyList1DblClick(QTreeWidgetItem *node);
+    // The pipe of the pipe list at `dragged` dropped on the editor's node `target`.
+    void TreeDragDrop(QTreeWidgetItem *target, QTreeWidgetItem *dragged);
+    void CreatObj();
+    void DelObj();
+    void Memor();
+    void N27Click();
+
+    // The view (viewselection.cpp): its closing, the period switches and the
+    // calendar, the check marks that close it.
+    void ClList2();
+    // The view menu or the list's pop-up menu opens.
+    void N1Click();
+    // "Версия": the about box, modal. "Выход": the window closes, the program ends.
+    void N85Click();
+    void N11Click();
+    // The arrow beside the caption: hides the left trees, or shows them again.
+    void SButClick();
 
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll
@@ -75,11 +134,28 @@ class TTarvenix : public QMainWindow {
     std::int32_t handleMessage(const winmsg::Message &message);
     void settingsChanged();
     void autoReportRequested(std::uint32_t wParam, std::uint32_t lParam);
+    void buildTreeEditor();
+    void buildViewSelection();
+    void restoreNodeImages();
+    void connectViewItems();
+    void applyMenuRules();
+    void showPipeList();
+    void showObjectTree(const NodeTable &table);
+    void leaveEditor();
+    bool askCoefficient(const QString &name, bool nameEditable, bool coefficientShown);
+    void tell(const ThreeLanguageText &text, const QString &detail = {});
 
     ViewerState state_;
     Options options_;
     tarvenix::Tarvenix ini_;
     Databases databases_;
+    std::unique_ptr<PipeSelection> selection_;
+    ViewRoutines routines_;
+    ViewerBusy busy_;
+    std::unique_ptr<ViewRunner> runner_;
+    // What the two cycle items open for the selected pipe.
+    QString cycleRoutine_;
+    NodeTable editedTree_;
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<winmsg::Window> endpoint_;
     bool activated_ = false;
@@ -97,6 +173,14 @@ class TTarvenix : public QMainWindow {
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     ui::ReportList *MyList2 = nullptr;
+    EditorTree *Tree = nullptr;
+    QLabel *StatusPanel0 = nullptr;
+    QToolButton *SpinButton1Up = nullptr;
+    QToolButton *SpinButton1Down = nullptr;
+    QToolButton *SBut = nullptr;
+    TKoef_Dlg *Koef_Dlg = nullptr;
+    TDiapazon *Diapazon = nullptr;
+    std::unique_ptr<RangeDialogs> periodDialogs_;
 };
 
 } // namespace qm::viewer

@@ -28,4 +28,50 @@ inline constexpr ThreeLanguageText IdentMissing{
     u"Вiдсутня або пуста база iдентiфiкаторiв. Опитайте iдентiфiкатори всiх обчислювачей",
     u"The ident. table is absent or empty Pool idents of all calculaters"};
 
+// "Отключить группировку трубопроводов" and its other face.
+inline constexpr ThreeLanguageText GroupingOn{u"Включить группировку тр-ов", u"Включити групування тр-iв",
+                                              u"Turn on pipes grouping"};
+inline constexpr ThreeLanguageText GroupingOff{u"Отключить группировку тр-ов", u"Вiдключити групування тр-iв",
+                                               u"Turn off pipes grouping"};
+
+// The question before an object is deleted; the caption goes between the parts.
+inline constexpr ThreeLanguageText DeleteObjectAsk{u"Удалить объект ", u"Вилучити об'ект ", u"Delete object "};
+
+// The object tree is full.
+inline constexpr ThreeLanguageText TooManyNodes{u"Дерево объектов заполнено: не более 8256 узлов",
+                                                u"Дерево об'ектiв заповнене: не бiльше 8256 вузлiв",
+                                                u"The object tree is full: 8256 nodes at most"};
+inline constexpr ThreeLanguageText TooManyMembers{u"В объекте не более 1000 трубопроводов",
+                                                  u"В об'ектi не бiльше 1000 трубопроводiв",
+                                                  u"An object holds 1000 pipes at most"};
+// The saved object tree cannot be read or written; the reason follows.
+inline constexpr ThreeLanguageText ObjectFilesDamaged{
+    u"Файлы дерева объектов не прочитаны: ", u"Файли дерева об'ектiв не прочитанi: ",
+    u"The object tree files are not read: "};
+inline constexpr ThreeLanguageText ObjectFilesNotSaved{u"Дерево объектов не сохранено: ",
+                                                       u"Дерево об'ектiв не збережено: ",
+                                                       u"The object tree is not saved: "};
+
+// The coefficient dialog: its caption, the coefficient and name labels, its button.
+inline constexpr ThreeLanguageText KoefCaption{u"Коэффициент", u"Коефiцiент", u"Сoefficient"};
+inline constexpr ThreeLanguageText KoefLabel{u"Коэффициент учета", u"Коефiцiент залiку", u"Count coefficient"};
+inline constexpr ThreeLanguageText KoefName{u"Имя объекта", u"Iм'я об'екту", u"Object name"};
+inline constexpr ThreeLanguageText KoefAccept{u"Принять", u"Прийняти", u"Accept"};
+
+// The range dialog: its caption, the two bounds, its buttons.
+inline constexpr ThreeLanguageText RangeCaption{u"ДИАПАЗОН", u"ДІАПАЗОН", u"RANGE"};
+inline constexpr ThreeLanguageText RangeBegin{u"Начало периода", u"Початок перiоду", u"Begin of period"};
+inline constexpr ThreeLanguageText RangeEnd{u"Конец периода", u"Кiнець перiоду", u"End of period"};
+inline constexpr ThreeLanguageText RangeYes{u"Да", u"Так", u"Yes"};
+inline constexpr ThreeLanguageText RangeNo{u"Нет", u"Нi", u"No"};
+
+// The about box.
+inline constexpr ThreeLanguageText AboutCaption{u"О программе", u"Про програму", u"About programm"};
+inline constexpr char16_t AboutVersion[] = u"Service Pack 5.40.4";
+inline constexpr ThreeLanguageText AboutMakers{u"Группа разработки комплекса", u"Група розробки комплексу",
+                                               u"The complex's development team"};
+inline constexpr ThreeLanguageText AboutSupport{u"Служба поддержки", u"Служба підтримки", u"Support"};
+inline constexpr char16_t AboutSupportMail[] = u"support@quelmar.invalid";
+inline constexpr char16_t AboutTeamMail[] = u"team@quelmar.invalid";
+
 } // namespace qm::viewer::text

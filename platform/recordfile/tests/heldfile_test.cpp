@@ -89,6 +89,9 @@ TEST_F(HeldFileTest, RecordsAreReadAndWrittenInTheirPlace)
     held.write(3, "WXYZ");
     EXPECT_EQ(held.recordCount(), 4);
     EXPECT_EQ(contents(path()), QByteArray("ABCDefghxy\0\0WXYZ", 16));
+    held.truncate(1);
+    EXPECT_EQ(held.recordCount(), 1) << "a file rewritten with fewer records loses the rest";
+    EXPECT_EQ(contents(path()), QByteArray("ABCD"));
 }
 
 TEST_F(HeldFileTest, ARecordOfAnotherSizeIsRefused)

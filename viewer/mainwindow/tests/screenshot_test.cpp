@@ -1,13 +1,9 @@
 // The main window on a real display: in Russian on the dispatch computer, and in
 // English on a workstation with the request menu of Zapr "1,5 12".
-#include "viewer/mainwindow/tests/windowsupport.h"
+#include "viewer/mainwindow/tests/pipetreesupport.h"
 
 #include "testsupport/screenshot.h"
 
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPainter>
 
 namespace qm::viewer::test {
 namespace {
@@ -61,18 +57,7 @@ TEST_F(ViewerScreenshot, MainWindowInEnglishOnAWorkstationWithItsRequestMenu)
     window->show();
     pumpUntil([] { return false; }, 300ms);
     // The window with its request menu open, as the operator sees it.
-    QMenu *requests = window->menus().popup("Zapros");
-    QMenuBar *bar = window->menuBar();
-    const QPoint under = bar->actionGeometry(window->menus().action("Zapros")).bottomLeft();
-    requests->popup(bar->mapToGlobal(under));
-    pumpUntil([] { return false; }, 300ms);
-    QPixmap picture = window->grab();
-    QPainter(&picture).drawPixmap(window->mapFromGlobal(requests->pos()), requests->grab());
-    requests->close();
-    QLabel shown;
-    shown.setPixmap(picture);
-    shown.resize(picture.size());
-    qm::test::expectScreenshot(&shown, QStringLiteral("viewer_main_workstation_english"));
+    expectScreenshotWithMenu(*window, "Zapros", QStringLiteral("viewer_main_workstation_english"));
 }
 
 } // namespace

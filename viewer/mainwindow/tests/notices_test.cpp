@@ -1,0 +1,150 @@
+// Notices of stored data posted to the main window from another process, as the
+// adapter posts them: the shown view of the pipe runs again through the view
+// routines, other pipes, kinds and busy times run nothing.
+#include "viewer/mainwindow/tests/windowsupport.h"
+
+#include "adapter/livetables.h"
+#include "common/captions.h"
+#include "platform/process/process.h"
+#include "testsupport/application.h"
+
+#include <QProcess>
+
+namespace qm::viewer::test {
+namespace {
+
+class ViewerNotices : public ViewerWindowTest {
+  protected:
+    std::unique_ptr<TTarvenix> windowShowing(char kind, const char *pipeText)
+    {
+        identifyComputer(QTime(10, 0));
+        auto window = makeWindow();
+        for (const char *name : {routine::sytki, routine::mgnovP, routine::statpar})
+            window->viewRoutines().add(QLatin1String(name), [this, name] { ran.append(QLatin1String(name)); });
+        window->state().view.CurDataKind = kind;
+        window->state().pipe.CurPipeIdText = QLatin1String(pipeText);
+        return window;
+    }
+    // Posts WM_DATA_STORED with winmsgtool and lets it arrive.
+    void post(std::uint32_t wParam, std::uint32_t lParam)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(WINMSGTOOL),
+                   {QStringLiteral("post"), QStringLiteral("--class"), QStringLiteral("TTarvenix"),
+                    QStringLiteral("--msg"), QStringLiteral("0x600"), QStringLiteral("--wparam"),
+                    QString::number(wParam), QStringLiteral("--lparam"), QString::number(lParam)});
+        ASSERT_TRUE(tool.waitForStarted(5000));
+        ASSERT_TRUE(pumpUntil([&] { return tool.state() == QProcess::NotRunning; }, 15s));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAll().toStdString();
+        pumpUntil([] { return false; }, 200ms);
+    }
+    QStringList ran;
+};
+
+TEST_F(ViewerNotices, ANoticeOfTheShownPipeAndKindRunsTheViewAgain)
+{
+    const auto window = windowShowing('d', "72543");
+    post(3 * 256 + 'd', 7254);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("sytki")}) << "flow computer 7254, run 3: key 72543";
+    post(2 * 256 + 'd', 7254);
+    post(3 * 256 + 'a', 7254);
+    EXPECT_EQ(ran.size(), 1) << "another run, another kind";
+
+    window->state().view.CurDataKind = 'c';
+    post(3 * 256 + 'm', 7254);
+    EXPECT_EQ(ran.last(), QStringLiteral("mgnovP")) << "'m' re-runs the instantaneous view";
+}
+
+TEST_F(ViewerNotices, NoticesWhileBusyOrForANetworkPipeRunNothing)
+{
+    const auto window = windowShowing('s', "72543");
+    ViewPeriodState &view = window->state().view;
+    view.ReportBusy = true;
+    post(3 * 256 + 's', 7254);
+    view.ReportBusy = false;
+    view.GraphShown = true;
+    post(3 * 256 + 's', 7254);
+    view.GraphShown = false;
+    {
+        const ViewerBusy::Scope archiver(window->busy());
+        post(3 * 256 + 's', 7254);
+    }
+    EXPECT_TRUE(ran.isEmpty());
+
+    // A pipe served by the network server: the text holds the serial number alone,
+    // the notice its serial number × 10 + run.
+    window->state().pipe.CurPipeIdText = QStringLiteral("512034");
+    post(1 * 256 + 's', 512034);
+    EXPECT_TRUE(ran.isEmpty());
+    window->state().pipe.CurPipeIdText = QStringLiteral("72543");
+    post(3 * 256 + 's', 7254);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("statpar")});
+}
+
+// The adapter program on a home of its own stores a daily record that packettool
+// hands it, and posts its notice to the viewer's window in this process.
+class ViewerNoticesFromTheAdapter : public adapter::test::AdapterTest {
+  protected:
+    void SetUp() override
+    {
+        qm::test::application();
+        AdapterTest::SetUp();
+        writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\nBase_Path=c:\\base\n");
+        writeHomeFile(QStringLiteral("ombrel.ini"), "[qor7]\ntype=mirelda\n");
+        ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("base"))));
+        tables::Options known;
+        known.passwords = {QStringLiteral("_kQ_")};
+        const tables::Database base(inHome(QStringLiteral("base")), known);
+        adapter::LiveTables(base, QStringLiteral("_kQ_")).Creat(QStringLiteral("ident"));
+        tables::Table ident = base.open(QStringLiteral("ident"));
+        ident.append();
+        ident.field(QStringLiteral("N_QorNit")).setInt(71);
+        ident.field(QStringLiteral("TypeTV")).setInt(2);
+        ident.field(QStringLiteral("TypDan")).setInt(450);
+        ident.field(QStringLiteral("NPlat")).setInt(5);
+        ident.field(QStringLiteral("KontrH")).setTime(QTime(9, 0));
+        ident.post();
+        ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(ui::IDOK); });
+    }
+    void TearDown() override
+    {
+        if (kalmet.state() != QProcess::NotRunning) {
+            kalmet.kill();
+            kalmet.waitForFinished(5000);
+        }
+        ui::setMessageBoxHook({});
+        AdapterTest::TearDown();
+    }
+    QString program(const char *name) const
+    {
+        return QDir(qEnvironmentVariable("QUELMAR_PROGRAMS_DIR")).filePath(QLatin1String(name));
+    }
+    QProcess kalmet;
+};
+
+TEST_F(ViewerNoticesFromTheAdapter, TheAdaptersNoticeRerunsTheShownDailyView)
+{
+    TTarvenix::Options options;
+    options.fileRetry = {5, 20ms};
+    TTarvenix window(UiLanguage::Russian, options);
+    QStringList ran;
+    window.viewRoutines().add(QLatin1String(routine::sytki), [&ran] { ran.append(QStringLiteral("sytki")); });
+    window.state().view.CurDataKind = 'd';
+    window.state().pipe.CurPipeIdText = QStringLiteral("71");
+
+    kalmet.setWorkingDirectory(homePath());
+    kalmet.start(program("kalmet"), {});
+    ASSERT_TRUE(kalmet.waitForStarted());
+    ASSERT_NE(process::WaitForWindow(QStringLiteral("TAdapter"), QString::fromUtf16(Caption::Adapter), 20s), 0u);
+    QProcess packettool;
+    packettool.setWorkingDirectory(homePath());
+    packettool.start(program("packettool"), {QStringLiteral("send"), QStringLiteral(PACKETTOOL_FIXTURES "/sytki45.hex")});
+    ASSERT_TRUE(packettool.waitForStarted());
+    ASSERT_TRUE(pumpUntil([&] { return packettool.state() == QProcess::NotRunning; }, 20s));
+    EXPECT_EQ(packettool.exitCode(), 0) << packettool.readAll().toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return !ran.isEmpty(); }, 10s)) << "the adapter's notice for computer 7, run 1";
+    EXPECT_EQ(ran, QStringList{QStringLiteral("sytki")});
+}
+
+} // namespace
+} // namespace qm::viewer::test
