@@ -48,16 +48,18 @@ QList<TypesLayout> makeLayouts()
          50},
         // Its setting names by table and field; read in stored order, so no Dat field.
         {QStringLiteral("Typevm23"), {shortKey("Ind_Tabl"), shortKey("Ind_Pole")}, kParam, 0},
+        // The menu captions, one row each in the viewer's order; read by position, the
+        // field's number the interface language (1 Russian, 2 Ukrainian, 3 English).
+        {QStringLiteral("Languag"),
+         {{QStringLiteral("Nom"), FieldType::Short, KeyDomain{1, 66}}},
+         {QStringLiteral("Caption")},
+         66,
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
     };
     return layouts;
 }
 
 } // namespace
-
-QStringList TypesLayout::languageSuffixes()
-{
-    return {QString(), QStringLiteral("_U")};
-}
 
 tables::FieldList TypesLayout::fields() const
 {
@@ -65,7 +67,7 @@ tables::FieldList TypesLayout::fields() const
     for (const KeyField &key : keys)
         list.append({key.name, key.type, 0});
     for (const QString &column : textColumns) {
-        for (const QString &suffix : languageSuffixes())
+        for (const QString &suffix : languages)
             list.append({column + suffix, FieldType::Alpha, kTextWidth});
     }
     return list;

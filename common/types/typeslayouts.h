@@ -11,8 +11,7 @@
 // The layouts of the shipped text tables of the "Types" database: their keys and
 // text columns, as the viewer and the adapter read them. Every text column is
 // Alpha 80, the width of the work-table lines that receive its texts, and is stored
-// once per language: under its own name (Russian, read for the Russian and the
-// English interface) and with the suffix "_U" (Ukrainian).
+// once per language of its table, its name followed by the language's suffix.
 namespace qm::types {
 
 inline constexpr int kTextWidth = 80;
@@ -37,9 +36,10 @@ struct TypesLayout {
     QStringList textColumns;
     // The rows the table must have; 0 where its layout fixes no number.
     int rowCount = 0;
-
-    // The languages a text column is stored in, by the suffix of its field name.
-    static QStringList languageSuffixes();
+    // The languages a text column is stored in, by the suffix of its field name, in
+    // field order. Most tables: Russian under the column's own name (read for the
+    // Russian and the English interface) and Ukrainian with "_U".
+    QStringList languages = {QString(), QStringLiteral("_U")};
 
     // The keys, then every text column in each language.
     tables::FieldList fields() const;

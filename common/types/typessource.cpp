@@ -90,7 +90,7 @@ QList<Origin> origins(const QString &cell, qsizetype languages)
 QStringList texts(const TypesLayout &layout, const QStringList &cells)
 {
     const tables::FieldList fields = layout.fields();
-    const qsizetype languages = TypesLayout::languageSuffixes().size();
+    const qsizetype languages = layout.languages.size();
     QStringList result;
     for (qsizetype i = layout.keys.size(); i < fields.size(); ++i) {
         const QString &text = cells[i];
@@ -146,7 +146,7 @@ class SourceReader {
             values.append(keyValues(layout_.keys[i], cells[i]));
             listed = listed || values.last().size() > 1;
         }
-        TypesRow row{{}, texts(layout_, cells), origins(cells.last(), TypesLayout::languageSuffixes().size()), line};
+        TypesRow row{{}, texts(layout_, cells), origins(cells.last(), layout_.languages.size()), line};
         bool added = false;
         for (const QList<qint64> &keys : combinations(values)) {
             if (seen_.contains(keys)) {

@@ -43,9 +43,9 @@ QString sourceFile(const QString &folder, const TypesLayout &layout);
 // The rows a table gets from its source file. Refused with SourceError: a header
 // other than the layout's, a row of the wrong width, a key that is not a number of
 // its type or lies outside its domain, a row that repeats a key an earlier row
-// gave (or, listing several, adds none), a text longer than its column, a Russian
-// text without its Ukrainian twin, an origin mark missing or unknown, and a row
-// count other than the layout fixes.
+// gave (or, listing several, adds none), a text longer than its column, a text
+// without its twin in the next language, an origin mark missing or unknown, and a
+// row count other than the layout fixes.
 QList<TypesRow> readTypesSource(const TypesLayout &layout, const QString &file);
 
 // Makes the folder `target` hold every table of the layouts, built from the source

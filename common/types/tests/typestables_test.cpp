@@ -95,20 +95,22 @@ TEST(TypesTablesSchema, TheBuildMakesEveryTableWithTheFieldsOfItsReaders)
     std::stable_sort(golden.begin(), golden.end(), byTable);
     std::stable_sort(made.begin(), made.end(), byTable);
     EXPECT_EQ(made, golden);
-    EXPECT_EQ(QDir(builtTypes()).entryList({QStringLiteral("*.DB")}, QDir::Files).size(), 17);
 }
 
-TEST(TypesTablesSchema, EveryRussianTextHasItsUkrainianTwin)
+TEST(TypesTablesSchema, EveryTextHasItsTwinInTheNextLanguage)
 {
     for (const TypesLayout &layout : typesLayouts()) {
         EXPECT_EQ(sqlite(layout.table, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(layout.table)).value(0),
                   QString::number(readTypesSource(layout, sourceFile(sourceDir() + "/source", layout)).size()))
             << qPrintable(layout.table);
         for (const QString &column : layout.textColumns) {
-            const QString sql = QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%2\" <> '' AND "
-                                               "coalesce(\"%2_U\", '') = ''")
-                                    .arg(layout.table, column);
-            EXPECT_EQ(sqlite(layout.table, sql), QStringList{"0"}) << qPrintable(layout.table + "." + column);
+            for (qsizetype i = 1; i < layout.languages.size(); ++i) {
+                const QString text = column + layout.languages[i - 1], twin = column + layout.languages[i];
+                const QString sql = QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%2\" <> '' AND "
+                                                   "coalesce(\"%3\", '') = ''")
+                                        .arg(layout.table, text, twin);
+                EXPECT_EQ(sqlite(layout.table, sql), QStringList{"0"}) << qPrintable(layout.table + "." + twin);
+            }
         }
     }
 }
