@@ -5,8 +5,6 @@
 #include "testsupport/typestables.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 
 namespace qm::viewer::test {
 namespace {
@@ -17,7 +15,7 @@ TEST_F(TypesParamListsScreenshot, MainWindowInEnglishWithTheBuiltCaptionTable)
 {
     identifyComputer(QTime(10, 0));
     ASSERT_TRUE(qm::test::installTypesTables(homePath()));
-    ViewerLog log;
+    LogCapture log(lcViewer());
     const auto window = makeWindow(UiLanguage::English);
     EXPECT_FALSE(log.contains(QStringLiteral("Languag"))) << "the start complains of the caption table";
     EXPECT_EQ(actionOf(window.get(), "N1")->text(), QStringLiteral("View"));
