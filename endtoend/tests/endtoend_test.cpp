@@ -24,10 +24,14 @@ namespace {
 
 const QString kAdapter = QString::fromUtf16(Caption::Adapter);
 
-// One poll of a computer and where its records end up.
+// One poll of a computer, where its records end up and the golden file of the
+// pipe's rows after it (the table's own when none is named).
 struct Poll {
     char letter;
     QString table;
+    QString golden = {};
+
+    QString goldenName() const { return golden.isEmpty() ? table : golden; }
 };
 
 struct Family {
@@ -65,6 +69,10 @@ class EndToEnd : public ChainTest {
     {
         return rows(table, pipe) == goldenRows(table, pipe);
     }
+    bool storedAsGolden(const Poll &poll, int pipe) const
+    {
+        return rows(poll.table, pipe) == goldenRows(poll.goldenName(), pipe);
+    }
 };
 
 // The families poll at once, each on its own channel, one request after the other as
@@ -82,7 +90,10 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
           {'a', QStringLiteral("avar")},
           {'u', QStringLiteral("vmesh")},
           {'k', QStringLiteral("cykl")},
-          {'L', QStringLiteral("sutavar")}}},
+          {'L', QStringLiteral("sutavar")},
+          {'s', QStringLiteral("stat")},
+          {'c', QStringLiteral("mgnov")},
+          {'y', QStringLiteral("ident"), QStringLiteral("ident_y")}}},
         {QStringLiteral("tarvenix"),
          2,
          {{'i', QStringLiteral("ident")},
@@ -118,7 +129,7 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
     };
     QElapsedTimer whole;
     whole.start();
-    while (!allPolled() && whole.elapsed() < 50000) {
+    while (!allPolled() && whole.elapsed() < 100000) {
         for (qsizetype f = 0; f < families.size(); ++f) {
             const Family &family = families[f];
             Progress &p = progress[f];
@@ -128,7 +139,7 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
             if (!p.offered) {
                 p.offered = tryOffer(family.number, poll.letter);
                 p.timer.start();
-            } else if (storedAsGolden(poll.table, pipeOf(family.number))) {
+            } else if (storedAsGolden(poll, pipeOf(family.number))) {
                 timings.append({family.name, poll.letter, archiveRecords(family.name, poll.letter),
                                 int(rows(poll.table, pipeOf(family.number)).size()), p.timer.elapsed()});
                 ++p.next;
@@ -154,8 +165,15 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
     }
     std::printf("all polls and calling-in records stored in %lld ms\n", whole.elapsed());
 
-    for (const char *table : {"ident", "sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar"})
+    for (const char *table :
+         {"sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar", "stat", "mgnov"})
         expectGoldenRows(QLatin1String(table));
+    // The system parameters set the contract hour of the Mirelda-protocol pipe.
+    QStringList identRows = goldenRows(QStringLiteral("ident"));
+    identRows.removeIf([](const QString &row) { return row.startsWith(QLatin1String("11,")); });
+    identRows += goldenRows(QStringLiteral("ident_y"), pipeOf(1));
+    identRows.sort();
+    EXPECT_EQ(rows(QStringLiteral("ident")), identRows);
 }
 
 // The scanner hands its records to the packet buffer, which keeps them while the
