@@ -75,8 +75,10 @@ QByteArray identification(const DeviceIdentity &device, const ComputerFacts &fac
     r.byte(67 + s.o5, facts.protocolOptions | (device.bigEndian ? 0 : 0x08));
     r.byte(69 + s.o5, device.platform);
     r.byte(70 + s.o5, facts.code);
-    // The firmware text follows two bytes of the version field.
-    r.text(107, QStringLiteral("  "), 2);
+    // The firmware text follows two bytes of the version field; on the longer
+    // layouts those two bytes are unit codes.
+    if (s.o1 == 0)
+        r.text(107, QStringLiteral("  "), 2);
     r.text(109, facts.firmwareText, 36);
     r.byte(152 + s.o6, facts.b152);
     r.byte(153 + s.o6, facts.optionBits);
@@ -160,17 +162,18 @@ QByteArray systemParameters(const DeviceIdentity &device, const ComputerFacts &f
 
 QByteArray measurementChannels(const DeviceIdentity &device, const ComputerFacts &facts)
 {
-    // The limits lie 4 bytes further into the frame than into the record the
-    // adapter reads.
-    const int e = (device.delvane || device.firmware > 44 ? 1 : 0) + 4;
-    ReplyData r(4, 62 + e);
+    // The record follows the run byte (one byte later on the longer layouts),
+    // and there its limits lie one byte further into it as well.
+    const int o1 = shiftOf(device).o1;
+    const int at = 5 + 2 * o1;
+    ReplyData r(5, 66 + 2 * o1);
     const std::pair<int, float> limits[] = {
         {21, facts.flowMin},        {25, facts.differentialPressureMax}, {33, facts.pressureMax},
         {37, facts.pressureMin},    {41, facts.temperatureMax},          {45, facts.temperatureMin},
         {49, facts.counterCalibration}, {57, facts.flowMax},
     };
     for (const auto &[offset, value] : limits)
-        r.real(offset + e, value, device.bigEndian);
+        r.real(at + offset, value, device.bigEndian);
     return r.data();
 }
 

@@ -109,13 +109,17 @@ TEST(WireRecord, FollowsTheDeclaredLayout)
 
 // Tarvenix and Cosvari records stamp days with the date, hourly records with the
 // hour and operative records with hour and minute: their values follow at once.
-TEST(WireRecord, TarvenixAndCosvariStampsEndWhereTheirValuesBegin)
+// Short stamps, and from firmware 45 on the year-first stamps of the Mirelda
+// protocol: a day's ends with its hour, an operative record's with its minute
+// (Delvane days keep the six bytes).
+TEST(WireRecord, StampsEndWhereTheirValuesBegin)
 {
     const struct {
         Protocol protocol;
         char letter;
         int firmware;
         QByteArray stamp;
+        bool delvane = false;
     } cases[] = {
         {Protocol::Tarvenix, 'd', 0, QByteArray("\x03\x05\x18", 3)},
         {Protocol::Tarvenix, 'h', 0, QByteArray("\x03\x05\x18\x0d\x1e", 5)},
@@ -123,10 +127,14 @@ TEST(WireRecord, TarvenixAndCosvariStampsEndWhereTheirValuesBegin)
         {Protocol::Cosvari, 'r', 30, QByteArray("\x03\x05\x18\x0d", 4)},
         {Protocol::Cosvari, 'h', 31, QByteArray("\x03\x05\x18\x0d\x1e", 5)},
         {Protocol::Mirelda, 'h', 30, QByteArray("\x03\x05\x18\x0d\x1e\x00", 6)},
+        {Protocol::Mirelda, 'd', 45, QByteArray("\x18\x03\x05\x0d", 4)},
+        {Protocol::Mirelda, 'h', 45, QByteArray("\x18\x03\x05\x0d\x1e", 5)},
+        {Protocol::Mirelda, 'd', 45, QByteArray("\x18\x03\x05\x0d\x1e\x00", 6), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.letter);
-        const DeviceIdentity device{c.protocol, 5, c.firmware, 1};
+        DeviceIdentity device{c.protocol, 5, c.firmware, 1};
+        device.delvane = c.delvane;
         const QByteArray wire = wireRecord(device, c.letter, {at("2024-03-05T13:30"), QByteArray("\x3c\x77"), false}, 0);
         EXPECT_EQ(wire.left(c.stamp.size() + 2), c.stamp + QByteArray("\x3c\x77"));
     }
@@ -187,11 +195,12 @@ TEST(ArchivePages, IndexReadsStartAtTheIndex)
 }
 
 // The generation of each family the descriptions name, as the demo serves them.
-DeviceIdentity describedDevice(const QString &family)
+DeviceIdentity describedDevice(const RecordDescription &description)
 {
-    if (family == QLatin1String("tarvenix"))
+    if (description.family == QLatin1String("tarvenix"))
         return {Protocol::Tarvenix, 5, 20, 1};
-    return {family == QLatin1String("cosvari") ? Protocol::Cosvari : Protocol::Mirelda, 5, 30, 1};
+    return {description.family == QLatin1String("cosvari") ? Protocol::Cosvari : Protocol::Mirelda, 5,
+            std::max(30, description.fromFirmware), 1, description.family == QLatin1String("delvane")};
 }
 
 // A float of a record, most significant byte first or not, without its mark bits.
@@ -211,7 +220,7 @@ TEST(GeneratedRecords, EveryDescriptionFitsItsDevicesRecords)
     for (const RecordDescription &description : recordDescriptions()) {
         for (const QChar letter : description.letters) {
             SCOPED_TRACE(qPrintable(description.family + QLatin1Char(' ') + letter));
-            const DeviceIdentity device = describedDevice(description.family);
+            const DeviceIdentity device = describedDevice(description);
             DeviceModel model(device);
             model.archives().generate(letter.toLatin1(), at("2024-03-01T00:00"), ArchiveStep{0, 3600}, 1);
             const ArchiveRecord &record = model.archives().records(letter.toLatin1()).front();
