@@ -165,15 +165,17 @@ QStringList linesOf(const QByteArray &text)
 namespace {
 
 // The computer of this section on the emulated device of this protocol, address
-// and firmware, serving its fixed archive.
-Computer emulated(int number, const QString &type, int firmware, bool tcp, const QStringList &more)
+// and firmware, serving its fixed archive (the type's when none is named).
+Computer emulated(int number, const QString &type, int firmware, bool tcp, const QStringList &more,
+                  const QString &archive = {})
 {
+    const QString served = archive.isEmpty() ? type : archive;
     return {number, type,
             QStringList{QStringLiteral("--protocol"), type, QStringLiteral("--address"), QString::number(number % 1000),
                         QStringLiteral("--firmware"), QString::number(firmware), QStringLiteral("--archive"),
-                        sourceFile(QStringLiteral("archives/%1.txt").arg(type))}
+                        sourceFile(QStringLiteral("archives/%1.txt").arg(served))}
                 + more,
-            tcp};
+            tcp, firmware};
 }
 
 } // namespace
@@ -181,6 +183,30 @@ Computer emulated(int number, const QString &type, int firmware, bool tcp, const
 Computer mirelda(const QStringList &more) { return emulated(1, QStringLiteral("mirelda"), 30, false, more); }
 Computer tarvenix(const QStringList &more) { return emulated(2, QStringLiteral("tarvenix"), 20, false, more); }
 Computer cosvari(const QStringList &more) { return emulated(1005, QStringLiteral("cosvari"), 30, true, more); }
+Computer mirelda45(const QStringList &more)
+{
+    return emulated(3, QStringLiteral("mirelda"), 45, false, QStringList{QStringLiteral("--little-endian")} + more,
+                    QStringLiteral("mirelda45"));
+}
+Computer mireldaEeprom(const QStringList &more)
+{
+    return emulated(4, QStringLiteral("mirelda"), 30, false, QStringList{QStringLiteral("--eeprom")} + more,
+                    QStringLiteral("eeprom"));
+}
+// Both speak the Mirelda protocol; the configuration names their type.
+Computer delvane(const QStringList &more)
+{
+    Computer computer = emulated(5, QStringLiteral("mirelda"), 30, false, QStringList{QStringLiteral("--delvane")} + more,
+                                 QStringLiteral("delvane"));
+    computer.type = QStringLiteral("delvane");
+    return computer;
+}
+Computer pendrel(const QStringList &more)
+{
+    Computer computer = emulated(6, QStringLiteral("mirelda"), 30, false, more);
+    computer.type = QStringLiteral("pendrel");
+    return computer;
+}
 
 void ChainTest::SetUp()
 {
@@ -250,8 +276,8 @@ void ChainTest::writeConfiguration(const std::vector<Computer> &computers, const
             ports += QStringLiteral("com%1=%2\n").arg(com).arg(addresses[i]);
             sections += QStringLiteral("com=%1\nconnect=DIRECT\n").arg(com);
         }
-        if (c.type == QLatin1String("mirelda") || c.type == QLatin1String("cosvari"))
-            sections += QStringLiteral("nVersPO=30\n");
+        if (c.firmware > 0 && c.type != QLatin1String("tarvenix"))
+            sections += QStringLiteral("nVersPO=%1\n").arg(c.firmware);
     }
     for (int i = 0; i < callingIn; ++i)
         sections += QStringLiteral("[qor%1]\nname=Выезд %2\n").arg(kFirstSerial + std::uint32_t(i)).arg(i + 1);

@@ -35,9 +35,12 @@ struct Poll {
 };
 
 struct Family {
-    QString name; // also its archive
+    QString name; // also its archive, unless another is named
     int number;
     QList<Poll> polls;
+    QString archive = {};
+
+    QString archiveName() const { return archive.isEmpty() ? name : archive; }
 };
 
 int pipeOf(int number) { return number * 10 + 1; }
@@ -109,8 +112,24 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
           {'r', QStringLiteral("rour")},
           {'a', QStringLiteral("avar")},
           {'u', QStringLiteral("vmesh")}}},
+        {QStringLiteral("mirelda45"),
+         3,
+         {{'i', QStringLiteral("ident")}, {'d', QStringLiteral("sut38")}, {'h', QStringLiteral("hour1")}}},
+        {QStringLiteral("eeprom"),
+         4,
+         {{'i', QStringLiteral("ident")},
+          {'d', QStringLiteral("sutki")},
+          {'h', QStringLiteral("hour1")},
+          {'b', QStringLiteral("bezop")}}},
+        {QStringLiteral("delvane"),
+         5,
+         {{'i', QStringLiteral("ident")}, {'d', QStringLiteral("sutki")}, {'h', QStringLiteral("hour1")}}},
+        {QStringLiteral("pendrel"),
+         6,
+         {{'i', QStringLiteral("ident")}, {'d', QStringLiteral("sutki")}, {'h', QStringLiteral("hour1")}},
+         QStringLiteral("mirelda")},
     };
-    startChain({mirelda(), tarvenix(), cosvari()}, 2);
+    startChain({mirelda(), tarvenix(), cosvari(), mirelda45(), mireldaEeprom(), delvane(), pendrel()}, 2);
     startCallingIn(2, 3);
 
     struct Progress {
@@ -140,7 +159,7 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
                 p.offered = tryOffer(family.number, poll.letter);
                 p.timer.start();
             } else if (storedAsGolden(poll, pipeOf(family.number))) {
-                timings.append({family.name, poll.letter, archiveRecords(family.name, poll.letter),
+                timings.append({family.name, poll.letter, archiveRecords(family.archiveName(), poll.letter),
                                 int(rows(poll.table, pipeOf(family.number)).size()), p.timer.elapsed()});
                 ++p.next;
                 p.offered = false;
@@ -166,7 +185,7 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
     std::printf("all polls and calling-in records stored in %lld ms\n", whole.elapsed());
 
     for (const char *table :
-         {"sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar", "stat", "mgnov"})
+         {"sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar", "stat", "mgnov", "bezop"})
         expectGoldenRows(QLatin1String(table));
     // The system parameters set the contract hour of the Mirelda-protocol pipe.
     QStringList identRows = goldenRows(QStringLiteral("ident"));
