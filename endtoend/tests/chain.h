@@ -72,8 +72,10 @@ class ChainTest : public winmsg::test::MessagesTest {
     bool requestEnded(int number, char letter) const;
 
     // Calling-in devices that send `messages` messages an hour apart from
-    // 2024-03-05 10:00, each with the record of its day and of the hour before.
-    void startCallingIn(int devices, int messages);
+    // 2024-03-05 10:00, each with the record of its day and of the hour before;
+    // with `events` the first message also carries an alarm, an intervention and
+    // the alarm summary of the day.
+    void startCallingIn(int devices, int messages, bool events = false);
     bool callingInFinished() const;
 
     // The rows of a live table as the table tool prints them, sorted, without the

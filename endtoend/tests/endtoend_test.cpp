@@ -130,7 +130,7 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
          QStringLiteral("mirelda")},
     };
     startChain({mirelda(), tarvenix(), cosvari(), mirelda45(), mireldaEeprom(), delvane(), pendrel()}, 2);
-    startCallingIn(2, 3);
+    startCallingIn(2, 3, true);
 
     struct Progress {
         int next = 0;
@@ -179,13 +179,14 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
 
     ASSERT_TRUE(pumpUntil([this] { return callingInFinished(); }, 20s)) << "the calling-in devices did not finish";
     for (std::uint32_t serial : {kFirstSerial, kFirstSerial + 1}) {
-        EXPECT_TRUE(pumpUntil([&] { return storedAsGolden(QStringLiteral("sut38"), int(serial)); }, 10s)) << serial;
-        EXPECT_TRUE(pumpUntil([&] { return storedAsGolden(QStringLiteral("rour"), int(serial)); }, 10s)) << serial;
+        for (const char *table : {"sut38", "rour", "avar", "vmesh", "sutavar38"})
+            EXPECT_TRUE(pumpUntil([&] { return storedAsGolden(QLatin1String(table), int(serial)); }, 10s))
+                << serial << " " << table;
     }
     std::printf("all polls and calling-in records stored in %lld ms\n", whole.elapsed());
 
     for (const char *table :
-         {"sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar", "stat", "mgnov", "bezop"})
+         {"sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar", "stat", "mgnov", "bezop", "sutavar38"})
         expectGoldenRows(QLatin1String(table));
     // The system parameters set the contract hour of the Mirelda-protocol pipe.
     QStringList identRows = goldenRows(QStringLiteral("ident"));
