@@ -120,7 +120,8 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
          {{'i', QStringLiteral("ident")},
           {'d', QStringLiteral("sutki")},
           {'h', QStringLiteral("hour1")},
-          {'b', QStringLiteral("bezop")}}},
+          {'b', QStringLiteral("bezop")},
+          {'F', QStringLiteral("gasfxp")}}},
         {QStringLiteral("delvane"),
          5,
          {{'i', QStringLiteral("ident")}, {'d', QStringLiteral("sutki")}, {'h', QStringLiteral("hour1")}}},
@@ -186,7 +187,7 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
     std::printf("all polls and calling-in records stored in %lld ms\n", whole.elapsed());
 
     for (const char *table :
-         {"sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar", "stat", "mgnov", "bezop", "sutavar38"})
+         {"sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar", "stat", "mgnov", "bezop", "sutavar38", "gasfxp"})
         expectGoldenRows(QLatin1String(table));
     // The system parameters set the contract hour of the Mirelda-protocol pipe.
     QStringList identRows = goldenRows(QStringLiteral("ident"));

@@ -194,6 +194,24 @@ TEST(ArchivePages, IndexReadsStartAtTheIndex)
     EXPECT_EQ(byteAt(latest, 10), 0) << "no cycle archive";
 }
 
+// Eeprom reads to the second of the security archive and of the gas
+// compositions answer with the run, then the count and the records.
+TEST(ArchivePages, SecondsReadsOfEepromComputersCarryTheRun)
+{
+    for (const auto &[function, letter] : {std::pair{50, 'b'}, std::pair{52, 'F'}}) {
+        SCOPED_TRACE(letter);
+        DeviceModel device({Protocol::Mirelda, 5, 30, 1, false, true, true});
+        device.archives().generate(letter, at("2024-03-05T08:00"), ArchiveStep{0, 3600}, 2);
+        const QByteArray page =
+            device.answer({frame({0xAA, 5, 20, function, 1, 0, 3, 1, 24, 0, 0, 0, 12, 31, 24, 23, 0xFF, 0xFF})})
+                .value_or(QByteArray());
+        ASSERT_GT(page.size(), 12);
+        EXPECT_EQ(byteAt(page, 4), 0x01) << "run 1";
+        EXPECT_EQ(byteAt(page, 5), 2) << "records";
+        EXPECT_EQ(page.mid(7, 4), QByteArray("\x03\x05\x18\x08", 4)) << "the first record's stamp";
+    }
+}
+
 // The generation of each family the descriptions name, as the demo serves them.
 DeviceIdentity describedDevice(const RecordDescription &description)
 {

@@ -45,7 +45,11 @@ The eeprom computer (Mirelda protocol, firmware 30) sends the records of the
 firmware-30 computer, each with its CRC, and its security records 'b', 20
 bytes: the stamp, 6 run, 7 channel, 8 code (16 bits, least significant byte
 first), 10 and 11 two more codes, 12 the operator's name (four characters),
-16..19 not used.
+16..19 not used; and its gas compositions 'F', 114 bytes: the stamp, then
+from 6 on 23 floats (least significant byte first, flag bits as the other
+values): CH4, N2, CO2, C2H6, C3H8, H2O, H2S, H2, CO, O2, iC4H10, nC4H10,
+iC5H12, nC5H12, C6..C10, He, Ar, the heat of combustion and the density;
+98..113 not used.
 
 Delvane, firmware 30 (floats most significant byte first): daily 'd' and
 operative 'h', 30 bytes: the stamp, 6 end hour (bit 7 next day), 7 end minute,
@@ -189,6 +193,22 @@ SECURITY = [
 ]
 
 
+# Gas compositions of the eeprom computer (per cent, the heat of combustion in
+# MJ/m3 and the density): the first lies before the archives' start; in the
+# last the CO2 reading is at its limit and the H2S reading failed.
+GAS_COMPONENTS = ['ch4', 'n2', 'co2', 'c2h6', 'c3h8', 'h2o', 'h2s', 'h2', 'co', 'o2', 'ic4h10', 'nc4h10',
+                  'ic5h12', 'nc5h12', 'c6', 'c7', 'c8', 'c9', 'c10', 'he', 'ar', 'heat', 'density']
+GAS = [
+    (datetime(2024, 2, 29, 12, 0, 0), [92.0, 1.5, 0.75, 3.5, 1.0] + [0.0] * 5
+     + [0.25, 0.375, 0.0625, 0.0625, 0.03125, 0.0, 0.0, 0.0, 0.0, 0.015625, 0.0, 38.25, 0.6875], {}),
+    (datetime(2024, 3, 5, 8, 0, 0), [92.5, 1.25, 0.75, 3.5, 1.0] + [0.0] * 5
+     + [0.25, 0.375, 0.0625, 0.0625, 0.03125, 0.0, 0.0, 0.0, 0.0, 0.015625, 0.0, 38.25, 0.6875], {}),
+    (datetime(2024, 3, 5, 14, 0, 0), [92.25, 1.25, 1.0, 3.5, 1.0, 0.0, 0.0078125, 0.0, 0.0, 0.0,
+                                      0.25, 0.375, 0.0625, 0.0625, 0.03125, 0.0, 0.0, 0.0, 0.0, 0.015625, 0.0,
+                                      38.125, 0.6875], {2: FAILING, 6: BAD}),
+]
+
+
 def packed_duration(seconds):
     """Whole seconds in bits 0-16, half a second more in bit 31."""
     whole = int(seconds)
@@ -308,8 +328,12 @@ def mirelda45():
 
 def eeprom():
     lines = ['# Mirelda protocol, firmware 30, archives in eeprom: the days and hours of the',
-             '# computer of mirelda.txt, and its security archive.']
+             '# computer of mirelda.txt, its gas compositions and its security archive.']
     lines += mirelda_days() + hours('mirelda', 'h')
+    for time, values, odd in GAS:
+        fields = dict(zip(GAS_COMPONENTS, values), spare1=0, spare2=0, spare3=0, spare4=0)
+        lines.append(line('F', time, content('mirelda', 'F', time, time, fields,
+                                             [odd.get(i, GOOD) for i in range(len(GAS_COMPONENTS))])))
     return lines + [line('b', time, content('mirelda', 'b', time, time, {
         'run': run, 'channel': channel, 'code': code, 'extra1': extra1, 'extra2': extra2, 'name': name, 'spare': 0}))
         for time, run, channel, code, extra1, extra2, name in SECURITY]
