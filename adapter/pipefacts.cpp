@@ -106,10 +106,11 @@ std::optional<IdentRow> findIdentRow(tables::Table &ident, int serial, int run)
 
 void applyIdentRow(PacketContext &context, const IdentRow &row)
 {
-    context.family = row.TypeTV;
+    const IdentDevice device = identDevice(row.TypeTV, row.TypDan, row.NPlat);
+    context.family = device.family;
+    context.firmware = device.dataVersion;
+    context.board = device.board;
     const bool cosvari = row.TypeTV == code(FamilyCode::Cosvari);
-    context.firmware = cosvari ? row.TypDan : row.TypDan / 10;
-    context.board = row.NPlat % 1000;
     context.periodMinutes = row.Period;
     const bool tarvenix = row.TypeTV == code(FamilyCode::Tarvenix) || row.TypeTV == code(FamilyCode::TarvenixCalc);
     if (context.letter == 'h' && tarvenix && (row.Period == 0 || row.Period > 1440))

@@ -20,6 +20,22 @@ enum class FamilyCode : int {
     PelmarkController = 4 // chromatograph controller
 };
 
+// What an ident row says of its device through TypeTV, TypDan and NPlat: the
+// family, the archive format version (TypDan itself for a Cosvari computer, its
+// tens otherwise, whose units are the data subtype) and the board (NPlat without
+// the thousands of its board variant).
+struct IdentDevice {
+    int family = 0;
+    int dataVersion = 0;
+    int board = 0;
+};
+
+constexpr IdentDevice identDevice(int typeTV, int typDan, int nPlat)
+{
+    const bool cosvari = typeTV == static_cast<int>(FamilyCode::Cosvari);
+    return {typeTV, cosvari ? typDan : typDan / 10, nPlat % 1000};
+}
+
 // Flow-computer numbering: node × 1000 + address for polled computers; calling-in
 // controllers are numbered by their serial number.
 constexpr int kMaxNode = 7;

@@ -116,40 +116,10 @@ TEST_F(IdentTest, ContractHourThatIsNoTimeOfDayFailsThePacket)
 
 // --- family 2 ------------------------------------------------------------------
 
-// Firmware 25 (byte 59 holds 125), board 7 from the section, variant b1 + b4 = 5.
-QByteArray corrRecord(int runCount)
-{
-    return RawRecord(200)
-        .byte(0, runCount)
-        .dos(1, QStringLiteral("Нитка 1"))
-        .byte(17, 0x90) // counter, low differential range
-        .dos(18, QStringLiteral("Нитка 2"))
-        .byte(58, 0xEA) // bits 0-4: 10 o'clock
-        .byte(59, 125)
-        .byte(63, 0x80 | 0x04 | 0x30) // b1, calculation method, mass and density
-        .byte(64, 0x02)               // b4
-        .byte(65, 7)
-        .byte(66, 0x23) // algorithm 3
-        .byte(67, 0x61) // run 1: condensate, pressure type, density input
-        .byte(68, 0x02) // run 2: run code 2
-        .byte(94, 1)
-        .byte(95, 2)
-        .byte(96, 3)
-        .byte(97, 4)
-        .byte(98, 5)
-        .byte(99, 6)
-        .byte(142, 0x06) // run 1: averaging pitot tube, mass option
-        .byte(145, 0x03) // run 1: density source
-        .byte(148, 0x21)
-        .byte(149, 0x09) // second board variant, accumulated totals
-        .byte(158, 0x06)
-        .bytes();
-}
-
 TEST_F(IdentTest, MireldaRecordUpToFirmware44GivesTheRowsOfItsRuns)
 {
     useSection("type=mirelda\nnVersPO=25\nnPlat=7\ntacc=15\n");
-    ASSERT_EQ(identify(corrRecord(2)), 0);
+    ASSERT_EQ(identify(mireldaIdentRecord(2)), 0);
 
     const Row device{{"TypeTV", 2},  {"TypDan", 255}, {"Rasch", 1},    {"Algoritm", 3},
                      {"EdVal", 1},   {"EdPer", 2},    {"EdDavl", 3},   {"EdTemp", 4},
@@ -370,8 +340,8 @@ TEST_F(IdentTest, SecondPacketUpdatesTheRowsInPlaceAndKeepsWhatItDoesNotWrite)
 {
     useSection("type=mirelda\nnVersPO=25\nnPlat=7\n");
     putIdent(51, {{QStringLiteral("KalibSch"), 2.5}, {QStringLiteral("Nitka"), 1}, {QStringLiteral("TypDan"), 250}});
-    ASSERT_EQ(identify(corrRecord(2)), 0);
-    ASSERT_EQ(identify(corrRecord(2)), 0);
+    ASSERT_EQ(identify(mireldaIdentRecord(2)), 0);
+    ASSERT_EQ(identify(mireldaIdentRecord(2)), 0);
     EXPECT_EQ(rowCount(QStringLiteral("ident"), 51), 1);
     EXPECT_EQ(rowCount(QStringLiteral("ident"), 52), 1);
     expectFields(ident(1), {{"KalibSch", 2.5}, {"Nitka", 1}, {"TypDan", 255}});
@@ -380,14 +350,14 @@ TEST_F(IdentTest, SecondPacketUpdatesTheRowsInPlaceAndKeepsWhatItDoesNotWrite)
 TEST_F(IdentTest, PacketShorterThanItsRecordIsRefused)
 {
     useSection("type=mirelda\nnVersPO=25\n");
-    EXPECT_EQ(identify(corrRecord(2).first(158)), -1);
+    EXPECT_EQ(identify(mireldaIdentRecord(2).first(158)), -1);
     EXPECT_EQ(identRows(), 0);
 }
 
 TEST_F(IdentTest, EachRunGoesToTheConfigurationRecordOfTheOlderProgramAndToTheFoxProTwin)
 {
     useSection("type=mirelda\nnVersPO=25\nnPlat=7\n");
-    ASSERT_EQ(identify(corrRecord(2)), 0);
+    ASSERT_EQ(identify(mireldaIdentRecord(2)), 0);
 
     QFile config(tembrinFile(QStringLiteral("Config.tvl")));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));

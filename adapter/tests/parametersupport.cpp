@@ -70,6 +70,35 @@ void expectFields(const Row &actual, const Row &expected)
     }
 }
 
+QByteArray mireldaIdentRecord(int runCount, int firmwareByte)
+{
+    return RawRecord(200)
+        .byte(0, runCount)
+        .dos(1, QStringLiteral("Нитка 1"))
+        .byte(17, 0x90) // counter, low differential range
+        .dos(18, QStringLiteral("Нитка 2"))
+        .byte(58, 0xEA) // bits 0-4: 10 o'clock
+        .byte(59, firmwareByte)
+        .byte(63, 0x80 | 0x04 | 0x30) // b1, calculation method, mass and density
+        .byte(64, 0x02)               // b4
+        .byte(65, 7)
+        .byte(66, 0x23) // algorithm 3
+        .byte(67, 0x61) // run 1: condensate, pressure type, density input
+        .byte(68, 0x02) // run 2: run code 2
+        .byte(94, 1)
+        .byte(95, 2)
+        .byte(96, 3)
+        .byte(97, 4)
+        .byte(98, 5)
+        .byte(99, 6)
+        .byte(142, 0x06) // run 1: averaging pitot tube, mass option
+        .byte(145, 0x03) // run 1: density source
+        .byte(148, 0x21)
+        .byte(149, 0x09) // second board variant, accumulated totals
+        .byte(158, 0x06)
+        .bytes();
+}
+
 void ParameterTest::SetUp()
 {
     IntakeTest::SetUp();

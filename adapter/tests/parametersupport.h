@@ -29,6 +29,12 @@ class RawRecord {
     QByteArray bytes_;
 };
 
+// A family 2 identification record up to firmware 44 of `runCount` runs (at most
+// two described): firmware byte 125 (firmware 25 with its section's nVersPO=25),
+// board 7 from the section, variant b1 + b4 = 5, contract hour 10:00; run 1 a
+// condensate counter with mass input, run 2 an orifice.
+QByteArray mireldaIdentRecord(int runCount, int firmwareByte = 125);
+
 // The fields of a table row by name.
 using Row = QVariantMap;
 

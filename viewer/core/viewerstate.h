@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/language.h"
+#include "viewer/core/headertexts.h"
 #include "viewer/core/langtexts.h"
 #include "viewer/core/pipecontext.h"
 #include "viewer/core/viewersettings.h"
@@ -56,6 +57,9 @@ struct ViewPeriodState {
 struct ReportWorkState {
     // The two period totals, 0 at start.
     std::array<double, 2> PeriodTotals{};
+    // The pipe has the mgnov and stat rows that a commercial header needs.
+    bool CommercialHeader = false;
+    HeaderTexts header;
 };
 
 struct ViewerState {

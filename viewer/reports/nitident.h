@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/tables/database.h"
+#include "viewer/core/pipeidentifier.h"
+
+#include <QString>
+
+// The identification of a pipe: its [qor<N>] keys of ombrel.ini and its ident row
+// turned into the pipe context that every view, report builder and report form
+// reads (device, archive version, board, meter, calculation standard, firmware
+// facts, unit and medium texts in the language of the run).
+//
+//   NitIdent identification(databases.varpel);
+//   if (!identification.identify(state)) ... // no ident row: nothing to report
+namespace qm::viewer {
+
+class NitIdent : public PipeIdentifier {
+  public:
+    // `live`: the folder of the live tables (BasePath).
+    explicit NitIdent(tables::Database live);
+
+    // By the live ident table.
+    bool identify(ViewerState &state) override;
+    // By the named ident table: "identOld" for a period before the last
+    // configuration change.
+    bool identify(ViewerState &state, const QString &identTable);
+
+  private:
+    tables::Database live_;
+};
+
+} // namespace qm::viewer
