@@ -501,6 +501,15 @@ QByteArray generatedRecordContent(const DeviceIdentity &device, char letter, con
 
 int stampWidth(const DeviceIdentity &device, char letter)
 {
+    // From firmware 45 on an operative record's stamp ends with its minute (the
+    // length of its stretch follows), and, but on Delvane computers, a daily
+    // record's with its hour (its values follow).
+    if (device.protocol == Protocol::Mirelda && device.firmware >= 45) {
+        if (letter == 'h')
+            return 5;
+        if (letter == 'd' && !device.delvane)
+            return 4;
+    }
     if (device.protocol != Protocol::Tarvenix && device.protocol != Protocol::Cosvari)
         return kStampBytes;
     switch (letter) {
@@ -568,8 +577,8 @@ QByteArray wireRecord(const DeviceIdentity &device, char letter, const ArchiveRe
         return wire;
     }
     const int dataBytes = layout.wireSize() - 2 * layout.blockCount;
-    const QByteArray data =
-        stampBytes(device, letter, record.time) + contentBytes(record, position, std::max(0, dataBytes - kStampBytes));
+    const QByteArray stamp = stampBytes(device, letter, record.time);
+    const QByteArray data = stamp + contentBytes(record, position, std::max(0, dataBytes - int(stamp.size())));
     wire = blocksWithCrc(layout, data, patches);
     if (cycle)
         wire = chosenFields(layout, wire, fields);

@@ -86,7 +86,7 @@ bool repliesWithRun(const DeviceIdentity &device, int function)
     if (function == 40)
         return !device.delvane;
     return among(function, {2, 4, 6, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 28, 31, 33, 36, 37, 38, 39, 41, 42,
-                            44, 50});
+                            44, 50, 52});
 }
 
 DeviceModel::DeviceModel(DeviceIdentity identity) : m_identity(identity)

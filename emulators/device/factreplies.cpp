@@ -28,6 +28,18 @@ class ReplyData {
         for (int i = 0; i < 4; ++i)
             byte(frameOffset + (bigEndian ? 3 - i : i), static_cast<int>(bits >> (8 * i)) & 0xFF);
     }
+    // A measured value: its flag in the two lowest bits of its least significant byte.
+    void marked(int frameOffset, float value, FactMark mark, bool bigEndian)
+    {
+        real(frameOffset, value, bigEndian);
+        const int low = frameOffset - m_first + (bigEndian ? 3 : 0);
+        m_data[low] = static_cast<char>((m_data.at(low) & ~0x03) | static_cast<int>(mark));
+    }
+    void integer(int frameOffset, std::int32_t value, bool bigEndian)
+    {
+        for (int i = 0; i < 4; ++i)
+            byte(frameOffset + (bigEndian ? 3 - i : i), static_cast<int>(static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
+    }
     const QByteArray &data() const { return m_data; }
 
   private:
@@ -63,8 +75,10 @@ QByteArray identification(const DeviceIdentity &device, const ComputerFacts &fac
     r.byte(67 + s.o5, facts.protocolOptions | (device.bigEndian ? 0 : 0x08));
     r.byte(69 + s.o5, device.platform);
     r.byte(70 + s.o5, facts.code);
-    // The firmware text follows two bytes of the version field.
-    r.text(107, QStringLiteral("  "), 2);
+    // The firmware text follows two bytes of the version field; on the longer
+    // layouts those two bytes are unit codes.
+    if (s.o1 == 0)
+        r.text(107, QStringLiteral("  "), 2);
     r.text(109, facts.firmwareText, 36);
     r.byte(152 + s.o6, facts.b152);
     r.byte(153 + s.o6, facts.optionBits);
@@ -140,6 +154,7 @@ QByteArray systemParameters(const DeviceIdentity &device, const ComputerFacts &f
 {
     ReplyData r(4, 47);
     r.byte(4, facts.accumulationTime);
+    r.byte(6, facts.contractHour);
     if (device.firmware >= 39)
         r.text(device.delvane || device.firmware > 44 ? 32 : 29, facts.computerName, 16);
     return r.data();
@@ -147,36 +162,104 @@ QByteArray systemParameters(const DeviceIdentity &device, const ComputerFacts &f
 
 QByteArray measurementChannels(const DeviceIdentity &device, const ComputerFacts &facts)
 {
-    // The limits lie 4 bytes further into the frame than into the record the
-    // adapter reads.
-    const int e = (device.delvane || device.firmware > 44 ? 1 : 0) + 4;
-    ReplyData r(4, 62 + e);
+    // The record follows the run byte (one byte later on the longer layouts),
+    // and there its limits lie one byte further into it as well.
+    const int o1 = shiftOf(device).o1;
+    const int at = 5 + 2 * o1;
+    ReplyData r(5, 66 + 2 * o1);
     const std::pair<int, float> limits[] = {
         {21, facts.flowMin},        {25, facts.differentialPressureMax}, {33, facts.pressureMax},
         {37, facts.pressureMin},    {41, facts.temperatureMax},          {45, facts.temperatureMin},
         {49, facts.counterCalibration}, {57, facts.flowMax},
     };
     for (const auto &[offset, value] : limits)
-        r.real(offset + e, value, device.bigEndian);
+        r.real(at + offset, value, device.bigEndian);
     return r.data();
 }
 
-// Static parameters and instantaneous values carry the run after byte 4.
-QByteArray staticParameters(const DeviceIdentity &device, const FactRun &run)
+// The static record of a run: from firmware 45 on 132 bytes ending in a
+// year-first reading time; before, 75 bytes, 99 with the three coefficients of
+// each steel, 123 with a gas blend or the 2005 standard, one more on Delvane
+// computers, ending in a month-first reading time.
+struct StaticLayout {
+    int bytes = 75;
+    bool yearFirst = false;
+};
+
+StaticLayout staticLayout(const DeviceIdentity &device, const ComputerFacts &facts)
 {
-    const Shift s = shiftOf(device);
-    ReplyData r(5, 132);
-    r.text(5 + s.o1, run.name, 16);
-    r.real(21 + s.o1, run.density, device.bigEndian);
-    r.real(25 + s.o1, run.co2, device.bigEndian);
-    r.real(29 + s.o1, run.n2, device.bigEndian);
+    if (device.firmware >= 45)
+        return {132, true};
+    const bool gasBlend = facts.code == 8 || facts.code == 9 || facts.code == 12;
+    const bool ktr3coeff = facts.protocolOptions & 0x04;
+    return {(gasBlend ? 123 : ktr3coeff ? 99 : 75) + (device.delvane ? 1 : 0), false};
+}
+
+// Static parameters and instantaneous values carry the run after byte 4; the
+// static record starts after the run (one byte later on Delvane computers and from
+// firmware 45 on). The two cells share the 32-bit word at 56, low cell in its
+// least significant byte.
+QByteArray staticParameters(const DeviceIdentity &device, const ComputerFacts &facts, const FactRun &run)
+{
+    const int shift = shiftOf(device).o1;
+    const int at = 5 + shift;
+    const bool big = device.bigEndian;
+    const FactStatics &v = run.statics;
+    ReplyData r(5, shift + 132);
+    r.text(at, run.name, 16);
+    const std::pair<int, float> floats[] = {
+        {16, run.density},           {20, run.co2},         {24, run.n2},
+        {28, v.pipeDiameter},        {32, v.orificeDiameter}, {36, v.atmosphericPressure},
+        {40, v.cutOff},              {44, v.pipeExpansion}, {48, v.orificeExpansion},
+        {52, v.roughness},           {60, v.heatOfCombustion}, {64, v.switchPoint},
+    };
+    for (const auto &[offset, value] : floats)
+        r.real(at + offset, value, big);
+    r.byte(at + (big ? 59 : 56), v.lowCell);
+    r.byte(at + (big ? 58 : 57), v.highCell);
+    r.byte(at + 68, v.tapping);
+    const StaticLayout layout = staticLayout(device, facts);
+    const FactDate &t = v.readAt;
+    const int time = at + layout.bytes - 6;
+    const std::array<int, 3> date = layout.yearFirst ? std::array{t.year, t.month, t.day}
+                                                     : std::array{t.month, t.day, t.year};
+    for (int i = 0; i < 3; ++i)
+        r.byte(time + i, date[static_cast<std::size_t>(i)]);
+    r.byte(time + 3, t.hour);
+    r.byte(time + 4, t.minute);
+    r.byte(time + 5, t.second);
     return r.data();
 }
 
+// The current record starts where the static one does; the scanner takes the
+// measured density from frame byte 167 (168 on Delvane computers).
 QByteArray instantaneousValues(const DeviceIdentity &device, const FactRun &run)
 {
+    const int shift = shiftOf(device).o1;
+    const int at = 5 + shift;
+    const bool big = device.bigEndian;
+    const FactCurrent &v = run.current;
     ReplyData r(5, 244);
-    r.real(device.delvane ? 168 : 167, run.measuredDensity, device.bigEndian);
+    r.marked(at + 0, v.differentialPressure, v.differentialPressureMark, big);
+    r.marked(at + 4, v.pressure, v.pressureMark, big);
+    r.marked(at + 8, v.temperature, v.temperatureMark, big);
+    r.marked(at + 16, v.flow, v.flowMark, big);
+    const std::pair<int, float> floats[] = {
+        {12, v.squareRoot},        {20, v.volumeToday}, {24, v.volumeYesterday}, {28, v.volumeTotal},
+        {72, v.compressibility},   {88, v.adiabaticExponent}, {124, v.absolutePressure},
+        {158, v.densityAtWorkingConditions}, {170, v.volumeThisHour}, {174, v.volumeLastHour},
+        {222, v.heatToday},        {226, v.heatYesterday}, {230, v.heatTotal},
+        {234, v.heatThisHour},     {238, v.heatLastHour},
+    };
+    for (const auto &[offset, value] : floats)
+        r.real(at + offset, value, big);
+    r.integer(at + 150, v.volumeTotalUnits, big);
+    const FactDate &t = v.readAt;
+    const std::array<int, 6> time = device.firmware >= 45 ? std::array{t.year, t.month, t.day, t.hour, t.minute, t.second}
+                                                          : std::array{t.month, t.day, t.year, t.hour, t.minute, t.second};
+    for (int i = 0; i < 6; ++i)
+        r.byte(at + 128 + i, time[static_cast<std::size_t>(i)]);
+    r.marked(device.delvane ? 168 : 167, run.measuredDensity, v.densityMark, big);
     return r.data();
 }
 
@@ -228,7 +311,7 @@ void installFactReplies(DeviceModel &device, const ComputerFacts &facts)
     device.setParameterData(8, fixedConfiguration(identity, facts));
     device.setParameterData(34, systemParameters(identity, facts));
     device.setParameterData(28, measurementChannels(identity, facts));
-    device.setParameterData(2, staticParameters(identity, firstRun));
+    device.setParameterData(2, staticParameters(identity, facts, firstRun));
     device.setParameterData(4, instantaneousValues(identity, firstRun));
 }
 

@@ -25,6 +25,60 @@ struct FactDate {
     int month = 1;
     int day = 1;
     int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The programmed parameters of a run (function 2), each where the static record
+// has it; values a metering engineer would recognise.
+struct FactStatics {
+    float pipeDiameter = 300.0f;     // mm
+    float orificeDiameter = 150.5f;  // mm
+    float atmosphericPressure = 0.1015625f; // MPa
+    float cutOff = 0.5f;
+    float pipeExpansion = 16.5f;     // coefficients of the steels, 1e-6/K
+    float orificeExpansion = 11.25f;
+    float roughness = 0.125f;
+    std::uint8_t lowCell = 2;        // the low and high differential pressure cells
+    std::uint8_t highCell = 4;
+    float heatOfCombustion = 33.5f;  // MJ/m3
+    float switchPoint = 2.5f;        // differential pressure switch point, kPa
+    std::uint8_t tapping = 1;        // flange tapping
+    FactDate readAt{24, 3, 5, 9, 30, 15};
+};
+
+// The validity flag of a measured value, in the two lowest bits of its float.
+enum class FactMark : std::uint8_t { Failed = 0, AtLimit = 1, Good = 3 };
+
+// The instantaneous values of a run (function 4) that the emulator fills; the
+// other values of the reply are 0.
+struct FactCurrent {
+    float differentialPressure = 18.5f;
+    FactMark differentialPressureMark = FactMark::Good;
+    float pressure = 5.25f;
+    FactMark pressureMark = FactMark::AtLimit;
+    float temperature = 4.0f;
+    FactMark temperatureMark = FactMark::Failed;
+    float squareRoot = 2.75f;
+    float flow = 512.5f; // m3/h
+    FactMark flowMark = FactMark::Good;
+    float volumeToday = 4100.25f;
+    float volumeYesterday = 12625.0f;
+    float volumeTotal = 3456.5f;  // the rest below the count of whole units
+    std::int32_t volumeTotalUnits = 12;
+    float compressibility = 0.875f;
+    float adiabaticExponent = 1.3125f;
+    float absolutePressure = 5.3515625f;
+    FactDate readAt{24, 3, 5, 9, 45, 30};
+    float densityAtWorkingConditions = 36.25f;
+    FactMark densityMark = FactMark::Good;
+    float volumeThisHour = 510.0f;
+    float volumeLastHour = 495.5f;
+    float heatToday = 150.25f;
+    float heatYesterday = 420.5f;
+    float heatTotal = 98765.5f; // the rest below the count of whole units at 218 (0)
+    float heatThisHour = 17.75f;
+    float heatLastHour = 18.125f;
 };
 
 struct FactRun {
@@ -32,10 +86,12 @@ struct FactRun {
     std::uint8_t options = 0; // bit 0 condensate, bit 5 gauge pressure, bit 6 automatic or measured density
     bool counter = false;     // the run measures with a counter
     std::uint8_t flags = 0;   // bit 2: ONT (ultrasonic with a counter), and isQ with the isQ option
-    float density = 0.68f;    // static parameters
-    float co2 = 1.2f;
-    float n2 = 0.9f;
-    float measuredDensity = 0.7f; // instantaneous values
+    float density = 0.6875f;  // static parameters
+    float co2 = 1.25f;
+    float n2 = 0.875f;
+    FactStatics statics{};
+    float measuredDensity = 0.6875f; // instantaneous values
+    FactCurrent current{};
 };
 
 struct ComputerFacts {
@@ -65,7 +121,8 @@ struct ComputerFacts {
     std::uint8_t opStFXP = 0;
     std::uint8_t cmd8b96 = 0;
     std::array<std::uint8_t, 3> methods{0, 1, 2};
-    int accumulationTime = 60;
+    int accumulationTime = 60; // minutes of an operative record
+    int contractHour = 10;     // the hour at which the metering day starts
     // Measurement channels (firmware 25 on).
     float flowMin = 0.5f;
     float differentialPressureMax = 25.0f;

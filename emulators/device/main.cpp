@@ -78,6 +78,8 @@ void installDemoFacts(DeviceModel &device)
     case Protocol::Mirelda: {
         ComputerFacts facts;
         facts.protocolVersion = device.identity().firmware;
+        // Bit 0 of b153 tells the scanner that the archives are in eeprom.
+        facts.optionBits = device.identity().eeprom ? 0x01 : 0x00;
         installFactReplies(device, facts);
         break;
     }

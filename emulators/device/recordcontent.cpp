@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,7 +21,9 @@ std::optional<FieldKind> kindOf(const QString &text)
     static const QHash<QString, FieldKind> kinds{
         {QStringLiteral("end"), FieldKind::End},         {QStringLiteral("end+day"), FieldKind::EndWithDay},
         {QStringLiteral("minutes"), FieldKind::Minutes}, {QStringLiteral("byte"), FieldKind::Byte},
+        {QStringLiteral("word"), FieldKind::Word},       {QStringLiteral("int"), FieldKind::Integer},
         {QStringLiteral("float"), FieldKind::Float},     {QStringLiteral("marked"), FieldKind::Marked},
+        {QStringLiteral("text"), FieldKind::Text},
     };
     const auto found = kinds.constFind(text);
     return found == kinds.constEnd() ? std::nullopt : std::optional(*found);
@@ -28,9 +31,13 @@ std::optional<FieldKind> kindOf(const QString &text)
 
 std::optional<RecordDescription> parseLine(const QStringList &words)
 {
-    if (words.size() < 4 || (words[2] != QLatin1String("big") && words[2] != QLatin1String("little")))
+    static const QRegularExpression familyWord(QStringLiteral("^([a-z]+)([0-9]*)$"));
+    const QRegularExpressionMatch family = familyWord.match(words.value(0));
+    if (words.size() < 4 || !family.hasMatch() ||
+        (words[2] != QLatin1String("big") && words[2] != QLatin1String("little")))
         return std::nullopt;
-    RecordDescription description{words[0], words[1], words[2] == QLatin1String("big"), {}};
+    RecordDescription description{family.captured(1), family.captured(2).toInt(), words[1],
+                                  words[2] == QLatin1String("big"), {}};
     for (const QString &word : words.mid(3)) {
         const std::optional<FieldKind> kind = kindOf(word.section(QLatin1Char(':'), 1));
         if (!kind)
@@ -58,11 +65,11 @@ QList<RecordDescription> parseDescriptions(const QString &text)
     return descriptions;
 }
 
-QString familyOf(Protocol protocol)
+QString familyOf(const DeviceIdentity &device)
 {
-    switch (protocol) {
+    switch (device.protocol) {
     case Protocol::Mirelda:
-        return QStringLiteral("mirelda");
+        return device.delvane ? QStringLiteral("delvane") : QStringLiteral("mirelda");
     case Protocol::Tarvenix:
         return QStringLiteral("tarvenix");
     case Protocol::Cosvari:
@@ -120,6 +127,14 @@ QByteArray floatBytes(double value, bool bigEndian, bool marked)
     return bytes;
 }
 
+QByteArray integerBytes(long value, int width, bool bigEndian)
+{
+    QByteArray bytes(width, '\0');
+    for (int i = 0; i < width; ++i)
+        bytes[bigEndian ? width - 1 - i : i] = static_cast<char>(static_cast<unsigned long>(value) >> (8 * i));
+    return bytes;
+}
+
 QByteArray endBytes(const Stretch &stretch, bool markDay)
 {
     const QTime end = stretch.end.time();
@@ -143,7 +158,11 @@ int RecordField::bytes() const
     case FieldKind::Minutes:
     case FieldKind::Byte:
         return 1;
+    case FieldKind::Word:
+        return 2;
+    case FieldKind::Integer:
     case FieldKind::Float:
+    case FieldKind::Text:
     case FieldKind::Marked:
         return 4;
     }
@@ -166,9 +185,10 @@ const QList<RecordDescription> &recordDescriptions()
 
 std::optional<RecordDescription> describedRecord(const DeviceIdentity &device, char letter)
 {
-    const QString family = familyOf(device.protocol);
+    const QString family = familyOf(device);
     for (const RecordDescription &description : recordDescriptions()) {
-        if (description.family == family && description.letters.contains(QLatin1Char(letter)))
+        if (description.family == family && device.firmware >= description.fromFirmware &&
+            description.letters.contains(QLatin1Char(letter)))
             return description;
     }
     return std::nullopt;
@@ -196,6 +216,13 @@ QByteArray generatedContent(const DeviceIdentity &device, char letter, const Str
         case FieldKind::Byte:
             content += static_cast<char>(
                 field.name == QLatin1String("kind") ? kindByte(letter) : int(valueOf(field.name, hours, position)));
+            break;
+        case FieldKind::Text:
+            content += QByteArray(field.bytes(), ' ');
+            break;
+        case FieldKind::Word:
+        case FieldKind::Integer:
+            content += integerBytes(std::lround(valueOf(field.name, hours, position)), field.bytes(), bigEndian);
             break;
         case FieldKind::Float:
         case FieldKind::Marked:

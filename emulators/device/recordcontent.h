@@ -13,7 +13,7 @@
 // fields of recordlayouts.txt, with values a metering engineer would recognise.
 namespace qm::emulators {
 
-enum class FieldKind { End, EndWithDay, Minutes, Byte, Float, Marked };
+enum class FieldKind { End, EndWithDay, Minutes, Byte, Word, Integer, Float, Marked, Text };
 
 struct RecordField {
     QString name;
@@ -24,6 +24,7 @@ struct RecordField {
 
 struct RecordDescription {
     QString family;
+    int fromFirmware = 0; // the description holds from this firmware on
     QString letters;
     bool bigEndian = false;
     QList<RecordField> fields;

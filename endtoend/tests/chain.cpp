@@ -155,6 +155,46 @@ QByteArray hourlyRecord(const QDateTime &hour, int device)
     return r.sealed();
 }
 
+// The alarm of calling-in device `device` at `time`: the pressure (kind 0,
+// number 1) above its upper limit (code 1).
+QByteArray alarmRecord(const QDateTime &time, int device)
+{
+    NetRecord r(16, 16, time);
+    r.byte(5, 1);
+    r.byte(6, 0);
+    r.byte(7, 1);
+    r.real(10, 7.625f + float(device));
+    return r.sealed();
+}
+
+// An intervention: the upper pressure limit (kind 11) set from 7.5 to 8.
+QByteArray interventionRecord(const QDateTime &time)
+{
+    NetRecord r(4, 24, time);
+    r.byte(6, 11);
+    r.real(8, 7.5f);
+    r.real(12, 8.0f);
+    return r.sealed();
+}
+
+// The alarm summary of the day: two alarms of situation 5 that lasted 8725 s,
+// the volumes during them and the values at their end, flags as read.
+QByteArray dailyAlarmRecord(const QDateTime &time)
+{
+    NetRecord r(3, 50, time);
+    r.real(8, 750.0f);    // volume at working conditions
+    r.real(12, 2000.0f);  // volume at standard conditions
+    r.byte(19, 2);        // alarms
+    r.integer(20, 5);     // situation, 64 bits
+    r.integer(24, 0);
+    r.flagged(28, 18.5f); // differential pressure
+    r.flagged(32, 5.25f); // pressure
+    r.flagged(36, 4.0f);  // temperature
+    r.flagged(40, 0.6875f); // density
+    r.integer(44, 8725);  // duration, whole seconds
+    return r.sealed();
+}
+
 QStringList linesOf(const QByteArray &text)
 {
     return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -165,15 +205,17 @@ QStringList linesOf(const QByteArray &text)
 namespace {
 
 // The computer of this section on the emulated device of this protocol, address
-// and firmware, serving its fixed archive.
-Computer emulated(int number, const QString &type, int firmware, bool tcp, const QStringList &more)
+// and firmware, serving its fixed archive (the type's when none is named).
+Computer emulated(int number, const QString &type, int firmware, bool tcp, const QStringList &more,
+                  const QString &archive = {})
 {
+    const QString served = archive.isEmpty() ? type : archive;
     return {number, type,
             QStringList{QStringLiteral("--protocol"), type, QStringLiteral("--address"), QString::number(number % 1000),
                         QStringLiteral("--firmware"), QString::number(firmware), QStringLiteral("--archive"),
-                        sourceFile(QStringLiteral("archives/%1.txt").arg(type))}
+                        sourceFile(QStringLiteral("archives/%1.txt").arg(served))}
                 + more,
-            tcp};
+            tcp, firmware};
 }
 
 } // namespace
@@ -181,6 +223,30 @@ Computer emulated(int number, const QString &type, int firmware, bool tcp, const
 Computer mirelda(const QStringList &more) { return emulated(1, QStringLiteral("mirelda"), 30, false, more); }
 Computer tarvenix(const QStringList &more) { return emulated(2, QStringLiteral("tarvenix"), 20, false, more); }
 Computer cosvari(const QStringList &more) { return emulated(1005, QStringLiteral("cosvari"), 30, true, more); }
+Computer mirelda45(const QStringList &more)
+{
+    return emulated(3, QStringLiteral("mirelda"), 45, false, QStringList{QStringLiteral("--little-endian")} + more,
+                    QStringLiteral("mirelda45"));
+}
+Computer mireldaEeprom(const QStringList &more)
+{
+    return emulated(4, QStringLiteral("mirelda"), 30, false, QStringList{QStringLiteral("--eeprom")} + more,
+                    QStringLiteral("eeprom"));
+}
+// Both speak the Mirelda protocol; the configuration names their type.
+Computer delvane(const QStringList &more)
+{
+    Computer computer = emulated(5, QStringLiteral("mirelda"), 30, false, QStringList{QStringLiteral("--delvane")} + more,
+                                 QStringLiteral("delvane"));
+    computer.type = QStringLiteral("delvane");
+    return computer;
+}
+Computer pendrel(const QStringList &more)
+{
+    Computer computer = emulated(6, QStringLiteral("mirelda"), 30, false, more);
+    computer.type = QStringLiteral("pendrel");
+    return computer;
+}
 
 void ChainTest::SetUp()
 {
@@ -250,8 +316,8 @@ void ChainTest::writeConfiguration(const std::vector<Computer> &computers, const
             ports += QStringLiteral("com%1=%2\n").arg(com).arg(addresses[i]);
             sections += QStringLiteral("com=%1\nconnect=DIRECT\n").arg(com);
         }
-        if (c.type == QLatin1String("mirelda") || c.type == QLatin1String("cosvari"))
-            sections += QStringLiteral("nVersPO=30\n");
+        if (c.firmware > 0 && c.type != QLatin1String("tarvenix"))
+            sections += QStringLiteral("nVersPO=%1\n").arg(c.firmware);
     }
     for (int i = 0; i < callingIn; ++i)
         sections += QStringLiteral("[qor%1]\nname=Выезд %2\n").arg(kFirstSerial + std::uint32_t(i)).arg(i + 1);
@@ -336,20 +402,29 @@ bool ChainTest::requestEnded(int number, char letter) const
     return ended_.contains(request);
 }
 
-void ChainTest::startCallingIn(int devices, int messages)
+void ChainTest::startCallingIn(int devices, int messages, bool events)
 {
     for (int i = 0; i < devices; ++i) {
         callingin::DeviceSettings settings;
         settings.port = serverPort_;
         settings.header = DevicePacket::Header{45, 26, 0, kFirstSerial + std::uint32_t(i), 7};
-        settings.kinds = "dr";
+        settings.kinds = events ? "drLua" : "dr";
         settings.messages = messages;
         settings.interval = 0ms;
         settings.replyTimeout = 5s;
         settings.sendLimit = 10;
         settings.clock = [sent = 0]() mutable { return kFirstMessageAt.addSecs(3600 * sent++); };
         settings.record = [i](char letter, const QDateTime &time) -> std::optional<QByteArray> {
-            return letter == 'd' ? dailyRecord(time, i) : hourlyRecord(time, i);
+            switch (letter) {
+            case 'd':
+                return dailyRecord(time, i);
+            case 'r':
+                return hourlyRecord(time, i);
+            }
+            // Events come with the first message only.
+            if (time != kFirstMessageAt)
+                return std::nullopt;
+            return letter == 'a' ? alarmRecord(time, i) : letter == 'u' ? interventionRecord(time) : dailyAlarmRecord(time);
         };
         callingIn_.push_back(std::make_unique<callingin::CallingInDevice>(settings));
         callingIn_.back()->start();

@@ -32,12 +32,24 @@ struct Computer {
     QString type;          // [qor<N>] type
     QStringList emulator;  // deviceemu arguments beside --pty or --tcp
     bool tcp = false;
+    int firmware = 0;      // [qor<N>] nVersPO of Mirelda-protocol and Cosvari computers
 };
 
 // The three families of the demo: Mirelda protocol 1, Tarvenix 2, Cosvari 1005.
 Computer mirelda(const QStringList &more = {});
 Computer tarvenix(const QStringList &more = {});
 Computer cosvari(const QStringList &more = {});
+// A Mirelda-protocol computer of firmware 45 (section 3) that sends its values low
+// byte first, serving archives/mirelda45.txt.
+Computer mirelda45(const QStringList &more = {});
+// A Mirelda-protocol computer of firmware 30 with its archives in eeprom (section
+// 4), serving archives/eeprom.txt.
+Computer mireldaEeprom(const QStringList &more = {});
+// A Delvane computer of firmware 30 (section 5), serving archives/delvane.txt.
+Computer delvane(const QStringList &more = {});
+// A Pendrel computer of firmware 30 (section 6), serving the records of
+// archives/mirelda.txt.
+Computer pendrel(const QStringList &more = {});
 
 // Calling-in devices numbered by their serials from kFirstSerial on.
 constexpr std::uint32_t kFirstSerial = 20001;
@@ -60,8 +72,10 @@ class ChainTest : public winmsg::test::MessagesTest {
     bool requestEnded(int number, char letter) const;
 
     // Calling-in devices that send `messages` messages an hour apart from
-    // 2024-03-05 10:00, each with the record of its day and of the hour before.
-    void startCallingIn(int devices, int messages);
+    // 2024-03-05 10:00, each with the record of its day and of the hour before;
+    // with `events` the first message also carries an alarm, an intervention and
+    // the alarm summary of the day.
+    void startCallingIn(int devices, int messages, bool events = false);
     bool callingInFinished() const;
 
     // The rows of a live table as the table tool prints them, sorted, without the

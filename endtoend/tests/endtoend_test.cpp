@@ -24,16 +24,23 @@ namespace {
 
 const QString kAdapter = QString::fromUtf16(Caption::Adapter);
 
-// One poll of a computer and where its records end up.
+// One poll of a computer, where its records end up and the golden file of the
+// pipe's rows after it (the table's own when none is named).
 struct Poll {
     char letter;
     QString table;
+    QString golden = {};
+
+    QString goldenName() const { return golden.isEmpty() ? table : golden; }
 };
 
 struct Family {
-    QString name; // also its archive
+    QString name; // also its archive, unless another is named
     int number;
     QList<Poll> polls;
+    QString archive = {};
+
+    QString archiveName() const { return archive.isEmpty() ? name : archive; }
 };
 
 int pipeOf(int number) { return number * 10 + 1; }
@@ -65,6 +72,10 @@ class EndToEnd : public ChainTest {
     {
         return rows(table, pipe) == goldenRows(table, pipe);
     }
+    bool storedAsGolden(const Poll &poll, int pipe) const
+    {
+        return rows(poll.table, pipe) == goldenRows(poll.goldenName(), pipe);
+    }
 };
 
 // The families poll at once, each on its own channel, one request after the other as
@@ -82,7 +93,10 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
           {'a', QStringLiteral("avar")},
           {'u', QStringLiteral("vmesh")},
           {'k', QStringLiteral("cykl")},
-          {'L', QStringLiteral("sutavar")}}},
+          {'L', QStringLiteral("sutavar")},
+          {'s', QStringLiteral("stat")},
+          {'c', QStringLiteral("mgnov")},
+          {'y', QStringLiteral("ident"), QStringLiteral("ident_y")}}},
         {QStringLiteral("tarvenix"),
          2,
          {{'i', QStringLiteral("ident")},
@@ -98,9 +112,26 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
           {'r', QStringLiteral("rour")},
           {'a', QStringLiteral("avar")},
           {'u', QStringLiteral("vmesh")}}},
+        {QStringLiteral("mirelda45"),
+         3,
+         {{'i', QStringLiteral("ident")}, {'d', QStringLiteral("sut38")}, {'h', QStringLiteral("hour1")}}},
+        {QStringLiteral("eeprom"),
+         4,
+         {{'i', QStringLiteral("ident")},
+          {'d', QStringLiteral("sutki")},
+          {'h', QStringLiteral("hour1")},
+          {'b', QStringLiteral("bezop")},
+          {'F', QStringLiteral("gasfxp")}}},
+        {QStringLiteral("delvane"),
+         5,
+         {{'i', QStringLiteral("ident")}, {'d', QStringLiteral("sutki")}, {'h', QStringLiteral("hour1")}}},
+        {QStringLiteral("pendrel"),
+         6,
+         {{'i', QStringLiteral("ident")}, {'d', QStringLiteral("sutki")}, {'h', QStringLiteral("hour1")}},
+         QStringLiteral("mirelda")},
     };
-    startChain({mirelda(), tarvenix(), cosvari()}, 2);
-    startCallingIn(2, 3);
+    startChain({mirelda(), tarvenix(), cosvari(), mirelda45(), mireldaEeprom(), delvane(), pendrel()}, 2);
+    startCallingIn(2, 3, true);
 
     struct Progress {
         int next = 0;
@@ -118,7 +149,7 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
     };
     QElapsedTimer whole;
     whole.start();
-    while (!allPolled() && whole.elapsed() < 50000) {
+    while (!allPolled() && whole.elapsed() < 100000) {
         for (qsizetype f = 0; f < families.size(); ++f) {
             const Family &family = families[f];
             Progress &p = progress[f];
@@ -128,8 +159,8 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
             if (!p.offered) {
                 p.offered = tryOffer(family.number, poll.letter);
                 p.timer.start();
-            } else if (storedAsGolden(poll.table, pipeOf(family.number))) {
-                timings.append({family.name, poll.letter, archiveRecords(family.name, poll.letter),
+            } else if (storedAsGolden(poll, pipeOf(family.number))) {
+                timings.append({family.name, poll.letter, archiveRecords(family.archiveName(), poll.letter),
                                 int(rows(poll.table, pipeOf(family.number)).size()), p.timer.elapsed()});
                 ++p.next;
                 p.offered = false;
@@ -149,13 +180,21 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
 
     ASSERT_TRUE(pumpUntil([this] { return callingInFinished(); }, 20s)) << "the calling-in devices did not finish";
     for (std::uint32_t serial : {kFirstSerial, kFirstSerial + 1}) {
-        EXPECT_TRUE(pumpUntil([&] { return storedAsGolden(QStringLiteral("sut38"), int(serial)); }, 10s)) << serial;
-        EXPECT_TRUE(pumpUntil([&] { return storedAsGolden(QStringLiteral("rour"), int(serial)); }, 10s)) << serial;
+        for (const char *table : {"sut38", "rour", "avar", "vmesh", "sutavar38"})
+            EXPECT_TRUE(pumpUntil([&] { return storedAsGolden(QLatin1String(table), int(serial)); }, 10s))
+                << serial << " " << table;
     }
     std::printf("all polls and calling-in records stored in %lld ms\n", whole.elapsed());
 
-    for (const char *table : {"ident", "sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar"})
+    for (const char *table :
+         {"sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar", "stat", "mgnov", "bezop", "sutavar38", "gasfxp"})
         expectGoldenRows(QLatin1String(table));
+    // The system parameters set the contract hour of the Mirelda-protocol pipe.
+    QStringList identRows = goldenRows(QStringLiteral("ident"));
+    identRows.removeIf([](const QString &row) { return row.startsWith(QLatin1String("11,")); });
+    identRows += goldenRows(QStringLiteral("ident_y"), pipeOf(1));
+    identRows.sort();
+    EXPECT_EQ(rows(QStringLiteral("ident")), identRows);
 }
 
 // The scanner hands its records to the packet buffer, which keeps them while the

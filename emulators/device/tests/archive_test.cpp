@@ -109,13 +109,17 @@ TEST(WireRecord, FollowsTheDeclaredLayout)
 
 // Tarvenix and Cosvari records stamp days with the date, hourly records with the
 // hour and operative records with hour and minute: their values follow at once.
-TEST(WireRecord, TarvenixAndCosvariStampsEndWhereTheirValuesBegin)
+// Short stamps, and from firmware 45 on the year-first stamps of the Mirelda
+// protocol: a day's ends with its hour, an operative record's with its minute
+// (Delvane days keep the six bytes).
+TEST(WireRecord, StampsEndWhereTheirValuesBegin)
 {
     const struct {
         Protocol protocol;
         char letter;
         int firmware;
         QByteArray stamp;
+        bool delvane = false;
     } cases[] = {
         {Protocol::Tarvenix, 'd', 0, QByteArray("\x03\x05\x18", 3)},
         {Protocol::Tarvenix, 'h', 0, QByteArray("\x03\x05\x18\x0d\x1e", 5)},
@@ -123,10 +127,14 @@ TEST(WireRecord, TarvenixAndCosvariStampsEndWhereTheirValuesBegin)
         {Protocol::Cosvari, 'r', 30, QByteArray("\x03\x05\x18\x0d", 4)},
         {Protocol::Cosvari, 'h', 31, QByteArray("\x03\x05\x18\x0d\x1e", 5)},
         {Protocol::Mirelda, 'h', 30, QByteArray("\x03\x05\x18\x0d\x1e\x00", 6)},
+        {Protocol::Mirelda, 'd', 45, QByteArray("\x18\x03\x05\x0d", 4)},
+        {Protocol::Mirelda, 'h', 45, QByteArray("\x18\x03\x05\x0d\x1e", 5)},
+        {Protocol::Mirelda, 'd', 45, QByteArray("\x18\x03\x05\x0d\x1e\x00", 6), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.letter);
-        const DeviceIdentity device{c.protocol, 5, c.firmware, 1};
+        DeviceIdentity device{c.protocol, 5, c.firmware, 1};
+        device.delvane = c.delvane;
         const QByteArray wire = wireRecord(device, c.letter, {at("2024-03-05T13:30"), QByteArray("\x3c\x77"), false}, 0);
         EXPECT_EQ(wire.left(c.stamp.size() + 2), c.stamp + QByteArray("\x3c\x77"));
     }
@@ -186,12 +194,31 @@ TEST(ArchivePages, IndexReadsStartAtTheIndex)
     EXPECT_EQ(byteAt(latest, 10), 0) << "no cycle archive";
 }
 
-// The generation of each family the descriptions name, as the demo serves them.
-DeviceIdentity describedDevice(const QString &family)
+// Eeprom reads to the second of the security archive and of the gas
+// compositions answer with the run, then the count and the records.
+TEST(ArchivePages, SecondsReadsOfEepromComputersCarryTheRun)
 {
-    if (family == QLatin1String("tarvenix"))
+    for (const auto &[function, letter] : {std::pair{50, 'b'}, std::pair{52, 'F'}}) {
+        SCOPED_TRACE(letter);
+        DeviceModel device({Protocol::Mirelda, 5, 30, 1, false, true, true});
+        device.archives().generate(letter, at("2024-03-05T08:00"), ArchiveStep{0, 3600}, 2);
+        const QByteArray page =
+            device.answer({frame({0xAA, 5, 20, function, 1, 0, 3, 1, 24, 0, 0, 0, 12, 31, 24, 23, 0xFF, 0xFF})})
+                .value_or(QByteArray());
+        ASSERT_GT(page.size(), 12);
+        EXPECT_EQ(byteAt(page, 4), 0x01) << "run 1";
+        EXPECT_EQ(byteAt(page, 5), 2) << "records";
+        EXPECT_EQ(page.mid(7, 4), QByteArray("\x03\x05\x18\x08", 4)) << "the first record's stamp";
+    }
+}
+
+// The generation of each family the descriptions name, as the demo serves them.
+DeviceIdentity describedDevice(const RecordDescription &description)
+{
+    if (description.family == QLatin1String("tarvenix"))
         return {Protocol::Tarvenix, 5, 20, 1};
-    return {family == QLatin1String("cosvari") ? Protocol::Cosvari : Protocol::Mirelda, 5, 30, 1};
+    return {description.family == QLatin1String("cosvari") ? Protocol::Cosvari : Protocol::Mirelda, 5,
+            std::max(30, description.fromFirmware), 1, description.family == QLatin1String("delvane")};
 }
 
 // A float of a record, most significant byte first or not, without its mark bits.
@@ -211,7 +238,7 @@ TEST(GeneratedRecords, EveryDescriptionFitsItsDevicesRecords)
     for (const RecordDescription &description : recordDescriptions()) {
         for (const QChar letter : description.letters) {
             SCOPED_TRACE(qPrintable(description.family + QLatin1Char(' ') + letter));
-            const DeviceIdentity device = describedDevice(description.family);
+            const DeviceIdentity device = describedDevice(description);
             DeviceModel model(device);
             model.archives().generate(letter.toLatin1(), at("2024-03-01T00:00"), ArchiveStep{0, 3600}, 1);
             const ArchiveRecord &record = model.archives().records(letter.toLatin1()).front();

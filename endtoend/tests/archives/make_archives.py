@@ -29,6 +29,34 @@ the scanner turns them round). Stamp: month, day, year-2000, hour, minute, secon
   The value's flag bits are the two lowest bits of the float's least
   significant byte: both set = a good value.
 
+Mirelda protocol, firmware 45, a computer that sends its values least
+significant byte first.
+  daily 'd', 54 bytes: stamp year-2000, month, day, hour = the start of the
+    stretch; 4 volume, 8 differential pressure, 12 pressure, 16 temperature,
+    20 density, 24 volume at standard conditions, 28 at working conditions,
+    32 and 36 alarm durations (bits 0-16 whole seconds, bit 31 half a second),
+    40 counter (integer), 44 its rest (float), 48 archive index, 52 number of
+    alarms (16 bits).
+  operative 'h', 26 bytes: stamp year-2000, month, day, hour, minute; 5 length
+    in minutes, 6 volume, 10 differential pressure, 14 pressure,
+    18 temperature, 22 density.
+
+The eeprom computer (Mirelda protocol, firmware 30) sends the records of the
+firmware-30 computer, each with its CRC, and its security records 'b', 20
+bytes: the stamp, 6 run, 7 channel, 8 code (16 bits, least significant byte
+first), 10 and 11 two more codes, 12 the operator's name (four characters),
+16..19 not used; and its gas compositions 'F', 114 bytes: the stamp, then
+from 6 on 23 floats (least significant byte first, flag bits as the other
+values): CH4, N2, CO2, C2H6, C3H8, H2O, H2S, H2, CO, O2, iC4H10, nC4H10,
+iC5H12, nC5H12, C6..C10, He, Ar, the heat of combustion and the density;
+98..113 not used.
+
+Delvane, firmware 30 (floats most significant byte first): daily 'd' and
+operative 'h', 30 bytes: the stamp, 6 end hour (bit 7 next day), 7 end minute,
+8 end second, 9 not used, 10 volume, 14 differential pressure, 18 pressure,
+22 temperature, 26 density; bit 0 of the float's least significant byte set =
+a good value.
+
 Tarvenix, first generation (floats least significant byte first).
   daily 'd', 27 bytes: stamp month, day, year-2000; 3 volume, 7 volume at
     standard conditions (not stored), 11 differential pressure, 15 pressure,
@@ -148,6 +176,45 @@ DAILY_ALARMS = [
 ]
 
 
+# Days of the computer of firmware 45 from 2024-03-01 on (the last eight of
+# DAYS): its counter reading, the archive index of the record, and on 2024-03-04
+# two alarms that lasted 8725.5 s.
+COUNTER_45 = 123456
+FIRST_INDEX_45 = 1000
+ALARM_DAY_45 = 3
+
+
+# Security events of the eeprom computer: time, run, channel, code, two more
+# codes, the operator's name; the first lies before the archives' start.
+SECURITY = [
+    (datetime(2024, 2, 29, 8, 0, 0), 1, 0, 3, 0, 0, 'OPER'),
+    (datetime(2024, 3, 5, 9, 14, 10), 1, 2, 260, 1, 0, 'OPER'),
+    (datetime(2024, 3, 5, 9, 20, 0), 0, 0, 17, 0, 2, 'ADMN'),
+]
+
+
+# Gas compositions of the eeprom computer (per cent, the heat of combustion in
+# MJ/m3 and the density): the first lies before the archives' start; in the
+# last the CO2 reading is at its limit and the H2S reading failed.
+GAS_COMPONENTS = ['ch4', 'n2', 'co2', 'c2h6', 'c3h8', 'h2o', 'h2s', 'h2', 'co', 'o2', 'ic4h10', 'nc4h10',
+                  'ic5h12', 'nc5h12', 'c6', 'c7', 'c8', 'c9', 'c10', 'he', 'ar', 'heat', 'density']
+GAS = [
+    (datetime(2024, 2, 29, 12, 0, 0), [92.0, 1.5, 0.75, 3.5, 1.0] + [0.0] * 5
+     + [0.25, 0.375, 0.0625, 0.0625, 0.03125, 0.0, 0.0, 0.0, 0.0, 0.015625, 0.0, 38.25, 0.6875], {}),
+    (datetime(2024, 3, 5, 8, 0, 0), [92.5, 1.25, 0.75, 3.5, 1.0] + [0.0] * 5
+     + [0.25, 0.375, 0.0625, 0.0625, 0.03125, 0.0, 0.0, 0.0, 0.0, 0.015625, 0.0, 38.25, 0.6875], {}),
+    (datetime(2024, 3, 5, 14, 0, 0), [92.25, 1.25, 1.0, 3.5, 1.0, 0.0, 0.0078125, 0.0, 0.0, 0.0,
+                                      0.25, 0.375, 0.0625, 0.0625, 0.03125, 0.0, 0.0, 0.0, 0.0, 0.015625, 0.0,
+                                      38.125, 0.6875], {2: FAILING, 6: BAD}),
+]
+
+
+def packed_duration(seconds):
+    """Whole seconds in bits 0-16, half a second more in bit 31."""
+    whole = int(seconds)
+    return whole | (1 << 31 if seconds > whole else 0)
+
+
 def read_layouts():
     """(family, letter) -> (floats most significant byte first, [(name, kind)])."""
     layouts = {}
@@ -179,6 +246,11 @@ def content(family, letter, start, end, values, mark=(GOOD, GOOD, GOOD, GOOD)):
             out += bytes([int((end - start).total_seconds()) // 60])
         elif kind == 'byte':
             out += bytes([values[name]])
+        elif kind == 'text':
+            out += values[name].encode('ascii').ljust(4)[:4]
+        elif kind in ('int', 'word'):
+            width = 4 if kind == 'int' else 2
+            out += (values[name] & (1 << 8 * width) - 1).to_bytes(width, 'big' if big_endian else 'little')
         elif kind == 'float':
             out += plain(values[name], big_endian)
         else:
@@ -215,13 +287,20 @@ def hours(family, letter):
             for i, (hour, *values) in enumerate(HOURS)]
 
 
-def mirelda():
-    lines = ['# Mirelda protocol, firmware 30: daily stretches from the contract hour 10:00 to',
-             '# 10:00 of the next day; operative and hourly records of one hour.']
+def mirelda_days():
+    """Daily stretches of firmware 30 from the contract hour."""
+    lines = []
     for i, (day, *values) in enumerate(DAYS):
         start = day + timedelta(hours=CONTRACT_HOUR)
         lines.append(line('d', start, content('mirelda', 'd', start, start + timedelta(days=1), measured(values),
                                               marks(DAY_MARKS, i))))
+    return lines
+
+
+def mirelda():
+    lines = ['# Mirelda protocol, firmware 30: daily stretches from the contract hour 10:00 to',
+             '# 10:00 of the next day; operative and hourly records of one hour.']
+    lines += mirelda_days()
     lines += hours('mirelda', 'h') + hours('mirelda', 'r')
     for i, (start, *values) in enumerate(CYCLES):
         lines.append(line('k', start, content('mirelda', 'k', start, start + timedelta(minutes=10), measured(values),
@@ -230,6 +309,46 @@ def mirelda():
         lines.append(line('L', start, bytes(end) + plain(volume, True) + plain(working, True)
                           + struct.pack('>iii', total, first, second)))
     return lines + events('mirelda')
+
+
+def mirelda45():
+    lines = ['# Mirelda protocol, firmware 45, values low byte first: daily stretches from the',
+             '# contract hour 10:00 with the totals of the day; operative records of 60 minutes.']
+    for i, (day, *values) in enumerate(DAYS[2:]):
+        start = day + timedelta(hours=CONTRACT_HOUR)
+        alarm = i == ALARM_DAY_45
+        fields = dict(measured(values), working=values[0] / 32,
+                      alarm=packed_duration(8725.5) if alarm else 0, alarm1=0,
+                      counter=COUNTER_45 + 100 * i, counterrest=0.5, index=FIRST_INDEX_45 + i,
+                      alarms=2 if alarm else 0)
+        lines.append(line('d', start, content('mirelda45', 'd', start, start + timedelta(days=1), fields,
+                                              marks(DAY_MARKS, i + 2))))
+    return lines + hours('mirelda45', 'h')
+
+
+def eeprom():
+    lines = ['# Mirelda protocol, firmware 30, archives in eeprom: the days and hours of the',
+             '# computer of mirelda.txt, its gas compositions and its security archive.']
+    lines += mirelda_days() + hours('mirelda', 'h')
+    for time, values, odd in GAS:
+        fields = dict(zip(GAS_COMPONENTS, values), spare1=0, spare2=0, spare3=0, spare4=0)
+        lines.append(line('F', time, content('mirelda', 'F', time, time, fields,
+                                             [odd.get(i, GOOD) for i in range(len(GAS_COMPONENTS))])))
+    return lines + [line('b', time, content('mirelda', 'b', time, time, {
+        'run': run, 'channel': channel, 'code': code, 'extra1': extra1, 'extra2': extra2, 'name': name, 'spare': 0}))
+        for time, run, channel, code, extra1, extra2, name in SECURITY]
+
+
+def delvane():
+    lines = ['# Delvane, firmware 30: the days and hours of the computer of mirelda.txt in its',
+             '# own records.']
+    for i, (day, *values) in enumerate(DAYS):
+        start = day + timedelta(hours=CONTRACT_HOUR)
+        lines.append(line('d', start, content('delvane', 'd', start, start + timedelta(days=1),
+                                              dict(measured(values), spare=0), marks(DAY_MARKS, i))))
+    return lines + [line('h', hour, content('delvane', 'h', hour, hour + timedelta(hours=1),
+                                            dict(measured(values), spare=0), marks(HOUR_MARKS, i)))
+                     for i, (hour, *values) in enumerate(HOURS)]
 
 
 def tarvenix():
@@ -244,7 +363,8 @@ def cosvari():
 
 
 def main():
-    for name, lines in (('mirelda', mirelda()), ('tarvenix', tarvenix()), ('cosvari', cosvari())):
+    for name, lines in (('mirelda', mirelda()), ('mirelda45', mirelda45()), ('eeprom', eeprom()),
+                        ('delvane', delvane()), ('tarvenix', tarvenix()), ('cosvari', cosvari())):
         with open(os.path.join(HERE, f'{name}.txt'), 'w') as out:
             out.write('# Written by make_archives.py.\n' + '\n'.join(lines) + '\n')
 
