@@ -27,14 +27,14 @@ bool isController(const ViewerState &state)
 void dayPeriod(ViewerState &state)
 {
     ViewPeriodState &view = state.view;
-    view.PeriodStart = QDateTime(QDate(view.SelYear, view.SelMonth, view.SelDay), state.pipe.ContractHour);
+    view.PeriodStart = QDateTime(QDate(view.SelYear, view.SelMonth, view.SelDay), state.context.ContractHour);
     view.PeriodEnd = view.PeriodStart.addDays(1);
 }
 
 void monthPeriod(ViewerState &state)
 {
     ViewPeriodState &view = state.view;
-    view.PeriodStart = QDateTime(QDate(view.SelYear, view.SelMonth, 1), state.pipe.ContractHour);
+    view.PeriodStart = QDateTime(QDate(view.SelYear, view.SelMonth, 1), state.context.ContractHour);
     view.PeriodEnd = view.PeriodStart.addMonths(1);
 }
 

@@ -40,18 +40,20 @@ struct PipeContext {
     bool IpServ = false;     // read: a pipe of a calling-in computer, set by the selection
     int OpStFxp = 0;         // read: [qor<N>] OpStFXP, set by the selection
     QString CalcStandardText; // the selection's [qor<N>] AlgStr, unless the algorithm names one
-    QString CurPipeIdText;    // the key the ident row is found by
+    // The flow computer as the views filter by it (alone for a pipe served by the
+    // network server).
+    QString CurPipeIdText;
     QString CurComputerName;  // [qor<N>] name
-    QString CurPipeName;      // ident NameNit
+    QString CurPipeName;      // ident NameNit, or an object's caption (16 characters)
     QString MeterTypeText, FactoryNumberText, ComplexNameText, FirmwareVersionText, OrganisationText;
     // The archive format version before the last firmware change; 0: none.
     int OldFirmwareVersion = 0;
     // The gas day of the last configuration change and its hour; invalid: none known.
     QDate ConfigChangeDate;
     int ConfigChangeHour = 0;
-    QTime ContractHour; // ident KontrH
-    int PollPeriodMinutes = 60;
-    std::chrono::minutes PollPeriod{60};
+    // The start of the gas day: KontrH of the first ident row, then of the pipe.
+    QTime ContractHour;
+    std::chrono::minutes PollPeriod{60}; // an object's: its own period
     int DataSubtype = 0;
     int MeterKind = 0; // 0 orifice, 1 counter, 2 averaging pitot tube
     bool Condensate = false;

@@ -104,12 +104,12 @@ PipeSelection::Outcome PipeSelection::MyList1Change(int nodeIndex)
 
     pipe.ObjectSelected = node.record.members.size() != 1;
     if (pipe.ObjectSelected) {
-        pipe.CurPipeName = node.caption.left(TNodeRec::kMaxNameLength);
-        pipe.PollPeriod = kObjectPollMinutes;
+        context.CurPipeName = node.caption.left(TNodeRec::kMaxNameLength);
+        context.PollPeriod = std::chrono::minutes(kObjectPollMinutes);
     }
 
     const Located located = locateIdent(ipServ, [&](const tables::Table &ident) {
-        pipe.ContractHour = ident.field("KontrH").asTime();
+        context.ContractHour = ident.field("KontrH").asTime();
         context.Condensate = ident.field("Kondens").asInt() == 1;
         if (ident.hasField("QminA"))
             context.QminAOption = ident.field("QminA").asInt() == 1;
@@ -118,12 +118,12 @@ PipeSelection::Outcome PipeSelection::MyList1Change(int nodeIndex)
         setUnitTexts(ident, state_.Language, context);
     });
     if (!located.found)
-        pipe.ContractHour = kDefaultContractHour;
+        context.ContractHour = kDefaultContractHour;
     else if (context.DataVersion != 37)
         context.B65Flag = false;
     // The views that do not set the day's bounds themselves filter by the new pipe's hour.
-    state_.view.DayStartTime = pipe.ContractHour;
-    state_.view.DayEndTime = pipe.ContractHour;
+    state_.view.DayStartTime = context.ContractHour;
+    state_.view.DayEndTime = context.ContractHour;
     return located.found ? Outcome::Selected : Outcome::NotFound;
 }
 
@@ -150,17 +150,17 @@ void PipeSelection::IfTv()
 {
     PipeSelectionState &pipe = state_.pipe;
     PipeContext &context = state_.context;
-    pipe.CurPipeIdText = QString::number(context.IpServ ? pipe.CurPipeId / 10 : pipe.CurPipeId);
+    context.CurPipeIdText = QString::number(context.IpServ ? pipe.CurPipeId / 10 : pipe.CurPipeId);
     try {
         if (!varpel_.exists(QStringLiteral("Ident")))
             return;
         tables::Table ident = varpel_.open(QStringLiteral("Ident"));
-        if (!ident.locate("N_QorNit", pipe.CurPipeIdText.toInt()))
+        if (!ident.locate("N_QorNit", context.CurPipeIdText.toInt()))
             return;
         context.DeviceFamily = FamilyCode(ident.field("TypeTV").asInt());
         setUnitTexts(ident, state_.Language, context);
     } catch (const tables::Error &error) {
-        qCWarning(lcViewer).noquote() << "the ident row of" << pipe.CurPipeIdText << "is not read:" << error.message();
+        qCWarning(lcViewer).noquote() << "the ident row of" << context.CurPipeIdText << "is not read:" << error.message();
     }
 }
 
@@ -171,7 +171,7 @@ PipeSelection::Located PipeSelection::locateIdent(bool ipServ,
 {
     PipeSelectionState &pipe = state_.pipe;
     const int key = pipe.CurPipeId;
-    pipe.CurPipeIdText = QString::number(ipServ ? key / 10 : key);
+    state_.context.CurPipeIdText = QString::number(ipServ ? key / 10 : key);
     pipe.CurLineText = ipServ ? QString::number(key % 10) : QString();
     Located located;
     try {
@@ -197,14 +197,13 @@ void PipeSelection::clearPipeContext()
 {
     PipeSelectionState &pipe = state_.pipe;
     pipe.CurPipeId = 0;
-    pipe.CurPipeIdText.clear();
     pipe.CurLineText.clear();
     pipe.ObjectSelected = false;
-    pipe.CurPipeName.clear();
-    pipe.PollPeriod = 0;
     const UiLanguage language = state_.context.Language;
+    const QTime contractHour = state_.context.ContractHour;
     state_.context = PipeContext();
     state_.context.Language = language;
+    state_.context.ContractHour = contractHour;
 }
 
 } // namespace qm::viewer

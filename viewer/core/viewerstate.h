@@ -37,15 +37,10 @@ struct PipeSelectionState {
     int CurNodeIndex = 0;
     // The selected pipe, or an object's first member.
     int CurPipeId = 0;
-    // The flow computer as the views filter by it, and the run of a pipe served by
-    // the network server.
-    QString CurPipeIdText;
+    // The run of a pipe served by the network server (the flow computer's text
+    // that the views filter by is the context's CurPipeIdText).
     QString CurLineText;
     bool ObjectSelected = false;
-    QString CurPipeName; // an object's caption, 16 characters at most
-    int PollPeriod = 0;  // an object's period in minutes
-    // The start of the gas day: KontrH of the first ident row, then of the pipe.
-    QTime ContractHour;
 };
 
 // The view shown in the right pane and its period.

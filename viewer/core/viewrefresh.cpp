@@ -58,7 +58,7 @@ void ViewRunner::WM_DATA_STORED(std::uint32_t wParam, std::uint32_t lParam)
 
 void ViewRunner::Timer1Timer()
 {
-    const QString &pipeText = state_.pipe.CurPipeIdText;
+    const QString &pipeText = state_.context.CurPipeIdText;
     if (pipeText.isEmpty() && !called(window_.liveQueryOpen))
         return;
     ViewPeriodState &view = state_.view;
@@ -84,7 +84,7 @@ void ViewRunner::Mess_Time(char kind, std::int32_t pipeKey)
     }
     ViewPeriodState &view = state_.view;
     view.RefreshRunning = true;
-    const bool shownPipe = !state_.pipe.CurPipeIdText.isEmpty() && state_.pipe.CurPipeIdText.toInt() == pipeKey;
+    const bool shownPipe = !state_.context.CurPipeIdText.isEmpty() && state_.context.CurPipeIdText.toInt() == pipeKey;
     if (view.CurDataKind != 'x' && view.CurDataKind != 0 && kind == view.CurDataKind && shownPipe)
         runView(rerunOnNotice(kind, instantViewOf(view), state_.settings.WorkstationMode));
     if (called(window_.operWindowOpen)) {

@@ -31,7 +31,7 @@ void RangeDialogs::AskDayRange(QDateTime &start, QDateTime &end)
 void RangeDialogs::AskPeriodRange(QDateTime &start, QDateTime &end)
 {
     state_.view.RangeNotAsked = false;
-    const QTime contractHour = state_.pipe.ContractHour;
+    const QTime contractHour = state_.context.ContractHour;
     dialog_.setBounds(QDateTime(start.date(), contractHour), QDateTime(end.date(), contractHour));
     dialog_.setHoursShown(true);
     dialog_.DialogRangeFrom = start;

@@ -1,5 +1,7 @@
 #include "viewer/mainwindow/tarvenixform.h"
 
+#include "viewer/reports/nitident.h"
+
 #include "common/autoreport.h"
 #include "common/captions.h"
 #include "common/messages.h"
@@ -13,6 +15,7 @@
 #include "viewer/core/requestfile.h"
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/texts.h"
+#include "viewer/reports/nitident.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -60,6 +63,10 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
       ini_(tarvenix::Tarvenix::forReader(tarvenix::Reader::Viewer)),
       databases_(Databases::fromSettings(ini_.snapshot()))
 {
+    if (!options_.identifier) {
+        ownIdentifier_ = std::make_unique<NitIdent>(databases_.varpel);
+        options_.identifier = ownIdentifier_.get();
+    }
     selection_ = std::make_unique<PipeSelection>(state_, databases_.varpel,
                                                  ombrel::Ombrel::forReader(ombrel::Reader::Viewer),
                                                  options_.identifier);
@@ -270,7 +277,7 @@ void TTarvenix::readIdent()
     state_.pipe.IdentMissing = start.identMissing;
     if (start.identMissing)
         return;
-    state_.pipe.ContractHour = start.contractHour;
+    state_.context.ContractHour = start.contractHour;
     ViewPeriodState &view = state_.view;
     view.calendarDate = start.calendarDate;
     view.SelYear = start.calendarDate.year();

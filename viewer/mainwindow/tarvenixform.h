@@ -53,8 +53,7 @@ class TTarvenix : public QMainWindow {
         Clock clock = [] { return QDateTime::currentDateTime(); };
         // How the Objects and request files are tried while another program holds them.
         recordfile::HeldFile::Retry fileRetry{};
-        // Reads the selected pipe's identification; none: the selection sets the
-        // context by itself.
+        // Reads the selected pipe's identification; none: the live ident table's.
         PipeIdentifier *identifier = nullptr;
         // Opens the about box's e-mail links; none: the desktop's handler.
         DesktopOpener *opener = nullptr;
@@ -147,6 +146,8 @@ class TTarvenix : public QMainWindow {
 
     ViewerState state_;
     Options options_;
+    // The identification the program reads when the caller gives none.
+    std::unique_ptr<PipeIdentifier> ownIdentifier_;
     tarvenix::Tarvenix ini_;
     Databases databases_;
     std::unique_ptr<PipeSelection> selection_;

@@ -147,7 +147,7 @@ void TTarvenix::applyMenuRules()
     state_.view.CurDataKind = kindForFamily(state_.view.CurDataKind, context.DeviceFamily);
     const int key = state_.pipe.CurPipeId;
     StatusPanel0->setText(pipeStatusText(context.DeviceFamily, key / 10, key % 10, context.FlowmeterAbbr, context.DataVersion,
-                                         context.BoardModel, state_.pipe.CurPipeName));
+                                         context.BoardModel, state_.context.CurPipeName));
 }
 
 void TTarvenix::ClList2()

@@ -71,8 +71,7 @@ void readDevice(PipeContext &c, const tables::Table &row)
     c.CurPipeName = row.field(u"NameNit").asString().left(16);
     c.DeviceFamily = static_cast<FamilyCode>(device.family);
     const int period = integerField(row, "Period").value_or(0);
-    c.PollPeriodMinutes = period == 0 ? 60 : period;
-    c.PollPeriod = std::chrono::minutes(c.PollPeriodMinutes);
+    c.PollPeriod = std::chrono::minutes(period == 0 ? 60 : period);
     c.DataSubtype = typDan % 10;
     c.DataVersion = device.dataVersion;
     c.CalcMethod = integerField(row, "Rasch").value_or(0) & 0xFF;

@@ -42,7 +42,7 @@ class ViewerPeriodCaption : public testing::Test {
         state.Language = language;
         state.texts = InitLanguageTexts(language);
         state.context.DeviceFamily = family;
-        state.pipe.ContractHour = QTime(10, 0);
+        state.context.ContractHour = QTime(10, 0);
         state.view.DayMode = dayMode;
         state.view.MonthMode = !dayMode;
         state.view.SelYear = 2025;

@@ -83,12 +83,12 @@ TEST_F(ViewerSelection, OrdinaryAndNetworkPipesFindTheirIdentRows)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
-        state.pipe.ContractHour = QTime(23, 0);
+        state.context.ContractHour = QTime(23, 0);
         EXPECT_EQ(select.MyList1Change(nodeOf(c.key)), c.outcome);
         EXPECT_EQ(state.pipe.CurPipeId, c.key);
-        EXPECT_EQ(state.pipe.CurPipeIdText, QLatin1String(c.pipeIdText));
+        EXPECT_EQ(state.context.CurPipeIdText, QLatin1String(c.pipeIdText));
         EXPECT_EQ(state.pipe.CurLineText, QLatin1String(c.lineText));
-        EXPECT_EQ(state.pipe.ContractHour, c.contractHour);
+        EXPECT_EQ(state.context.ContractHour, c.contractHour);
         EXPECT_FALSE(state.pipe.ObjectSelected);
         EXPECT_EQ(identifier.seenPipes.back(), c.key) << "the identification reads the selected pipe";
     }
@@ -102,7 +102,7 @@ TEST_F(ViewerSelection, TheFirstFilterAfterASwitchStartsAtTheNewPipesContractHou
     ASSERT_EQ(select.MyList1Change(nodeOf(101)), PipeSelection::Outcome::Selected);
     const QDate day(2025, 6, 14);
     const SqlFilter filter = FilterPipeDays(state.pipe.CurPipeId, day, day,
-                                            {state.view.DayStartTime, state.view.DayEndTime, state.pipe.ContractHour});
+                                            {state.view.DayStartTime, state.view.DayEndTime, state.context.ContractHour});
     ASSERT_TRUE(filter.bounds());
     EXPECT_EQ(filter.bounds()->from, QDateTime(day, QTime(8, 0)));
 }
@@ -114,13 +114,13 @@ TEST_F(ViewerSelection, ObjectsSelectTheirFirstMemberAndAnEmptyOneNothing)
     EXPECT_EQ(select.MyList1Change(station), PipeSelection::Outcome::Selected);
     EXPECT_EQ(state.pipe.CurPipeId, 101);
     EXPECT_TRUE(state.pipe.ObjectSelected);
-    EXPECT_EQ(state.pipe.CurPipeName, QStringLiteral("Станция Северная"));
-    EXPECT_EQ(state.pipe.PollPeriod, 60);
+    EXPECT_EQ(state.context.CurPipeName, QStringLiteral("Станция Северная"));
+    EXPECT_EQ(state.context.PollPeriod, std::chrono::minutes(60));
 
     const int empty = addObject(QStringLiteral("Пустой"), {});
     EXPECT_EQ(select.MyList1Change(empty), PipeSelection::Outcome::NoMembers);
     EXPECT_EQ(state.pipe.CurPipeId, 0);
-    EXPECT_TRUE(state.pipe.CurPipeIdText.isEmpty());
+    EXPECT_TRUE(state.context.CurPipeIdText.isEmpty());
     EXPECT_FALSE(state.pipe.ObjectSelected);
     EXPECT_EQ(state.context.DataVersion, 0) << "nothing of the earlier pipe stays";
 }

@@ -43,7 +43,7 @@ class RefreshTest : public testing::Test {
     RefreshTest() : runner(state, views.routines, window)
     {
         state.pipe.CurPipeId = 72543;
-        state.pipe.CurPipeIdText = QStringLiteral("72543");
+        state.context.CurPipeIdText = QStringLiteral("72543");
         state.view.calendarDate = QDate(2025, 6, 15);
         state.view.SelYear = 2025;
         state.view.SelMonth = 6;
@@ -126,8 +126,8 @@ TEST_F(ViewerRerun, NoticesThatDoNotMatchOrComeAtTheWrongTimeRunNothing)
         const char *what;
         std::function<void(ViewerState &, RefreshWindow &)> before;
     } blocked[] = {
-        {"another pipe", [](ViewerState &s, RefreshWindow &) { s.pipe.CurPipeIdText = QStringLiteral("72542"); }},
-        {"a network pipe's text", [](ViewerState &s, RefreshWindow &) { s.pipe.CurPipeIdText = QStringLiteral("7254"); }},
+        {"another pipe", [](ViewerState &s, RefreshWindow &) { s.context.CurPipeIdText = QStringLiteral("72542"); }},
+        {"a network pipe's text", [](ViewerState &s, RefreshWindow &) { s.context.CurPipeIdText = QStringLiteral("7254"); }},
         {"another kind", [](ViewerState &s, RefreshWindow &) { s.view.CurDataKind = 'a'; }},
         {"a report", [](ViewerState &s, RefreshWindow &) { s.view.ReportBusy = true; }},
         {"a graph", [](ViewerState &s, RefreshWindow &) { s.view.GraphShown = true; }},
@@ -166,7 +166,7 @@ TEST_F(ViewerRerun, TheTimerRefreshesTheShownPipeAndThePollWindowsFollow)
     EXPECT_EQ(state.view.NotifiedPipeId, 72543);
 
     views.ran.clear();
-    state.pipe.CurPipeIdText.clear();
+    state.context.CurPipeIdText.clear();
     runner.Timer1Timer();
     EXPECT_TRUE(views.ran.isEmpty()) << "no pipe and no live query";
     window.liveQueryOpen = [] { return true; };

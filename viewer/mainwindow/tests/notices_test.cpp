@@ -22,7 +22,7 @@ class ViewerNotices : public ViewerWindowTest {
         for (const char *name : {routine::sytki, routine::mgnovP, routine::statpar})
             window->viewRoutines().add(QLatin1String(name), [this, name] { ran.append(QLatin1String(name)); });
         window->state().view.CurDataKind = kind;
-        window->state().pipe.CurPipeIdText = QLatin1String(pipeText);
+        window->state().context.CurPipeIdText = QLatin1String(pipeText);
         return window;
     }
     // Posts WM_DATA_STORED with winmsgtool and lets it arrive.
@@ -73,10 +73,10 @@ TEST_F(ViewerNotices, NoticesWhileBusyOrForANetworkPipeRunNothing)
 
     // A pipe served by the network server: the text holds the serial number alone,
     // the notice its serial number × 10 + run.
-    window->state().pipe.CurPipeIdText = QStringLiteral("512034");
+    window->state().context.CurPipeIdText = QStringLiteral("512034");
     post(1 * 256 + 's', 512034);
     EXPECT_TRUE(ran.isEmpty());
-    window->state().pipe.CurPipeIdText = QStringLiteral("72543");
+    window->state().context.CurPipeIdText = QStringLiteral("72543");
     post(3 * 256 + 's', 7254);
     EXPECT_EQ(ran, QStringList{QStringLiteral("statpar")});
 }
@@ -130,7 +130,7 @@ TEST_F(ViewerNoticesFromTheAdapter, TheAdaptersNoticeRerunsTheShownDailyView)
     QStringList ran;
     window.viewRoutines().add(QLatin1String(routine::sytki), [&ran] { ran.append(QStringLiteral("sytki")); });
     window.state().view.CurDataKind = 'd';
-    window.state().pipe.CurPipeIdText = QStringLiteral("71");
+    window.state().context.CurPipeIdText = QStringLiteral("71");
 
     kalmet.setWorkingDirectory(homePath());
     kalmet.start(program("kalmet"), {});

@@ -31,7 +31,7 @@ TEST_F(ViewerPipeListWindow, ActivationBuildsThePipeListAndSelectsItsFirstPipe)
     EXPECT_EQ(captionsOf(window->pipeTree()),
               (QStringList{QStringLiteral("TV(5)Тр-пр.(1) : Нитка 1"), QStringLiteral("TV(100)Тр-пр.(1) : Север"), QStringLiteral("TV(9)Тр-пр.(1) : Юг")}));
     EXPECT_EQ(window->state().pipe.CurPipeId, 51);
-    EXPECT_EQ(window->state().pipe.CurPipeIdText, QStringLiteral("51"));
+    EXPECT_EQ(window->state().context.CurPipeIdText, QStringLiteral("51"));
 
     window->findChild<QAbstractButton *>(QStringLiteral("rgSortir2"))->click();
     EXPECT_EQ(captionsOf(window->pipeTree()),

@@ -37,7 +37,7 @@ TEST_F(ViewerStartup, TheCalendarStartsOnTheGasDayOfTheContractHour)
         SCOPED_TRACE(time.toString().toStdString());
         const auto window = makeWindow(UiLanguage::Russian, QDateTime(QDate(2024, 3, 5), time));
         EXPECT_FALSE(window->state().pipe.IdentMissing);
-        EXPECT_EQ(window->state().pipe.ContractHour, QTime(10, 0));
+        EXPECT_EQ(window->state().context.ContractHour, QTime(10, 0));
         EXPECT_EQ(window->findChild<QDateEdit *>(QStringLiteral("Kalend"))->date(), day);
         EXPECT_EQ(window->state().view.SelDay, day.day());
         EXPECT_TRUE(window->state().view.DayMode);

@@ -56,7 +56,6 @@ TEST_F(NitIdentTest, EdgeCasesOfTheIdentRowAndTheSection)
     const Case cases[] = {
         {"Period 0 is an hour", 11, {{"Period", 0}}, "",
          [](const PipeContext &c) {
-             EXPECT_EQ(c.PollPeriodMinutes, 60);
              EXPECT_EQ(c.PollPeriod, 60min);
          }},
         {"a day and more is a duration", 11, {{"Period", 1440}}, "",
