@@ -123,6 +123,7 @@ class AlarmDecoder : public Decoder {
         // The pipe's last row is now this one, and the code it held before is remembered.
         context.last.time = *time;
         context.last.value = StoredValue{double(before), before};
+        context.last.isPipeStart = false;
 
         if (code != kRepeatedCode) {
             if (isMirelda(context))

@@ -122,6 +122,7 @@ LastStored emptyTable(const tables::Database &database, const PacketContext &con
         throw tables::Error(tables::ErrorKind::Invalid,
                             QStringLiteral("pipe %1: the configuration date is no date").arg(context.pipeKey));
     last.time = context.start->time();
+    last.isPipeStart = true;
     return last;
 }
 

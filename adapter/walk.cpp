@@ -41,27 +41,34 @@ bool valueMatches(const CheckValue &check, const RecordCursor &record, const Pac
     return false;
 }
 
+// Not stored yet by its time: later than T, or at T when T is the pipe's start.
+template <typename Stamp> bool newerThanLast(const Stamp &record, const Stamp &last, const LastStored &stored)
+{
+    return record > last || (stored.isPipeStart && record == last);
+}
+
 bool isStart(const WalkSpec &walk, const WalkInput &input, const RecordCursor &record, const QDateTime &time)
 {
     const PacketContext &context = *input.context;
     const QDateTime &last = context.last.time;
     const bool bounded = last.isValid();
+    const bool newer = !bounded || newerThanLast(time, last, context.last);
     const bool future = time > input.now.addSecs(walk.marginSeconds);
     switch (walk.kind) {
     case WalkKind::Plain:
-        return !bounded || time > last;
+        return newer;
     case WalkKind::PlainNoFuture:
-        return (!bounded || time > last) && !future;
+        return newer && !future;
     case WalkKind::PlainOnDates:
-        return !bounded || time.date() > last.date();
+        return !bounded || newerThanLast(time.date(), last.date(), context.last);
     case WalkKind::Compared:
         if ((bounded && time < last) || future)
             return false;
-        return !bounded || time > last || !valueMatches(walk.check, record, context);
+        return newer || !valueMatches(walk.check, record, context);
     case WalkKind::Located:
         if ((bounded && time < last) || future)
             return !input.storedAt(time);
-        return !bounded || time > last || !valueMatches(walk.check, record, context);
+        return newer || !valueMatches(walk.check, record, context);
     case WalkKind::All:
     case WalkKind::Index:
         break;

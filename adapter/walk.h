@@ -13,7 +13,8 @@
 // The record walk: a packet usually repeats records that are stored already (the
 // scanner reads from the last stored record on, pages overlap, a failed packet is
 // sent again). The walk finds the first record to store; from there on every
-// record is stored without further checks.
+// record is stored without further checks. While the table holds no row of the
+// pipe, T is the pipe's start and a record stamped with T itself is new.
 namespace qm::adapter {
 
 enum class WalkKind : std::uint8_t {

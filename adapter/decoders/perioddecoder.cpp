@@ -31,6 +31,16 @@ QDateTime pipePeriodEnd(const QDateTime &start, int periodMinutes)
     return QDateTime(start.date(), QTime(hour, minute));
 }
 
+// The record holds the end's time of day under the start's date: an end that
+// would come before the start lies on the next day (23:00 ends at 00:00 of the
+// next day, across month and year ends).
+std::optional<QDateTime> endOnOrAfter(const QDateTime &start, std::optional<QDateTime> end)
+{
+    if (end && *end < start)
+        end = end->addDays(1);
+    return end;
+}
+
 double volumeOf(const VolumeField &field, const RecordCursor &record, const PacketContext &context)
 {
     const double value = record.f32(field.offset);
@@ -122,7 +132,7 @@ std::optional<QDateTime> periodEnd(const PeriodEnd &end, const RecordCursor &rec
     case PeriodEnd::Kind::None:
         return std::nullopt;
     case PeriodEnd::Kind::EndTime:
-        return recordTime(record.bytes(), end.time, QTime());
+        return endOnOrAfter(start, recordTime(record.bytes(), end.time, QTime()));
     case PeriodEnd::Kind::Length:
         return start.addSecs(qint64(record.u8(end.lengthAt)) * 60);
     case PeriodEnd::Kind::PipePeriod:

@@ -40,7 +40,7 @@ struct VolumeField {
 struct PeriodEnd {
     enum class Kind : std::uint8_t {
         None,
-        EndTime,    // the record's date with the end time of `time` (no day added)
+        EndTime,    // the end time of `time`, on the next day when it is before the start
         Length,     // the start plus the minutes in the byte at `lengthAt`
         PipePeriod, // the next multiple of the pipe's period (ident Period) after the start
     };

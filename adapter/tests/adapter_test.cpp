@@ -227,7 +227,7 @@ TEST_F(Kalmet, StartsNoServerWhileOneRunsOrNoComputerCallsIn)
 
 TEST_F(Kalmet, AFailedServerStartIsLoggedAndTheAdapterWorksOn)
 {
-    LogCapture log;
+    LogCapture log(lcAdapter());
     writeComplex("[modules]\nhalvorn=c:\\dispatch\\NoSuchServer.exe -m\n[qor7]\nIPServ=1\n");
     TAdapter adapter(alerts);
     EXPECT_NE(adapter.window().hwnd(), 0u);

@@ -167,7 +167,7 @@ TEST_F(AlarmSending, ASenderThatShowsNoWindowIsGivenUpAtTheDeadline)
     writeSender("echo $$ > '" + QFile::encodeName(pidFile) + "'\nexec sleep 30\n");
     senderOptions.deadline = 300ms;
     configure({}, "Send_Avar=1\n");
-    LogCapture log;
+    LogCapture log(lcAdapter());
     EXPECT_EQ(sendAlarms(alarmRecord(minute(0), 0x82)), PacketIntake::kStored);
     EXPECT_EQ(rowCount(QStringLiteral("avar"), kPipe), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("the alarm sender showed no window within 300 ms")));
@@ -182,7 +182,7 @@ TEST_F(AlarmSending, ASenderThatShowsNoWindowIsGivenUpAtTheDeadline)
 TEST_F(AlarmSending, ASenderThatCannotBeStartedCostsThePacketNothing)
 {
     QFile::remove(QDir(programs).filePath(QStringLiteral("gravik")));
-    LogCapture log;
+    LogCapture log(lcAdapter());
     EXPECT_EQ(sendAlarms(alarmRecord(minute(0), 0x82)), PacketIntake::kStored);
     EXPECT_EQ(rowCount(QStringLiteral("avar"), kPipe), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("the alarm sender Gravik.exe cannot be started")));
@@ -193,7 +193,7 @@ TEST_F(AlarmSending, AFailingFoxProCopyCostsNeitherTheWatchedAlarmsNorTheCounts)
     configure("DBF=1\nDbf_Path=c:\\dbf\n", "Send_Avar=1\nControl_Avar=130\nDBF_Types=a\n");
     // A folder where the copy's file belongs: it can be neither written nor made anew.
     ASSERT_TRUE(QDir().mkpath(dbf::twinPath(adapter->settings().Dbf_Path, QStringLiteral("avar"))));
-    LogCapture log;
+    LogCapture log(lcAdapter());
     EXPECT_EQ(sendAlarms(alarmRecord(minute(0), 0x82) + alarmRecord(minute(1), 0x82)), PacketIntake::kStored);
     EXPECT_TRUE(log.contains(QStringLiteral("its FoxPro copy avar failed")));
     EXPECT_EQ(rowCount(QStringLiteral("avar"), kPipe), 2);

@@ -605,7 +605,7 @@ TEST_F(DailyDecoders, ARecordWithoutAValidDateIsRefusedAndTheOthersAreStored)
     badEnd[6] = char(25); // end hour 25
     QByteArray badDate = stretch(at(2024, 6, 3, 9));
     badDate[0] = char(13); // month 13
-    LogCapture log;
+    LogCapture log(lcAdapter());
 
     EXPECT_EQ(sendPacket('d', 1, 7, stretch(at(2024, 6, 1, 9)) + badEnd + badDate + stretch(at(2024, 6, 4, 9))),
               PacketIntake::kNotStored);

@@ -82,7 +82,7 @@ TEST_F(DailyLegacyFiles, ADamagedFileIsLeftAloneAndTheRowsAreStored)
     QByteArray damaged(27, '\0');
     damaged[0] = char(13);
     writeLegacyFile("s007r1d.624", damaged);
-    LogCapture log;
+    LogCapture log(lcAdapter());
 
     EXPECT_EQ(sendPacket('d', 1, 7, stretch(at(2024, 6, 10, 9), QTime(15, 0), 100, 2, 4, 10, 0.75f)),
               PacketIntake::kStored);
@@ -98,7 +98,7 @@ TEST_F(DailyLegacyFiles, AFileHeldByTheOlderProgramCostsTheMergeOnly)
     ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("tembrin"))));
     const int held = ::open(QFile::encodeName(legacyPath("s007r1d.624")).constData(), O_RDWR | O_CREAT, 0666);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    LogCapture log;
+    LogCapture log(lcAdapter());
 
     EXPECT_EQ(sendPacket('d', 1, 7,
                          stretch(at(2024, 6, 10, 9), QTime(15, 0), 100, 2, 4, 10, 0.75f) +

@@ -175,7 +175,7 @@ TEST_F(FlowBounds, AGranicThatCannotBeReadCostsTheRowNothing)
     ASSERT_TRUE(granic.open(QIODevice::WriteOnly));
     granic.write("not a table at all, but the viewer's half-written file");
     granic.close();
-    LogCapture log;
+    LogCapture log(lcAdapter());
 
     EXPECT_EQ(sendPacket('h', 1, 7, period(at(10, 9), 50)), PacketIntake::kStored);
     EXPECT_EQ(rowsOf(QStringLiteral("hour1"), 71).size(), 1);

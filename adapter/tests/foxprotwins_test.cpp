@@ -192,7 +192,7 @@ TEST_F(FoxProTwin, TheFirstCopyTakesTheRowsOfItsFilter)
 
 TEST_F(FoxProTwin, ATwinThatIsNoTableOrOfAnOlderLayoutIsMadeAnew)
 {
-    LogCapture log;
+    LogCapture log(lcAdapter());
     {
         tables::Table hour1 = open("hour1");
         postHour(hour1, 51, 1, 1.5);
@@ -270,7 +270,7 @@ TEST_F(FoxProTwin, AnIdentTwinWithFewerFieldsIsMadeAnewBeforeItsRowIsPut)
 
 TEST_F(FoxProTwin, AFailingTwinIsLoggedAndStopsNothing)
 {
-    LogCapture log;
+    LogCapture log(lcAdapter());
     QDir(folder("dbf")).removeRecursively();
     QFile blocker(folder("dbf"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -224,7 +224,7 @@ TEST_F(GapFinderTest, ComputersWithoutSectionLoseTheirIdentRowsFoundByName)
 
     // Without ombrel.ini no section can be told missing: the scan ends and keeps every row.
     QFile::remove(inHome(QStringLiteral("ombrel.ini")));
-    LogCapture log;
+    LogCapture log(lcAdapter());
     EXPECT_FALSE(scan->FindHoles());
     EXPECT_EQ(rowCount(QStringLiteral("ident"), 4711), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("the gap scan ended")));
@@ -371,7 +371,7 @@ TEST_F(GapFinderTest, AMissingServerIsStartedAndTheRequestsWaitForItsWindow)
     writeOmbrel("[modules]\nhalvorn=winmsgtool list\n[qor4711]\nIPServ=1\n");
     NetworkServerStart slowStart(100ms);
     TaskSender slowSender(slowStart, setup->ombrel);
-    LogCapture log;
+    LogCapture log(lcAdapter());
     slowSender.send({requestStatics(kSerial, 1)});
     EXPECT_EQ(slowSender.waiting(), 1u);
     ASSERT_TRUE(winmsg::test::pumpUntil([&] { return slowSender.waiting() == 0; }, 5s));

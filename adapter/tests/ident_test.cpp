@@ -321,7 +321,7 @@ TEST_P(MireldaRules, Apply)
         record.setByte(*field, std::uint8_t(value));
     QByteArray bytes = record.bytes();
     bytes.resize(200, '\0');
-    const LogCapture log;
+    const LogCapture log(lcAdapter());
     const std::int32_t answer = identify(bytes);
     if (c.expected.isEmpty()) {
         EXPECT_EQ(answer, -1);

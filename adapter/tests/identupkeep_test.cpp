@@ -129,7 +129,7 @@ TEST_F(FirmwareRise, CopyThatCannotBeMadeCostsThePacketNothing)
 {
     writeOmbrel("[qor5]\ntype=mirelda\nnVersPO=40\n");
     base().remove(QStringLiteral("stat"));
-    const LogCapture log;
+    const LogCapture log(lcAdapter());
     ASSERT_EQ(identify(40), 0);
     EXPECT_TRUE(base().exists(QStringLiteral("identOld")));
     EXPECT_FALSE(base().exists(QStringLiteral("StatOld")));

@@ -137,7 +137,7 @@ TEST_F(Intake, StoresTheRecordsAfterTheLastStoredOneAndTellsTheViewer)
 
 TEST_F(Intake, AnswersWhetherThePacketIsStored)
 {
-    LogCapture log;
+    LogCapture log(lcAdapter());
     // A flow computer without a section in ombrel.ini: dropped, answered as handled.
     EXPECT_EQ(sendPacket('d', 1, 77, day({2025, 6, 1}, 1)), PacketIntake::kStored);
     EXPECT_EQ(notices(), 0u);
@@ -303,7 +303,7 @@ class Holder {
 
 TEST_F(Intake, ABusyTableIsNeverRecreated)
 {
-    LogCapture log;
+    LogCapture log(lcAdapter());
     ASSERT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
     const QString file = base().filePath(QStringLiteral("sutki"));
     {
@@ -330,7 +330,7 @@ class KeepsReserve : public TableRestore {
 
 TEST_F(Intake, ADamagedTableIsMovedAsideAndMadeAnew)
 {
-    LogCapture log;
+    LogCapture log(lcAdapter());
     KeepsReserve reserve;
     setup->store.setRestore(&reserve);
     const QByteArray garbage(4096, '\x5A');
@@ -376,7 +376,7 @@ TEST_F(Intake, NetworkRecordsAreCheckedLoggedAndHandedOn)
     restartAdapter(); // [groups] log is read at start
 
     const QByteArray daily = networkDaily(QDateTime(QDate(2025, 6, 14), QTime(10, 0)));
-    LogCapture log;
+    LogCapture log(lcAdapter());
     EXPECT_EQ(sendNetworkPacket(4321, daily), PacketIntake::kNotStored) << "no network intake yet";
     EXPECT_TRUE(log.contains(QStringLiteral("no network records yet")));
 

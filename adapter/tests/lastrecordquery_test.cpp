@@ -146,7 +146,7 @@ TEST_F(LastRecord, AConfigurationDateOutOfRangeIsCorrectedAndLoggedOncePerSectio
     pipe(0);
     putIdent(61, {{QStringLiteral("TypeTV"), 0}, {QStringLiteral("KontrH"), QTime(9, 0)}});
     writeOmbrel("[qor5]\ncfg_year=15\ncfg_month=14\ncfg_day=10\n[qor6]\ncfg_year=15\ncfg_month=3\ncfg_day=0\n");
-    LogCapture log;
+    LogCapture log(lcAdapter());
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(query('d', 1, 5), seconds({2015, 1, 9}));
         EXPECT_EQ(query('h', 1, 6), seconds({2015, 3, 14}));

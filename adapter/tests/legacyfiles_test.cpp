@@ -252,7 +252,7 @@ TEST_F(LegacyFile, AComputerOfAnotherGroupGrowsTheStaticFile)
 
 TEST_F(LegacyFile, ARunBeyondTheThirdWritesNoStaticRecord)
 {
-    LogCapture log;
+    LogCapture log(lcAdapter());
     PacketContext context = packet('s', 5, 4);
     files->writeTembrinStatic(context, 4, QByteArray(86, '\x01'));
     commit(context);
@@ -397,7 +397,7 @@ TEST_F(LegacyFile, AMergeReplacesTheLastRecordOrAppendsOne)
 
 TEST_F(LegacyFile, AHeldFileIsTriedAFewTimesAndThenGivenUpWithALogLine)
 {
-    LogCapture log;
+    LogCapture log(lcAdapter());
     QDir().mkpath(settings.tembrinlib);
     FileLock lock(legacyPath("s005r1a.625"));
     PacketContext context = packet('a', 5, 1);
@@ -429,7 +429,7 @@ TEST_F(LegacyFile, AFileReleasedWhileItIsTriedIsWritten)
 
 TEST_F(LegacyFile, AFileGivenUpIsTriedOnceByTheRestOfThePacket)
 {
-    LogCapture log;
+    LogCapture log(lcAdapter());
     files = std::make_unique<LegacyFiles>(settings,
                                           ombrel::Ombrel(inHome(QStringLiteral("ombrel.ini")), ombrel::Reader::Adapter),
                                           LegacyFiles::Retry{25, 20ms});
@@ -442,10 +442,7 @@ TEST_F(LegacyFile, AFileGivenUpIsTriedOnceByTheRestOfThePacket)
     timer.start();
     commit(context);
     EXPECT_LT(timer.elapsed(), 1500) << "one wait of 0.5 s, not five";
-    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
-                            [](const QString &line) { return line.contains(QStringLiteral("was not written")); }),
-              5)
-        << "each record is logged";
+    EXPECT_EQ(log.count(QStringLiteral("was not written")), 5) << "each record is logged";
 }
 
 TEST_F(LegacyFile, NothingIsWrittenWhileTheFilesAreOff)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace qm::adapter::test {
@@ -681,6 +682,43 @@ TEST_F(PeriodDecoders, TheTarvenixPeriodEndsAtTheNextMultipleOfThePipesPeriod)
     }
 }
 
+// A Mirelda-protocol record holds the end's time of day only: a period that ends
+// at midnight ends at 00:00 of the next day, across month and year ends.
+TEST_F(PeriodDecoders, AMireldaPeriodEndingAtMidnightEndsOnTheNextDay)
+{
+    const struct {
+        QDateTime start;
+        QTime end;
+        QDateTime stored;
+    } cases[] = {
+        {at(2024, 3, 31, 23), QTime(0, 0), at(2024, 4, 1, 0)},
+        {at(2024, 12, 31, 23), QTime(0, 0), at(2025, 1, 1, 0)},
+        {at(2024, 2, 28, 23), QTime(0, 0), at(2024, 2, 29, 0)},
+        {at(2024, 2, 29, 23), QTime(0, 0), at(2024, 3, 1, 0)},
+        {at(2023, 2, 28, 23), QTime(0, 0), at(2023, 3, 1, 0)},
+        {at(2024, 3, 31, 23, 40), QTime(0, 10, 30), at(2024, 4, 1, 0, 10, 30)},
+        {at(2024, 3, 31, 10), QTime(11, 0), at(2024, 3, 31, 11)},
+    };
+    int computer = 10;
+    for (const auto &c : cases) {
+        for (const auto &[decoder, letter, table] :
+             {std::tuple{"hourCorr", 'h', "hour1"}, std::tuple{"hourCorr", 'r', "rour"},
+              std::tuple{"hourCorr", 'k', "cykl"}, std::tuple{"hourDelv", 'h', "hour1"}}) {
+            SCOPED_TRACE(testing::Message()
+                         << decoder << " " << letter << " from " << c.start.toString(Qt::ISODate).toStdString());
+            ++computer;
+            preparePipe(computer, std::strcmp(decoder, "hourDelv") == 0 ? "type=delvane\n" : "type=mirelda\n",
+                        identOf(2, 300, 5));
+            const QByteArray record = PeriodRecordBuilder(decoder, letter).start(c.start).end(c.end).bytes();
+            ASSERT_EQ(sendPacket(letter, 1, computer, record), PacketIntake::kStored);
+            const QList<QVariantMap> rows = rowsOf(QString::fromLatin1(table), computer * 10 + 1);
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_EQ(rows[0].value("Dat").toDateTime(), c.start);
+            EXPECT_EQ(rows[0].value("Dat_End").toDateTime(), c.stored);
+        }
+    }
+}
+
 // A Tarvenix period that the device cut short ends where the next one begins.
 TEST_F(PeriodDecoders, ATarvenixPeriodCutShortEndsWhereTheNextBegins)
 {
@@ -757,7 +795,7 @@ TEST_F(PeriodDecoders, ARecordWithoutAValidDateIsRefusedAndTheOthersAreStored)
     badMonth[1] = char(13); // month 13
     QByteArray badHour = period(at(2024, 6, 10, 12));
     badHour[3] = char(24);
-    LogCapture log;
+    LogCapture log(lcAdapter());
 
     EXPECT_EQ(sendPacket('h', 1, 7, period(at(2024, 6, 10, 10)) + badMonth + badHour + period(at(2024, 6, 10, 13))),
               PacketIntake::kNotStored);

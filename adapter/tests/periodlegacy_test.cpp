@@ -115,7 +115,7 @@ TEST_F(PeriodLegacyFiles, AFileHeldByTheOlderProgramCostsItsRecordOnly)
     ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("tembrin"))));
     const int held = ::open(QFile::encodeName(legacyPath("s007r1h.624")).constData(), O_RDWR | O_CREAT, 0666);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    LogCapture log;
+    LogCapture log(lcAdapter());
 
     EXPECT_EQ(sendPacket('h', 1, 7, kMirelda), PacketIntake::kStored);
     ::close(held);

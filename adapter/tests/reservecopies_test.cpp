@@ -206,7 +206,7 @@ TEST_F(ReserveCopy, AMissingTableComesBackFromItsCopyOnlyWhereTheLetterRulesSayR
 
 TEST_F(ReserveCopy, ADamagedTableIsKeptAsideAndPutBackFromItsCopy)
 {
-    LogCapture log;
+    LogCapture log(lcAdapter());
     putRows(QStringLiteral("hour1"), 2);
     copies->packetStored(packet('h'), QStringLiteral("hour1"));
     const QByteArray garbage(4096, '\x5A');
@@ -229,7 +229,7 @@ TEST_F(ReserveCopy, ADamagedTableWithoutCopyIsMovedAsideAndMadeAnew)
 
 TEST_F(ReserveCopy, ACopyThatDoesNotOpenIsNotPutBack)
 {
-    LogCapture log;
+    LogCapture log(lcAdapter());
     writeGarbage(reserve().filePath(QStringLiteral("stat")), QByteArray(4096, '\x33'));
 
     EXPECT_FALSE(copies->restore(QStringLiteral("stat")));

@@ -380,7 +380,7 @@ TEST_F(Tables, AnUpgradeOfATableInUseIsLoggedAndLeavesTheTableAlone)
     impatient.busyTimeout = std::chrono::milliseconds(50);
     const LiveTables busy(tables::Database(homePath(), impatient), QString::fromLatin1(kPassword));
 
-    LogCapture log;
+    LogCapture log(lcAdapter());
     {
         tables::Table writer = database().open(QStringLiteral("rour"));
         tables::Transaction packet(writer);

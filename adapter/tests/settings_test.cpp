@@ -113,7 +113,7 @@ TEST_F(Settings, AFolderThatCannotBeMadeSwitchesItsFeatureOff)
                                                   "[view]\n"
                                                   "TembrinFiles=1\n"
                                                   "DBF_Types=d\n");
-    LogCapture log;
+    LogCapture log(lcAdapter());
     const AdapterSettings s = read();
     EXPECT_FALSE(s.TembrinFiles);
     EXPECT_TRUE(s.tembrinlib.isEmpty());

@@ -151,7 +151,7 @@ TEST_F(SideOutputs, AStoredPacketIsCopiedToAllThree)
 
 TEST_F(SideOutputs, AFailingTwinLeavesThePacketAndTheOtherCopies)
 {
-    LogCapture log;
+    LogCapture log(lcAdapter());
     blockFolder(adapter->settings().Dbf_Path);
     EXPECT_EQ(sendTwoDays(), PacketIntake::kStored);
     EXPECT_EQ(rowCount(QStringLiteral("sutki"), kPipe), 2);
@@ -162,7 +162,7 @@ TEST_F(SideOutputs, AFailingTwinLeavesThePacketAndTheOtherCopies)
 
 TEST_F(SideOutputs, AHeldLegacyFileLeavesThePacketAndTheOtherCopies)
 {
-    LogCapture log;
+    LogCapture log(lcAdapter());
     QDir().mkpath(adapter->settings().tembrinlib);
     const int held = ::open(QFile::encodeName(legacyFile()).constData(), O_RDWR | O_CREAT, 0666);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);

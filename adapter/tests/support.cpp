@@ -4,42 +4,6 @@
 
 namespace qm::adapter::test {
 
-namespace {
-
-QStringList *g_lines = nullptr;
-QtMessageHandler g_previous = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (g_lines && context.category && QLatin1String(context.category) == QLatin1String("qm.adapter"))
-        g_lines->append(message);
-    if (g_previous)
-        g_previous(type, context, message);
-}
-
-} // namespace
-
-LogCapture::LogCapture()
-{
-    g_lines = &lines_;
-    g_previous = qInstallMessageHandler(collect);
-}
-
-LogCapture::~LogCapture()
-{
-    qInstallMessageHandler(g_previous);
-    g_lines = nullptr;
-}
-
-bool LogCapture::contains(const QString &part) const
-{
-    for (const QString &line : lines_) {
-        if (line.contains(part))
-            return true;
-    }
-    return false;
-}
-
 void AdapterTest::SetUp()
 {
     ASSERT_TRUE(home_.isValid() && runtime_.isValid());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "adapter/log.h"
+#include "testsupport/logcapture.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -12,20 +15,8 @@
 // their own, ini files written into them, and the adapter's log collected.
 namespace qm::adapter::test {
 
-// Collects the messages of the adapter's log while it lives.
-class LogCapture {
-  public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    const QStringList &lines() const { return lines_; }
-    bool contains(const QString &part) const;
-
-  private:
-    QStringList lines_;
-};
+// The adapter's log while a test looks: LogCapture log(lcAdapter()).
+using qm::test::LogCapture;
 
 class AdapterTest : public ::testing::Test {
   protected:

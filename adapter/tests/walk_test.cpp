@@ -146,6 +146,32 @@ TEST_F(Walk, LocatedLooksOlderRecordsUp)
     EXPECT_EQ(start(walk, at(stored) + at(last, 1), storedAt), std::nullopt);
 }
 
+// An empty table answers the pipe's start as T: the record stamped with the start
+// is the first new one, in every walk by time; a stored row at T is not.
+TEST_F(Walk, AtThePipesStartTheRecordStampedWithItIsNew)
+{
+    const QDateTime pipeStart(QDate(2024, 3, 1), QTime(0, 0));
+    const QByteArray records = at(pipeStart.addSecs(-3600)) + at(pipeStart) + at(pipeStart.addSecs(3600));
+    const WalkSpec walks[] = {
+        {WalkKind::Plain, kYmdHms},
+        {WalkKind::PlainNoFuture, kYmdHms},
+        {WalkKind::PlainOnDates, kYmdHms},
+        {WalkKind::Compared, kYmdHms, {CheckValue::Kind::Byte, 6}, 0},
+        {WalkKind::Located, kYmdHms, {CheckValue::Kind::Byte, 6}, 0},
+    };
+    const auto nothingStored = [](const QDateTime &) { return false; };
+    for (const WalkSpec &walk : walks) {
+        SCOPED_TRACE(int(walk.kind));
+        context.last = LastStored{pipeStart, std::nullopt, false, true};
+        const std::optional<int> atStart = walk.kind == WalkKind::Located ? 0 : 1; // the hour before is looked up
+        EXPECT_EQ(start(walk, records, nothingStored), atStart);
+        context.last = LastStored{pipeStart, StoredValue{0, 0}, false, false};
+        const std::optional<int> afterStored = walk.kind == WalkKind::PlainOnDates ? std::nullopt : std::optional(2);
+        EXPECT_EQ(start(walk, records, [&](const QDateTime &t) { return t < pipeStart; }), afterStored)
+            << "a stored row at T";
+    }
+}
+
 TEST_F(Walk, ByIndexCountsFromThePacketHint)
 {
     const WalkSpec walk{WalkKind::Index};

@@ -93,7 +93,7 @@ TEST_F(NetServerTest, ABadCrcGetsNoReplyAndTheNextMessageIsServed)
 TEST_F(NetServerTest, APacketBufferThatRefusesLeavesTheDeviceUnanswered)
 {
     installBuffer({QStringLiteral("--result"), QStringLiteral("-1,0")});
-    LogCapture log;
+    LogCapture log(lcNetServer());
     startServer();
     sendTask(1005, taskRequest(1, 's'));
     TestDevice device(port_);
@@ -271,7 +271,7 @@ TEST_F(NetServerTest, ReceiptsAreOffByDefault)
 
 TEST_F(NetServerTest, RefusedAndDroppedTasksGoToTheLog)
 {
-    LogCapture log;
+    LogCapture log(lcNetServer());
     startServer();
     sendTask(1005, taskRequest(1, 'd', stamp(2023, 3, 15) + "x"));
     EXPECT_TRUE(log.contains(QStringLiteral("data length does not fit the letter")));
@@ -287,7 +287,7 @@ TEST_F(NetServerTest, RefusedAndDroppedTasksGoToTheLog)
 
 TEST_F(NetServerTest, HourlyClearingDropsPendingTasksOnTheSecondWindow)
 {
-    LogCapture log;
+    LogCapture log(lcNetServer());
     startServer();
     sendTask(1005, taskRequest(1, 's'));
     now_ = QDateTime(QDate(2023, 3, 15), QTime(10, 45));
@@ -304,7 +304,7 @@ TEST_F(NetServerTest, HourlyClearingDropsPendingTasksOnTheSecondWindow)
 
 TEST_F(NetServerTest, The201stConnectionTakesTheSlotOfTheOldestThatCompletedNoMessage)
 {
-    LogCapture log;
+    LogCapture log(lcNetServer());
     startServer();
     std::vector<std::unique_ptr<TestDevice>> devices;
     for (int i = 0; i < 200; ++i)
@@ -353,7 +353,7 @@ TEST_F(NetServerTest, AMessageForARunBeyondTheComputersRunsIsNeitherForwardedNor
     ombrel::Batch batch;
     batch.qor(1005).write(ombrel::qor::nrun, 2);
     ASSERT_TRUE(ini().apply(batch));
-    LogCapture log;
+    LogCapture log(lcNetServer());
     startServer();
     const QByteArray before = fileBytes(iniPath());
     TestDevice device(port_);
@@ -376,7 +376,7 @@ TEST_F(NetServerTest, AConnectionThatDroppedFramesLeavesOneLineWhenItEnds)
     ombrel::Batch batch;
     batch.servPar().write(ombrel::serv_par::tm_wait, 1);
     ASSERT_TRUE(ini().apply(batch));
-    LogCapture log;
+    LogCapture log(lcNetServer());
     startServer();
     TestDevice device(port_);
     QByteArray badCrc = deviceMessage(1005, 0);
@@ -434,7 +434,7 @@ TEST_F(NetServerTest, AConnectionThatCompletesNoMessageWithinTmWaitIsClosed)
 
 TEST_F(NetServerTest, ASlotReleaseFromAnotherProgramIsIgnored)
 {
-    LogCapture log;
+    LogCapture log(lcNetServer());
     startServer();
     TestDevice device(port_);
     ASSERT_TRUE(pumpUntil([&] { return server_->clientCount() == 1; }));

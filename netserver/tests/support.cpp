@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QTcpServer>
 
-#include <mutex>
 #include <thread>
 
 namespace qm::netserver::test {
@@ -117,47 +116,6 @@ void ServerTest::sendTask(std::uint32_t serial, const QByteArray &data)
     sender.join();
     EXPECT_TRUE(result.answered());
     EXPECT_EQ(result.result, 0);
-}
-
-namespace {
-std::mutex logMutex;
-QStringList logLines;
-QtMessageHandler passOn = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (context.category && QLatin1String(context.category) == QLatin1String("qm.netserver")) {
-        const std::lock_guard lock(logMutex);
-        logLines.append(text);
-    }
-    if (passOn)
-        passOn(type, context, text);
-}
-} // namespace
-
-LogCapture::LogCapture()
-{
-    const std::lock_guard lock(logMutex);
-    logLines.clear();
-    previous_ = qInstallMessageHandler(captureLog);
-    passOn = previous_;
-}
-
-LogCapture::~LogCapture()
-{
-    qInstallMessageHandler(previous_);
-}
-
-QStringList LogCapture::lines() const
-{
-    const std::lock_guard lock(logMutex);
-    return logLines;
-}
-
-bool LogCapture::contains(const QString &text) const
-{
-    const QStringList all = lines();
-    return std::any_of(all.begin(), all.end(), [&](const QString &line) { return line.contains(text); });
 }
 
 TestDevice::TestDevice(quint16 port) : framer_(DevicePacket::kReplyStart, 1s, 1s, PacketFramer::Clock::now())

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "netserver/log.h"
 #include "netserver/netserver.h"
 #include "netserver/packetframer.h"
 #include "platform/winmsg/tests/support.h"
+#include "testsupport/logcapture.h"
 
 #include <QTcpSocket>
 
@@ -52,17 +54,8 @@ class ServerTest : public winmsg::test::MessagesTest {
     QString programs_;
 };
 
-// The lines of the server's own log while it lives.
-class LogCapture {
-  public:
-    LogCapture();
-    ~LogCapture();
-    QStringList lines() const;
-    bool contains(const QString &text) const;
-
-  private:
-    QtMessageHandler previous_;
-};
+// The server's own log while a test looks: LogCapture log(lcNetServer()).
+using qm::test::LogCapture;
 
 // A calling-in device on a loopback socket, for tests that look at the bytes.
 class TestDevice {

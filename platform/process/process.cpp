@@ -99,6 +99,8 @@ RunResult runToEnd(const QStringList &argv, const QByteArray &input, std::chrono
     bool killed = false;
     QTimer deadline;
     deadline.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: the program gets its whole time.
+    deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, &process, [&] {
         killed = true;
         process.kill();

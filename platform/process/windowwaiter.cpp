@@ -26,6 +26,7 @@ WindowWaiter::WindowWaiter(const QString &className, const QString &caption, std
         lookAgain_.start(kLookInterval);
     }
     deadline_.setSingleShot(true);
+    deadline_.setTimerType(Qt::PreciseTimer); // never give up before the whole wait
     connect(&deadline_, &QTimer::timeout, this, [this] {
         finish();
         emit timedOut();

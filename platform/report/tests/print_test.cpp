@@ -3,6 +3,7 @@
 #include "platform/report/tests/support.h"
 
 #include "testsupport/application.h"
+#include "testsupport/logcapture.h"
 #include "testsupport/pdf.h"
 
 #include <QDir>
@@ -15,26 +16,6 @@ namespace {
 
 const QString kDailyTitle = QStringLiteral("ДОБОВI ВИМIРЮВАЛЬНI ДАНI"); // with the Latin I, as stored
 
-// Captures the report's log lines.
-class LogCapture {
-  public:
-    LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::collect); }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    static QStringList &lines()
-    {
-        static QStringList lines;
-        return lines;
-    }
-
-  private:
-    static void collect(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        if (QLatin1String(context.category) == QLatin1String("qm.report"))
-            lines().append(message);
-    }
-    QtMessageHandler previous_;
-};
-
 class PrintFolderFixture : public ::testing::Test {
   protected:
     void SetUp() override
@@ -43,7 +24,6 @@ class PrintFolderFixture : public ::testing::Test {
         previous_ = qgetenv("QUELMAR_PRINT_DIR");
         qputenv("QUELMAR_PRINT_DIR", dir.path().toLocal8Bit());
         QLoggingCategory::setFilterRules(QStringLiteral("qm.report.info=true"));
-        LogCapture::lines().clear();
     }
     void TearDown() override
     {
@@ -58,7 +38,7 @@ class PrintFolderFixture : public ::testing::Test {
 
     QTemporaryDir dir;
     QByteArray previous_;
-    LogCapture log;
+    qm::test::LogCapture log{lcReport()};
 };
 
 // A daily report in the three design faces, with the texts of three languages.
@@ -129,7 +109,7 @@ TEST_F(PrintFolder, JobsOfOneSecondKeepTheirFilesAndEachIsLogged)
     ASSERT_EQ(files.size(), 3);
     for (const QString &file : files) {
         EXPECT_TRUE(file.endsWith(QLatin1String("-Sutki.pdf"))) << file.toStdString();
-        EXPECT_EQ(LogCapture::lines().filter(file).size(), 1) << LogCapture::lines().join('\n').toStdString();
+        EXPECT_EQ(log.count(file), 1) << log.lines().join('\n').toStdString();
     }
 }
 

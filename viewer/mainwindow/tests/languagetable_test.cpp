@@ -81,7 +81,7 @@ TEST_F(ViewerLanguageTable, AMissingOrShortTableKeepsTheFormsCaptionsAndTheStart
         if (rows > 0)
             writeLanguageTable(rows);
         QFile::remove(requestFile());
-        ViewerLog log;
+        LogCapture log(lcViewer());
         const auto window = makeWindow(UiLanguage::English);
         for (const Captioned &item : captionedItems(*window)) {
             const QString expected = item.row <= rows ? QStringLiteral("E%1").arg(item.row) : item.formCaption;

@@ -65,7 +65,7 @@ TEST_F(ViewerMessages, AnAutomaticReportRequestIsAnsweredAtOnceAndLogged)
 {
     identifyComputer(QTime(10, 0));
     const auto window = makeWindow();
-    ViewerLog log;
+    LogCapture log(lcViewer());
     const std::optional<AutoReportRequest::Message> message = AutoReportRequest::pack({1005, 2, '1'});
     ASSERT_TRUE(message);
     QElapsedTimer timer;

@@ -106,7 +106,7 @@ TEST_F(ViewerStartup, ObjectsInTheObjectsFileShowTheObjectTree)
 TEST_F(ViewerStartup, ARequestFileAnotherProgramHoldsDoesNotHangTheStart)
 {
     identifyComputer(QTime(10, 0));
-    ViewerLog log;
+    LogCapture log(lcViewer());
     QDir().mkpath(inHome(QStringLiteral("base")));
     const int other = ::open(QFile::encodeName(requestFile()).constData(), O_RDWR | O_CREAT, 0666);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);

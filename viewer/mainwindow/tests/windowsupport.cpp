@@ -11,41 +11,7 @@
 #include <QFile>
 #include <QThread>
 
-#include <algorithm>
-
 namespace qm::viewer::test {
-
-namespace {
-
-QStringList *g_viewerLines = nullptr;
-QtMessageHandler g_previousHandler = nullptr;
-
-void collectViewerLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (g_viewerLines && context.category && QLatin1String(context.category) == QLatin1String("qm.viewer"))
-        g_viewerLines->append(message);
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-} // namespace
-
-ViewerLog::ViewerLog()
-{
-    g_viewerLines = &lines_;
-    g_previousHandler = qInstallMessageHandler(collectViewerLine);
-}
-
-ViewerLog::~ViewerLog()
-{
-    qInstallMessageHandler(g_previousHandler);
-    g_viewerLines = nullptr;
-}
-
-bool ViewerLog::contains(const QString &part) const
-{
-    return std::any_of(lines_.begin(), lines_.end(), [&part](const QString &line) { return line.contains(part); });
-}
 
 void ViewerWindowTest::SetUp()
 {

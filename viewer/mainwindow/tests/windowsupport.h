@@ -2,6 +2,8 @@
 
 #include "adapter/tests/parametersupport.h"
 #include "platform/ui/messagebox.h"
+#include "testsupport/logcapture.h"
+#include "viewer/core/log.h"
 #include "viewer/mainwindow/tarvenixform.h"
 
 #include <QDateTime>
@@ -45,19 +47,8 @@ class ViewerWindowTest : public adapter::test::ParameterTest {
     std::vector<ui::MessageBoxRequest> boxes;
 };
 
-// The lines the viewer logs while it lives.
-class ViewerLog {
-  public:
-    ViewerLog();
-    ~ViewerLog();
-    ViewerLog(const ViewerLog &) = delete;
-    ViewerLog &operator=(const ViewerLog &) = delete;
-
-    bool contains(const QString &part) const;
-
-  private:
-    QStringList lines_;
-};
+// The viewer's log while a test looks: LogCapture log(lcViewer()).
+using qm::test::LogCapture;
 
 // The window's action of that component name.
 QAction *actionOf(QWidget *window, const char *name);

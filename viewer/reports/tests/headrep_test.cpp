@@ -304,7 +304,7 @@ TEST_F(HeadRepHeaderCreate, NoHeaderWithoutIdentificationOrTables)
     state = stateOf(52);
     ASSERT_TRUE(NitIdent(base()).identify(state));
     base().remove(QStringLiteral("mgnov"));
-    ViewerLogCapture log;
+    qm::test::LogCapture log(lcViewer());
     EXPECT_FALSE(HeadRep(base()).read(state, kPeriod));
     EXPECT_TRUE(log.contains(QStringLiteral("no table mgnov")));
     EXPECT_EQ(state.reports.header.DensityText, QStringLiteral("0.6875")) << "the stat row is read all the same";

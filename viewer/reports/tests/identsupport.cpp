@@ -3,41 +3,7 @@
 #include "adapter/decoders/currentvalues.h"
 #include "viewer/core/langtexts.h"
 
-#include <algorithm>
-
 namespace qm::viewer::test {
-
-namespace {
-
-QStringList *g_viewerLines = nullptr;
-QtMessageHandler g_previousHandler = nullptr;
-
-void collectViewerLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (g_viewerLines && context.category && qstrcmp(context.category, "qm.viewer") == 0)
-        g_viewerLines->append(message);
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-} // namespace
-
-ViewerLogCapture::ViewerLogCapture()
-{
-    g_viewerLines = &lines_;
-    g_previousHandler = qInstallMessageHandler(collectViewerLine);
-}
-
-ViewerLogCapture::~ViewerLogCapture()
-{
-    qInstallMessageHandler(g_previousHandler);
-    g_viewerLines = nullptr;
-}
-
-bool ViewerLogCapture::contains(const QString &part) const
-{
-    return std::any_of(lines_.begin(), lines_.end(), [&](const QString &line) { return line.contains(part); });
-}
 
 using adapter::test::RawRecord;
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "adapter/tests/parametersupport.h"
+#include "testsupport/logcapture.h"
+#include "viewer/core/log.h"
 #include "viewer/core/viewerstate.h"
 
 #include <QStringList>
@@ -10,19 +12,6 @@
 // intake with its identification, static, gas and current-value decoders, whose
 // tables the viewer reads, and the viewer's state for a pipe.
 namespace qm::viewer::test {
-
-// Collects the lines of the viewer's log while it lives.
-class ViewerLogCapture {
-  public:
-    ViewerLogCapture();
-    ~ViewerLogCapture();
-    ViewerLogCapture(const ViewerLogCapture &) = delete;
-    ViewerLogCapture &operator=(const ViewerLogCapture &) = delete;
-    bool contains(const QString &part) const;
-
-  private:
-    QStringList lines_;
-};
 
 class ReportTablesTest : public adapter::test::ParameterTest {
   protected:

@@ -245,7 +245,7 @@ TEST_F(NitIdentTest, NeitherConfigurationDateMeansNoChangeKnown)
     writeOmbrel(kMireldaSection);
     storeMireldaIdent();
     writeOmbrel("[qor5]\noldVersPO=36\nnewcfg_day=31\nnewcfg_month=4\ncfg_day=0\n");
-    ViewerLogCapture log;
+    qm::test::LogCapture log(lcViewer());
     ViewerState state = stateOf(52);
     ASSERT_TRUE(identify(state));
     EXPECT_FALSE(state.context.ConfigChangeDate.isValid());
