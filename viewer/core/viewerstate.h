@@ -94,6 +94,13 @@ struct ReportWorkState {
     // The pipe has the mgnov and stat rows that a commercial header needs.
     bool CommercialHeader = false;
     HeaderTexts header;
+    // The pipe line the header forms build for the page headers of the bodies.
+    QString ReportPipeLine;
+    // The view's volume total of the shown period, printed under a flow report.
+    double ReportVolTotal = 0;
+    // The daily and hourly views under ICsOption: a Cosvari pipe with a [ColNames]
+    // volume caption shows its volume column.
+    bool ColNamesVolume = false;
 };
 
 struct ViewerState {

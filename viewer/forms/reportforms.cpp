@@ -1,5 +1,7 @@
 #include "viewer/forms/reportforms.h"
 
+#include "viewer/forms/flowbody.h"
+
 #include <QWidget>
 
 namespace qm::viewer {
@@ -7,7 +9,9 @@ namespace qm::viewer {
 namespace {
 
 // Each report form joins this list as it is built.
-const std::vector<ReportFormEntry> kReportForms;
+const std::vector<ReportFormEntry> kReportForms{
+    {"TQR", [](QWidget *owner, ViewerState &state) { return new FlowBodyForm(orificeFlowBody(), state, owner); }},
+};
 
 } // namespace
 

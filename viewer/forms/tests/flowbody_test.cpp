@@ -1,0 +1,270 @@
+// The flow report body over a Sgraf that the work tables made: what each page
+// carries, read from the display list.
+#include "viewer/forms/flowbody.h"
+
+#include "platform/format/regional.h"
+#include "platform/report/layout.h"
+#include "platform/report/rows.h"
+#include "platform/tables/table.h"
+#include "viewer/core/worktables.h"
+
+#include "testsupport/application.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace qm::viewer::test {
+namespace {
+
+using report::Document;
+
+struct SgrafRow {
+    QDateTime from, to;
+    double rasx, perep, davl, temp;
+    const char *pp, *pd, *pt, *av, *vm;
+};
+
+class FlowBodyForm : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        qm::test::application();
+        format::setDecimalSeparator(QLatin1Char('.'));
+        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
+        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
+        setLanguage(UiLanguage::Russian);
+        state.folders.IniDir = dir.path();
+        state.view.CurDataKind = 'd';
+        state.context.DeviceFamily = FamilyCode::MireldaProtocol;
+        state.context.DataVersion = 36;
+        state.context.QuantityWord = QStringLiteral("Объем");
+        state.context.VolumeUnitText = QStringLiteral("тыс.м3");
+        state.context.DpUnitText = QStringLiteral("кПа");
+        state.context.PressureUnitText = QStringLiteral("МПа");
+        state.context.TempUnitText = QStringLiteral("°C");
+        state.settings.marks.SummSutki = false;
+        state.reports.ReportPipeLine = QStringLiteral("Нитка 1");
+        sgraf = WorkTables(tables::Database(dir.path())).Creat('g').front();
+    }
+    void TearDown() override
+    {
+        format::setDecimalSeparator({});
+        format::setShortDateFormat({});
+        format::setLongTimeFormat({});
+    }
+
+    void setLanguage(UiLanguage language)
+    {
+        state.Language = language;
+        state.texts = InitLanguageTexts(language);
+    }
+
+    // Three days with flags and marks.
+    void writeDays()
+    {
+        const QDate day(2025, 6, 1);
+        write({{QDateTime(day, QTime(10, 0)), QDateTime(day.addDays(1), QTime(10, 0)), 12.34567, 25.5, 3.5, 12.25, "*",
+                "", "", "A", ""},
+               {QDateTime(day.addDays(1), QTime(10, 0)), QDateTime(day.addDays(2), QTime(10, 0)), 10.5, 24.0, 3.45,
+                11.5, "", "<", "", "", "B"},
+               {QDateTime(day.addDays(2), QTime(10, 0)), QDateTime(day.addDays(3), QTime(10, 0)), 0.25, 1.0, 3.4,
+                10.0, "", "", ">", "", ""}});
+    }
+
+    void write(const std::vector<SgrafRow> &rows)
+    {
+        tables::Table table = sgraf->database.open(sgraf->name);
+        for (const SgrafRow &row : rows) {
+            table.append();
+            table.field("Dat").setDateTime(row.from);
+            table.field("DatE").setDateTime(row.to);
+            table.field("Rasx").setDouble(row.rasx);
+            table.field("Perep").setDouble(row.perep);
+            table.field("Davl").setDouble(row.davl);
+            table.field("Temp").setDouble(row.temp);
+            table.field("Pp").setString(QLatin1String(row.pp));
+            table.field("Pd").setString(QLatin1String(row.pd));
+            table.field("Pt").setString(QLatin1String(row.pt));
+            table.field("Av").setString(QLatin1String(row.av));
+            table.field("Vm").setString(QLatin1String(row.vm));
+            table.post();
+        }
+    }
+
+    // The body printed alone, its lines on every page.
+    QStringList print(viewer::FlowBodyForm &body)
+    {
+        tables::Table table = sgraf->database.open(sgraf->name);
+        body.form().rows = report::tableRows(table);
+        const Document document = report::layOut({&body.form()});
+        QStringList lines;
+        for (const report::Page &page : document.pages) {
+            for (const report::TextRun &run : page.texts)
+                EXPECT_FALSE(run.clipped) << run.text.toStdString();
+            lines += page.lines();
+        }
+        return lines;
+    }
+
+    static bool mentions(const QStringList &lines, const QString &text)
+    {
+        return lines.join(u'\n').contains(text);
+    }
+
+    QTemporaryDir dir;
+    ViewerState state;
+    std::optional<TableRef> sgraf;
+};
+
+TEST_F(FlowBodyForm, EmptyTablePrintsOnlyTheNoDataTitleInEachLanguage)
+{
+    const std::pair<UiLanguage, const char *> cases[] = {
+        {UiLanguage::Russian, "ДАННЫХ НЕТ"}, {UiLanguage::Ukrainian, "НЕМА ДАНИХ"}, {UiLanguage::English, "NO DATA"}};
+    viewer::FlowBodyForm body(orificeFlowBody(), state);
+    for (const auto &[language, title] : cases) {
+        setLanguage(language);
+        const QStringList lines = print(body);
+        EXPECT_TRUE(mentions(lines, QString::fromUtf8(title))) << lines.join(u'|').toStdString();
+        EXPECT_FALSE(mentions(lines, state.texts.TxtDate));
+        EXPECT_FALSE(mentions(lines, QString::fromUtf8("Ср. давл.")));
+    }
+    // A report with rows after the empty one has its table back.
+    writeDays();
+    setLanguage(UiLanguage::Russian);
+    const QStringList lines = print(body);
+    EXPECT_TRUE(mentions(lines, QString::fromUtf8("СУТОЧНЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ")));
+    EXPECT_TRUE(mentions(lines, QStringLiteral("12.3457")));
+    EXPECT_TRUE(mentions(lines, QString::fromUtf8("Всего")));
+}
+
+TEST_F(FlowBodyForm, TitlesByDataKindAndLanguage)
+{
+    writeDays();
+    viewer::FlowBodyForm body(orificeFlowBody(), state);
+    const std::tuple<char, UiLanguage, const char *> cases[] = {
+        {'d', UiLanguage::English, "DAY MESUARED DATA"},
+        {'h', UiLanguage::Ukrainian, "ОПЕРАТИВНI ВИМIРЮВАЛЬНI ДАНI"},
+        {'r', UiLanguage::Russian, "ЧАСОВЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ"},
+        // A cycle report after a daily one has a title of its own.
+        {'k', UiLanguage::Russian, "РЕЗУЛЬТАТЫ ОПРОСА ВЫЧИСЛИТЕЛЯ"},
+        {'k', UiLanguage::English, "COMPUTER POLL RESULTS"},
+    };
+    for (const auto &[kind, language, title] : cases) {
+        state.view.CurDataKind = kind;
+        setLanguage(language);
+        EXPECT_TRUE(mentions(print(body), QString::fromUtf8(title))) << title;
+    }
+    setLanguage(UiLanguage::English);
+    const QStringList english = print(body);
+    EXPECT_TRUE(mentions(english, QStringLiteral("A    I")));
+    EXPECT_TRUE(mentions(english, QStringLiteral("Common")));
+}
+
+TEST_F(FlowBodyForm, TimesFollowSummingVersionAndFamilyOnDailyData)
+{
+    writeDays();
+    viewer::FlowBodyForm body(orificeFlowBody(), state);
+    struct Case {
+        char kind;
+        bool summed;
+        int version;
+        FamilyCode family;
+        bool timesShown;
+        bool captionShown;
+    };
+    const Case cases[] = {
+        {'d', false, 36, FamilyCode::MireldaProtocol, true, true},
+        {'d', true, 36, FamilyCode::MireldaProtocol, false, false},
+        {'d', false, 37, FamilyCode::MireldaProtocol, false, true},
+        {'d', false, 36, FamilyCode::Tarvenix, true, true},
+        {'d', false, 36, FamilyCode::TarvenixCalc, false, true},
+        {'d', false, 36, FamilyCode::Cosvari, false, true},
+        {'r', true, 37, FamilyCode::TarvenixCalc, true, true},
+    };
+    for (const Case &c : cases) {
+        state.view.CurDataKind = c.kind;
+        state.settings.marks.SummSutki = c.summed;
+        state.context.DataVersion = c.version;
+        state.context.DeviceFamily = c.family;
+        const QStringList lines = print(body);
+        const std::string which = std::string(1, c.kind) + " " + std::to_string(c.summed) + " " +
+                                  std::to_string(c.version) + " " + std::to_string(int(c.family));
+        EXPECT_EQ(mentions(lines, QStringLiteral("10:00 - 10:00")), c.timesShown) << which;
+        EXPECT_EQ(mentions(lines, state.texts.TxtTimeCol), c.captionShown) << which;
+        EXPECT_TRUE(mentions(lines, QStringLiteral("01.06.2025"))) << which;
+    }
+}
+
+TEST_F(FlowBodyForm, VolumeMaskFollowsShowInM3WhileTheTotalKeepsThreeDecimals)
+{
+    writeDays();
+    state.reports.ReportVolTotal = 23.09567;
+    viewer::FlowBodyForm body(orificeFlowBody(), state);
+    QStringList lines = print(body);
+    EXPECT_TRUE(mentions(lines, QStringLiteral("12.3457"))) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(mentions(lines, QStringLiteral("23.096")));
+    EXPECT_TRUE(mentions(lines, QStringLiteral("25.5")));
+    // The pressure's flag follows its value.
+    EXPECT_TRUE(lines.join(u'\n').contains(QRegularExpression(QStringLiteral("3\\.45\\s*<"))));
+    state.settings.ShowInM3 = true;
+    lines = print(body);
+    EXPECT_TRUE(mentions(lines, QStringLiteral("12.3")));
+    EXPECT_FALSE(mentions(lines, QStringLiteral("12.3457")));
+    EXPECT_TRUE(mentions(lines, QStringLiteral("23.096")));
+}
+
+TEST_F(FlowBodyForm, AccidentFreePrefixBelongsToDailyReportsOfVersions38To44)
+{
+    writeDays();
+    state.context.VolumeKindPrefix = QStringLiteral("Изм.");
+    viewer::FlowBodyForm body(orificeFlowBody(), state);
+    state.context.DataVersion = 40;
+    EXPECT_TRUE(mentions(print(body), QString::fromUtf8("Безав.Объем(с.у.)")));
+    // A later hourly report of the same pipe keeps the identification's prefix.
+    state.view.CurDataKind = 'r';
+    const QStringList hourly = print(body);
+    EXPECT_TRUE(mentions(hourly, QString::fromUtf8("Изм.Объем(с.у.)")));
+    EXPECT_EQ(state.context.VolumeKindPrefix, QStringLiteral("Изм."));
+}
+
+TEST_F(FlowBodyForm, UserColumnNamesHideUnitsAndTotalUntilTheOptionIsOff)
+{
+    writeDays();
+    state.reports.ReportVolTotal = 23.09567;
+    QFile ini(dir.filePath(QStringLiteral("Tarvenix.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QString::fromUtf8("[ColNames]\nrasx=Gas flow\ndavl=P gas\n").toUtf8());
+    ini.close();
+    viewer::FlowBodyForm body(orificeFlowBody(), state);
+    state.settings.ICsOption = true;
+
+    QStringList lines = print(body);
+    EXPECT_TRUE(mentions(lines, QString::fromUtf8("P gas")));
+    EXPECT_TRUE(mentions(lines, QString::fromUtf8("Перепад")));
+    EXPECT_TRUE(mentions(lines, QString::fromUtf8("Температура")));
+    EXPECT_FALSE(mentions(lines, QString::fromUtf8("Gas flow")));
+    EXPECT_FALSE(mentions(lines, QStringLiteral("12.3457")));
+    EXPECT_FALSE(mentions(lines, QString::fromUtf8("МПа")));
+    EXPECT_FALSE(mentions(lines, QString::fromUtf8("Всего")));
+    EXPECT_FALSE(mentions(lines, QStringLiteral("23.096")));
+
+    state.reports.ColNamesVolume = true;
+    lines = print(body);
+    EXPECT_TRUE(mentions(lines, QString::fromUtf8("Gas flow")));
+    EXPECT_TRUE(mentions(lines, QStringLiteral("12.34")));
+
+    state.settings.ICsOption = false;
+    lines = print(body);
+    EXPECT_TRUE(mentions(lines, QString::fromUtf8("Ср. давл.")));
+    EXPECT_TRUE(mentions(lines, QString::fromUtf8("МПа")));
+    EXPECT_TRUE(mentions(lines, QString::fromUtf8("Всего")));
+    EXPECT_TRUE(mentions(lines, QStringLiteral("23.096")));
+}
+
+} // namespace
+} // namespace qm::viewer::test
