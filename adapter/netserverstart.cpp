@@ -112,8 +112,14 @@ void NetworkServerStart::watch(pid_t pid)
 
 void NetworkServerStart::serverEnded(pid_t pid)
 {
-    // A server that ends before its window appeared is no start on its way any more.
+    // A server that ends before its window appeared is no start on its way any more:
+    // the requests that wait for its window fail as with a window that never came.
+    const bool windowAwaited = windowWaiter_ != nullptr;
     endWindowWait();
+    if (windowAwaited)
+        fail(QStringLiteral("the network server (process %1) ended before its window %2 appeared")
+                 .arg(pid)
+                 .arg(serverCaption()));
     if (!watching_ || !ini_)
         return;
     const auto lived = std::chrono::milliseconds(alive_.elapsed());

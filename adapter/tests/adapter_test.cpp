@@ -222,7 +222,8 @@ TEST_F(Kalmet, AServerThatEndsBeforeItsWindowAppearsIsStartedAgain)
     ASSERT_TRUE(start.startIfNeeded(ombrel::Ombrel::forReader(ombrel::Reader::Adapter)));
     EXPECT_TRUE(pumpUntil([&] { return restarts.count() >= 3; }, 5s)) << restarts.count() << " restarts";
     start.stopWatching();
-    EXPECT_EQ(failed.count(), 0);
+    // Each death before the window fails the requests that waited for that start.
+    EXPECT_GE(failed.count(), 3);
 }
 
 TEST_F(Kalmet, StartsNoServerWhileOneRunsOrNoComputerCallsIn)
