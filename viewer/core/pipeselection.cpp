@@ -23,19 +23,8 @@ bool bit(int value, int number)
 // The unit words of the pipe's values from the unit codes of its row.
 void setUnitTexts(const tables::Table &ident, UiLanguage language, PipeContext &context)
 {
-    UnitCodes codes;
-    codes.EdPer = ident.field("EdPer").asInt();
-    codes.EdDavl = ident.field("EdDavl").asInt();
-    codes.EdTemp = ident.field("EdTemp").asInt();
-    codes.EdViz = ident.field("EdViz").asInt();
-    codes.EdAtmd = ident.field("EdAtmd").asInt();
-    codes.DensityInput = ident.field("VvodPlot").asInt();
-    const UnitTexts texts = unitTexts(codes, language);
-    context.DpUnitText = texts.DpUnitText;
-    context.PressureUnitText = texts.PressureUnitText;
-    context.TempUnitText = texts.TempUnitText;
-    context.HeatUnitText = texts.HeatUnitText;
-    context.AtmUnitText = texts.AtmUnitText;
+    const UnitTexts texts = unitTexts(unitCodesOf(ident), language);
+    applyUnitTexts(texts, context);
     context.MassOrVolUnitK = texts.MassOrVolUnitK;
 }
 

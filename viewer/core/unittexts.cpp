@@ -65,4 +65,29 @@ UnitTexts unitTexts(const UnitCodes &codes, UiLanguage language)
     return texts;
 }
 
+UnitCodes unitCodesOf(const tables::Table &ident)
+{
+    const auto code = [&](QAnyStringView name) {
+        const int index = ident.fieldIndex(name);
+        return index < 0 ? 0 : ident.field(index).asInt();
+    };
+    UnitCodes codes;
+    codes.EdPer = code(u"EdPer");
+    codes.EdDavl = code(u"EdDavl");
+    codes.EdTemp = code(u"EdTemp");
+    codes.EdViz = code(u"EdViz");
+    codes.EdAtmd = code(u"EdAtmd");
+    codes.DensityInput = code(u"VvodPlot");
+    return codes;
+}
+
+void applyUnitTexts(const UnitTexts &texts, PipeContext &context)
+{
+    context.DpUnitText = texts.DpUnitText;
+    context.PressureUnitText = texts.PressureUnitText;
+    context.TempUnitText = texts.TempUnitText;
+    context.HeatUnitText = texts.HeatUnitText;
+    context.AtmUnitText = texts.AtmUnitText;
+}
+
 } // namespace qm::viewer

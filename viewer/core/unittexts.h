@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/language.h"
+#include "platform/tables/table.h"
+#include "viewer/core/pipecontext.h"
 
 #include <QString>
 
@@ -33,5 +35,13 @@ bool isMassPipe(int densityInput);
 
 // A code outside its list gives an empty text.
 UnitTexts unitTexts(const UnitCodes &codes, UiLanguage language);
+
+// The codes of the current row of an ident table; a field the table lacks reads 0.
+UnitCodes unitCodesOf(const tables::Table &ident);
+
+// The pipe's pressure, temperature, differential-pressure, heat and atmospheric
+// pressure words (MassOrVolUnitK is its caller's: the selection and the
+// identification set it by different rules).
+void applyUnitTexts(const UnitTexts &texts, PipeContext &context);
 
 } // namespace qm::viewer

@@ -164,19 +164,9 @@ void setMedium(PipeContext &c, const LangTexts &texts, UiLanguage language)
 
 void setUnits(PipeContext &c, const tables::Table &row, UiLanguage language)
 {
-    UnitCodes codes;
-    codes.EdPer = integerField(row, "EdPer").value_or(0);
-    codes.EdDavl = integerField(row, "EdDavl").value_or(0);
-    codes.EdTemp = integerField(row, "EdTemp").value_or(0);
-    codes.EdViz = integerField(row, "EdViz").value_or(0);
-    codes.EdAtmd = integerField(row, "EdAtmd").value_or(0);
+    UnitCodes codes = unitCodesOf(row);
     codes.DensityInput = c.DensityInput;
-    const UnitTexts units = unitTexts(codes, language);
-    c.DpUnitText = units.DpUnitText;
-    c.PressureUnitText = units.PressureUnitText;
-    c.TempUnitText = units.TempUnitText;
-    c.HeatUnitText = units.HeatUnitText;
-    c.AtmUnitText = units.AtmUnitText;
+    applyUnitTexts(unitTexts(codes, language), c);
 }
 
 // The standard the flow is calculated by; nothing where the code names none, and
