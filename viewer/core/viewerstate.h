@@ -113,6 +113,8 @@ struct ViewerState {
     PipeContext context;
     ViewPeriodState view;
     ReportWorkState reports;
+    // The size of the main window's font dialog: 10 until the operator first opens it.
+    int FontDialogPoints = 10;
 };
 
 } // namespace qm::viewer

@@ -3,6 +3,7 @@
 #include "common/config/tarvenix.h"
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
+#include "viewer/forms/formparts.h"
 
 #include <QDir>
 
@@ -10,113 +11,59 @@ namespace qm::viewer {
 
 namespace {
 
+using forms::dataCell;
+using forms::fontOf;
+using forms::label;
+using forms::rule;
 using report::Align;
 using report::Band;
 using report::BandKind;
 using report::Control;
 
-// A text of the form in Russian, Ukrainian and English.
-struct FormText {
-    const char *russian;
-    const char *ukrainian;
-    const char *english;
+constexpr ThreeLanguageText kPageWord{u"стр.", u"стор.", u"page"};
+constexpr ThreeLanguageText kTotalCaption{u"Всего", u"Усього", u"Common"};
+constexpr ThreeLanguageText kMarksCaption{u"Ав.  Вм.", u"Ав.  Вт.", u"A    I"};
+constexpr ThreeLanguageText kDiffPressureCaption{u"Ср. перепад", u"Сер. перепад", u"Av. DP"};
+constexpr ThreeLanguageText kPressureCaption{u"Ср. давл.", u"Сер. тиск", u"Av. press."};
+constexpr ThreeLanguageText kTemperatureCaption{u"Ср. темпер.", u"Сер. темпер.", u"Av. temper."};
+
+// The title by the data kind of the report. Cycle data has no title in the design
+// but its Russian caption: the Ukrainian and English ones are authored.
+struct KindTitle {
+    char dataKind;
+    ThreeLanguageText text;
+    bool authored;
 };
+constexpr KindTitle kTitles[] = {
+    {'d', {u"СУТОЧНЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", u"ДОБОВI ВИМIРЮВАЛЬНI ДАНI", u"DAY MESUARED DATA"}, false},
+    {'h', {u"ОПЕРАТИВНЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", u"ОПЕРАТИВНI ВИМIРЮВАЛЬНI ДАНI", u"OPERATIVE MESUARED DATA"}, false},
+    {'r', {u"ЧАСОВЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", u"ГОДИННI ВИМIРЮВАЛЬНI ДАНI", u"HOUR MESUARED DATA"}, false},
+    {'k', {u"РЕЗУЛЬТАТЫ ОПРОСА ВЫЧИСЛИТЕЛЯ", u"РЕЗУЛЬТАТИ ОПИТУВАННЯ ОБЧИСЛЮВАЧА", u"COMPUTER POLL RESULTS"}, true},
+};
+constexpr const KindTitle &kCycleTitle = kTitles[3];
 
-QString textOf(const FormText &text, UiLanguage language)
+const ThreeLanguageText &titleOf(char dataKind)
 {
-    switch (language) {
-    case UiLanguage::Ukrainian:
-        return QString::fromUtf8(text.ukrainian);
-    case UiLanguage::English:
-        return QString::fromUtf8(text.english);
-    case UiLanguage::Russian:
-        break;
-    }
-    return QString::fromUtf8(text.russian);
+    for (const KindTitle &title : kTitles)
+        if (title.dataKind == dataKind)
+            return title.text;
+    return kCycleTitle.text;
 }
 
-const FormText kPageWord{"стр.", "стор.", "page"};
-const FormText kTotalCaption{"Всего", "Усього", "Common"};
-const FormText kMarksCaption{"Ав.  Вм.", "Ав.  Вт.", "A    I"};
-const FormText kDiffPressureCaption{"Ср. перепад", "Сер. перепад", "Av. DP"};
-const FormText kPressureCaption{"Ср. давл.", "Сер. тиск", "Av. press."};
-const FormText kTemperatureCaption{"Ср. темпер.", "Сер. темпер.", "Av. temper."};
-
-const FormText kDailyTitle{"СУТОЧНЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", "ДОБОВI ВИМIРЮВАЛЬНI ДАНI", "DAY MESUARED DATA"};
-const FormText kOperativeTitle{"ОПЕРАТИВНЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", "ОПЕРАТИВНI ВИМIРЮВАЛЬНI ДАНI",
-                               "OPERATIVE MESUARED DATA"};
-const FormText kHourlyTitle{"ЧАСОВЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", "ГОДИННI ВИМIРЮВАЛЬНI ДАНI", "HOUR MESUARED DATA"};
-// Cycle data: the design caption; the Ukrainian and English texts are authored.
-const FormText kCycleTitle{"РЕЗУЛЬТАТЫ ОПРОСА ВЫЧИСЛИТЕЛЯ", "РЕЗУЛЬТАТИ ОПИТУВАННЯ ОБЧИСЛЮВАЧА",
-                           "COMPUTER POLL RESULTS"};
-
-const FormText &titleOf(char dataKind)
-{
-    switch (dataKind) {
-    case 'd':
-        return kDailyTitle;
-    case 'h':
-        return kOperativeTitle;
-    case 'r':
-        return kHourlyTitle;
-    default:
-        return kCycleTitle;
-    }
-}
-
-const char kBaseFace[] = "MS Sans Serif";
 constexpr qreal kPageTextPoints = 8;
 constexpr qreal kCaptionPoints = 8;
 constexpr qreal kBandWidth = 180; // A4 less the design margins
 
 // The fixed columns left and right of the value columns.
-constexpr qreal kDateLeft = 0, kDateWidth = 20;
-constexpr qreal kTimeLeft = 20, kTimeWidth = 22;
+constexpr qreal kDateLeft = 0, kDateWidth = 22;
+constexpr qreal kTimeLeft = 22, kTimeWidth = 28;
+constexpr qreal kTimeCellWidth = 12, kDashWidth = 4;
 constexpr qreal kMarksLeft = 164, kMarksWidth = 16;
 constexpr qreal kFlagWidth = 3;
 
-report::FontSpec fontOf(qreal points, bool bold = false)
-{
-    report::FontSpec font;
-    font.face = QLatin1String(kBaseFace);
-    font.points = points;
-    font.bold = bold;
-    return font;
-}
+report::FontSpec baseFont(qreal points) { return fontOf(forms::kSansSerif, points); }
 
-Control label(const QString &name, qreal left, qreal top, qreal width, Align align, qreal points)
-{
-    Control control;
-    control.kind = Control::Kind::Label;
-    control.name = name;
-    control.left = left;
-    control.top = top;
-    control.width = width;
-    control.align = align;
-    control.font = fontOf(points);
-    return control;
-}
-
-Control dataCell(const QString &name, const QString &field, qreal left, qreal width, Align align, qreal points)
-{
-    Control control = label(name, left, 0.5, width, align, points);
-    control.kind = Control::Kind::Data;
-    control.field = field;
-    return control;
-}
-
-Control rule(Control::Kind kind, const QString &name, qreal left, qreal top, qreal length)
-{
-    Control control;
-    control.kind = kind;
-    control.name = name;
-    control.left = left;
-    control.top = top;
-    (kind == Control::Kind::HLine ? control.width : control.height) = length;
-    return control;
-}
-
-const FormText *captionOf(FlowQuantity quantity)
+const ThreeLanguageText *captionOf(FlowQuantity quantity)
 {
     switch (quantity) {
     case FlowQuantity::DiffPressure:
@@ -126,6 +73,7 @@ const FormText *captionOf(FlowQuantity quantity)
     case FlowQuantity::Temperature:
         return &kTemperatureCaption;
     case FlowQuantity::StandardVolume:
+    case FlowQuantity::WorkingVolume:
         break;
     }
     return nullptr;
@@ -141,6 +89,7 @@ QString unitOf(FlowQuantity quantity, const PipeContext &context)
     case FlowQuantity::Temperature:
         return context.TempUnitText;
     case FlowQuantity::StandardVolume:
+    case FlowQuantity::WorkingVolume:
         break;
     }
     return context.VolumeUnitText;
@@ -157,16 +106,22 @@ const tarvenix::Key<QString> &userCaptionKey(FlowQuantity quantity)
     case FlowQuantity::Temperature:
         return tarvenix::colnames::temper;
     case FlowQuantity::StandardVolume:
+    case FlowQuantity::WorkingVolume:
         break;
     }
     return tarvenix::colnames::rasx;
 }
 
+bool isVolume(FlowQuantity quantity)
+{
+    return quantity == FlowQuantity::StandardVolume || quantity == FlowQuantity::WorkingVolume;
+}
+
 const FlowColumn kOrificeColumns[] = {
-    {FlowQuantity::StandardVolume, "Rasx", "eval", "Rasx", nullptr, nullptr, 42, 38},
-    {FlowQuantity::DiffPressure, "perep", "eper", "Perep", "Pp", "######0.0", 80, 28},
-    {FlowQuantity::Pressure, "davl", "edavl", "Davl", "Pd", "#####0.00", 108, 28},
-    {FlowQuantity::Temperature, "temp", "etemp", "Temp", "Pt", "#####0.00", 136, 28},
+    {FlowQuantity::StandardVolume, "Rasx", "eval", "Rasx", nullptr, nullptr, nullptr, 50, 36},
+    {FlowQuantity::DiffPressure, "perep", "eper", "Perep", "Pp", "######0.0", nullptr, 86, 26},
+    {FlowQuantity::Pressure, "davl", "edavl", "Davl", "Pd", "#####0.00", nullptr, 112, 26},
+    {FlowQuantity::Temperature, "temp", "etemp", "Temp", "Pt", "#####0.00", nullptr, 138, 26},
 };
 
 const FlowBodyDescriptor kOrificeBody{
@@ -178,7 +133,26 @@ const FlowBodyDescriptor kOrificeBody{
     .columns = kOrificeColumns,
     .userColumnNames = true,
     .margins = QMarginsF(20, 10, 10, 10),
-    .fontPoints = 10,
+};
+
+const FlowColumn kMeterColumns[] = {
+    {FlowQuantity::WorkingVolume, "QRLabel3", nullptr, "Perep", "Pp", nullptr, "QRExpr2", 50, 32},
+    {FlowQuantity::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr1", 82, 30},
+    {FlowQuantity::Pressure, "Davl", "EDavl", "Davl", "Pd", "###0.00", nullptr, 112, 26},
+    {FlowQuantity::Temperature, "Temp", "ETemp", "Temp", "Pt", "##0.00", nullptr, 138, 26},
+};
+
+const FlowBodyDescriptor kMeterBody{
+    .name = "TQR1",
+    .headerPageWord = "QRLabel5",
+    .footerPageWord = "QRLabel1",
+    .dateCaption = "QRLabel12",
+    .marksCaption = "QRLabel4",
+    .volumeCaption = "Obem",
+    .columns = kMeterColumns,
+    .total = FlowTotal::ColumnSums,
+    .detailFontFromDialog = true,
+    .margins = QMarginsF(20, 10, 10, 10),
 };
 
 const QString kTimeCaption = QStringLiteral("Tim");
@@ -186,14 +160,44 @@ const QString kTimeRule = QStringLiteral("TimRule");
 const QString kTotal = QStringLiteral("Sum");
 const QString kTotalUnit = QStringLiteral("tm3");
 const QString kTotalCaptionName = QStringLiteral("Vsego");
+const QString kColumnHeaderBand = QStringLiteral("QRBand2");
+const QString kDetailBand = QStringLiteral("QRBand3");
+const QString kSummaryBand = QStringLiteral("QRBand4");
+
+// The counter's decimals, 0 to 3; the identification always sets one, and any
+// other text shows the most decimals rather than hide any.
+int meterDecimals(const QString &meterDigits)
+{
+    bool ok = false;
+    const int decimals = meterDigits.trimmed().toInt(&ok);
+    return ok && decimals >= 0 && decimals <= 3 ? decimals : 3;
+}
 
 } // namespace
 
 const FlowBodyDescriptor &orificeFlowBody() { return kOrificeBody; }
+const FlowBodyDescriptor &meterFlowBody() { return kMeterBody; }
 
 QString standardVolumeMask(bool showInM3)
 {
     return showInM3 ? QStringLiteral("#####0.0") : QStringLiteral("#####0.0000");
+}
+
+QString workingVolumeMask(bool showInM3, const QString &meterDigits)
+{
+    static const QString inM3[] = {QStringLiteral("#####0"), QStringLiteral("#####0.0"), QStringLiteral("#####0.00"),
+                                   QStringLiteral("#####0.00")};
+    static const QString inThousands[] = {QStringLiteral("#####0.000"), QStringLiteral("#####0.0000"),
+                                          QStringLiteral("#####0.00000"), QStringLiteral("#####0.00000")};
+    return (showInM3 ? inM3 : inThousands)[meterDecimals(meterDigits)];
+}
+
+QString workingVolumeSumMask(bool showInM3, const QString &meterDigits)
+{
+    const int decimals = meterDecimals(meterDigits);
+    if (!showInM3 && decimals > 0)
+        return QStringLiteral("#####0.0000");
+    return workingVolumeMask(showInM3, meterDigits);
 }
 
 FlowBodyForm::FlowBodyForm(const FlowBodyDescriptor &descriptor, ViewerState &state, QWidget *owner)
@@ -219,14 +223,14 @@ void FlowBodyForm::build()
 void FlowBodyForm::addPageHeader()
 {
     Band &band = form_.add(BandKind::PageHeader, QStringLiteral("QRBand5"), 7);
-    band.add(label(QStringLiteral("HeadL"), 0, 0, 150, Align::Left, kPageTextPoints));
+    band.add(label(QStringLiteral("HeadL"), 0, 0, 150, Align::Left, baseFont(kPageTextPoints)));
     Control &page = band.add(label(QLatin1String(descriptor_.headerPageWord), 150, 0, 30, Align::Right,
-                                   kPageTextPoints));
+                                   baseFont(kPageTextPoints)));
     page.kind = Control::Kind::PageNumber;
     band.add(rule(Control::Kind::HLine, QStringLiteral("HeadRule"), 0, 5, kBandWidth));
     band.beforePrint = [this](Band &header) {
         header.control(QStringLiteral("HeadL")).text = state_.reports.ReportPipeLine;
-        header.control(QLatin1String(descriptor_.headerPageWord)).text = textOf(kPageWord, state_.Language) + u' ';
+        header.control(QLatin1String(descriptor_.headerPageWord)).text = inLanguage(kPageWord, state_.Language) + u' ';
         return true;
     };
 }
@@ -234,9 +238,9 @@ void FlowBodyForm::addPageHeader()
 void FlowBodyForm::addTitle()
 {
     Band &band = form_.add(BandKind::Title, QStringLiteral("QRBand1"), 10);
-    Control title = label(QStringLiteral("Rezult"), 0, 2, kBandWidth, Align::Centre, descriptor_.fontPoints);
-    title.font.bold = true;
-    title.text = QString::fromUtf8(kCycleTitle.russian);
+    Control title = label(QStringLiteral("Rezult"), 0, 2, kBandWidth, Align::Centre,
+                          fontOf(forms::kSansSerif, descriptor_.fontPoints, true));
+    title.text = inLanguage(kCycleTitle.text, UiLanguage::Russian);
     band.add(title);
     band.beforePrint = [this](Band &titleBand) { return printTitle(titleBand); };
 }
@@ -244,23 +248,17 @@ void FlowBodyForm::addTitle()
 void FlowBodyForm::addColumnHeader()
 {
     constexpr qreal kHeight = 11;
-    Band &band = form_.add(BandKind::ColumnHeader, QStringLiteral("QRBand2"), kHeight);
-    Control frame = rule(Control::Kind::Rectangle, QStringLiteral("HeaderFrame"), 0, 0, 0);
-    frame.width = kBandWidth;
-    frame.height = kHeight;
-    band.add(frame);
-    band.add(label(QLatin1String(descriptor_.dateCaption), kDateLeft, 1, kDateWidth, Align::Centre, kCaptionPoints));
+    Band &band = form_.add(BandKind::ColumnHeader, kColumnHeaderBand, kHeight);
+    band.add(forms::frame(QStringLiteral("HeaderFrame"), 0, 0, kBandWidth, kHeight));
+    band.add(label(QLatin1String(descriptor_.dateCaption), kDateLeft, 1, kDateWidth, Align::Centre,
+                   baseFont(kCaptionPoints)));
     band.add(rule(Control::Kind::VLine, kTimeRule, kTimeLeft, 0, kHeight));
-    band.add(label(kTimeCaption, kTimeLeft, 1, kTimeWidth, Align::Centre, kCaptionPoints));
-    for (const FlowColumn &column : descriptor_.columns) {
-        band.add(rule(Control::Kind::VLine, QString::fromLatin1(column.caption) + QStringLiteral("Rule"), column.left, 0, kHeight));
-        band.add(label(QLatin1String(column.caption), column.left, 1, column.width, Align::Centre, kCaptionPoints));
-        band.add(label(QLatin1String(column.unit), column.left, 5.5, column.width, Align::Centre, kCaptionPoints));
-    }
+    band.add(label(kTimeCaption, kTimeLeft, 1, kTimeWidth, Align::Centre, baseFont(kCaptionPoints)));
+    addColumnCaptions(band, kHeight);
     band.add(rule(Control::Kind::VLine, QStringLiteral("MarksRule"), kMarksLeft, 0, kHeight));
     Control marks = label(QLatin1String(descriptor_.marksCaption), kMarksLeft, 1, kMarksWidth, Align::Centre,
-                          kCaptionPoints);
-    marks.text = QString::fromUtf8(kMarksCaption.russian);
+                          baseFont(kCaptionPoints));
+    marks.text = inLanguage(kMarksCaption, UiLanguage::Russian);
     band.add(marks);
     band.beforePrint = [this](Band &header) {
         printColumnHeader(header);
@@ -268,31 +266,61 @@ void FlowBodyForm::addColumnHeader()
     };
 }
 
+// A caption over each column and its unit under it; under a volume caption, the
+// volume columns carry their sub-captions below a rule.
+void FlowBodyForm::addColumnCaptions(Band &band, qreal height)
+{
+    constexpr qreal kSecondLine = 5.5;
+    qreal volumeLeft = kBandWidth, volumeRight = 0;
+    for (const FlowColumn &column : descriptor_.columns) {
+        const bool underVolumeCaption = descriptor_.volumeCaption && isVolume(column.quantity);
+        const qreal ruleTop = underVolumeCaption && column.left > volumeLeft ? kSecondLine : 0;
+        band.add(rule(Control::Kind::VLine, QString::fromLatin1(column.caption) + QStringLiteral("Rule"), column.left,
+                      ruleTop, height - ruleTop));
+        band.add(label(QLatin1String(column.caption), column.left, underVolumeCaption ? kSecondLine + 0.5 : 1,
+                       column.width, Align::Centre, baseFont(kCaptionPoints)));
+        if (column.unit)
+            band.add(label(QLatin1String(column.unit), column.left, kSecondLine, column.width, Align::Centre,
+                           baseFont(kCaptionPoints)));
+        if (underVolumeCaption) {
+            volumeLeft = std::min(volumeLeft, column.left);
+            volumeRight = std::max(volumeRight, column.left + column.width);
+        }
+    }
+    if (!descriptor_.volumeCaption)
+        return;
+    band.add(label(QLatin1String(descriptor_.volumeCaption), volumeLeft, 1, volumeRight - volumeLeft, Align::Centre,
+                   baseFont(kCaptionPoints)));
+    band.add(rule(Control::Kind::HLine, QStringLiteral("ObemRule"), volumeLeft, kSecondLine, volumeRight - volumeLeft));
+}
+
 void FlowBodyForm::addDetail()
 {
-    const qreal points = descriptor_.fontPoints;
-    Band &band = form_.add(BandKind::Detail, QStringLiteral("QRBand3"), 5);
-    band.add(dataCell(QStringLiteral("Dat1"), QStringLiteral("Dat"), kDateLeft, kDateWidth, Align::Centre, points));
+    const report::FontSpec font = baseFont(descriptor_.fontPoints);
+    Band &band = form_.add(BandKind::Detail, kDetailBand, 5);
+    band.add(dataCell(QStringLiteral("Dat1"), QStringLiteral("Dat"), kDateLeft, 0.5, kDateWidth, Align::Centre, font));
     const auto firstFive = [](Control &, QString &text) { text.truncate(5); };
-    band.add(dataCell(QStringLiteral("Tim1"), QStringLiteral("Dat"), kTimeLeft, 9.5, Align::Right, points)).onPrint =
-        firstFive;
-    Control dash = label(QStringLiteral("TimDash"), kTimeLeft + 9.5, 0.5, 3, Align::Centre, points);
+    band.add(dataCell(QStringLiteral("Tim1"), QStringLiteral("Dat"), kTimeLeft, 0.5, kTimeCellWidth, Align::Right,
+                      font))
+        .onPrint = firstFive;
+    Control dash = label(QStringLiteral("TimDash"), kTimeLeft + kTimeCellWidth, 0.5, kDashWidth, Align::Centre, font);
     dash.text = QStringLiteral("-");
     band.add(dash);
-    band.add(dataCell(QStringLiteral("Tim2"), QStringLiteral("DatE"), kTimeLeft + 12.5, 9.5, Align::Left, points))
+    band.add(dataCell(QStringLiteral("Tim2"), QStringLiteral("DatE"), kTimeLeft + kTimeCellWidth + kDashWidth, 0.5,
+                      kTimeCellWidth, Align::Left, font))
         .onPrint = firstFive;
     for (const FlowColumn &column : descriptor_.columns) {
         const bool flagged = column.flag != nullptr;
-        Control &value = band.add(dataCell(QLatin1String(column.field), QLatin1String(column.field), column.left,
-                                       column.width - (flagged ? kFlagWidth + 1 : 2), Align::Right, points));
+        Control &value = band.add(dataCell(QLatin1String(column.field), QLatin1String(column.field), column.left, 0.5,
+                                           column.width - (flagged ? kFlagWidth + 1 : 2), Align::Right, font));
         if (column.mask)
             value.mask = QLatin1String(column.mask);
         if (flagged)
-            band.add(dataCell(QLatin1String(column.flag), QLatin1String(column.flag), column.left + column.width - kFlagWidth,
-                          kFlagWidth, Align::Left, points));
+            band.add(dataCell(QLatin1String(column.flag), QLatin1String(column.flag),
+                              column.left + column.width - kFlagWidth, 0.5, kFlagWidth, Align::Left, font));
     }
-    band.add(dataCell(QStringLiteral("Av"), QStringLiteral("Av"), kMarksLeft + 2, 4, Align::Centre, points));
-    band.add(dataCell(QStringLiteral("Vm"), QStringLiteral("Vm"), kMarksLeft + 9, 4, Align::Centre, points));
+    band.add(dataCell(QStringLiteral("Av"), QStringLiteral("Av"), kMarksLeft + 2, 0.5, 4, Align::Centre, font));
+    band.add(dataCell(QStringLiteral("Vm"), QStringLiteral("Vm"), kMarksLeft + 9, 0.5, 4, Align::Centre, font));
     band.beforePrint = [this](Band &detail) {
         printDetail(detail);
         return true;
@@ -301,14 +329,26 @@ void FlowBodyForm::addDetail()
 
 void FlowBodyForm::addSummary()
 {
-    const FlowColumn &volume = descriptor_.columns.front();
-    Band &band = form_.add(BandKind::Summary, QStringLiteral("QRBand4"), 8);
+    const report::FontSpec font = baseFont(descriptor_.fontPoints);
+    Band &band = form_.add(BandKind::Summary, kSummaryBand, 8);
     band.add(rule(Control::Kind::HLine, QStringLiteral("SumRule"), 0, 0.5, kBandWidth));
-    band.add(label(kTotalCaptionName, kDateLeft, 1.5, kTimeLeft + kTimeWidth, Align::Left, descriptor_.fontPoints));
-    band.add(label(kTotal, volume.left, 1.5, volume.width - 2, Align::Right, descriptor_.fontPoints));
-    band.add(label(kTotalUnit, volume.left + volume.width, 1.5, 0, Align::Left, kCaptionPoints));
+    band.add(label(kTotalCaptionName, kDateLeft, 1.5, kTimeLeft + kTimeWidth, Align::Left, font));
+    if (descriptor_.total == FlowTotal::ViewTotal) {
+        const FlowColumn &volume = descriptor_.columns.front();
+        band.add(label(kTotal, volume.left, 1.5, volume.width - 2, Align::Right, font));
+        band.add(label(kTotalUnit, volume.left + volume.width, 1.5, 0, Align::Left, baseFont(kCaptionPoints)));
+    }
+    for (const FlowColumn &column : descriptor_.columns) {
+        if (!column.sum)
+            continue;
+        Control sum = label(QLatin1String(column.sum), column.left, 1.5,
+                            column.width - (column.flag ? kFlagWidth + 1 : 2), Align::Right, font);
+        sum.kind = Control::Kind::Sum;
+        sum.field = QLatin1String(column.field);
+        band.add(sum);
+    }
     band.beforePrint = [this](Band &summary) {
-        summary.control(kTotal).text = format::asprintf("%10.3f", state_.reports.ReportVolTotal);
+        printSummary(summary);
         return true;
     };
 }
@@ -318,10 +358,10 @@ void FlowBodyForm::addPageFooter()
     Band &band = form_.add(BandKind::PageFooter, QStringLiteral("QRBand6"), 6);
     band.add(rule(Control::Kind::HLine, QStringLiteral("FootRule"), 0, 0.5, kBandWidth));
     Control &page = band.add(label(QLatin1String(descriptor_.footerPageWord), 150, 1.5, 30, Align::Right,
-                                   kPageTextPoints));
+                                   baseFont(kPageTextPoints)));
     page.kind = Control::Kind::PageNumber;
     band.beforePrint = [this](Band &footer) {
-        footer.control(QLatin1String(descriptor_.footerPageWord)).text = textOf(kPageWord, state_.Language) + u' ';
+        footer.control(QLatin1String(descriptor_.footerPageWord)).text = inLanguage(kPageWord, state_.Language) + u' ';
         return true;
     };
 }
@@ -329,10 +369,10 @@ void FlowBodyForm::addPageFooter()
 bool FlowBodyForm::printTitle(Band &band)
 {
     const bool empty = !form_.rows || !form_.rows->first();
-    for (const char *name : {"QRBand2", "QRBand3", "QRBand4"})
-        form_.band(QLatin1String(name)).enabled = !empty;
+    for (const QString &name : {kColumnHeaderBand, kDetailBand, kSummaryBand})
+        form_.band(name).enabled = !empty;
     band.control(QStringLiteral("Rezult")).text =
-        empty ? state_.texts.TxtNoData : textOf(titleOf(state_.view.CurDataKind), state_.Language);
+        empty ? state_.texts.TxtNoData : inLanguage(titleOf(state_.view.CurDataKind), state_.Language);
     return true;
 }
 
@@ -351,6 +391,8 @@ bool FlowBodyForm::hidesTimes() const
            family == FamilyCode::Cosvari;
 }
 
+bool FlowBodyForm::userColumnNamesOn() const { return descriptor_.userColumnNames && state_.settings.ICsOption; }
+
 void FlowBodyForm::printColumnHeader(Band &band)
 {
     const UiLanguage language = state_.Language;
@@ -366,25 +408,61 @@ void FlowBodyForm::printColumnHeader(Band &band)
     const int version = context.DataVersion;
     const QString prefix = state_.view.CurDataKind == 'd' && version >= 38 && version <= 44 ? texts.TxtAccFree
                                                                                             : context.VolumeKindPrefix;
-    if (descriptor_.userColumnNames && state_.settings.ICsOption) {
+    if (userColumnNamesOn()) {
         applyUserColumnNames(band);
         return;
     }
-    Band &summary = form_.band(QStringLiteral("QRBand4"));
     for (const FlowColumn &column : descriptor_.columns) {
         Control &caption = band.control(QLatin1String(column.caption));
-        const FormText *text = captionOf(column.quantity);
-        caption.text = text ? textOf(*text, language) : prefix + context.QuantityWord + texts.TxtStdCond;
         caption.visible = true;
-        Control &unit = band.control(QLatin1String(column.unit));
-        unit.text = unitOf(column.quantity, context);
-        unit.visible = true;
+        if (const ThreeLanguageText *text = captionOf(column.quantity))
+            caption.text = inLanguage(*text, language);
+        else if (!descriptor_.volumeCaption)
+            caption.text = prefix + context.QuantityWord + texts.TxtStdCond;
+        if (column.unit) {
+            Control &unit = band.control(QLatin1String(column.unit));
+            unit.text = unitOf(column.quantity, context);
+            unit.visible = true;
+        }
     }
-    band.control(QLatin1String(descriptor_.marksCaption)).text = textOf(kMarksCaption, language);
+    if (descriptor_.volumeCaption)
+        printVolumeCaption(band, prefix);
+    band.control(QLatin1String(descriptor_.marksCaption)).text = inLanguage(kMarksCaption, language);
+    form_.control(kTotalCaptionName).text = inLanguage(kTotalCaption, language);
+    showViewTotal(true);
+}
+
+// One caption over the working and standard volumes: the quantity and unit over
+// the working and standard conditions, or mass over volume when the run may
+// carry either.
+void FlowBodyForm::printVolumeCaption(Band &band, const QString &prefix)
+{
+    const LangTexts &texts = state_.texts;
+    const PipeContext &context = state_.context;
+    QString caption, working = texts.TxtWorkCond, standard = texts.TxtStdCond;
+    if (context.DensityInput == 2 || context.Condensate) {
+        caption = prefix + texts.TxtMass + QString(14, u' ') + texts.TxtVolume;
+        working = QStringLiteral("m3");
+        standard = QStringLiteral("t");
+    } else {
+        caption = prefix + texts.TxtVolume + QStringLiteral(", ") + context.VolumeUnitText;
+    }
+    band.control(QLatin1String(descriptor_.volumeCaption)).text = caption;
+    for (const FlowColumn &column : descriptor_.columns) {
+        if (column.quantity == FlowQuantity::WorkingVolume)
+            band.control(QLatin1String(column.caption)).text = working;
+        else if (column.quantity == FlowQuantity::StandardVolume)
+            band.control(QLatin1String(column.caption)).text = standard;
+    }
+}
+
+void FlowBodyForm::showViewTotal(bool shown)
+{
+    if (descriptor_.total != FlowTotal::ViewTotal)
+        return;
     for (const QString &name : {kTotal, kTotalUnit, kTotalCaptionName})
-        summary.control(name).visible = true;
-    summary.control(kTotalCaptionName).text = textOf(kTotalCaption, language);
-    summary.control(kTotalUnit).text = context.VolumeUnitText;
+        form_.control(name).visible = shown;
+    form_.control(kTotalUnit).text = state_.context.VolumeUnitText;
 }
 
 void FlowBodyForm::applyUserColumnNames(Band &band)
@@ -397,29 +475,61 @@ void FlowBodyForm::applyUserColumnNames(Band &band)
         Control &caption = band.control(QLatin1String(column.caption));
         caption.text = ini.read(userCaptionKey(column.quantity));
         caption.visible = column.quantity != FlowQuantity::StandardVolume || volumeShown;
-        band.control(QLatin1String(column.unit)).visible = false;
+        if (column.unit)
+            band.control(QLatin1String(column.unit)).visible = false;
     }
-    Band &summary = form_.band(QStringLiteral("QRBand4"));
-    for (const QString &name : {kTotal, kTotalUnit, kTotalCaptionName})
-        summary.control(name).visible = false;
+    showViewTotal(false);
+}
+
+QString FlowBodyForm::maskOf(const FlowColumn &column, bool sum) const
+{
+    const bool inM3 = state_.settings.ShowInM3;
+    const QString &digits = state_.context.MeterDigitsText;
+    switch (column.quantity) {
+    case FlowQuantity::StandardVolume:
+        return standardVolumeMask(inM3);
+    case FlowQuantity::WorkingVolume:
+        return sum ? workingVolumeSumMask(inM3, digits) : workingVolumeMask(inM3, digits);
+    case FlowQuantity::DiffPressure:
+    case FlowQuantity::Pressure:
+    case FlowQuantity::Temperature:
+        break;
+    }
+    return QLatin1String(column.mask);
 }
 
 void FlowBodyForm::printDetail(Band &band)
 {
+    if (descriptor_.detailFontFromDialog) {
+        const int points = state_.FontDialogPoints;
+        for (Control &control : band.controls)
+            control.font.points = points;
+        band.height = forms::millimetres(points + 6);
+    }
     band.control(QStringLiteral("Dat1")).mask = format::shortDateFormat();
     for (const char *name : {"Tim1", "Tim2"})
         band.control(QLatin1String(name)).mask = format::longTimeFormat();
-    const FlowColumn &volume = descriptor_.columns.front();
-    Control &volumeCell = band.control(QLatin1String(volume.field));
-    if (descriptor_.userColumnNames && state_.settings.ICsOption) {
-        volumeCell.visible = state_.reports.ColNamesVolume;
+    if (userColumnNamesOn()) {
+        band.control(QLatin1String(descriptor_.columns.front().field)).visible = state_.reports.ColNamesVolume;
         return;
     }
-    volumeCell.visible = true;
-    volumeCell.mask = standardVolumeMask(state_.settings.ShowInM3);
+    for (const FlowColumn &column : descriptor_.columns) {
+        Control &cell = band.control(QLatin1String(column.field));
+        cell.visible = true;
+        cell.mask = maskOf(column, false);
+    }
     const bool timesShown = !hidesTimes();
     for (const char *name : {"Tim1", "TimDash", "Tim2"})
         band.control(QLatin1String(name)).visible = timesShown;
+}
+
+void FlowBodyForm::printSummary(Band &band)
+{
+    if (descriptor_.total == FlowTotal::ViewTotal)
+        band.control(kTotal).text = format::asprintf("%10.3f", state_.reports.ReportVolTotal);
+    for (const FlowColumn &column : descriptor_.columns)
+        if (column.sum)
+            band.control(QLatin1String(column.sum)).mask = maskOf(column, true);
 }
 
 } // namespace qm::viewer

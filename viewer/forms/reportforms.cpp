@@ -11,6 +11,7 @@ namespace {
 // Each report form joins this list as it is built.
 const std::vector<ReportFormEntry> kReportForms{
     {"TQR", [](QWidget *owner, ViewerState &state) { return new FlowBodyForm(orificeFlowBody(), state, owner); }},
+    {"TQR1", [](QWidget *owner, ViewerState &state) { return new FlowBodyForm(meterFlowBody(), state, owner); }},
 };
 
 } // namespace
