@@ -101,6 +101,12 @@ struct ReportWorkState {
     // The daily and hourly views under ICsOption: a Cosvari pipe with a [ColNames]
     // volume caption shows its volume column.
     bool ColNamesVolume = false;
+    // The node footer: the number word of the node's runs (above 0, the index of the
+    // word itself; else the run count picks it) and the node's volume totals.
+    int NodeWordIndex = 0;
+    int NodeRunCount = 0;
+    double NodeVolFullSum = 0;
+    double NodeVolBasicSum = 0;
 };
 
 struct ViewerState {

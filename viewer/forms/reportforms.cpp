@@ -1,6 +1,8 @@
 #include "viewer/forms/reportforms.h"
 
 #include "viewer/forms/flowbody.h"
+#include "viewer/forms/reportfooters.h"
+#include "viewer/forms/reportheaders.h"
 
 #include <QWidget>
 
@@ -12,6 +14,11 @@ namespace {
 const std::vector<ReportFormEntry> kReportForms{
     {"TQR", [](QWidget *owner, ViewerState &state) { return new FlowBodyForm(orificeFlowBody(), state, owner); }},
     {"TQR1", [](QWidget *owner, ViewerState &state) { return new FlowBodyForm(meterFlowBody(), state, owner); }},
+    {"THsh", [](QWidget *owner, ViewerState &state) { return new ShortHeaderForm(state, owner); }},
+    {"THeadF", [](QWidget *owner, ViewerState &state) { return new CommercialHeaderForm(state, owner); }},
+    {"THeadTV", [](QWidget *owner, ViewerState &state) { return new TarvenixHeaderForm(state, owner); }},
+    {"TFooter", [](QWidget *owner, ViewerState &state) { return new ReportFooterForm(state, owner); }},
+    {"TFooterUzel", [](QWidget *owner, ViewerState &state) { return new NodeFooterForm(state, owner); }},
 };
 
 } // namespace
