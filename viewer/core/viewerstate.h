@@ -107,6 +107,11 @@ struct ReportWorkState {
     int NodeRunCount = 0;
     double NodeVolFullSum = 0;
     double NodeVolBasicSum = 0;
+    // The chromatograph report choice: the gas passport, or else the certificate
+    // (the data table for 5-minute data), which is chosen at start.
+    bool ChromPassportChosen = false;
+    // The chromatograph views complete the composition to 100 per cent.
+    bool NormalisedData = false;
 };
 
 struct ViewerState {

@@ -1,5 +1,6 @@
 #include "viewer/forms/reportforms.h"
 
+#include "viewer/forms/chromchoice.h"
 #include "viewer/forms/flowbody.h"
 #include "viewer/forms/reportfooters.h"
 #include "viewer/forms/reportheaders.h"
@@ -19,6 +20,8 @@ const std::vector<ReportFormEntry> kReportForms{
     {"THeadTV", [](QWidget *owner, ViewerState &state) { return new TarvenixHeaderForm(state, owner); }},
     {"TFooter", [](QWidget *owner, ViewerState &state) { return new ReportFooterForm(state, owner); }},
     {"TFooterUzel", [](QWidget *owner, ViewerState &state) { return new NodeFooterForm(state, owner); }},
+    {"TTypeRep23", [](QWidget *owner, ViewerState &state) { return new ChromReportChoiceDialog(state, owner); }},
+    {"TTypeData23", [](QWidget *owner, ViewerState &state) { return new ChromDataChoiceDialog(state, owner); }},
 };
 
 } // namespace
