@@ -139,6 +139,7 @@ void ReportHeaderForm::addHeaderRows()
     cell("Value1", half - kValueWidth - 1, kValueWidth, Align::Right);
     cell("Field2", half + 1, half - kValueWidth - 2, Align::Left);
     cell("Value2", bandWidth_ - kValueWidth - 1, kValueWidth, Align::Right);
+    rows.add(rule(Control::Kind::HLine, QStringLiteral("RowRule"), 0, 0, bandWidth_));
     for (const auto &[name, left] : {std::pair{"LeftRule", 0.0}, {"MiddleRule", half}, {"RightRule", bandWidth_}})
         rows.add(rule(Control::Kind::VLine, QLatin1String(name), left, 0, kLineHeight));
     Band &summary = form_.add(BandKind::Summary, QStringLiteral("SummaryBand1"), 2);

@@ -7,6 +7,7 @@
 #include "platform/report/rows.h"
 #include "platform/tables/table.h"
 #include "viewer/core/worktables.h"
+#include "viewer/forms/tests/sgraf.h"
 
 #include "testsupport/application.h"
 
@@ -22,12 +23,6 @@ namespace qm::viewer::test {
 namespace {
 
 using report::Document;
-
-struct SgrafRow {
-    QDateTime from, to;
-    double rasx, perep, davl, temp;
-    const char *pp, *pd, *pt, *av, *vm;
-};
 
 class FlowBodyForm : public ::testing::Test {
   protected:
@@ -64,37 +59,8 @@ class FlowBodyForm : public ::testing::Test {
         state.texts = InitLanguageTexts(language);
     }
 
-    // Three days with flags and marks.
-    void writeDays()
-    {
-        const QDate day(2025, 6, 1);
-        write({{QDateTime(day, QTime(10, 0)), QDateTime(day.addDays(1), QTime(10, 0)), 12.34567, 25.5, 3.5, 12.25, "*",
-                "", "", "A", ""},
-               {QDateTime(day.addDays(1), QTime(10, 0)), QDateTime(day.addDays(2), QTime(10, 0)), 10.5, 24.0, 3.45,
-                11.5, "", "<", "", "", "B"},
-               {QDateTime(day.addDays(2), QTime(10, 0)), QDateTime(day.addDays(3), QTime(10, 0)), 0.25, 1.0, 3.4,
-                10.0, "", "", ">", "", ""}});
-    }
-
-    void write(const std::vector<SgrafRow> &rows)
-    {
-        tables::Table table = sgraf->database.open(sgraf->name);
-        for (const SgrafRow &row : rows) {
-            table.append();
-            table.field("Dat").setDateTime(row.from);
-            table.field("DatE").setDateTime(row.to);
-            table.field("Rasx").setDouble(row.rasx);
-            table.field("Perep").setDouble(row.perep);
-            table.field("Davl").setDouble(row.davl);
-            table.field("Temp").setDouble(row.temp);
-            table.field("Pp").setString(QLatin1String(row.pp));
-            table.field("Pd").setString(QLatin1String(row.pd));
-            table.field("Pt").setString(QLatin1String(row.pt));
-            table.field("Av").setString(QLatin1String(row.av));
-            table.field("Vm").setString(QLatin1String(row.vm));
-            table.post();
-        }
-    }
+    void writeDays() { write(threeDays()); }
+    void write(const std::vector<SgrafRow> &rows) { writeSgraf(*sgraf, rows); }
 
     // The body printed alone, its lines on every page.
     QStringList print(viewer::FlowBodyForm &body)

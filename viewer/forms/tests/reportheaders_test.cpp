@@ -3,64 +3,23 @@
 // display list.
 #include "viewer/forms/reportheaders.h"
 
-#include "platform/format/regional.h"
 #include "platform/report/layout.h"
 #include "platform/report/rows.h"
-#include "viewer/core/worktables.h"
-#include "viewer/reports/headercreate.h"
-#include "viewer/reports/headrep.h"
-#include "viewer/reports/nitident.h"
-#include "viewer/reports/tests/identsupport.h"
+#include "viewer/forms/tests/identifiedpipe.h"
 
-#include "testsupport/application.h"
+#include <QRegularExpression>
 
 namespace qm::viewer::test {
 namespace {
 
 const QString kRuleDp = u"При dP<dPmin принимается dP=dPmin. При P<Pmin принимается P=Pmin"_qs;
 
-class ReportHeaderForm : public ReportTablesTest {
+class ReportHeaderForm : public IdentifiedPipeTest {
   protected:
-    void SetUp() override
-    {
-        ReportTablesTest::SetUp();
-        qm::test::application();
-        format::setDecimalSeparator(QLatin1Char('.'));
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        writeOmbrel("[qor1]\ntype=tarvenix\n");
-        storeTarvenixIdent();
-        state = stateOf(12);
-        ASSERT_TRUE(NitIdent(base()).identify(state));
-        HeadRep(base()).read(state, QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
-        WorkTables work{tables::Database(homePath())};
-        HeaderCreate(state, work);
-        state.settings.FirmName = u"Потребитель"_qs;
-        state.view.SelDay = 5;
-        state.view.SelMonth = 3;
-        state.view.SelYear = 2025;
-        state.context.CurComputerName = u"ГРС Северная"_qs;
-        state.context.DeviceTypeName = u"Mirelda - ЛК"_qs;
-        state.context.FlowmeterText = u"Диафрагма"_qs;
-    }
-    void TearDown() override
-    {
-        format::setDecimalSeparator({});
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-        ReportTablesTest::TearDown();
-    }
-
-    void setLanguage(UiLanguage language)
-    {
-        state.Language = language;
-        state.texts = InitLanguageTexts(language);
-    }
-
     // The header printed alone over RepHead, its lines; no text of it is clipped.
     QStringList print(viewer::ReportHeaderForm &header)
     {
-        tables::Table table = tables::Database(homePath()).open(QStringLiteral("RepHead"));
+        tables::Table table = repHead();
         header.form().rows = report::tableRows(table);
         QStringList lines;
         for (const report::Page &page : report::layOut({&header.form()}).pages) {
@@ -79,8 +38,6 @@ class ReportHeaderForm : public ReportTablesTest {
                 return line;
         return {};
     }
-
-    ViewerState state;
 };
 
 TEST_F(ReportHeaderForm, CommercialHeaderPrintsIdentityRowsAndPipeLine)
@@ -103,7 +60,7 @@ TEST_F(ReportHeaderForm, CommercialHeaderPrintsIdentityRowsAndPipeLine)
     EXPECT_EQ(state.reports.ReportPipeLine, u"СУТОЧНЫЙ ОТЧЕТ за 05 марта 2025 года по т/пр. "_qs + state.context.CurPipeName);
 
     // Every RepHead row prints, both pairs on one line.
-    tables::Table table = tables::Database(homePath()).open(QStringLiteral("RepHead"));
+    tables::Table table = repHead();
     ASSERT_TRUE(table.first());
     int rows = 0;
     do {
@@ -128,7 +85,7 @@ TEST_F(ReportHeaderForm, CommercialHeaderPrintsIdentityRowsAndPipeLine)
 
 TEST_F(ReportHeaderForm, EmptyRepHeadPrintsTitleAndRules)
 {
-    tables::Table table = tables::Database(homePath()).open(QStringLiteral("RepHead"));
+    tables::Table table = repHead();
     while (table.first())
         table.deleteRow();
     state.context.NakEnabled = true;
