@@ -14,14 +14,14 @@ constexpr TwoLanguageText kReportGroup{u"Тип отчета", u"Тип звіт
 constexpr TwoLanguageText kPassport{u"Паспорт газа", u"Паспорт газу"};
 constexpr TwoLanguageText kInstantReport{u"Отчет по мгнов. 5-ти мин. данным", u"Звіт по миттєвим 5-ти хв. даним"};
 constexpr TwoLanguageText kCertificate{u"Сертификат физ.-хим. показателей", u"Сертифікат фіз.-хім. показників"};
-constexpr TwoLanguageText kDataCaption{u"Способ представления данных хроматографа", u"Засіб представлення даніх хроматографа"};
+constexpr TwoLanguageText kDataCaption{u"Способ представления данных хроматографа",
+                                       u"Засіб представлення даніх хроматографа"};
 constexpr TwoLanguageText kDataGroup{u"Тип данных", u"Тип даніх"};
 constexpr TwoLanguageText kUnnormalised{u"Ненормализованные данные", u"Ненормалізовані дані"};
 constexpr TwoLanguageText kNormalised{u"Нормализованные данные", u"Нормалізовані дані"};
 const QString kReportCaption = QStringLiteral("Хроматограф");
 
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
+template <typename Widget> Widget *named(Widget *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -78,9 +78,15 @@ void ChromReportChoiceDialog::setCaptions()
     second_->setText(inLanguage(state_.view.CurDataKind == 'M' ? kInstantReport : kCertificate, language));
 }
 
-bool ChromReportChoiceDialog::secondChosen() const { return !state_.reports.ChromPassportChosen; }
+bool ChromReportChoiceDialog::secondChosen() const
+{
+    return !state_.reports.ChromPassportChosen;
+}
 
-void ChromReportChoiceDialog::keepChoice(bool second) { state_.reports.ChromPassportChosen = !second; }
+void ChromReportChoiceDialog::keepChoice(bool second)
+{
+    state_.reports.ChromPassportChosen = !second;
+}
 
 ChromDataChoiceDialog::ChromDataChoiceDialog(ViewerState &state, QWidget *owner)
     : ChromChoiceDialog("TTypeData23", state, owner)
@@ -96,8 +102,14 @@ void ChromDataChoiceDialog::setCaptions()
     second_->setText(inLanguage(kNormalised, language));
 }
 
-bool ChromDataChoiceDialog::secondChosen() const { return state_.reports.NormalisedData; }
+bool ChromDataChoiceDialog::secondChosen() const
+{
+    return state_.reports.NormalisedData;
+}
 
-void ChromDataChoiceDialog::keepChoice(bool second) { state_.reports.NormalisedData = second; }
+void ChromDataChoiceDialog::keepChoice(bool second)
+{
+    state_.reports.NormalisedData = second;
+}
 
 } // namespace qm::viewer

@@ -26,14 +26,16 @@ report::Control label(const QString &name, qreal left, qreal top, qreal width, r
 report::Control dataCell(const QString &name, const QString &field, qreal left, qreal top, qreal width,
                          report::Align align, const report::FontSpec &font);
 // A horizontal rule (`length` its width), a vertical one (its height).
-report::Control rule(report::Control::Kind kind, const QString &name, qreal left, qreal top, qreal length,
-                     int pen = 1);
+report::Control rule(report::Control::Kind kind, const QString &name, qreal left, qreal top, qreal length, int pen = 1);
 report::Control frame(const QString &name, qreal left, qreal top, qreal width, qreal height);
 
 // Sets the text of each named control of `form` in `language`.
 void applyCaptions(report::Form &form, std::span<const Caption> captions, UiLanguage language);
 
 // Points to millimetres.
-constexpr qreal millimetres(qreal points) { return points * 25.4 / 72; }
+constexpr qreal millimetres(qreal points)
+{
+    return points * 25.4 / 72;
+}
 
 } // namespace qm::viewer::forms

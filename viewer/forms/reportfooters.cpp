@@ -15,8 +15,10 @@ using report::Align;
 using report::BandKind;
 using report::Control;
 
-constexpr ThreeLanguageText kSupplier{u"Представитель поставщика : ", u"Представник постачальника :", u"Supplier representative : "};
-constexpr ThreeLanguageText kConsumer{u"Представитель потребителя :", u"Представник споживача :", u"Consumer representative :"};
+constexpr ThreeLanguageText kSupplier{u"Представитель поставщика : ", u"Представник постачальника :",
+                                      u"Supplier representative : "};
+constexpr ThreeLanguageText kConsumer{u"Представитель потребителя :", u"Представник споживача :",
+                                      u"Consumer representative :"};
 constexpr ThreeLanguageText kReportEnd{u"Конец отчета", u"Кiнець звiту", u"Report's end"};
 // The node block prints its Russian design texts in every language.
 const QString kTotalsCaption = QString::fromUtf16(u"Суммарный объем газа по");
@@ -33,7 +35,10 @@ constexpr qreal kA4Width = 210;
 constexpr qreal kLineHeight = 6;
 constexpr qreal kPoints = 10;
 
-report::FontSpec bandFont(bool bold = false) { return fontOf(forms::kSansSerif, kPoints, bold); }
+report::FontSpec bandFont(bool bold = false)
+{
+    return fontOf(forms::kSansSerif, kPoints, bold);
+}
 
 Control caption(const QString &name, qreal left, qreal top, qreal width, const QString &text = {},
                 Align align = Align::Left, bool bold = false)
@@ -78,7 +83,10 @@ void ReportFooterForm::addClosingBlock(qreal top)
     summary_.height = top + 4 + 3 * kLineHeight;
 }
 
-void ReportFooterForm::printClosingBlock() { forms::applyCaptions(form_, kClosingCaptions, state_.Language); }
+void ReportFooterForm::printClosingBlock()
+{
+    forms::applyCaptions(form_, kClosingCaptions, state_.Language);
+}
 
 QString nodeRunWord(const ReportWorkState &reports, const LangTexts &texts)
 {

@@ -22,25 +22,44 @@ using report::BandKind;
 using report::Control;
 
 constexpr ThreeLanguageText kCommercialReport{u"Коммерческий отчет", u"Комерцiйний звiт", u"Commercial report"};
-constexpr ThreeLanguageText kProgramCommercial{u"Составлен программой Quelmar (Dora. Roze 5.40.4) ", u"Cкладений програмою Quelmar (Dora. Roze 5.40.4) ", u"Created by program Quelmar (Dora. Roze 5.40.4) "};
-constexpr ThreeLanguageText kProgramTarvenix{u"Составлен программой Ombrel (Dora. Roze 5.40.4) ", u"Cкладений програмою Ombrel (Dora. Roze 5.40.4) ", u"Created by program Ombrel (Dora. Roze 5.40.4) "};
-constexpr ThreeLanguageText kProgramShort{u"Составлен программой Quelmar (Dora. Roze 5.40.4) ", u"Cкладений програмою Ombrel (Dora. Roze 5.40.4) ", u"Created by program Ombrel (Dora. Roze 5.40.4) "};
-constexpr ThreeLanguageText kCompliance{u"Соответствует отчету программы Vintrel версий 5.83 и выше.", u"Відповідає звіту програми Vintrel версій 5.83 та вище.", u"Corresponds to program Vintrel vers 5.83 and higher."};
+constexpr ThreeLanguageText kProgramCommercial{u"Составлен программой Quelmar (Dora. Roze 5.40.4) ",
+                                               u"Cкладений програмою Quelmar (Dora. Roze 5.40.4) ",
+                                               u"Created by program Quelmar (Dora. Roze 5.40.4) "};
+constexpr ThreeLanguageText kProgramTarvenix{u"Составлен программой Ombrel (Dora. Roze 5.40.4) ",
+                                             u"Cкладений програмою Ombrel (Dora. Roze 5.40.4) ",
+                                             u"Created by program Ombrel (Dora. Roze 5.40.4) "};
+constexpr ThreeLanguageText kProgramShort{u"Составлен программой Quelmar (Dora. Roze 5.40.4) ",
+                                          u"Cкладений програмою Ombrel (Dora. Roze 5.40.4) ",
+                                          u"Created by program Ombrel (Dora. Roze 5.40.4) "};
+constexpr ThreeLanguageText kCompliance{u"Соответствует отчету программы Vintrel версий 5.83 и выше.",
+                                        u"Відповідає звіту програми Vintrel версій 5.83 та вище.",
+                                        u"Corresponds to program Vintrel vers 5.83 and higher."};
 constexpr ThreeLanguageText kComputerWord{u"Вычислитель", u"Обчислювач", u"Flowmeter"};
 constexpr ThreeLanguageText kPipeWord{u"Трубопровод", u"Трубопровiд", u"Pipe"};
-constexpr ThreeLanguageText kFlowmeterWord{u"Характеристики расходомера", u"Характеристики витратомiру", u"Type of a flowmeter"};
+constexpr ThreeLanguageText kFlowmeterWord{u"Характеристики расходомера", u"Характеристики витратомiру",
+                                           u"Type of a flowmeter"};
 constexpr ThreeLanguageText kMeterName{u"Наименование счетчика", u"Наiменування лічильника", u"Name of counter"};
 constexpr ThreeLanguageText kCalcMethod{u"Метод расчета", u"Засiб розрахунку", u"Calculate method"};
 constexpr ThreeLanguageText kMeasureMethod{u"Метод измерений", u"Засiб вимiрювань", u"Measurement method"};
 constexpr ThreeLanguageText kComplex{u"Комплекс :", u"Комплекс :", u"Complex :"};
-constexpr ThreeLanguageText kComplexName{u"Наименование комплекса :", u"Наiменування комплексу :", u"Name of complex :"};
-constexpr ThreeLanguageText kFactoryNumber{u"Заводской номер вычислителя :", u"Заводський номер обчислювачя :", u"Factory number of the Calculator :"};
+constexpr ThreeLanguageText kComplexName{u"Наименование комплекса :", u"Наiменування комплексу :",
+                                         u"Name of complex :"};
+constexpr ThreeLanguageText kFactoryNumber{u"Заводской номер вычислителя :", u"Заводський номер обчислювачя :",
+                                           u"Factory number of the Calculator :"};
 constexpr ThreeLanguageText kFirmware{u"Версия ПО :", u"Версiя ПЗ :", u"Version P :"};
-constexpr ThreeLanguageText kRuleQ{u"При Qстоп< Qv < Qmin принимается Qv=Qmin и, если нет других аварийных признаков, ", u"При Qстоп< Qv < Qmin приймается Qv=Qmin та, якщо вiдсутнi iншi аварiйнi ознаки, ", u"When Qstop <Qv <Qmin, Qmin is accepted as Qv and if no other alarmes, "};
-constexpr ThreeLanguageText kRuleA{u"накопленный объем газа добавляется к безаварийному объему", u"накоплений об'єм газу додається до безаварiйного об'єму", u"accumulated volume adds to accident-free volume "};
-constexpr ThreeLanguageText kRuleDp{u"При dP<dPmin принимается dP=dPmin. При P<Pmin принимается P=Pmin", u"При dP<dPmin приймается dP=dPmin. При P<Pmin приймается P=Pmin", u"When dP<dPmin, dPmin is accepted as dP. When P<Pmin, Pmin is accepted as P "};
-constexpr ThreeLanguageText kRuleP{u"При P<Pmin принимается P=Pmin", u"При P<Pmin приймается P=Pmin", u"When P<Pmin, Pmin is accepted as P "};
-constexpr ThreeLanguageText kProtocolTitle{u"Протокол аварийных ситуаций", u"Протокол аварiйних ситуацiй", u"Protocol of alarmes situations"};
+constexpr ThreeLanguageText kRuleQ{u"При Qстоп< Qv < Qmin принимается Qv=Qmin и, если нет других аварийных признаков, ",
+                                   u"При Qстоп< Qv < Qmin приймается Qv=Qmin та, якщо вiдсутнi iншi аварiйнi ознаки, ",
+                                   u"When Qstop <Qv <Qmin, Qmin is accepted as Qv and if no other alarmes, "};
+constexpr ThreeLanguageText kRuleA{u"накопленный объем газа добавляется к безаварийному объему",
+                                   u"накоплений об'єм газу додається до безаварiйного об'єму",
+                                   u"accumulated volume adds to accident-free volume "};
+constexpr ThreeLanguageText kRuleDp{u"При dP<dPmin принимается dP=dPmin. При P<Pmin принимается P=Pmin",
+                                    u"При dP<dPmin приймается dP=dPmin. При P<Pmin приймается P=Pmin",
+                                    u"When dP<dPmin, dPmin is accepted as dP. When P<Pmin, Pmin is accepted as P "};
+constexpr ThreeLanguageText kRuleP{u"При P<Pmin принимается P=Pmin", u"При P<Pmin приймается P=Pmin",
+                                   u"When P<Pmin, Pmin is accepted as P "};
+constexpr ThreeLanguageText kProtocolTitle{u"Протокол аварийных ситуаций", u"Протокол аварiйних ситуацiй",
+                                           u"Protocol of alarmes situations"};
 constexpr ThreeLanguageText kContractHour{u"Контрактный час", u"Контрактна година", u"Contract hour"};
 constexpr ThreeLanguageText kPipePiece{u" по т/пр. ", u" по т/пр. ", u" for pipe "};
 constexpr ThreeLanguageText kPipeAbbr{u"Т/п ", u"Т/п ", u"Pipe "};
@@ -53,7 +72,10 @@ constexpr qreal kLineHeight = 5;
 constexpr qreal kWordGap = 1.5;
 constexpr qreal kPoints = 10;
 
-report::FontSpec bandFont(bool bold = false) { return fontOf(forms::kSansSerif, kPoints, bold); }
+report::FontSpec bandFont(bool bold = false)
+{
+    return fontOf(forms::kSansSerif, kPoints, bold);
+}
 
 Control text(const QString &name, qreal left, qreal width, Align align = Align::Left, bool bold = false)
 {
@@ -68,11 +90,17 @@ Control word(const QString &name, const QString &fixedText = {})
     return control;
 }
 
-Control centred(const QString &name, bool bold = false) { return text(name, 0, 0, Align::Centre, bold); }
+Control centred(const QString &name, bool bold = false)
+{
+    return text(name, 0, 0, Align::Centre, bold);
+}
 
 const QString kNumberSign = QStringLiteral("№");
 
-QString quoted(const QString &name) { return u'"' + name + u'"'; }
+QString quoted(const QString &name)
+{
+    return u'"' + name + u'"';
+}
 
 // Methods outside the three print as the first.
 QString compressibilityMethod(int method, UiLanguage language)
@@ -278,9 +306,15 @@ bool CommercialHeaderForm::print()
     printTitleAndPeriod({});
     printProgramLine(inLanguage(kProgramCommercial, language));
     const std::pair<const char *, const ThreeLanguageText *> captions[] = {
-        {"QRLabel4", &kCompliance},   {"ComplexNameLab", &kComplexName}, {"FlowNumbLab", &kFactoryNumber},
-        {"ComplexLab", &kComplex},    {"tplab", &kPipeAbbr},             {"POversLab", &kFirmware},
-        {"QRLabel7", &kCalcMethod},   {"QRLabel6", &kMeterName},         {"QRLabel8", &kMeasureMethod},
+        {"QRLabel4", &kCompliance},
+        {"ComplexNameLab", &kComplexName},
+        {"FlowNumbLab", &kFactoryNumber},
+        {"ComplexLab", &kComplex},
+        {"tplab", &kPipeAbbr},
+        {"POversLab", &kFirmware},
+        {"QRLabel7", &kCalcMethod},
+        {"QRLabel6", &kMeterName},
+        {"QRLabel8", &kMeasureMethod},
     };
     for (const auto &[name, caption] : captions)
         form_.control(QLatin1String(name)).text = inLanguage(*caption, language);
@@ -332,7 +366,8 @@ void CommercialHeaderForm::printSubstitutionRules(Band &summary)
             return {};
         const bool rulesApply = !newRules || qminRule;
         if (!context.DpFlowmeter)
-            return rulesApply ? std::pair{&kRuleQ, &kRuleA} : std::pair<const ThreeLanguageText *, const ThreeLanguageText *>{};
+            return rulesApply ? std::pair{&kRuleQ, &kRuleA}
+                              : std::pair<const ThreeLanguageText *, const ThreeLanguageText *>{};
         return {rulesApply ? &kRuleDp : &kRuleP, nullptr};
     }();
     const UiLanguage language = state_.Language;

@@ -19,8 +19,7 @@ class ReportHeaderForm : public QWidget {
     report::Form &form() { return form_; }
 
   protected:
-    ReportHeaderForm(const char *name, qreal bandWidth, const QMarginsF &margins, ViewerState &state,
-                     QWidget *owner);
+    ReportHeaderForm(const char *name, qreal bandWidth, const QMarginsF &margins, ViewerState &state, QWidget *owner);
 
     // A line of the title band; a flowing line places its labels one after the
     // other as wide as their texts, the others keep their places.

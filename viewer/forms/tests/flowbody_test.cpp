@@ -1,101 +1,14 @@
 // The flow report body over a Sgraf that the work tables made: what each page
 // carries, read from the display list.
-#include "viewer/forms/flowbody.h"
-
-#include "platform/format/regional.h"
-#include "platform/report/layout.h"
-#include "platform/report/rows.h"
-#include "platform/tables/table.h"
-#include "viewer/core/worktables.h"
-#include "viewer/forms/tests/sgraf.h"
-
-#include "testsupport/application.h"
+#include "viewer/forms/tests/flowbodysupport.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-
-#include <optional>
-
-#include <gtest/gtest.h>
 
 namespace qm::viewer::test {
 namespace {
 
-using report::Document;
-
-class FlowBodyForm : public ::testing::Test {
-  protected:
-    void SetUp() override
-    {
-        qm::test::application();
-        format::setDecimalSeparator(QLatin1Char('.'));
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        setLanguage(UiLanguage::Russian);
-        state.folders.IniDir = dir.path();
-        state.view.CurDataKind = 'd';
-        state.context.DeviceFamily = FamilyCode::MireldaProtocol;
-        state.context.DataVersion = 36;
-        state.context.QuantityWord = QStringLiteral("Объем");
-        state.context.VolumeUnitText = QStringLiteral("тыс.м3");
-        state.context.DpUnitText = QStringLiteral("кПа");
-        state.context.PressureUnitText = QStringLiteral("МПа");
-        state.context.TempUnitText = QStringLiteral("°C");
-        state.settings.marks.SummSutki = false;
-        state.reports.ReportPipeLine = QStringLiteral("Нитка 1");
-        sgraf = WorkTables(tables::Database(dir.path())).Creat('g').front();
-    }
-    void TearDown() override
-    {
-        format::setDecimalSeparator({});
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-    }
-
-    void setLanguage(UiLanguage language)
-    {
-        state.Language = language;
-        state.texts = InitLanguageTexts(language);
-    }
-
-    void writeDays() { write(threeDays()); }
-    void write(const std::vector<SgrafRow> &rows) { writeSgraf(*sgraf, rows); }
-
-    // The body printed alone, its lines on every page.
-    QStringList print(viewer::FlowBodyForm &body)
-    {
-        tables::Table table = sgraf->database.open(sgraf->name);
-        body.form().rows = report::tableRows(table);
-        const Document document = report::layOut({&body.form()});
-        QStringList lines;
-        for (const report::Page &page : document.pages) {
-            for (const report::TextRun &run : page.texts)
-                EXPECT_FALSE(run.clipped) << run.text.toStdString();
-            lines += page.lines();
-        }
-        return lines;
-    }
-
-    static bool mentions(const QStringList &lines, const QString &text)
-    {
-        return lines.join(u'\n').contains(text);
-    }
-
-    // The blank-separated words of the first line that starts with `start`.
-    static QStringList wordsOf(const QStringList &lines, const QString &start)
-    {
-        for (const QString &line : lines)
-            if (line.startsWith(start))
-                return line.split(u' ', Qt::SkipEmptyParts);
-        ADD_FAILURE() << "no line starts with " << start.toStdString() << " in " << lines.join(u'|').toStdString();
-        return {};
-    }
-
-    QTemporaryDir dir;
-    ViewerState state;
-    std::optional<TableRef> sgraf;
-};
+class FlowBodyForm : public FlowBodyTest {};
 
 TEST_F(FlowBodyForm, EmptyTablePrintsOnlyTheNoDataTitleInEachLanguage)
 {

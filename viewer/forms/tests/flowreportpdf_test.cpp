@@ -83,7 +83,8 @@ class FlowReportPdf : public IdentifiedPipeTest {
             const QList<QStringList> pages = print(header, body, footer);
             ASSERT_EQ(pages.size(), 1);
             for (const QString &text : texts)
-                EXPECT_TRUE(mentions(pages, text)) << text.toStdString() << "\n" << pages.front().join(u'\n').toStdString();
+                EXPECT_TRUE(mentions(pages, text)) << text.toStdString() << "\n"
+                                                   << pages.front().join(u'\n').toStdString();
         }
     }
 
@@ -103,9 +104,10 @@ TEST_F(FlowReportPdf, CommercialHeaderOrificeBodyAndFooter)
 {
     const LanguageTexts cases[] = {
         {UiLanguage::Russian,
-         {u"Коммерческий отчет"_qs, u"Составлен программой Quelmar (Dora. Roze 5.40.4)"_qs, u"Метод измерений Диафрагма"_qs,
-          u"ЧАСОВЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ"_qs, u"Ср. перепад"_qs, u"01.06.2025 10:00 - 10:00 12.3457"_qs,
-          u"Всего 23.096"_qs, u"Конец отчета"_qs, u"Представитель поставщика :"_qs}},
+         {u"Коммерческий отчет"_qs, u"Составлен программой Quelmar (Dora. Roze 5.40.4)"_qs,
+          u"Метод измерений Диафрагма"_qs, u"ЧАСОВЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ"_qs, u"Ср. перепад"_qs,
+          u"01.06.2025 10:00 - 10:00 12.3457"_qs, u"Всего 23.096"_qs, u"Конец отчета"_qs,
+          u"Представитель поставщика :"_qs}},
         {UiLanguage::Ukrainian,
          {u"Комерцiйний звiт"_qs, u"Cкладений програмою Quelmar (Dora. Roze 5.40.4)"_qs, u"Засiб вимiрювань"_qs,
           u"ГОДИННI ВИМIРЮВАЛЬНI ДАНI"_qs, u"Сер. тиск"_qs, u"Усього 23.096"_qs, u"Кiнець звiту"_qs,

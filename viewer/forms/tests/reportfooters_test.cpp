@@ -47,7 +47,8 @@ class ReportFooterForm : public ::testing::Test {
 TEST_F(ReportFooterForm, ClosingBlockInEachLanguage)
 {
     const std::pair<UiLanguage, QStringList> cases[] = {
-        {UiLanguage::Russian, {u"Конец отчета"_qs, u"Представитель поставщика : "_qs, u"Представитель потребителя :"_qs}},
+        {UiLanguage::Russian,
+         {u"Конец отчета"_qs, u"Представитель поставщика : "_qs, u"Представитель потребителя :"_qs}},
         {UiLanguage::Ukrainian, {u"Кiнець звiту"_qs, u"Представник постачальника :"_qs, u"Представник споживача :"_qs}},
         {UiLanguage::English, {u"Report's end"_qs, u"Supplier representative : "_qs, u"Consumer representative :"_qs}},
     };

@@ -46,18 +46,19 @@ TEST_F(ReportHeaderForm, CommercialHeaderPrintsIdentityRowsAndPipeLine)
     CommercialHeaderForm header(state);
     const QStringList lines = print(header);
     const QString text = lines.join(u'\n');
-    EXPECT_TRUE(text.startsWith(u"Коммерческий отчет\nПотребитель\nСУТОЧНЫЙ ОТЧЕТ\nза 05 марта 2025 года\n"_qs)) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(u"Коммерческий отчет\nПотребитель\nСУТОЧНЫЙ ОТЧЕТ\nза 05 марта 2025 года\n"_qs))
+        << text.toStdString();
     EXPECT_TRUE(lineWith(lines, u"Составлен программой Quelmar (Dora. Roze 5.40.4) "_qs)
                     .contains(QRegularExpression(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\.$"))));
     EXPECT_TRUE(mentions(lines, u"Соответствует отчету программы Vintrel версий 5.83 и выше."_qs));
     // Pipe 12 is run 2 of computer 1; without the complex ident the factory number stands for the name.
-    EXPECT_TRUE(mentions(lines, u"Комплекс : Mirelda - ЛК № 1 : 12345 Т/п  2 : "_qs +
-                                    state.context.CurPipeName))
+    EXPECT_TRUE(mentions(lines, u"Комплекс : Mirelda - ЛК № 1 : 12345 Т/п  2 : "_qs + state.context.CurPipeName))
         << text.toStdString();
     EXPECT_FALSE(mentions(lines, u"Наименование комплекса"_qs));
     EXPECT_FALSE(mentions(lines, u"Наименование счетчика"_qs)) << "an orifice run has no meter";
     EXPECT_TRUE(mentions(lines, u"Метод измерений Диафрагма"_qs));
-    EXPECT_EQ(state.reports.ReportPipeLine, u"СУТОЧНЫЙ ОТЧЕТ за 05 марта 2025 года по т/пр. "_qs + state.context.CurPipeName);
+    EXPECT_EQ(state.reports.ReportPipeLine,
+              u"СУТОЧНЫЙ ОТЧЕТ за 05 марта 2025 года по т/пр. "_qs + state.context.CurPipeName);
 
     // Every RepHead row prints, both pairs on one line.
     tables::Table table = repHead();
@@ -119,14 +120,10 @@ TEST_F(ReportHeaderForm, SubstitutionRulesByFirmwareAndFlowmeter)
          u"When P<Pmin, Pmin is accepted as P "_qs},
     }};
     const Case cases[] = {
-        {false, 40, false, true, true, true, "Other", -1, -1},
-        {true, 36, false, true, true, true, "Other", -1, -1},
-        {true, 40, false, false, false, false, "Other", 0, 1},
-        {true, 40, false, true, false, false, "Other", 2, -1},
-        {true, 45, true, false, true, true, "Mirelda", 0, 1},
-        {true, 45, false, false, false, true, "Other", -1, -1},
-        {true, 40, true, true, true, true, "Mirelda", 2, -1},
-        {true, 45, false, true, true, true, "Other", 3, -1},
+        {false, 40, false, true, true, true, "Other", -1, -1}, {true, 36, false, true, true, true, "Other", -1, -1},
+        {true, 40, false, false, false, false, "Other", 0, 1}, {true, 40, false, true, false, false, "Other", 2, -1},
+        {true, 45, true, false, true, true, "Mirelda", 0, 1},  {true, 45, false, false, false, true, "Other", -1, -1},
+        {true, 40, true, true, true, true, "Mirelda", 2, -1},  {true, 45, false, true, true, true, "Other", 3, -1},
     };
     CommercialHeaderForm header(state);
     for (const UiLanguage language : {UiLanguage::Russian, UiLanguage::Ukrainian, UiLanguage::English}) {
@@ -142,8 +139,8 @@ TEST_F(ReportHeaderForm, SubstitutionRulesByFirmwareAndFlowmeter)
             state.context.DeviceTypeName =
                 qstrcmp(c.device, "Mirelda") == 0 ? state.texts.TxtBaseModelName : QString::fromLatin1(c.device);
             const QStringList lines = print(header);
-            const std::string which = std::to_string(l) + " " + std::to_string(c.version) + " " +
-                                      std::to_string(c.dp) + " " + c.device;
+            const std::string which =
+                std::to_string(l) + " " + std::to_string(c.version) + " " + std::to_string(c.dp) + " " + c.device;
             for (int rule = 0; rule < 4; ++rule) {
                 const bool expected = rule == c.first || rule == c.second;
                 EXPECT_EQ(lines.contains(rules[rule][l]), expected) << which << " rule " << rule;

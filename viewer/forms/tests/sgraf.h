@@ -14,6 +14,8 @@ struct SgrafRow {
     QDateTime from, to;
     double rasx, perep, davl, temp;
     const char *pp, *pd, *pt, *av, *vm;
+    const char *stroka = ""; // the day group
+    double plotn = 0, schetF = 0, perep1 = 0, rasx1 = 0;
 };
 
 inline void writeSgraf(const TableRef &sgraf, const std::vector<SgrafRow> &rows)
@@ -32,6 +34,11 @@ inline void writeSgraf(const TableRef &sgraf, const std::vector<SgrafRow> &rows)
         table.field("Pt").setString(QLatin1String(row.pt));
         table.field("Av").setString(QLatin1String(row.av));
         table.field("Vm").setString(QLatin1String(row.vm));
+        table.field("Stroka").setString(QLatin1String(row.stroka));
+        table.field("Plotn").setDouble(row.plotn);
+        table.field("SchetF").setDouble(row.schetF);
+        table.field("Perep_1").setDouble(row.perep1);
+        table.field("Rasx_1").setDouble(row.rasx1);
         table.post();
     }
 }
