@@ -13,6 +13,7 @@
 #include "testsupport/pdf.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace qm::viewer::test {
@@ -141,6 +142,59 @@ TEST_F(FlowReportPdf, TarvenixHeaderMeterBodyAndFooter)
     TarvenixHeaderForm header(state);
     FlowBodyForm body(meterFlowBody(), state);
     expectPrinted(header, body, cases);
+}
+
+// A month of hourly rows through the summary bodies: a subtotal line a day.
+class FlowVariantPdf : public FlowReportPdf {
+  protected:
+    void SetUp() override
+    {
+        FlowReportPdf::SetUp();
+        WorkTables work{tables::Database(homePath())};
+        sgraf = work.Creat('g').front();
+        std::vector<std::pair<const char *, int>> days;
+        static const std::vector<QByteArray> numbers = [] {
+            std::vector<QByteArray> numbers;
+            for (int day = 0; day < 31; ++day)
+                numbers.push_back(QByteArray::number(day));
+            return numbers;
+        }();
+        for (const QByteArray &day : numbers)
+            days.push_back({day.constData(), 24});
+        writeSgraf(*sgraf, hourlyRows(days));
+        state.view.DayMode = false;
+        state.reports.ReportVolTotal = 930;
+    }
+
+    // Every page of a month through the commercial header, the body and the footer.
+    QStringList printMonth(FlowBodyForm &body)
+    {
+        CommercialHeaderForm header(state);
+        viewer::ReportFooterForm footer(state);
+        QStringList lines;
+        for (const QStringList &page : print(header, body, footer))
+            lines += page;
+        return lines;
+    }
+};
+
+TEST_F(FlowVariantPdf, MonthOfHoursHasADaySubtotalEachDayAndTheTotal)
+{
+    const std::pair<const char *, const char *> forms[] = {{"TQRM", "Всего 930.000"}, {"TQScM", "Всего 1860.0000 930.0000"}};
+    for (const auto &[name, total] : forms) {
+        FlowBodyForm body(flowBody(name), state);
+        const QStringList lines = printMonth(body);
+        EXPECT_EQ(lines.filter(QRegularExpression(u"^Всего за сутки .*30\\.0000"_qs)).size(), 31) << name;
+        EXPECT_EQ(lines.filter(QRegularExpression(u"^Всего за сутки"_qs)).size(), 31) << name;
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(total)) || lines.contains(QString::fromUtf8(total) + u" тыс.м3"_qs))
+            << name;
+        // The summary body's page header follows the header block on the first page, above the title.
+        const qsizetype rows = lines.indexOf(QRegularExpression(u"^Молярная доля"_qs));
+        const qsizetype pipeLine = lines.indexOf(QRegularExpression(u"^МЕСЯЧНЫЙ ОТЧЕТ .* по т/пр\\. .* стр\\. 1$"_qs));
+        const qsizetype title = lines.indexOf(u"ЧАСОВЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ"_qs);
+        EXPECT_LT(rows, pipeLine) << name;
+        EXPECT_EQ(pipeLine + 1, title) << name;
+    }
 }
 
 } // namespace

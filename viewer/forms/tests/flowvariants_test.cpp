@@ -7,21 +7,6 @@
 namespace qm::viewer::test {
 namespace {
 
-// Hourly rows from 1 June 2025 10:00, each of `volume` standard and `working`
-// working volume, in the day groups `days` lists, one group per entry.
-std::vector<SgrafRow> hourlyRows(const std::vector<std::pair<const char *, int>> &days, double volume = 1.25,
-                                 double working = 2.5)
-{
-    std::vector<SgrafRow> rows;
-    QDateTime hour(QDate(2025, 6, 1), QTime(10, 0));
-    for (const auto &[stroka, hours] : days) {
-        for (int i = 0; i < hours; ++i, hour = hour.addSecs(3600))
-            rows.push_back({hour, hour.addSecs(3600), volume, working, 3.5, 12.25, "", "", "", "", "", stroka,
-                            0.68754, 1234.5, 0.123456, 0.654321});
-    }
-    return rows;
-}
-
 class SummaryFlowForm : public FlowBodyTest {
   protected:
     void SetUp() override
