@@ -328,8 +328,7 @@ void addNumber(std::set<Span> &spans, int offset, int width)
     }
 }
 
-template <class Marked>
-void addMarked(std::set<Span> &spans, std::span<const Marked> marked)
+template <class Marked> void addMarked(std::set<Span> &spans, std::span<const Marked> marked)
 {
     for (const Marked &field : marked)
         addNumber(spans, field.offset, 4);
@@ -438,8 +437,10 @@ std::optional<std::set<Span>> decoderSpans(const Route &route, const PacketConte
 std::string spansText(const std::set<Span> &spans)
 {
     std::string text;
-    for (const auto &[offset, width] : spans)
-        text += (text.empty() ? "" : " ") + std::string(width == 2 ? "w" : width == 8 ? "q" : "") + std::to_string(offset);
+    for (const auto &[offset, width] : spans) {
+        const char *size = width == 2 ? "w" : (width == 8 ? "q" : "");
+        text += (text.empty() ? "" : " ") + std::string(size) + std::to_string(offset);
+    }
     return text.empty() ? "none" : text;
 }
 
@@ -477,8 +478,8 @@ TEST_F(RecordAgreement, TheScannerTurnsAroundExactlyTheValuesTheAdapterDecodes)
                         std::vector<std::uint8_t> record(std::size_t(layout.size), 0);
                         record[6] = letter == 'a' ? 3 : 5;
                         std::set<Span> scannerSpans;
-                        for (const scanner::ReversedField &field :
-                             scanner::ReversedFields(letter, {device.scannerDevice(), false}, record.data(), layout.size))
+                        for (const scanner::ReversedField &field : scanner::ReversedFields(
+                                 letter, {device.scannerDevice(), false}, record.data(), layout.size))
                             scannerSpans.insert({field.offset, field.width});
                         ++compared;
                         // The scanner may turn values the adapter does not read, as long as
