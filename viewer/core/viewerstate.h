@@ -101,6 +101,17 @@ struct ReportWorkState {
     // The daily and hourly views under ICsOption: a Cosvari pipe with a [ColNames]
     // volume caption shows its volume column.
     bool ColNamesVolume = false;
+    // The node footer: the number word of the node's runs (above 0, the index of the
+    // word itself; else the run count picks it) and the node's volume totals.
+    int NodeWordIndex = 0;
+    int NodeRunCount = 0;
+    double NodeVolFullSum = 0;
+    double NodeVolBasicSum = 0;
+    // The chromatograph report choice: the gas passport, or else the certificate
+    // (the data table for 5-minute data), which is chosen at start.
+    bool ChromPassportChosen = false;
+    // The chromatograph views complete the composition to 100 per cent.
+    bool NormalisedData = false;
 };
 
 struct ViewerState {
@@ -113,6 +124,8 @@ struct ViewerState {
     PipeContext context;
     ViewPeriodState view;
     ReportWorkState reports;
+    // The size of the main window's font dialog: 10 until the operator first opens it.
+    int FontDialogPoints = 10;
 };
 
 } // namespace qm::viewer
