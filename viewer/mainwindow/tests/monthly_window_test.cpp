@@ -3,80 +3,45 @@
 // shows them; the window with its monthly list on a real display.
 #include "viewer/mainwindow/tests/windowsupport.h"
 
-#include "adapter/livetables.h"
-#include "common/captions.h"
 #include "platform/format/regional.h"
-#include "platform/process/process.h"
 #include "platform/ui/reportlist.h"
 #include "platform/tables/query.h"
-#include "testsupport/application.h"
 #include "testsupport/screenshot.h"
 #include "viewer/mainwindow/viewdisplay.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTreeWidget>
 
 namespace qm::viewer::test {
 namespace {
 
-class ViewerMonthlyScreenshot : public adapter::test::AdapterTest {
+class ViewerMonthlyScreenshot : public ViewerBesideTheAdapter {
   protected:
     void SetUp() override
     {
-        qm::test::application();
-        AdapterTest::SetUp();
+        ViewerBesideTheAdapter::SetUp();
         format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
         format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
         format::setDecimalSeparator(QLatin1Char(','));
-        writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\nBase_Path=c:\\base\n");
-        writeHomeFile(QStringLiteral("ombrel.ini"), "[qor3]\ntype=mirelda\n");
-        ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("base"))));
-        base = std::make_unique<tables::Database>(inHome(QStringLiteral("base")), knownPassword());
-        adapter::LiveTables(*base, QStringLiteral("_kQ_")).Creat(QStringLiteral("ident"));
-        tables::Table ident = base->open(QStringLiteral("ident"));
-        ident.append();
-        ident.field(QStringLiteral("N_QorNit")).setInt(31);
-        ident.field(QStringLiteral("TypeTV")).setInt(2);
-        ident.field(QStringLiteral("TypDan")).setInt(450);
-        ident.field(QStringLiteral("NPlat")).setInt(5);
-        ident.field(QStringLiteral("KontrH")).setTime(QTime(9, 0));
-        ident.field(QStringLiteral("NameNit")).setString(QStringLiteral("Нитка 3"));
-        ident.post();
-        ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(ui::IDOK); });
+        prepareHome("[qor3]\ntype=mirelda\n", {{"N_QorNit", 31},
+                                                 {"TypeTV", 2},
+                                                 {"TypDan", 450},
+                                                 {"NPlat", 5},
+                                                 {"KontrH", QTime(9, 0)},
+                                                 {"NameNit", QStringLiteral("Нитка 3")}});
     }
     void TearDown() override
     {
-        if (kalmet.state() != QProcess::NotRunning) {
-            kalmet.kill();
-            kalmet.waitForFinished(5000);
-        }
-        ui::setMessageBoxHook({});
         format::setShortDateFormat({});
         format::setLongTimeFormat({});
         format::setDecimalSeparator({});
-        AdapterTest::TearDown();
-    }
-    static tables::Options knownPassword()
-    {
-        tables::Options known;
-        known.passwords = {QStringLiteral("_kQ_")};
-        return known;
-    }
-    QString program(const char *name) const
-    {
-        return QDir(qEnvironmentVariable("QUELMAR_PROGRAMS_DIR")).filePath(QLatin1String(name));
+        ViewerBesideTheAdapter::TearDown();
     }
     qint64 monthRows() const
     {
-        if (!base->exists(QStringLiteral("month")))
-            return 0;
-        return base->open(QStringLiteral("month")).rowCount();
+        const tables::Database live = base();
+        return live.exists(QStringLiteral("month")) ? live.open(QStringLiteral("month")).rowCount() : 0;
     }
-
-    std::unique_ptr<tables::Database> base;
-    QProcess kalmet;
 };
 
 // What the selection knows of the meter run, shown in m3.
@@ -105,16 +70,8 @@ void selectMeterRun(ViewerState &state)
 
 TEST_F(ViewerMonthlyScreenshot, MonthsThatPackettoolHandedTheAdapterAreListedAsTheGoldenFileShowsThem)
 {
-    kalmet.setWorkingDirectory(homePath());
-    kalmet.start(program("kalmet"), {});
-    ASSERT_TRUE(kalmet.waitForStarted());
-    ASSERT_NE(process::WaitForWindow(QStringLiteral("TAdapter"), QString::fromUtf16(Caption::Adapter), 20s), 0u);
-    QProcess packettool;
-    packettool.setWorkingDirectory(homePath());
-    packettool.start(program("packettool"), {QStringLiteral("send"), QStringLiteral(PACKETTOOL_FIXTURES "/month45.hex")});
-    ASSERT_TRUE(packettool.waitForStarted());
-    ASSERT_TRUE(pumpUntil([&] { return packettool.state() == QProcess::NotRunning; }, 20s));
-    EXPECT_EQ(packettool.exitCode(), 0) << packettool.readAll().toStdString();
+    startAdapter();
+    ASSERT_TRUE(sendFixture(QStringLiteral("month45.hex")));
     ASSERT_TRUE(pumpUntil([&] { return monthRows() == 3; }, 10s)) << "the adapter stored the three months";
 
     TTarvenix::Options options;
