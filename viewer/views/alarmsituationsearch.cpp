@@ -21,17 +21,23 @@ bool hasRunColumn(const tables::Database &varpel, const QString &table)
 
 } // namespace
 
+std::optional<SqlFilter> PipeRowsFilter(const tables::Database &varpel, const QString &table, const AlarmSitPipe &pipe,
+                                        const SqlFilter &byKey)
+{
+    if (!pipe.ipServ)
+        return byKey;
+    if (!hasRunColumn(varpel, table))
+        return std::nullopt;
+    return SqlFilter(pipe.key / 10, pipe.key % 10, byKey.bounds());
+}
+
 std::optional<SqlFilter> AlarmSitFilter(const tables::Database &varpel, const AlarmSitPipe &pipe,
                                         const AlarmSitDays &days)
 {
     const SqlFilter dayFilter = days.end == DayEnd::ContractHour
                                     ? FilterPipeDays(pipe.key, days.from, days.to, days.times)
                                     : FilterPipeDaysHours(pipe.key, days.from, days.to, days.times);
-    if (!pipe.ipServ)
-        return dayFilter;
-    if (!hasRunColumn(varpel, kSutavar38))
-        return std::nullopt;
-    return SqlFilter(pipe.key / 10, pipe.key % 10, dayFilter.bounds());
+    return PipeRowsFilter(varpel, kSutavar38, pipe, dayFilter);
 }
 
 SumAvSit AlarmSitRecords(tables::Query &rows)

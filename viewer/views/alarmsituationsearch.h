@@ -39,8 +39,13 @@ struct AlarmSitDays {
 
 inline const QString kSutavar38 = QStringLiteral("sutavar38");
 
-// The filter of the pipe's sutavar38 rows in the days; none for a computer served by
-// the network server when the table has no run column (it can hold none of its rows).
+// The filter `byKey` (the pipe's key and a period) for the rows of the pipe in a live
+// table: as it is, or for a computer served by the network server by its number and
+// run; none when the table has no run column, which holds none of such a pipe's rows.
+std::optional<SqlFilter> PipeRowsFilter(const tables::Database &varpel, const QString &table, const AlarmSitPipe &pipe,
+                                        const SqlFilter &byKey);
+
+// The filter of the pipe's sutavar38 rows in the days (PipeRowsFilter).
 std::optional<SqlFilter> AlarmSitFilter(const tables::Database &varpel, const AlarmSitPipe &pipe,
                                         const AlarmSitDays &days);
 

@@ -82,8 +82,8 @@ struct ViewServices {
 
 // What a view says before its body runs.
 struct ViewSpec {
-    char kind;              // CurDataKind
-    QString liveTable;      // the run stops silently when this table is missing
+    char kind;         // CurDataKind
+    QString liveTable; // the run stops silently when this table is missing
     bool reportMenus = false;
 };
 

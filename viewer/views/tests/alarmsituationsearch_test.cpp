@@ -1,13 +1,8 @@
 // The period's situations of one pipe read from sutavar38 rows that the adapter's
 // decoders stored and summed into StrAvSit and StrAVPrz: a 64-bit mask read back
 // whole, and a computer that calls in, whose runs share one table.
-#include "adapter/netrecords.h"
-#include "adapter/tests/currentsupport.h"
-#include "common/crc16.h"
-#include "common/timecodes.h"
-#include "viewer/core/tablesearch.h"
-#include "viewer/core/tests/tablesupport.h"
 #include "viewer/views/alarmsituationsearch.h"
+#include "viewer/views/tests/dailyalarmsupport.h"
 #include "viewer/views/tests/worktablerows.h"
 
 #include <QtEndian>
@@ -15,32 +10,12 @@
 namespace qm::viewer::test {
 namespace {
 
-constexpr std::uint32_t kSerial = 512034;
+constexpr std::uint32_t kSerial = DailyAlarmViewTest::kSerial;
 constexpr qint64 kBits62And7 = (qint64(1) << 62) | (qint64(1) << 7);
 
 qint64 bit(int number)
 {
     return qint64(1) << number;
-}
-
-// The daily alarm summary of a computer that calls in, as the packet buffer hands
-// it on: the network header (run, model 7, board 21, firmware 45, 'L'), then the
-// record from its type byte with its CRC.
-QByteArray networkSummary(int run, const QDateTime &start, qint64 mask, float qru, float qsu, int count,
-                          std::int32_t seconds)
-{
-    QByteArray record(48, '\0');
-    record[0] = 3;
-    record.replace(1, 3, *DeviceMinutes::pack(start));
-    adapter::test::putFloat(record, 8, qru);
-    adapter::test::putFloat(record, 12, qsu);
-    record[19] = char(count);
-    qToLittleEndian(mask, record.data() + 20);
-    qToLittleEndian(seconds, record.data() + 44);
-    AppendCrc16(record);
-    QByteArray header(1, char(run));
-    header += QByteArray::fromHex("07152d") + 'L';
-    return header + record;
 }
 
 class AlarmSituationTables : public adapter::test::CurrentIntakeTest {
