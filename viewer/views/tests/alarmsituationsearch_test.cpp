@@ -18,38 +18,20 @@ qint64 bit(int number)
     return qint64(1) << number;
 }
 
-class AlarmSituationTables : public adapter::test::CurrentIntakeTest {
+class AlarmSituationTables : public DailyAlarmViewTest {
   protected:
-    void SetUp() override
-    {
-        CurrentIntakeTest::SetUp();
-        network = std::make_unique<adapter::NetRecords>(*setup, decoders);
-        packets->setNetworkRecords(network.get());
-    }
-    void TearDown() override
-    {
-        network.reset();
-        CurrentIntakeTest::TearDown();
-    }
-
     // Sums the pipe's situations of the days; true when it had rows.
     bool sum(const AlarmSitPipe &pipe, const AlarmSitDays &days, DailyAlarmTotals &totals)
     {
-        ViewerBusy busy;
-        FeedbackSpy feedback;
-        const Databases databases = databasesOf(homePath());
-        MonthArchiveSearch archives(monthArchivesOf(homePath()), databases.arcTemp, UiLanguage::Russian, busy,
-                                    feedback);
-        TableSearch search(databases.varpel, archives);
         const auto sutavar38 = [&](const SqlFilter &filter) {
-            return search.liveOrMonth(kSutavar38, filter, days.from);
+            return views->search.liveOrMonth(kSutavar38, filter, days.from);
         };
-        return SumAlarmSituations(databases.varpel, sutavar38, work(), pipe, days, {texts, true, 0, true}, totals);
+        return SumAlarmSituations(views->databases.varpel, sutavar38, work(), pipe, days, {texts, true, 0, true},
+                                  totals);
     }
-    tables::Database work() const { return databasesOf(homePath()).work; }
+    tables::Database work() const { return views->databases.work; }
 
     const LangTexts texts = InitLanguageTexts(UiLanguage::Russian);
-    std::unique_ptr<adapter::NetRecords> network;
 };
 
 TEST_F(AlarmSituationTables, ViewerAlarmSitMaskWithBits62And7IsReadWhole)

@@ -23,26 +23,20 @@ void DailyAlarmViewTest::SetUp()
 
 void DailyAlarmViewTest::resetViewer()
 {
-    state = ViewerState();
-    window.result = {};
-    window.ended = 0;
-    window.reportMenus = false;
-    dialogs.asked = 0;
-    checks = {};
-    state.texts = InitLanguageTexts(UiLanguage::Russian);
+    views = std::make_unique<ViewHarness>(homePath());
+    ViewerState &state = views->state;
     state.view.DayMode = true;
+    state.view.MonthMode = false;
     state.view.SelYear = 2024;
     state.view.SelMonth = 6;
     state.view.SelDay = 10;
-    state.view.DayStartTime = state.view.DayEndTime = QTime(9, 0);
-    state.context.ContractHour = QTime(9, 0);
     state.context.VolumeUnitText = QStringLiteral("м3");
-    state.context.CurPipeName = QStringLiteral("Нитка 1");
     state.settings.ShowInM3 = true;
 }
 
 void DailyAlarmViewTest::TearDown()
 {
+    views.reset();
     network.reset();
     format::setShortDateFormat({});
     format::setLongTimeFormat({});
@@ -54,6 +48,7 @@ void DailyAlarmViewTest::selectPipe(int family, int typDan, int board)
     writeOmbrel(family == 3 ? "[groups]\n[qor2]\ntype=cosvari\n" : "[groups]\n[qor2]\ntype=mirelda\n");
     putIdent(kPipe, adapter::test::identOf(family, typDan, board));
     const IdentDevice device = identDevice(family, typDan, board);
+    ViewerState &state = views->state;
     state.pipe.CurPipeId = kPipe;
     state.context.DeviceFamily = FamilyCode(device.family);
     state.context.DataVersion = device.dataVersion;
@@ -64,6 +59,7 @@ void DailyAlarmViewTest::selectPipe(int family, int typDan, int board)
 void DailyAlarmViewTest::selectNetworkPipe(int run)
 {
     writeOmbrel("[qor512034]\nIPServ=1\nnrun=2\n");
+    ViewerState &state = views->state;
     state.pipe.CurPipeId = int(kSerial) * 10 + run;
     state.context.DeviceFamily = FamilyCode::MireldaProtocol;
     state.context.DataVersion = 45;
@@ -73,17 +69,10 @@ void DailyAlarmViewTest::selectNetworkPipe(int run)
 
 QString DailyAlarmViewTest::runDayAlarmes()
 {
-    ViewerBusy busy;
-    FeedbackSpy feedback;
-    const Databases databases = databasesOf(homePath());
-    MonthArchiveSearch archives(monthArchivesOf(homePath()), databases.arcTemp, UiLanguage::Russian, busy, feedback);
-    TableSearch search(databases.varpel, archives);
-    WorkTables work(databases.work);
-    ViewServices services{state, databases.varpel, work, search, dialogs, window, [this] { return checks; }, {}};
-    window.result = {};
-    DayAlarmes(services);
-    EXPECT_TRUE(window.failures.isEmpty()) << window.failures.join(QLatin1Char('\n')).toStdString();
-    return renderText(window.result);
+    views->window.result = {};
+    DayAlarmes(views->services);
+    EXPECT_TRUE(views->window.failures.isEmpty()) << views->window.failures.join(QLatin1Char('\n')).toStdString();
+    return renderText(views->window.result);
 }
 
 QByteArray networkSummary(int run, const QDateTime &start, qint64 mask, float qru, float qsu, int count,

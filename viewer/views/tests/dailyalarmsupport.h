@@ -2,9 +2,8 @@
 
 #include "adapter/netrecords.h"
 #include "adapter/tests/currentsupport.h"
-#include "viewer/core/tablesearch.h"
-#include "viewer/core/tests/tablesupport.h"
 #include "viewer/views/dailyalarmviews.h"
+#include "viewer/views/tests/viewsupport.h"
 
 #include <memory>
 #include <ostream>
@@ -16,33 +15,8 @@ inline void PrintTo(const QString &text, std::ostream *out)
 }
 
 // The daily alarm views over live tables that the adapter's decoders filled, local
-// and from computers that call in: the frame's services with a window and period
-// dialogs that note what they are asked.
+// and from computers that call in.
 namespace qm::viewer::test {
-
-class WindowSpy : public ViewWindow {
-  public:
-    void viewStarted(bool menus) override { reportMenus = menus; }
-    bool graphShown() const override { return false; }
-    void viewEnded(const ViewResult &shown, ViewEnd) override
-    {
-        result = shown;
-        ++ended;
-    }
-    void viewFailed(const QString &message) override { failures.append(message); }
-
-    ViewResult result;
-    int ended = 0;
-    bool reportMenus = false;
-    QStringList failures;
-};
-
-class DialogSpy : public PeriodDialogs {
-  public:
-    void AskPeriodRange(QDateTime &, QDateTime &) override { ++asked; }
-    void AskDayRange(QDateTime &, QDateTime &) override { ++asked; }
-    int asked = 0;
-};
 
 class DailyAlarmViewTest : public adapter::test::CurrentIntakeTest {
   public:
@@ -52,8 +26,8 @@ class DailyAlarmViewTest : public adapter::test::CurrentIntakeTest {
     void SetUp() override;
     void TearDown() override;
 
-    // The viewer's state on 10 June 2024 in day mode, Russian, in m3, before a pipe
-    // is selected; the spies as new.
+    // The views' services anew: 10 June 2024 in day mode, Russian, in m3, before a
+    // pipe is selected.
     void resetViewer();
 
     // The pipe's ident row and the selection's context: family, TypDan, board.
@@ -65,10 +39,7 @@ class DailyAlarmViewTest : public adapter::test::CurrentIntakeTest {
     // list as text.
     QString runDayAlarmes();
 
-    ViewerState state;
-    WindowSpy window;
-    DialogSpy dialogs;
-    ViewChecks checks;
+    std::unique_ptr<ViewHarness> views;
     std::unique_ptr<adapter::NetRecords> network;
 };
 

@@ -61,10 +61,10 @@ class ViewerDayAlarm : public DailyAlarmViewTest {
     {
         adapter::PacketContext context;
         context.letter = 'L';
-        context.family = int(state.context.DeviceFamily);
+        context.family = int(views->state.context.DeviceFamily);
         context.firmware = firmware;
-        context.board = state.context.BoardModel;
-        context.network = state.context.IpServ;
+        context.board = views->state.context.BoardModel;
+        context.network = views->state.context.IpServ;
         const adapter::Route *route = adapter::chooseRoute(context);
         return route ? adapter::routeTable(*route, context) : QString();
     }
@@ -84,16 +84,16 @@ TEST_F(ViewerDayAlarm, ChoosesTheViewOfTheTableTheAdapterStoresIn)
         {"served over the network at version 30",
          [](ViewerDayAlarm &t) {
              t.selectNetworkPipe(1);
-             t.state.context.DataVersion = 30;
+             t.views->state.context.DataVersion = 30;
          },
          30, DailyAlarmView::DayAlarm38},
         {"version 40 in a month before the change from 35",
          [](ViewerDayAlarm &t) {
              t.selectPipe(2, 400, 5);
-             t.state.view.DayMode = false;
-             t.state.view.MonthMode = true;
-             t.state.context.OldFirmwareVersion = 35;
-             t.state.context.ConfigChangeDate = QDate(2024, 7, 1);
+             t.views->state.view.DayMode = false;
+             t.views->state.view.MonthMode = true;
+             t.views->state.context.OldFirmwareVersion = 35;
+             t.views->state.context.ConfigChangeDate = QDate(2024, 7, 1);
          },
          35, DailyAlarmView::DayAlarm},
         {"family 3", [](ViewerDayAlarm &t) { t.selectPipe(3, 31, 0); }, 31, DailyAlarmView::DayAlarmCS},
@@ -105,15 +105,15 @@ TEST_F(ViewerDayAlarm, ChoosesTheViewOfTheTableTheAdapterStoresIn)
         const QString table = adapterTable(c.firmware);
         // Without the table nothing runs.
         runDayAlarmes();
-        EXPECT_EQ(state.dailyAlarms.viewRan, DailyAlarmView::None);
-        EXPECT_EQ(window.ended, 0);
+        EXPECT_EQ(views->state.dailyAlarms.viewRan, DailyAlarmView::None);
+        EXPECT_FALSE(views->window.calls.contains(QStringLiteral("ended")));
 
         adapter::LiveTables(base(), kPassword).Creat(table);
         runDayAlarmes();
-        EXPECT_EQ(state.dailyAlarms.viewRan, c.view);
+        EXPECT_EQ(views->state.dailyAlarms.viewRan, c.view);
         EXPECT_EQ(DailyAlarmTable(c.view), table);
-        EXPECT_EQ(window.reportMenus, c.view == DailyAlarmView::DayAlarm38);
-        EXPECT_EQ(state.view.CurDataKind, 'L');
+        EXPECT_EQ(views->window.reportMenus, c.view == DailyAlarmView::DayAlarm38);
+        EXPECT_EQ(views->state.view.CurDataKind, 'L');
         base().remove(table);
     }
 }
@@ -122,10 +122,10 @@ TEST_F(ViewerDayAlarm, AnotherFamilyRunsNothing)
 {
     selectPipe(0, 380, 0);
     adapter::LiveTables(base(), kPassword).Creat(QStringLiteral("sutavar38"));
-    state.dailyAlarms.viewRan = DailyAlarmView::DayAlarm38;
+    views->state.dailyAlarms.viewRan = DailyAlarmView::DayAlarm38;
     runDayAlarmes();
-    EXPECT_EQ(state.dailyAlarms.viewRan, DailyAlarmView::None);
-    EXPECT_EQ(window.ended, 0);
+    EXPECT_EQ(views->state.dailyAlarms.viewRan, DailyAlarmView::None);
+    EXPECT_FALSE(views->window.calls.contains(QStringLiteral("ended")));
 }
 
 struct SituationCase {
@@ -206,12 +206,12 @@ TEST_F(ViewerDayAlarm, SituationRecordsGiveTheirRowsAndReportLines)
         SCOPED_TRACE(c.name);
         resetViewer();
         selectPipe(2, 380, 5);
-        state.context.DpFlowmeter = !c.counter;
+        views->state.context.DpFlowmeter = !c.counter;
         c.store(*this);
         EXPECT_EQ(listRows(runDayAlarmes()), c.rows);
         EXPECT_EQ(sqliteRows(work(), "StrAvSit", "nSitAv, AvSit, Zamor, Qsu"), c.lines);
-        EXPECT_FALSE(state.dailyAlarms.NoDailyAlarms);
-        EXPECT_TRUE(state.dailyAlarms.DailyRecordFound);
+        EXPECT_FALSE(views->state.dailyAlarms.NoDailyAlarms);
+        EXPECT_TRUE(views->state.dailyAlarms.DailyRecordFound);
         base().remove(QStringLiteral("sutavar38"));
     }
 }
@@ -219,16 +219,16 @@ TEST_F(ViewerDayAlarm, SituationRecordsGiveTheirRowsAndReportLines)
 TEST_F(ViewerDayAlarm, SituationTotalsAndTheFirstLineOfAStrAvSitGroup)
 {
     selectPipe(2, 380, 5);
-    state.settings.ShowInM3 = false;
+    views->state.settings.ShowInM3 = false;
     ASSERT_EQ(sendPacket('L', 1, 2, situation({7, 30}, {kAbsent, 2.5F, 10.0F, kAbsent})), 0);
     runDayAlarmes();
     EXPECT_EQ(sqliteRows(work(), "StrAvSit", "Dat, DatEnd, Dlit, Qsu, Qru, nSit"),
               (QStringList{"2024-06-10 09:30:05.000|2024-06-10 10:45:05.000|00:00:16|0.1|0.25|3", "|||-1.0|-1.0|"}));
-    const DailyAlarmTotals &totals = state.dailyAlarms.totals;
+    const DailyAlarmTotals &totals = views->state.dailyAlarms.totals;
     EXPECT_DOUBLE_EQ(totals.AlarmSitDurationSum, 16);
     EXPECT_DOUBLE_EQ(totals.AlarmSitVolStdSum, 0.1);
     EXPECT_DOUBLE_EQ(totals.AlarmSitVolWorkSum, 0.25);
-    EXPECT_EQ(state.reports.ReportVolTotal, 0);
+    EXPECT_EQ(views->state.reports.ReportVolTotal, 0);
 }
 
 TEST_F(ViewerDayAlarm, AComputerThatCallsInShowsItsOwnRunWithoutEndTimes)
@@ -242,30 +242,30 @@ TEST_F(ViewerDayAlarm, AComputerThatCallsInShowsItsOwnRunWithoutEndTimes)
                         "Длит. АС[-1]\tОбъем(с.у.),м3[-2]");
     EXPECT_EQ(listRows(lines.join(QLatin1Char('\n'))),
               (QStringList{"10.06\t10:37:00\t2\tР > Pmax\t\t00:00:16\t100.0000", ""}));
-    EXPECT_EQ(state.dailyAlarms.viewRan, DailyAlarmView::DayAlarm38);
+    EXPECT_EQ(views->state.dailyAlarms.viewRan, DailyAlarmView::DayAlarm38);
 }
 
 TEST_F(ViewerDayAlarm, OlderSummariesWithoutCubicMetres)
 {
-    state.settings.ShowInM3 = false;
+    views->state.settings.ShowInM3 = false;
     selectPipe(2, 300, 5);
     QByteArray summary = QByteArray::fromHex("06 0A 18 09 1E 0F 8A 2D 05") + QByteArray(20, '\0');
     putFloat(summary, 9, 1400);
     putInt32(summary, 17, 300);
     ASSERT_EQ(sendPacket('L', 1, 2, summary), 0);
     EXPECT_EQ(listRows(runDayAlarmes()), QStringList{"10.06\t09:30\t10:45\t       1\t00:05:00\t00:00:00\t00:00:00"});
-    ASSERT_EQ(state.dailyAlarms.summaries.size(), 1);
-    EXPECT_DOUBLE_EQ(state.dailyAlarms.summaries.front().AlarmS, 1.4);
-    EXPECT_EQ(state.dailyAlarms.AlarmTimeSums, (std::array<std::int32_t, 3>{300, 0, 0}));
-    EXPECT_EQ(state.dailyAlarms.viewRan, DailyAlarmView::DayAlarm);
+    ASSERT_EQ(views->state.dailyAlarms.summaries.size(), 1);
+    EXPECT_DOUBLE_EQ(views->state.dailyAlarms.summaries.front().AlarmS, 1.4);
+    EXPECT_EQ(views->state.dailyAlarms.AlarmTimeSums, (std::array<std::int32_t, 3>{300, 0, 0}));
+    EXPECT_EQ(views->state.dailyAlarms.viewRan, DailyAlarmView::DayAlarm);
 
     selectPipe(3, 31, 0);
     QByteArray cs = QByteArray::fromHex("06 2A 18") + QByteArray(24, '\0');
     putFloat(cs, 3, 1500);
     ASSERT_EQ(sendPacket('L', 1, 2, cs), 0);
     EXPECT_EQ(listRows(runDayAlarmes()), QStringList{"10.06.2024\t   1.500\t00:00:00\t00:00:00\t00:00:00"});
-    EXPECT_DOUBLE_EQ(state.reports.ReportVolTotal, 1.5);
-    EXPECT_EQ(state.dailyAlarms.viewRan, DailyAlarmView::DayAlarmCS);
+    EXPECT_DOUBLE_EQ(views->state.reports.ReportVolTotal, 1.5);
+    EXPECT_EQ(views->state.dailyAlarms.viewRan, DailyAlarmView::DayAlarmCS);
 }
 
 TEST_F(ViewerDayAlarm, Firmware36WritesItsClosingRowsAndItsWorkTable)
@@ -299,16 +299,16 @@ TEST_F(ViewerDayAlarm, ARefreshAsksNoRange)
 {
     selectPipe(2, 380, 5);
     adapter::LiveTables(base(), kPassword).Creat(QStringLiteral("sutavar38"));
-    state.view.DayMode = false;
-    state.view.MonthMode = true;
-    checks.range = true;
-    state.view.RefreshRunning = true;
+    views->state.view.DayMode = false;
+    views->state.view.MonthMode = true;
+    views->checks.range = true;
+    views->state.view.RefreshRunning = true;
     runDayAlarmes();
-    EXPECT_EQ(dialogs.asked, 0);
-    state.view.RefreshRunning = false;
+    EXPECT_EQ(views->dialogs.asked, 0);
+    views->state.view.RefreshRunning = false;
     runDayAlarmes();
     runDayAlarmes();
-    EXPECT_EQ(dialogs.asked, 1);
+    EXPECT_EQ(views->dialogs.asked, 1);
 }
 
 } // namespace
