@@ -10,7 +10,6 @@ namespace qm::viewer {
 
 namespace {
 
-constexpr int kLastTextBit = 62;
 constexpr int kNoPowerBit = 0;
 constexpr int kCalcConditionsBit = 43;
 constexpr int kCounterBit51Text = 63;
@@ -99,7 +98,7 @@ void appendSituationLines(tables::Table &table, const AlarmSitRecord &row, int n
                           DailyAlarmTotals &totals)
 {
     bool first = true;
-    for (int bit = 0; bit <= kLastTextBit; ++bit) {
+    for (int bit = 0; bit <= kLastSituationBit; ++bit) {
         if (!isSet(row.AlarmSit, bit))
             continue;
         table.append();

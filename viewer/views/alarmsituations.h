@@ -46,6 +46,9 @@ struct AlarmSitOptions {
     bool ShowInM3 = false;
 };
 
+// The last bit that has a text; the bits above it give no line.
+inline constexpr int kLastSituationBit = 62;
+
 // Bit 0 (no power) alone when it is set; then every group of bits counts as its
 // leading bit.
 std::uint64_t NormaliseAlarmMask(std::uint64_t mask);

@@ -38,7 +38,6 @@ const ThreeLanguageText kUnauthorisedConstant{u" пост. на несанкц �
 const QString kTenDashes = QStringLiteral("----------");
 const QString kElevenDashes = QStringLiteral("-----------");
 constexpr int kConstantBit = 58;
-constexpr int kLastTextBit = 62;
 constexpr int kSituationKinds = 5;
 
 // The "first five characters" of a regional date and time: day and month, hours
@@ -451,7 +450,7 @@ class DayAlarm38View : public AlarmView {
     static std::vector<int> setBits(std::uint64_t mask)
     {
         std::vector<int> bits;
-        for (int bit = 0; bit <= kLastTextBit; ++bit) {
+        for (int bit = 0; bit <= kLastSituationBit; ++bit) {
             if ((mask >> bit) & 1U)
                 bits.push_back(bit);
         }
