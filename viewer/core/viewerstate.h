@@ -10,10 +10,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTime>
 
 #include <array>
+#include <cstdint>
 
 // The viewer's whole state: one object that the main window owns and hands by
 // reference to the core, the views, the report builders and the forms, so that
@@ -127,6 +129,43 @@ struct ReportWorkState {
     bool NormalisedData = false;
 };
 
+// Which daily alarm view ran last; the report command picks its form by it.
+enum class DailyAlarmView { None, DayAlarm, DayAlarm36, DayAlarm38, DayAlarmCS };
+
+// The period totals of the alarm situations (StrAvSit) and the alarm signs
+// (StrAVPrz): seconds, and volumes in the units written to those tables.
+struct DailyAlarmTotals {
+    double AlarmSitDurationSum = 0;
+    double AlarmSitVolStdSum = 0;
+    double AlarmSitVolWorkSum = 0;
+    double AlarmSignVolStdSum = 0;
+    double AlarmSignVolWorkSum = 0;
+};
+
+// One daily alarm summary of the sutavar and sutavarCS tables, as the view read it.
+struct DayAlarmSummaryRow {
+    QDateTime Dat;
+    QDateTime Dat_End; // invalid for sutavarCS
+    double AlarmS = 0;
+    double AlarmW = 0;
+    std::int32_t AlarmTimeSum = 0;
+    std::int32_t AlarmTime1 = 0;
+    std::int32_t AlarmTime2 = 0;
+};
+
+// What the daily alarm views leave for the report command and the report forms.
+struct DailyAlarmState {
+    DailyAlarmView viewRan = DailyAlarmView::None;
+    DailyAlarmTotals totals;
+    // The situation view's search found no row; it ran at all.
+    bool NoDailyAlarms = false;
+    bool DailyRecordFound = false;
+    // The durations of the last summary shown: total, measurement alarms, other.
+    std::array<std::int32_t, 3> AlarmTimeSums{};
+    // The summaries the sutavar and sutavarCS views showed, for their report form.
+    QList<DayAlarmSummaryRow> summaries;
+};
+
 struct ViewerState {
     UiLanguage Language = UiLanguage::Russian;
     LangTexts texts;
@@ -139,6 +178,7 @@ struct ViewerState {
     ReportWorkState reports;
     // The size of the main window's font dialog: 10 until the operator first opens it.
     int FontDialogPoints = 10;
+    DailyAlarmState dailyAlarms;
 };
 
 } // namespace qm::viewer

@@ -149,7 +149,8 @@ void ViewRun::setDailyPeriod()
     if (view.DayMode) {
         view.PeriodStart = QDateTime(QDate(view.SelYear, view.SelMonth, view.SelDay), QTime(0, 0));
         view.PeriodEnd = view.PeriodStart.addDays(1);
-        view.PeriodCaption = texts().TxtFor + QStringLiteral("%1").arg(view.SelDay, 2, 10, QLatin1Char('0')) + monthName;
+        view.PeriodCaption =
+            texts().TxtFor + QStringLiteral("%1").arg(view.SelDay, 2, 10, QLatin1Char('0')) + monthName;
         return;
     }
     const QDateTime first(QDate(view.SelYear, view.SelMonth, 1), QTime(0, 0));

@@ -85,8 +85,8 @@ struct ViewServices {
 
 // What a view says before its body runs.
 struct ViewSpec {
-    char kind;              // CurDataKind
-    QString liveTable;      // the run stops silently when this table is missing
+    char kind;         // CurDataKind
+    QString liveTable; // the run stops silently when this table is missing
     bool reportMenus = false;
 };
 
