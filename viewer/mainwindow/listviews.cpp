@@ -9,6 +9,7 @@
 #include "viewer/core/worktables.h"
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/viewdisplay.h"
+#include "viewer/views/dailyalarmviews.h"
 #include "viewer/views/monthly.h"
 #include "viewer/views/viewframe.h"
 
@@ -55,6 +56,7 @@ void TTarvenix::buildListViews()
         },
     });
     registerMonthlyView(routines_, *viewServices_);
+    registerDailyAlarmViews(routines_, *viewServices_);
 }
 
 } // namespace qm::viewer
