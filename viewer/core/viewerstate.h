@@ -101,6 +101,10 @@ struct ReportWorkState {
     // The daily and hourly views under ICsOption: a Cosvari pipe with a [ColNames]
     // volume caption shows its volume column.
     bool ColNamesVolume = false;
+    // The alarm and the intervention fill of the last report found no record to
+    // print.
+    bool NoAlarms = true;
+    bool NoInterventions = true;
 };
 
 struct ViewerState {
