@@ -96,8 +96,21 @@ struct ReportWorkState {
     HeaderTexts header;
     // The pipe line the header forms build for the page headers of the bodies.
     QString ReportPipeLine;
-    // The view's volume total of the shown period, printed under a flow report.
+    // The view's volume total of the shown period, printed under a flow report, and
+    // its working-condition volume total (monthly and hourly views).
     double ReportVolTotal = 0;
+    double ReportVolWorkTotal = 0;
+    // The totals of the current group of list rows (since the last total row): the
+    // volume, the working-condition volume of meter runs, the energy.
+    double ObjVolTotal = 0;
+    double ObjVolWorkTotal = 0;
+    double ObjEnergyTotal = 0;
+    // The title of the object view shown last, for the object report.
+    QString ObjectReportTitle;
+    // A report fills its tables through a view, the certificate dialog fills its
+    // table through the daily view: the list stays hidden after the view.
+    bool ReportFilling = false;
+    bool CertificateFill = false;
     // The daily and hourly views under ICsOption: a Cosvari pipe with a [ColNames]
     // volume caption shows its volume column.
     bool ColNamesVolume = false;
