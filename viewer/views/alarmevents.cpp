@@ -64,7 +64,7 @@ constexpr std::array<const char16_t *, 4> kUserItems = {u"Имя пользов�
                                                         u"Пароль"};
 constexpr int kItemsChanged = 2;
 
-void addListRow(EventFillParts &parts, bool shown, EventListRow row)
+void addListRow(EventFillParts &parts, bool shown, ViewRow row)
 {
     if (shown)
         parts.list.append(std::move(row));
@@ -184,7 +184,7 @@ void Av_pr(EventFillParts &parts)
         state.reports.NoAlarms = false;
         const QDateTime time = records.field(u"Dat").asDateTime();
         const AlarmTexts texts = DecodeAlarmRecord(Nazn_Avar(records, lookups, pipe, state.texts), pipe, state.texts);
-        EventListRow row = EventRowAt(time);
+        ViewRow row = EventRowAt(time);
         row.cells << texts.DecodedText;
         if (texts.ValueColumnShown)
             row.cells << texts.EventValueText;
@@ -224,7 +224,7 @@ void Vm_pr(EventFillParts &parts)
         QString paramName;
         const VmeshDecodeArgs args = Nazn_Vmesh(records, names, paramName);
         const InterventionTexts texts = DecodeInterventionValue(args, paramName, pipe, state.texts);
-        EventListRow row = EventRowAt(time);
+        ViewRow row = EventRowAt(time);
         row.cells << texts.DecodedParamName << texts.OldValueText << texts.NewValueText;
         addListRow(parts, shown, std::move(row));
         addLine(time, texts.DecodedParamName, texts.OldValueText, texts.NewValueText);

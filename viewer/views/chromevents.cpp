@@ -31,7 +31,7 @@ void fillEvents(EventFillParts &parts, char kind, const QString &table, const QS
         const QDateTime time = records.field(u"Dat").asDateTime();
         const EventTexts texts = decode(records);
         if (shown) {
-            EventListRow row = EventRowAt(time);
+            ViewRow row = EventRowAt(time);
             row.cells.append(QStringList(texts.begin(), texts.end()));
             parts.list.append(row);
         }

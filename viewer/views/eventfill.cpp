@@ -34,7 +34,7 @@ std::int16_t LowByte(const tables::Query &record, QAnyStringView field)
     return std::int16_t(record.field(field).asInt() & 0xFF);
 }
 
-EventListRow EventRowAt(const QDateTime &time)
+ViewRow EventRowAt(const QDateTime &time)
 {
     return {DayMonthText(time.date()), {format::longTimeText(time.time())}};
 }

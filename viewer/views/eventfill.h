@@ -6,6 +6,7 @@
 #include "viewer/core/tablesearch.h"
 #include "viewer/core/viewerstate.h"
 #include "viewer/core/worktables.h"
+#include "viewer/views/viewresult.h"
 
 #include <QDateTime>
 #include <QList>
@@ -19,11 +20,6 @@
 // view of their kind gets.
 namespace qm::viewer {
 
-struct EventListRow {
-    QString caption;
-    QStringList cells;
-};
-
 // What a fill reads and writes.
 struct EventFillParts {
     ViewerState &state;
@@ -33,7 +29,7 @@ struct EventFillParts {
     tables::Database types;
     // The list of the shown view; rows are added only while the view of the fill's
     // kind is shown and no report is being built.
-    QList<EventListRow> &list;
+    QList<ViewRow> &list;
 };
 
 // True when the fill of `kind` adds list rows.
@@ -58,7 +54,7 @@ std::int16_t LowByte(const tables::Query &record, QAnyStringView field);
 
 // The list row of a record at `time`: day and month as its caption, then the time
 // in the regional long time format.
-EventListRow EventRowAt(const QDateTime &time);
+ViewRow EventRowAt(const QDateTime &time);
 
 // The day and the month of the regional short date format, in its order and with
 // its separator ("14.12" for "dd.MM.yyyy", "12/14" for "M/d/yyyy").

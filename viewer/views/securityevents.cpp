@@ -51,7 +51,7 @@ void Bez_pr(EventFillParts &parts)
             args.Case1 = event->front();
             texts = DescribeSecurityObject(args, state.context);
         }
-        EventListRow row = EventRowAt(time);
+        ViewRow row = EventRowAt(time);
         row.cells << texts.DecodedText << texts.EventValueText;
         if (shown)
             parts.list.append(row);
