@@ -9,6 +9,7 @@
 #include "viewer/core/worktables.h"
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/viewdisplay.h"
+#include "viewer/views/monthly.h"
 #include "viewer/views/viewframe.h"
 
 #include <QAction>
@@ -49,6 +50,7 @@ void TTarvenix::buildListViews()
         .objectReportLines = {},
         .members = nullptr,
     });
+    registerMonthlyView(routines_, *viewServices_);
 }
 
 } // namespace qm::viewer

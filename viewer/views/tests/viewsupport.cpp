@@ -1,12 +1,51 @@
 #include "viewer/views/tests/viewsupport.h"
 
+#include "adapter/decoders/summarylayouts.h"
+#include "adapter/tests/currentsupport.h"
 #include "viewer/core/langtexts.h"
+
+#include <map>
 
 #include <QProcess>
 
 #include <algorithm>
 
 namespace qm::viewer::test {
+
+QByteArray monthRecordBytes(const char *decoder, const MonthRecord &record)
+{
+    using namespace adapter::summary;
+    using adapter::test::putFloat;
+    const MonthLayout *layout = monthLayoutOf(decoder);
+    if (!layout)
+        return {};
+    QByteArray bytes(layout->size, '\0');
+    const QDate start = record.start.date();
+    if (layout->dates == MonthLayout::Dates::StartAndEnd) {
+        const QTime time = record.start.time();
+        for (const auto &[at, value] : {std::pair{0, start.month()}, {month::kStartDayAt, start.day()},
+                                        {2, start.year() % 100}, {3, time.hour()}, {4, time.minute()},
+                                        {5, time.second()}, {month::kEndHourAt, record.end.time().hour()},
+                                        {month::kEndMinuteAt, record.end.time().minute()},
+                                        {month::kEndDayAt, record.end.date().day()}})
+            bytes[at] = char(value);
+    } else {
+        bytes[0] = char(start.year() % 100);
+        bytes[1] = char(start.month());
+    }
+    bytes[layout->eventsAt] = char(quint8(bytes[layout->eventsAt]) | (record.alarm ? layout->alarm : 0) |
+                                   (record.intervention ? layout->intervention : 0));
+    putFloat(bytes, layout->volume, record.volume);
+    const std::map<QString, float> marked = {{QStringLiteral("Perep"), record.dp},
+                                             {QStringLiteral("Davl"), record.pressure},
+                                             {QStringLiteral("Temp"), record.temperature},
+                                             {QStringLiteral("Plotn"), record.density}};
+    for (const MarkedField &field : layout->marked) {
+        putFloat(bytes, field.offset, marked.at(QLatin1String(field.column)));
+        bytes[field.offset] = char(0x03); // valid and measured
+    }
+    return bytes;
+}
 
 void WindowSpy::viewStarted(bool menus)
 {

@@ -16,6 +16,19 @@
 // folder whose live tables the adapter's decoders filled.
 namespace qm::viewer::test {
 
+// A monthly record as the device sends it, laid out by the adapter's declaration of
+// the decoder (Month, Month18, Month45). The marked values carry the flags "valid and
+// measured" in their first byte.
+struct MonthRecord {
+    QDateTime start;
+    QDateTime end; // Month and Month18 only
+    float volume = 0;
+    float dp = 0, pressure = 0, temperature = 0, density = 0;
+    bool alarm = false;
+    bool intervention = false;
+};
+QByteArray monthRecordBytes(const char *decoder, const MonthRecord &record);
+
 class WindowSpy : public ViewWindow {
   public:
     void viewStarted(bool reportMenus) override;
