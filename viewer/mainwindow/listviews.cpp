@@ -9,6 +9,7 @@
 #include "viewer/core/worktables.h"
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/viewdisplay.h"
+#include "viewer/views/eventviews.h"
 #include "viewer/views/monthly.h"
 #include "viewer/views/viewframe.h"
 
@@ -51,6 +52,8 @@ void TTarvenix::buildListViews()
         .members = nullptr,
     });
     registerMonthlyView(routines_, *viewServices_);
+    registerEventViews(routines_, *viewServices_,
+                       [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); });
 }
 
 } // namespace qm::viewer

@@ -1,8 +1,8 @@
 #include "viewer/views/eventfill.h"
 
 #include "platform/format/regional.h"
+#include "viewer/core/formatting.h"
 
-#include <QRegularExpression>
 
 namespace qm::viewer {
 
@@ -37,21 +37,6 @@ std::int16_t LowByte(const tables::Query &record, QAnyStringView field)
 ViewRow EventRowAt(const QDateTime &time)
 {
     return {DayMonthText(time.date()), {format::longTimeText(time.time())}};
-}
-
-QString DayMonthText(QDate date)
-{
-    // The year and the separator that joins it to the rest go.
-    static const QRegularExpression year(QStringLiteral("[^dMy]*y+[^dMy]*"));
-    QString dayMonth = format::shortDateFormat();
-    const QRegularExpressionMatch found = year.match(dayMonth);
-    if (found.hasMatch()) {
-        const bool between = found.capturedStart() > 0 && found.capturedEnd() < dayMonth.size();
-        // Between day and month the year leaves one separator behind.
-        const QString kept = between ? found.captured().left(found.captured().indexOf(QLatin1Char('y'))) : QString();
-        dayMonth.replace(found.capturedStart(), found.capturedLength(), kept);
-    }
-    return date.toString(dayMonth);
 }
 
 } // namespace qm::viewer

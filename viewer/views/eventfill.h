@@ -56,8 +56,5 @@ std::int16_t LowByte(const tables::Query &record, QAnyStringView field);
 // in the regional long time format.
 ViewRow EventRowAt(const QDateTime &time);
 
-// The day and the month of the regional short date format, in its order and with
-// its separator ("14.12" for "dd.MM.yyyy", "12/14" for "M/d/yyyy").
-QString DayMonthText(QDate date);
 
 } // namespace qm::viewer

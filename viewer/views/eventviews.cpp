@@ -20,11 +20,11 @@ bool controller(const ViewerState &state)
 // What every event view is given beside its run.
 struct EventViewParts {
     ViewServices &services;
-    tables::Database types;
+    std::function<tables::Database()> types;
 
     EventFillParts fillParts(ViewRun &run) const
     {
-        return {run.state(), services.search, services.work, types, run.result().rows};
+        return {run.state(), services.search, services.work, types(), run.result().rows};
     }
     void setPeriod(ViewRun &run) const { MesDiap(run.state(), run.checks().range, services.dialogs); }
 };
@@ -165,7 +165,7 @@ void registerOne(ViewRoutines &routines, const EventViewParts &parts, const char
 
 } // namespace
 
-void registerEventViews(ViewRoutines &routines, ViewServices &services, tables::Database types)
+void registerEventViews(ViewRoutines &routines, ViewServices &services, std::function<tables::Database()> types)
 {
     const EventViewParts parts{services, std::move(types)};
     registerHandingOver(routines, parts, routine::avarija, kAlarms, alarms, kDiagnostics, diagnostics);

@@ -27,7 +27,7 @@ class ViewerEventsViews : public EventTablesTest {
         putTypes(QStringLiteral("TypeBezopMR"), {{0, "Начало доступа", "Початок доступу"}});
         putTypes(QStringLiteral("TypeVmk"), {{5, "Параметр 5", "Параметр 5 укр"}});
         harness = std::make_unique<ViewHarness>(homePath());
-        registerEventViews(routines, harness->services, types());
+        registerEventViews(routines, harness->services, [this] { return types(); });
     }
 
     // Day 10 of June 2025 in day mode, for a pipe of a family.
