@@ -38,7 +38,7 @@ class PipeStorage {
     // The identity of pipe `pipeKey` (number × 10 + run) as the adapter builds it for
     // the pipe's packets, from the pipe's section of `ini` (a snapshot per run) and its
     // row of `ident`; nothing when either is missing. `today` corrects the section's
-    // dates as the adapter does.
+    // dates as the adapter does. Throws tables::Error when `ident` cannot be read.
     static std::optional<PipeStorage> read(const ombrel::Ombrel &ini, const tables::Database &live, int pipeKey,
                                            QDate today);
 
@@ -89,7 +89,7 @@ class PipeStorages {
   public:
     PipeStorages(ombrel::Ombrel ini, tables::Database live, QDate today);
 
-    // Nothing for a pipe without section or ident row.
+    // Nothing for a pipe without section or ident row. Throws as PipeStorage::read.
     const PipeStorage *of(int pipeKey);
 
   private:
