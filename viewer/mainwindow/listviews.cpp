@@ -50,6 +50,10 @@ void TTarvenix::buildListViews()
         },
         .objectReportLines = {},
         .members = nullptr,
+        .pipeStorages = [this] {
+            return PipeStorages(ombrel::Ombrel::forReader(ombrel::Reader::Viewer).snapshot(), databases_.varpel,
+                                options_.clock().date());
+        },
     });
     registerMonthlyView(routines_, *viewServices_);
     registerEventViews(routines_, *viewServices_,

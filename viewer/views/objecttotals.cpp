@@ -15,6 +15,30 @@ std::optional<int> nitkaOf(const tables::Query &rows, int nitkaColumn)
 
 } // namespace
 
+StoredMembers::StoredMembers(PipeStorages &storages, char letter, bool inM3)
+    : storages_(storages), letter_(letter), shownPerCubicMetre_(inM3 ? 1.0 : 0.001)
+{
+}
+
+bool StoredMembers::owns(int memberKey, const QString &, std::int32_t nQorNit, std::optional<int> nitka) const
+{
+    const PipeStorage *storage = storages_.of(memberKey);
+    if (!storage)
+        return false;
+    tables::FieldList columns;
+    if (nitka)
+        columns.append(tables::FieldDef{QStringLiteral("Nitka"), tables::FieldType::Long, 0});
+    const std::optional<PipeRows> rows = storage->rowsIn(columns);
+    return rows && rows->N_QorNit == nQorNit && (!rows->Nitka || rows->Nitka == nitka);
+}
+
+double StoredMembers::scale(int memberKey, const QString &, const QDateTime &rowDate) const
+{
+    const PipeStorage *storage = storages_.of(memberKey);
+    const std::optional<double> perStored = storage ? storage->cubicMetresPerStored(letter_, rowDate.date()) : std::nullopt;
+    return perStored.value_or(0.0) * shownPerCubicMetre_;
+}
+
 void PoPzg(tables::Query &rows, const QString &table, const TNodeRec &node, const MemberStorage &members,
            double &rowVolume)
 {

@@ -4,6 +4,7 @@
 #include "viewer/core/noderec.h"
 #include "viewer/core/tableref.h"
 #include "viewer/core/viewerstate.h"
+#include "viewer/views/storage.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,6 +26,24 @@ class MemberStorage {
     // The factor that brings the member's Rasx of `table` stored at `rowDate` into
     // the unit the view shows.
     virtual double scale(int memberKey, const QString &table, const QDateTime &rowDate) const = 0;
+};
+
+// The members as the adapter stored their rows of kind `letter`: each member's
+// storage identity read once per run, its rows found where it has them (a pipe of a
+// computer that calls in only where the table has Nitka), each row's volume scaled
+// by the unit its decoder stored it in at the row's date, into m3 with `inM3`, into
+// thousands of m3 otherwise. A member without section or ident row owns no rows.
+class StoredMembers : public MemberStorage {
+  public:
+    StoredMembers(PipeStorages &storages, char letter, bool inM3);
+
+    bool owns(int memberKey, const QString &table, std::int32_t nQorNit, std::optional<int> nitka) const override;
+    double scale(int memberKey, const QString &table, const QDateTime &rowDate) const override;
+
+  private:
+    PipeStorages &storages_;
+    char letter_;
+    double shownPerCubicMetre_;
 };
 
 // Adds scale × Rasx × member coefficient × node coefficient of every row of `rows`

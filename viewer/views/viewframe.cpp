@@ -170,10 +170,23 @@ tables::Query ViewRun::search(const QString &table, const SqlFilter &filter, Fal
 
 void ViewRun::PoPzg(tables::Query &rows, const QString &table, double &rowVolume)
 {
-    static const StoredAsKeyed storedAsKeyed;
     const ViewerState &state = services_.state;
     const TNodeRec &node = state.pipe.nodes.at(state.pipe.CurNodeIndex).record;
-    viewer::PoPzg(rows, table, node, services_.members ? *services_.members : storedAsKeyed, rowVolume);
+    viewer::PoPzg(rows, table, node, memberStorage(), rowVolume);
+}
+
+const MemberStorage &ViewRun::memberStorage()
+{
+    static const StoredAsKeyed storedAsKeyed;
+    if (services_.members)
+        return *services_.members;
+    if (!services_.pipeStorages)
+        return storedAsKeyed;
+    if (!storedMembers_) {
+        storages_.emplace(services_.pipeStorages());
+        storedMembers_.emplace(*storages_, spec_.kind, state().settings.ShowInM3);
+    }
+    return *storedMembers_;
 }
 
 void ViewRun::Summa(const QString &line)

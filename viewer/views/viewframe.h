@@ -75,9 +75,12 @@ struct ViewServices {
     // The object report's line table while an object report is being built; none
     // at other times.
     std::function<std::optional<TableRef>()> objectReportLines = {};
-    // Where each object member's rows are and in which unit; none: every member's
-    // rows as stored, keyed by N_QorNit.
+    // Where each object member's rows are and in which unit: a test's own, or else
+    // the adapter's storage of the members (StoredMembers), read afresh for each run
+    // from the pipes these give; with neither, every member's rows as stored, keyed
+    // by N_QorNit.
     const MemberStorage *members = nullptr;
+    std::function<PipeStorages()> pipeStorages = {};
 };
 
 // What a view says before its body runs.
@@ -142,19 +145,25 @@ class ViewRun {
     // `summaLead` (one or two tab characters).
     void objectDays(const QString &kindWord, const QStringList &tables, const QString &summaLead);
 
-    // Adds the node's weighted member volumes of every row of `rows` to `rowVolume`.
+    // Adds the node's weighted member volumes of every row of `rows` (a search of
+    // `table` for rows of the view's kind) to `rowVolume`.
     void PoPzg(tables::Query &rows, const QString &table, double &rowVolume);
     // The three lines of a total into the object report, when one is being built;
     // the group totals reset.
     void Summa(const QString &line);
 
   private:
+    const MemberStorage &memberStorage();
+
     ViewServices &services_;
     ViewSpec spec_;
     ViewChecks checks_;
     ViewResult result_;
     std::optional<ArchiveFallback> fallback_;
     std::optional<tables::Table> sgraf_;
+    // The object members' storage, read once per run.
+    std::optional<PipeStorages> storages_;
+    std::optional<StoredMembers> storedMembers_;
 };
 
 using ViewBody = std::function<void(ViewRun &)>;

@@ -61,6 +61,9 @@ class ViewerMonthly : public ViewerTablesTest {
             preparePipe(computer, "type=mirelda\n",
                         adapter::test::identOf(2, typDan, 5, {{"KontrH", QTime(9, 0)}, {"Period", 60}}));
         views = std::make_unique<ViewHarness>(homePath());
+        views->services.pipeStorages = [this] {
+            return PipeStorages(setup->ombrel.snapshot(), databases().varpel, QDate(2025, 6, 15));
+        };
         views->state.view.SelYear = 2025;
         views->state.view.SelMonth = 1;
     }
@@ -218,6 +221,38 @@ TEST_F(ViewerMonthly, MeterAndOrificeRunsInCubicMetresAndThousandsAsTheGoldenFil
     for (const auto &c : cases) {
         selectPipe(c.computer, c.meterRun, c.inM3);
         EXPECT_EQ(renderText(run()), golden(QLatin1String(c.name))) << c.name;
+    }
+}
+
+// Object mode by days: a Month row (from 09:00 on the first) counts on the first,
+// a Month45 row (from midnight) on the gas day before it, the last of the month.
+TEST_F(ViewerMonthly, AnObjectByDaysInOneScaleWithTheList)
+{
+    storeMonths(2, firstQuarter(true));
+    storeMonths(3, firstQuarter(false));
+    ViewerState &state = views->state;
+    TNodeRec object;
+    object.name = QStringLiteral("Объект 1");
+    object.members = {{31, 1.0}, {21, 0.5}};
+    state.pipe.nodes = NodeTable({TreeNode{0, object.name, object}});
+    state.pipe.ObjectSelected = true;
+    state.context.QuantityWord = QStringLiteral("Объем");
+    const struct {
+        bool inM3;
+        double total;
+    } cases[] = {{true, 2962961.5}, {false, 2962.9615}};
+    for (const auto &c : cases) {
+        selectPipe(3, true, c.inM3);
+        const ViewResult &shown = run();
+        if (c.inM3) {
+            EXPECT_EQ(renderText(shown), golden(QStringLiteral("monthly_object_m3")));
+        }
+        EXPECT_NEAR(state.reports.ReportVolTotal, c.total, c.total * 1e-9);
+        EXPECT_EQ(state.reports.ObjectReportTitle, shown.Label1);
+        const QStringList graph = views->graphRows();
+        ASSERT_EQ(graph.size(), 31);
+        EXPECT_NEAR(graph.front().section(QLatin1Char('|'), 1, 1).toDouble(), c.total - 2345678.0 * c.total / 2962961.5,
+                    1e-6 * c.total);
     }
 }
 
