@@ -87,8 +87,10 @@ void ViewRun::addSeparatorRow(int valueColumns)
 
 void ViewRun::addGraphRow(const GraphRow &row)
 {
-    if (!sgraf_)
+    if (!sgraf_) {
         sgraf_.emplace(services_.work.folder().open(QStringLiteral("Sgraf")));
+        sgrafRows_.emplace(*sgraf_);
+    }
     tables::Table &table = *sgraf_;
     table.append();
     if (row.Dat.isValid())
@@ -109,6 +111,14 @@ void ViewRun::addGraphRow(const GraphRow &row)
     for (const auto &[name, value] : row.more)
         table.field(name).setVariant(value);
     table.post();
+}
+
+void ViewRun::finish()
+{
+    if (sgrafRows_)
+        sgrafRows_->commit();
+    sgrafRows_.reset();
+    sgraf_.reset();
 }
 
 void ViewRun::setCalendarOrRange(const QDateTime &start, const QDateTime &end, const QString &caption)
@@ -248,13 +258,11 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
         resetGraphTable(services.work);
         state.view.CurDataKind = spec.kind;
         services.window.viewStarted(spec.reportMenus);
-        ViewResult result;
-        {
-            // Sgraf is closed before the graph reads it.
-            ViewRun run(services, spec);
-            body(run);
-            result = std::move(run.result());
-        }
+        ViewRun run(services, spec);
+        body(run);
+        // Sgraf is stored and closed before the graph reads it.
+        run.finish();
+        const ViewResult &result = run.result();
         services.window.viewEnded(result, endOf(state, services.window.graphShown()));
     } catch (const tables::Error &error) {
         qCWarning(lcViewer).noquote() << "the view of kind" << spec.kind << "stopped:" << error.message();

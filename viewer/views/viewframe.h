@@ -152,6 +152,9 @@ class ViewRun {
     // the group totals reset.
     void Summa(const QString &line);
 
+    // Stores the Sgraf records of the run and closes Sgraf.
+    void finish();
+
   private:
     const MemberStorage &memberStorage();
 
@@ -160,7 +163,9 @@ class ViewRun {
     ViewChecks checks_;
     ViewResult result_;
     std::optional<ArchiveFallback> fallback_;
+    // Sgraf's rows are stored together when the body has run.
     std::optional<tables::Table> sgraf_;
+    std::optional<tables::Transaction> sgrafRows_;
     // The object members' storage, read once per run.
     std::optional<PipeStorages> storages_;
     std::optional<StoredMembers> storedMembers_;
