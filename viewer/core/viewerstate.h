@@ -127,6 +127,10 @@ struct ReportWorkState {
     bool ChromPassportChosen = false;
     // The chromatograph views complete the composition to 100 per cent.
     bool NormalisedData = false;
+    // The alarm and the intervention fill of the last report found no record to
+    // print.
+    bool NoAlarms = true;
+    bool NoInterventions = true;
 };
 
 // Which daily alarm view ran last; the report command picks its form by it.

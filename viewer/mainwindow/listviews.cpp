@@ -10,6 +10,7 @@
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/viewdisplay.h"
 #include "viewer/views/dailyalarmviews.h"
+#include "viewer/views/eventviews.h"
 #include "viewer/views/monthly.h"
 #include "viewer/views/viewframe.h"
 
@@ -57,6 +58,8 @@ void TTarvenix::buildListViews()
     });
     registerMonthlyView(routines_, *viewServices_);
     registerDailyAlarmViews(routines_, *viewServices_);
+    registerEventViews(routines_, *viewServices_,
+                       [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); });
 }
 
 } // namespace qm::viewer
