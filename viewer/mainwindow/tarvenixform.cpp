@@ -81,6 +81,7 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     buildControls();
     buildTreeEditor();
     buildViewSelection();
+    buildRequests();
 
     // A run that ended without closing leaves its graph table behind.
     removePrivateGraphTable(databases_.work);
@@ -317,7 +318,8 @@ void TTarvenix::openObjectsFile()
 
 void TTarvenix::openRequestFile()
 {
-    clearRequestFile(requestFilePath(state_.folders.BasePath, LocalComputerName()), options_.fileRetry);
+    requests_->setFile(requestFilePath(state_.folders.BasePath, LocalComputerName()));
+    clearRequestFile(requests_->file(), options_.fileRetry);
 }
 
 void TTarvenix::showEvent(QShowEvent *event)

@@ -8,6 +8,7 @@
 #include "viewer/core/lifecycle.h"
 #include "viewer/core/busy.h"
 #include "viewer/core/pipeselection.h"
+#include "viewer/core/pollrequests.h"
 #include "viewer/core/viewrefresh.h"
 #include "viewer/core/viewroutines.h"
 #include "viewer/core/viewerstate.h"
@@ -45,6 +46,7 @@ class PipeIdentifier;
 class RangeDialogs;
 class TDiapazon;
 class TKoef_Dlg;
+class TStatWr;
 
 class TTarvenix : public QMainWindow {
     Q_OBJECT
@@ -79,6 +81,8 @@ class TTarvenix : public QMainWindow {
     ViewRunner &viewRunner() { return *runner_; }
     // Busy while a report is built or the archiver is waited for.
     ViewerBusy &busy() { return busy_; }
+    PollRequests &pollRequests() { return *requests_; }
+    TStatWr *gasDialog() const { return StatWr; }
 
     // Menu and control captions from the caption table "Languag" of the Types database.
     void Lang();
@@ -113,6 +117,11 @@ class TTarvenix : public QMainWindow {
     // The arrow beside the caption: hides the left trees, or shows them again.
     void SButClick();
 
+    // The request menu (requestmenu.cpp): items 1..12 (N70Click .. N81Click) ask for a
+    // poll of the selected pipe, the timer TimeReq reports the request states.
+    void requestItemClicked(int item);
+    void TimeReqTimer();
+
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll
     QTimer *TimeReport = nullptr; // the automatic reports
@@ -143,6 +152,8 @@ class TTarvenix : public QMainWindow {
     void leaveEditor();
     bool askCoefficient(const QString &name, bool nameEditable, bool coefficientShown);
     void tell(const ThreeLanguageText &text, const QString &detail = {});
+    void buildRequests();
+    void askGasParameters();
 
     ViewerState state_;
     Options options_;
@@ -182,6 +193,12 @@ class TTarvenix : public QMainWindow {
     TKoef_Dlg *Koef_Dlg = nullptr;
     TDiapazon *Diapazon = nullptr;
     std::unique_ptr<RangeDialogs> periodDialogs_;
+    QLabel *StatusPanel1 = nullptr;
+    TStatWr *StatWr = nullptr;
+    std::unique_ptr<RequestReport> requestReport_;
+    std::unique_ptr<PollRequests> requests_;
+    // TimeReq ran before the gas-write dialog stopped it.
+    bool requestTimerWasActive_ = false;
 };
 
 } // namespace qm::viewer
