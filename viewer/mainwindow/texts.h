@@ -74,4 +74,45 @@ inline constexpr ThreeLanguageText AboutSupport{u"Служба поддержк�
 inline constexpr char16_t AboutSupportMail[] = u"support@quelmar.invalid";
 inline constexpr char16_t AboutTeamMail[] = u"team@quelmar.invalid";
 
+// The contract-hour dialog.
+inline constexpr ThreeLanguageText KontrHCaption{u"Контрактный час", u"Контрактный час", u"Контрактный час"};
+inline constexpr ThreeLanguageText KontrHAsk{u"Укажите контрактный час на начало отчетного периода ",
+                                             u"Вкажiть контрактну годину на початок звiтнього перiоду ",
+                                             u"Specify control hour to the begining of report periog "};
+inline constexpr ThreeLanguageText KontrHLabel{u"Контрактный час = ", u"Контрактна година = ", u"Control hour = "};
+inline constexpr ThreeLanguageText KontrHAccept{u"Принять", u"Прийняти", u"Yes"};
+inline constexpr ThreeLanguageText KontrHCancel{u"Отказ", u"Вiдмова", u"No"};
+
+// The report-kind dialog.
+inline constexpr ThreeLanguageText ReportKindCaption{u"Вид отчета", u"Вид звiту", u"Kind of report"};
+inline constexpr ThreeLanguageText ReportKindCommercial{u"Коммерческий отчет", u"Комерцiйний звiт",
+                                                        u"Commercial report"};
+inline constexpr ThreeLanguageText ReportKindTextFile{u"В текстовый файл", u"В текстовий файл", u"Text file"};
+inline constexpr ThreeLanguageText ReportKindAccept{u"Принять", u"Так", u"Yes"};
+
+// The report-source dialog.
+inline constexpr ThreeLanguageText ReportSourceCaption{u"Часовые / Оперативные ", u"Годиннi / Оперативнi ",
+                                                       u"Hour / Operative "};
+inline constexpr ThreeLanguageText ReportSourceBasis{u"Отчеты формировать на основании",
+                                                     u"Звiти формвати на пiдставi", u"To form reports on"};
+inline constexpr ThreeLanguageText ReportSourceHourly{u"Часовых данных", u"Годиних даних", u"Hour data"};
+inline constexpr ThreeLanguageText ReportSourceOperative{u"Оперативных данных", u"Оперативних даних",
+                                                         u"Operative data"};
+
+// The sensor-alarm period dialog.
+inline constexpr ThreeLanguageText AvDateCaption{u"Аварии датчиков", u"Аварii датчикiв", u"Sensors alarmes"};
+inline constexpr ThreeLanguageText AvDateShow{u"Показать аварии датчиков", u"Показати аварii датчикiв",
+                                              u"Show sensors alarmes"};
+inline constexpr ThreeLanguageText AvDateFrom{u"с", u"с", u"from"};
+inline constexpr ThreeLanguageText AvDateTo{u"по", u"по", u"to"};
+
+// The print-layout dialog.
+inline constexpr ThreeLanguageText PrintTop{u"Верхний отступ", u"Верхнiй вiдступ", u"Upper indent"};
+inline constexpr ThreeLanguageText PrintBottom{u"Нижний отступ", u"Нижнiй вiдступ", u"Lower indent"};
+inline constexpr ThreeLanguageText PrintMm{u"мм.", u"мм.", u"mm."};
+inline constexpr ThreeLanguageText PrintLines{u"Число строк на странице", u"Кiльк строк на сторiнцi",
+                                              u"Number of lines on a page"};
+inline constexpr ThreeLanguageText PrintLinesFor{u"(для суммарного отчета)", u"(для сумарного звiту)",
+                                                 u"(for common report)"};
+
 } // namespace qm::viewer::text
