@@ -82,6 +82,7 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     buildTreeEditor();
     buildViewSelection();
     buildRequests();
+    buildSettingsHandlers();
 
     // A run that ended without closing leaves its graph table behind.
     removePrivateGraphTable(databases_.work);

@@ -122,6 +122,13 @@ class TTarvenix : public QMainWindow {
     void requestItemClicked(int item);
     void TimeReqTimer();
 
+    // The settings menu and the list (settingshandlers.cpp): the list's font and
+    // background, the export of the shown list to a spreadsheet, the help file.
+    void N57Click();
+    void N65Click();
+    void Excel1Click();
+    void N49Click();
+
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll
     QTimer *TimeReport = nullptr; // the automatic reports
@@ -153,6 +160,9 @@ class TTarvenix : public QMainWindow {
     bool askCoefficient(const QString &name, bool nameEditable, bool coefficientShown);
     void tell(const ThreeLanguageText &text, const QString &detail = {});
     void buildRequests();
+    void buildSettingsHandlers();
+    // Opens the file with the desktop's program for it; a message names a file it cannot open.
+    void openWithDesktop(const QString &path);
     void askGasParameters();
 
     ViewerState state_;

@@ -115,4 +115,12 @@ inline constexpr ThreeLanguageText PrintLines{u"Число строк на ст�
 inline constexpr ThreeLanguageText PrintLinesFor{u"(для суммарного отчета)", u"(для сумарного звiту)",
                                                  u"(for common report)"};
 
+// The desktop could not open an exported list or the help file; its name follows.
+inline constexpr ThreeLanguageText FileNotOpened{u"Не удалось открыть файл ", u"Не вдалося вiдкрити файл ",
+                                                 u"Cannot open the file "};
+// The list could not be exported; the reason follows.
+inline constexpr ThreeLanguageText ExportFailed{u"Таблица не экспортирована: ", u"Таблицю не експортовано: ",
+                                                u"The table is not exported: "};
+inline constexpr char16_t HelpFile[] = u"Complex Quelmar.chm";
+
 } // namespace qm::viewer::text
