@@ -224,6 +224,15 @@ void PollRequests::ShowRequestState(TPollRequestRecord &record, const RequestSlo
     }
 }
 
+void PollRequests::clearSlots()
+{
+    changeRecord([](TPollRequestRecord &record) {
+        for (const RequestSlotInfo &slot : requestSlots())
+            record.setSlot(slot.slot, 0);
+        return true;
+    });
+}
+
 void PollRequests::queueGasWrite(const GasParameters &values, int pipeKey)
 {
     if (!pipeKeyFits(pipeKey))

@@ -88,6 +88,9 @@ class PollRequests {
     };
     Tick TimeReqTimer();
 
+    // Frees the twelve slots of the file (a new base folder's), keeping its other bytes.
+    void clearSlots();
+
     // The values of the gas-write dialog and the request of their write for `pipeKey`.
     void queueGasWrite(const GasParameters &values, int pipeKey);
 

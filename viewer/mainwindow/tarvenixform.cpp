@@ -337,7 +337,15 @@ void TTarvenix::FormActivate()
         reportMissingIdent();
         if (!state_.settings.WorkstationMode)
             return;
+        // A workstation without pipes is pointed at its base folder first.
+        N82Click();
     }
+    showLeftTree();
+}
+
+// The object tree when the Objects file holds one, else the pipe list.
+void TTarvenix::showLeftTree()
+{
     rTrOb->setVisible(state_.pipe.ObjectsPresent);
     if (!state_.pipe.ObjectsPresent || state_.pipe.PipeListShown) {
         showPipeList();

@@ -5,6 +5,7 @@
 #include "platform/recordfile/heldfile.h"
 #include "platform/winmsg/window.h"
 #include "viewer/core/databases.h"
+#include "viewer/core/environment.h"
 #include "viewer/core/lifecycle.h"
 #include "viewer/core/busy.h"
 #include "viewer/core/pipeselection.h"
@@ -46,6 +47,7 @@ class PipeIdentifier;
 class RangeDialogs;
 class TDiapazon;
 class TKoef_Dlg;
+class TNastr;
 class TStatWr;
 
 class TTarvenix : public QMainWindow {
@@ -128,6 +130,10 @@ class TTarvenix : public QMainWindow {
     void N65Click();
     void Excel1Click();
     void N49Click();
+    // "Настройка окружения": the environment dialog, shown without a modal loop;
+    // its fields are checked, written and applied on OK.
+    void N82Click();
+    TNastr *environmentDialog() const { return Nastr; }
 
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll
@@ -163,6 +169,10 @@ class TTarvenix : public QMainWindow {
     void buildSettingsHandlers();
     // Opens the file with the desktop's program for it; a message names a file it cannot open.
     void openWithDesktop(const QString &path);
+    bool takeEnvironment();
+    void applyEnvironment(const EnvironmentFields &typed, const EnvironmentFields &shown);
+    void changeBaseFolder(const QString &folder);
+    void showLeftTree();
     void askGasParameters();
 
     ViewerState state_;
@@ -205,6 +215,7 @@ class TTarvenix : public QMainWindow {
     std::unique_ptr<RangeDialogs> periodDialogs_;
     QLabel *StatusPanel1 = nullptr;
     TStatWr *StatWr = nullptr;
+    TNastr *Nastr = nullptr;
     std::unique_ptr<RequestReport> requestReport_;
     std::unique_ptr<PollRequests> requests_;
     // TimeReq ran before the gas-write dialog stopped it.

@@ -115,6 +115,38 @@ inline constexpr ThreeLanguageText PrintLines{u"Число строк на ст�
 inline constexpr ThreeLanguageText PrintLinesFor{u"(для суммарного отчета)", u"(для сумарного звiту)",
                                                  u"(for common report)"};
 
+// The environment dialog.
+inline constexpr ThreeLanguageText NastrCaption{u"Настройка окружения", u"Настроювання оточення", u"Customize settings"};
+inline constexpr ThreeLanguageText NastrBase{u"Путь к базам данных", u"Розмiщення баз даних", u"Way to bases"};
+inline constexpr ThreeLanguageText NastrFirm{u"Название организации", u"Назва органiзацii", u"Organization name"};
+inline constexpr ThreeLanguageText NastrArchive{u"Путь к архивам", u"Розмiщення архивiв", u"Way to archives"};
+inline constexpr ThreeLanguageText NastrRefresh{u"Обновлять экран через", u"Оновлювати екран пiсля",
+                                                u"Refresh screen after"};
+inline constexpr ThreeLanguageText NastrSeconds{u"сек.", u"сек.", u"sec."};
+inline constexpr ThreeLanguageText NastrM3{u"Отображать объем в м3", u"Вiдображати об'ем в м3", u"Show value in m3"};
+inline constexpr ThreeLanguageText NastrAv{u"Включать в отчеты инф. о вмешательствах",
+                                           u"Включати в звiти iнф. про втручання",
+                                           u"Include audit information into reports"};
+inline constexpr ThreeLanguageText NastrAv1{u"Включать в отчеты информацию об авариях",
+                                            u"Включати в звiти iнф. про аварii",
+                                            u"Include alarmes information into reports"};
+inline constexpr ThreeLanguageText NastrTsg{u"Включать в отчеты информ. об уд. тепл. сгор.",
+                                            u"Включати в звiти iнф. про пит. тепл. сгор.",
+                                            u"Include specific heat of combustion information into reports"};
+inline constexpr ThreeLanguageText NastrBrowse{u"Обзор", u"Обзор", u"Show"};
+inline constexpr ThreeLanguageText NastrAccept{u"Принять", u"Прийняти", u"Yes"};
+inline constexpr ThreeLanguageText NastrCancel{u"Отказ", u"Вiдмовитись", u"No"};
+inline constexpr ThreeLanguageText NastrBrowseBase{u"Выберите каталог для таблиц базы данных",
+                                                   u"Выберiть каталог для таблиць бази даних",
+                                                   u"Choose directory for base tables"};
+// The Russian title lacks its first letter, as the viewer has always shown it.
+inline constexpr ThreeLanguageText NastrBrowseArchive{u"ыберите каталог для архивов", u"Выберiть каталог для архивiв",
+                                                      u"Choose directory for archives"};
+
+// Tarvenix.ini could not be written; its path follows.
+inline constexpr ThreeLanguageText SettingsNotSaved{u"Настройки не сохранены в ", u"Налаштування не збережено в ",
+                                                    u"The settings are not saved in "};
+
 // The desktop could not open an exported list or the help file; its name follows.
 inline constexpr ThreeLanguageText FileNotOpened{u"Не удалось открыть файл ", u"Не вдалося вiдкрити файл ",
                                                  u"Cannot open the file "};

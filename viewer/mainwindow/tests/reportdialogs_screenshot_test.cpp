@@ -1,11 +1,14 @@
 // The small dialogs of the report builders and the views on a real display, in Russian.
+#include "viewer/mainwindow/nastr.h"
 #include "viewer/mainwindow/reportdialogs.h"
 
 #include "testsupport/application.h"
 #include "testsupport/screenshot.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QListWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,25 @@ TEST(ViewerDialogsScreenshot, EachDialogInRussian)
     sta.setListPlacement(Qt::Horizontal);
     sta.resize(360, 160);
     shoot(sta, "viewer_dialog_sta");
+}
+
+TEST(ViewerDialogsScreenshot, TheEnvironmentDialogInThreeLanguages)
+{
+    qm::test::application();
+    const std::pair<UiLanguage, const char *> languages[] = {{UiLanguage::Russian, "viewer_nastr_russian"},
+                                                             {UiLanguage::Ukrainian, "viewer_nastr_ukrainian"},
+                                                             {UiLanguage::English, "viewer_nastr_english"}};
+    QTemporaryDir home;
+    QFile ini(home.filePath(QStringLiteral("Tarvenix.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Files]\r\nBase_Path=c:\\dispatch\\tables\r\nArch_Path=c:\\dispatch\\arc\r\n"
+              "[view]\r\nRefresh=60\r\nAvVm=1\r\n");
+    ini.close();
+    for (const auto &[language, name] : languages) {
+        TNastr dialog(language);
+        dialog.fill(tarvenix::Tarvenix(ini.fileName()));
+        shoot(dialog, name);
+    }
 }
 
 } // namespace

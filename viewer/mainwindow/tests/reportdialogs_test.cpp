@@ -1,6 +1,7 @@
 // The small dialogs of the report builders and the views: their captions in the
 // three languages, the contract hour taken from the edit or from the pipe, the
 // line counts of the print layout and the period pickers at the injected time.
+#include "viewer/mainwindow/nastr.h"
 #include "viewer/mainwindow/reportdialogs.h"
 
 #include "testsupport/application.h"
@@ -47,6 +48,7 @@ TEST_F(ViewerDialogs, EveryDialogIsCaptionedInItsLanguage)
         [](UiLanguage language) { return std::make_unique<TOpRour>(language); },
         [clock](UiLanguage language) { return std::make_unique<TAvDate>(language, clock); },
         [](UiLanguage language) { return std::make_unique<TPrintSrv>(language); },
+        [](UiLanguage language) { return std::make_unique<TNastr>(language); },
     };
     struct Case {
         int dialog;
@@ -80,6 +82,22 @@ TEST_F(ViewerDialogs, EveryDialogIsCaptionedInItsLanguage)
         {4, "Label3", u"мм.", u"мм.", u"mm."},
         {4, "Label5", u"Число строк на странице", u"Кiльк строк на сторiнцi", u"Number of lines on a page"},
         {4, "Label6", u"(для суммарного отчета)", u"(для сумарного звiту)", u"(for common report)"},
+        {5, "caption", u"Настройка окружения", u"Настроювання оточення", u"Customize settings"},
+        {5, "Label1", u"Путь к базам данных", u"Розмiщення баз даних", u"Way to bases"},
+        {5, "Label2", u"Название организации", u"Назва органiзацii", u"Organization name"},
+        {5, "Label3", u"Путь к архивам", u"Розмiщення архивiв", u"Way to archives"},
+        {5, "Label4", u"Обновлять экран через", u"Оновлювати екран пiсля", u"Refresh screen after"},
+        {5, "Label5", u"сек.", u"сек.", u"sec."},
+        {5, "Checkm3", u"Отображать объем в м3", u"Вiдображати об'ем в м3", u"Show value in m3"},
+        {5, "CheckAv", u"Включать в отчеты инф. о вмешательствах", u"Включати в звiти iнф. про втручання",
+         u"Include audit information into reports"},
+        {5, "CheckAv1", u"Включать в отчеты информацию об авариях", u"Включати в звiти iнф. про аварii",
+         u"Include alarmes information into reports"},
+        {5, "CheckTSG", u"Включать в отчеты информ. об уд. тепл. сгор.", u"Включати в звiти iнф. про пит. тепл. сгор.",
+         u"Include specific heat of combustion information into reports"},
+        {5, "Button1", u"Обзор", u"Обзор", u"Show"},
+        {5, "Button3", u"Принять", u"Прийняти", u"Yes"},
+        {5, "Button4", u"Отказ", u"Вiдмовитись", u"No"},
     };
     for (const UiLanguage language : {UiLanguage::Russian, UiLanguage::Ukrainian, UiLanguage::English}) {
         std::vector<std::unique_ptr<QDialog>> dialogs;
