@@ -1,5 +1,6 @@
 #include "viewer/mainwindow/nastr.h"
 
+#include "viewer/mainwindow/named.h"
 #include "viewer/mainwindow/texts.h"
 
 #include <QCheckBox>
@@ -12,17 +13,6 @@
 #include <QVBoxLayout>
 
 namespace qm::viewer {
-
-namespace {
-
-template <typename Control>
-Control *named(Control *control, const char *name)
-{
-    control->setObjectName(QLatin1String(name));
-    return control;
-}
-
-} // namespace
 
 TNastr::TNastr(UiLanguage language, QWidget *parent) : QDialog(parent), language_(language)
 {

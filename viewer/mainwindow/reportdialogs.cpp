@@ -1,5 +1,6 @@
 #include "viewer/mainwindow/reportdialogs.h"
 
+#include "viewer/mainwindow/named.h"
 #include "viewer/mainwindow/texts.h"
 
 #include <QBoxLayout>
@@ -16,13 +17,6 @@
 namespace qm::viewer {
 
 namespace {
-
-template <typename Control>
-Control *named(Control *control, const char *name)
-{
-    control->setObjectName(QLatin1String(name));
-    return control;
-}
 
 QLabel *label(const ThreeLanguageText &text, UiLanguage language, const char *name, QWidget *parent)
 {
