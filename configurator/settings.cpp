@@ -35,12 +35,6 @@ void tickCode(AlarmBoxes &ticked, int code)
     }
 }
 
-// A missing folder key shows the folder its default stands for.
-template <typename Key> QString folderText(const tarvenix::Tarvenix &ini, const Key &key)
-{
-    return ini.has(key) ? ini.readText(key) : ini.read(key);
-}
-
 bool isOn(const tarvenix::Tarvenix &ini, const tarvenix::Key<int> &key)
 {
     return ini.read(key) == 1;

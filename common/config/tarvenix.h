@@ -302,4 +302,11 @@ private:
     std::shared_ptr<const profile::IniReader> m_ini;
 };
 
+// A folder as the settings dialogs show it: the text the file holds, and for a
+// missing key the folder its default stands for under the home folder.
+inline QString folderText(const Tarvenix &ini, const Key<Folder> &key)
+{
+    return ini.has(key) ? ini.readText(key) : ini.read(key);
+}
+
 } // namespace qm::tarvenix

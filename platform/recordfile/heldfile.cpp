@@ -136,10 +136,26 @@ void HeldFile::write(qint64 number, QByteArrayView record)
                                   .arg(path_)
                                   .arg(record.size())
                                   .arg(recordSize_));
+    writeAt(number * recordSize_, record);
+}
+
+void HeldFile::writeField(qint64 number, int offset, QByteArrayView bytes)
+{
+    if (offset < 0 || offset + bytes.size() > recordSize_)
+        throw RecordFileError(QStringLiteral("%1: %2 bytes at %3 leave a record of %4 bytes")
+                                  .arg(path_)
+                                  .arg(bytes.size())
+                                  .arg(offset)
+                                  .arg(recordSize_));
+    writeAt(number * recordSize_ + offset, bytes);
+}
+
+void HeldFile::writeAt(qint64 position, QByteArrayView bytes)
+{
     qsizetype done = 0;
-    while (done < record.size()) {
-        const ssize_t put = ::pwrite(descriptor_, record.data() + done, std::size_t(record.size() - done),
-                                     off_t(number * recordSize_ + done));
+    while (done < bytes.size()) {
+        const ssize_t put =
+            ::pwrite(descriptor_, bytes.data() + done, std::size_t(bytes.size() - done), off_t(position + done));
         if (put < 0) {
             if (errno == EINTR)
                 continue;

@@ -50,12 +50,16 @@ class HeldFile {
     QByteArray read(qint64 number) const;
     // Writes the record in its place; a record beyond the end grows the file.
     void write(qint64 number, QByteArrayView record);
+    // Writes `bytes` at `offset` inside the record, leaving the rest of it as the
+    // file holds it: a field that another program shares the record with.
+    void writeField(qint64 number, int offset, QByteArrayView bytes);
     // Cuts the file to its first `records` records (a file rewritten with fewer).
     void truncate(qint64 records);
 
   private:
     HeldFile(QString path, int descriptor, int recordSize);
     [[noreturn]] void fail(const char *doing) const;
+    void writeAt(qint64 position, QByteArrayView bytes);
 
     QString path_;
     int descriptor_;

@@ -81,4 +81,18 @@ recordfile::HeldFile openRequestFile(const QString &path, recordfile::HeldFile::
     return recordfile::HeldFile::open(path, TPollRequestRecord::kSize, 1, retry);
 }
 
+void writeChangedFields(recordfile::HeldFile &file, const TPollRequestRecord &read,
+                        const TPollRequestRecord &changed)
+{
+    const auto writeIfChanged = [&](int offset, int size) {
+        const QByteArrayView now = QByteArrayView(changed.bytes()).sliced(offset, size);
+        if (now != QByteArrayView(read.bytes()).sliced(offset, size))
+            file.writeField(0, offset, now);
+    };
+    for (const RequestSlot slot : kSlots)
+        writeIfChanged(int(slot), 2);
+    for (const RequestValue value : kValues)
+        writeIfChanged(int(value), 4);
+}
+
 } // namespace qm::viewer

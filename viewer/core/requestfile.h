@@ -32,6 +32,16 @@ enum class RequestSlot : int {
     DailyAlarms = 91,
 };
 
+// The values of a slot, compared as unsigned 16-bit numbers: 0 free; 1..0x1000 a
+// request with the pipe key; above 0x1000 queued, above 0x3000 done, above 0x8000
+// failed, each with the pipe key in its low 12 bits. 0x3000 and 0x8000 mean nothing.
+namespace slotvalue {
+inline constexpr int Queued = 0x1000;
+inline constexpr int Done = 0x3000;
+inline constexpr int Failed = 0x8000;
+inline constexpr int KeyBits = 0x0FFF;
+} // namespace slotvalue
+
 // A value of the gas-composition write: an f32.
 enum class RequestValue : int {
     Density = 22,
@@ -68,5 +78,10 @@ QString requestFilePath(const QString &basePath, const QString &computerName);
 // missing. Throws recordfile::RecordFileError, held() when the other program kept
 // it locked through every try.
 recordfile::HeldFile openRequestFile(const QString &path, recordfile::HeldFile::Retry retry);
+
+// Writes each slot and value in which `changed` differs from `read` in its place
+// and nothing else, so that the bytes of the other program stay as it left them.
+void writeChangedFields(recordfile::HeldFile &file, const TPollRequestRecord &read,
+                        const TPollRequestRecord &changed);
 
 } // namespace qm::viewer

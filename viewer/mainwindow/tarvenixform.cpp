@@ -85,6 +85,8 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     buildTreeEditor();
     buildViewSelection();
     buildListViews();
+    buildRequests();
+    buildSettingsHandlers();
 
     // A run that ended without closing leaves its graph table behind.
     removePrivateGraphTable(databases_.work);
@@ -321,7 +323,8 @@ void TTarvenix::openObjectsFile()
 
 void TTarvenix::openRequestFile()
 {
-    clearRequestFile(requestFilePath(state_.folders.BasePath, LocalComputerName()), options_.fileRetry);
+    requests_->setFile(requestFilePath(state_.folders.BasePath, LocalComputerName()));
+    clearRequestFile(requests_->file(), options_.fileRetry);
 }
 
 void TTarvenix::showEvent(QShowEvent *event)
@@ -338,7 +341,15 @@ void TTarvenix::FormActivate()
         reportMissingIdent();
         if (!state_.settings.WorkstationMode)
             return;
+        // A workstation without pipes is pointed at its base folder first.
+        N82Click();
     }
+    showLeftTree();
+}
+
+// The object tree when the Objects file holds one, else the pipe list.
+void TTarvenix::showLeftTree()
+{
     rTrOb->setVisible(state_.pipe.ObjectsPresent);
     if (!state_.pipe.ObjectsPresent || state_.pipe.PipeListShown) {
         showPipeList();

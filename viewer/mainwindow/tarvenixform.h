@@ -5,9 +5,11 @@
 #include "platform/recordfile/heldfile.h"
 #include "platform/winmsg/window.h"
 #include "viewer/core/databases.h"
+#include "viewer/core/environment.h"
 #include "viewer/core/lifecycle.h"
 #include "viewer/core/busy.h"
 #include "viewer/core/pipeselection.h"
+#include "viewer/core/pollrequests.h"
 #include "viewer/core/viewrefresh.h"
 #include "viewer/core/viewroutines.h"
 #include "viewer/core/viewerstate.h"
@@ -51,6 +53,8 @@ class PipeIdentifier;
 class RangeDialogs;
 class TDiapazon;
 class TKoef_Dlg;
+class TNastr;
+class TStatWr;
 
 class TTarvenix : public QMainWindow {
     Q_OBJECT
@@ -88,6 +92,8 @@ class TTarvenix : public QMainWindow {
     // The list views' services and the window's part of their runs.
     ViewServices &viewServices() { return *viewServices_; }
     const ViewDisplay &viewDisplay() const { return *viewDisplay_; }
+    PollRequests &pollRequests() { return *requests_; }
+    TStatWr *gasDialog() const { return StatWr; }
 
     // Menu and control captions from the caption table "Languag" of the Types database.
     void Lang();
@@ -122,6 +128,22 @@ class TTarvenix : public QMainWindow {
     // The arrow beside the caption: hides the left trees, or shows them again.
     void SButClick();
 
+    // The request menu (requestmenu.cpp): items 1..12 (N70Click .. N81Click) ask for a
+    // poll of the selected pipe, the timer TimeReq reports the request states.
+    void requestItemClicked(int item);
+    void TimeReqTimer();
+
+    // The settings menu and the list (settingshandlers.cpp): the list's font and
+    // background, the export of the shown list to a spreadsheet, the help file.
+    void N57Click();
+    void N65Click();
+    void Excel1Click();
+    void N49Click();
+    // "Настройка окружения": the environment dialog, shown without a modal loop;
+    // its fields are checked, written and applied on OK.
+    void N82Click();
+    TNastr *environmentDialog() const { return Nastr; }
+
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll
     QTimer *TimeReport = nullptr; // the automatic reports
@@ -153,6 +175,15 @@ class TTarvenix : public QMainWindow {
     void leaveEditor();
     bool askCoefficient(const QString &name, bool nameEditable, bool coefficientShown);
     void tell(const ThreeLanguageText &text, const QString &detail = {});
+    void buildRequests();
+    void buildSettingsHandlers();
+    // Opens the file with the desktop's program for it; a message names a file it cannot open.
+    void openWithDesktop(const QString &path);
+    bool takeEnvironment();
+    void applyEnvironment(const EnvironmentFields &typed, const EnvironmentFields &shown);
+    void changeBaseFolder(const QString &folder);
+    void showLeftTree();
+    void askGasParameters();
 
     ViewerState state_;
     Options options_;
@@ -199,6 +230,13 @@ class TTarvenix : public QMainWindow {
     std::unique_ptr<WorkTables> workTables_;
     std::unique_ptr<ViewDisplay> viewDisplay_;
     std::unique_ptr<ViewServices> viewServices_;
+    QLabel *StatusPanel1 = nullptr;
+    TStatWr *StatWr = nullptr;
+    TNastr *Nastr = nullptr;
+    std::unique_ptr<RequestReport> requestReport_;
+    std::unique_ptr<PollRequests> requests_;
+    // TimeReq ran before the gas-write dialog stopped it.
+    bool requestTimerWasActive_ = false;
 };
 
 } // namespace qm::viewer

@@ -74,4 +74,85 @@ inline constexpr ThreeLanguageText AboutSupport{u"Служба поддержк�
 inline constexpr char16_t AboutSupportMail[] = u"support@quelmar.invalid";
 inline constexpr char16_t AboutTeamMail[] = u"team@quelmar.invalid";
 
+// The contract-hour dialog.
+inline constexpr ThreeLanguageText KontrHCaption{u"Контрактный час", u"Контрактный час", u"Контрактный час"};
+inline constexpr ThreeLanguageText KontrHAsk{u"Укажите контрактный час на начало отчетного периода ",
+                                             u"Вкажiть контрактну годину на початок звiтнього перiоду ",
+                                             u"Specify control hour to the begining of report periog "};
+inline constexpr ThreeLanguageText KontrHLabel{u"Контрактный час = ", u"Контрактна година = ", u"Control hour = "};
+inline constexpr ThreeLanguageText KontrHAccept{u"Принять", u"Прийняти", u"Yes"};
+inline constexpr ThreeLanguageText KontrHCancel{u"Отказ", u"Вiдмова", u"No"};
+
+// The report-kind dialog.
+inline constexpr ThreeLanguageText ReportKindCaption{u"Вид отчета", u"Вид звiту", u"Kind of report"};
+inline constexpr ThreeLanguageText ReportKindCommercial{u"Коммерческий отчет", u"Комерцiйний звiт",
+                                                        u"Commercial report"};
+inline constexpr ThreeLanguageText ReportKindTextFile{u"В текстовый файл", u"В текстовий файл", u"Text file"};
+inline constexpr ThreeLanguageText ReportKindAccept{u"Принять", u"Так", u"Yes"};
+
+// The report-source dialog.
+inline constexpr ThreeLanguageText ReportSourceCaption{u"Часовые / Оперативные ", u"Годиннi / Оперативнi ",
+                                                       u"Hour / Operative "};
+inline constexpr ThreeLanguageText ReportSourceBasis{u"Отчеты формировать на основании",
+                                                     u"Звiти формвати на пiдставi", u"To form reports on"};
+inline constexpr ThreeLanguageText ReportSourceHourly{u"Часовых данных", u"Годиних даних", u"Hour data"};
+inline constexpr ThreeLanguageText ReportSourceOperative{u"Оперативных данных", u"Оперативних даних",
+                                                         u"Operative data"};
+
+// The sensor-alarm period dialog.
+inline constexpr ThreeLanguageText AvDateCaption{u"Аварии датчиков", u"Аварii датчикiв", u"Sensors alarmes"};
+inline constexpr ThreeLanguageText AvDateShow{u"Показать аварии датчиков", u"Показати аварii датчикiв",
+                                              u"Show sensors alarmes"};
+inline constexpr ThreeLanguageText AvDateFrom{u"с", u"с", u"from"};
+inline constexpr ThreeLanguageText AvDateTo{u"по", u"по", u"to"};
+
+// The print-layout dialog.
+inline constexpr ThreeLanguageText PrintTop{u"Верхний отступ", u"Верхнiй вiдступ", u"Upper indent"};
+inline constexpr ThreeLanguageText PrintBottom{u"Нижний отступ", u"Нижнiй вiдступ", u"Lower indent"};
+inline constexpr ThreeLanguageText PrintMm{u"мм.", u"мм.", u"mm."};
+inline constexpr ThreeLanguageText PrintLines{u"Число строк на странице", u"Кiльк строк на сторiнцi",
+                                              u"Number of lines on a page"};
+inline constexpr ThreeLanguageText PrintLinesFor{u"(для суммарного отчета)", u"(для сумарного звiту)",
+                                                 u"(for common report)"};
+
+// The environment dialog.
+inline constexpr ThreeLanguageText NastrCaption{u"Настройка окружения", u"Настроювання оточення", u"Customize settings"};
+inline constexpr ThreeLanguageText NastrBase{u"Путь к базам данных", u"Розмiщення баз даних", u"Way to bases"};
+inline constexpr ThreeLanguageText NastrFirm{u"Название организации", u"Назва органiзацii", u"Organization name"};
+inline constexpr ThreeLanguageText NastrArchive{u"Путь к архивам", u"Розмiщення архивiв", u"Way to archives"};
+inline constexpr ThreeLanguageText NastrRefresh{u"Обновлять экран через", u"Оновлювати екран пiсля",
+                                                u"Refresh screen after"};
+inline constexpr ThreeLanguageText NastrSeconds{u"сек.", u"сек.", u"sec."};
+inline constexpr ThreeLanguageText NastrM3{u"Отображать объем в м3", u"Вiдображати об'ем в м3", u"Show value in m3"};
+inline constexpr ThreeLanguageText NastrAv{u"Включать в отчеты инф. о вмешательствах",
+                                           u"Включати в звiти iнф. про втручання",
+                                           u"Include audit information into reports"};
+inline constexpr ThreeLanguageText NastrAv1{u"Включать в отчеты информацию об авариях",
+                                            u"Включати в звiти iнф. про аварii",
+                                            u"Include alarmes information into reports"};
+inline constexpr ThreeLanguageText NastrTsg{u"Включать в отчеты информ. об уд. тепл. сгор.",
+                                            u"Включати в звiти iнф. про пит. тепл. сгор.",
+                                            u"Include specific heat of combustion information into reports"};
+inline constexpr ThreeLanguageText NastrBrowse{u"Обзор", u"Обзор", u"Show"};
+inline constexpr ThreeLanguageText NastrAccept{u"Принять", u"Прийняти", u"Yes"};
+inline constexpr ThreeLanguageText NastrCancel{u"Отказ", u"Вiдмовитись", u"No"};
+inline constexpr ThreeLanguageText NastrBrowseBase{u"Выберите каталог для таблиц базы данных",
+                                                   u"Выберiть каталог для таблиць бази даних",
+                                                   u"Choose directory for base tables"};
+// The Russian title lacks its first letter, as the viewer has always shown it.
+inline constexpr ThreeLanguageText NastrBrowseArchive{u"ыберите каталог для архивов", u"Выберiть каталог для архивiв",
+                                                      u"Choose directory for archives"};
+
+// Tarvenix.ini could not be written; its path follows.
+inline constexpr ThreeLanguageText SettingsNotSaved{u"Настройки не сохранены в ", u"Налаштування не збережено в ",
+                                                    u"The settings are not saved in "};
+
+// The desktop could not open an exported list or the help file; its name follows.
+inline constexpr ThreeLanguageText FileNotOpened{u"Не удалось открыть файл ", u"Не вдалося вiдкрити файл ",
+                                                 u"Cannot open the file "};
+// The list could not be exported; the reason follows.
+inline constexpr ThreeLanguageText ExportFailed{u"Таблица не экспортирована: ", u"Таблицю не експортовано: ",
+                                                u"The table is not exported: "};
+inline constexpr char16_t HelpFile[] = u"Complex Quelmar.chm";
+
 } // namespace qm::viewer::text

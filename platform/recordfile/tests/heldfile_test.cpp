@@ -94,6 +94,23 @@ TEST_F(HeldFileTest, RecordsAreReadAndWrittenInTheirPlace)
     EXPECT_EQ(contents(path()), QByteArray("ABCD"));
 }
 
+TEST_F(HeldFileTest, AFieldIsWrittenAloneAndOneLeavingItsRecordIsRefused)
+{
+    HeldFile held = HeldFile::open(path(), 4, 2, {});
+    held.write(1, "efgh");
+    held.writeField(1, 1, "XY");
+    EXPECT_EQ(contents(path()), QByteArray("\0\0\0\0eXYh", 8)) << "only the field's bytes change";
+    for (const int offset : {-1, 3}) {
+        try {
+            held.writeField(0, offset, "XY");
+            ADD_FAILURE() << "no error at offset " << offset;
+        } catch (const RecordFileError &error) {
+            EXPECT_FALSE(error.held());
+        }
+    }
+    EXPECT_EQ(contents(path()), QByteArray("\0\0\0\0eXYh", 8));
+}
+
 TEST_F(HeldFileTest, ARecordOfAnotherSizeIsRefused)
 {
     HeldFile held = HeldFile::open(path(), 4, 0, {});

@@ -2,6 +2,7 @@
 // the contract hour, the message of a missing ident table, the request and Objects
 // files, the close that writes the list's font and the check marks and deletes the
 // extracted month tables, and the menus of the two modes.
+#include "viewer/mainwindow/nastr.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
 
 #include "platform/profile/profile.h"
@@ -69,6 +70,7 @@ TEST_F(ViewerStartup, AWorkstationWithoutIdentsStaysOpen)
     QApplication::processEvents();
     EXPECT_EQ(boxes.at(0).text, QStringLiteral("The ident. table is absent or empty Pool idents of all calculaters"));
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->environmentDialog()->isVisible()) << "to point the workstation at its base folder";
     window->close();
 }
 

@@ -1,0 +1,142 @@
+// The viewer's requests and the request-transfer stand-in in another process on
+// one request file: neither waits on the other's lock, and while the stand-in moves
+// the slots as fast as it can every request is reported exactly once.
+#include "viewer/core/pollrequests.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace qm::viewer {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Recorded : RequestReport {
+    void showRequestStatus(const QString &text) override { texts.append(text); }
+    void requestDataRead(char kind, int pipeKey) override { reruns.append({kind, pipeKey}); }
+    QStringList texts;
+    QList<std::pair<char, int>> reruns;
+};
+
+class ViewerPollRequestsWithTheStandIn : public ::testing::Test {
+  protected:
+    void SetUp() override { requests.setFile(dir.filePath(QStringLiteral("COMP7.rqs"))); }
+    void TearDown() override
+    {
+        fennoch.kill();
+        fennoch.waitForFinished();
+    }
+    void start(const QStringList &arguments)
+    {
+        fennoch.start(QStringLiteral(FENNOCH), QStringList{QStringLiteral("--requests"), dir.path(),
+                                                           QStringLiteral("--record"), record()} +
+                                                   arguments);
+        ASSERT_TRUE(fennoch.waitForStarted());
+    }
+    QString command(const char *line)
+    {
+        fennoch.write(QByteArray(line) + '\n');
+        while (!fennoch.canReadLine())
+            if (!fennoch.waitForReadyRead(10000))
+                return {};
+        return QString::fromUtf8(fennoch.readLine()).trimmed();
+    }
+    QString record() const { return dir.filePath(QStringLiteral("fennoch.log")); }
+    QStringList recordLines() const
+    {
+        QFile file(record());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))
+                                              : QStringList{};
+    }
+
+    QTemporaryDir dir;
+    Recorded report;
+    PollRequests requests{report, {5, 20ms}};
+    QProcess fennoch;
+};
+
+TEST_F(ViewerPollRequestsWithTheStandIn, WhileTheStandInHoldsTheFileTheTickSkipsAndTheClickIsReported)
+{
+    requests.QueuePollRequest(RequestSlot::Daily, 213); // makes the file
+    start({QStringLiteral("--manual")});
+    ASSERT_EQ(command("queue"), QStringLiteral("ok queue 1"));
+    ASSERT_EQ(command("hold"), QStringLiteral("ok hold 1"));
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(requests.TimeReqTimer(), PollRequests::Tick::Skipped);
+    requests.QueuePollRequest(RequestSlot::Hourly, 213);
+    EXPECT_LT(took.elapsed(), 1000);
+    EXPECT_EQ(report.texts,
+              QStringList{QStringLiteral("Файл запросов занят другой программой: запрос не поставлен в очередь.")});
+
+    ASSERT_EQ(command("release"), QStringLiteral("ok release 0"));
+    EXPECT_EQ(requests.TimeReqTimer(), PollRequests::Tick::Reported);
+    EXPECT_EQ(report.texts.last(), QStringLiteral("Запрос суточных выч.21 тр.3 поставлен в очередь"));
+}
+
+TEST_F(ViewerPollRequestsWithTheStandIn, EveryRequestIsReportedOnceWhileTheStandInMovesTheSlots)
+{
+    start({QStringLiteral("--step"), QStringLiteral("3")});
+    QHash<QString, int> accepted;
+    QHash<QString, int> reported;
+    QHash<QString, bool> outstanding;
+    const auto tick = [&] {
+        const qsizetype from = report.texts.size();
+        requests.TimeReqTimer();
+        for (const QString &text : report.texts.mid(from)) {
+            if (text.startsWith(QStringLiteral("Данные запроса "))) {
+                const QString name = text.section(QLatin1Char(' '), 2, -4);
+                ++reported[name];
+                outstanding[name] = false;
+            }
+        }
+    };
+    // Every item but the gas-composition change, whose dialog has no place here. An
+    // item is clicked again once its request was reported: a click over a done mark
+    // that no tick reported yet would take its place, as the viewer has always done.
+    const QHash<int, QString> names = {{1, u"идентификатора"_qs}, {2, u"мгновенных"_qs},
+                                       {3, u"стат. параметров"_qs}, {4, u"системных параметров"_qs},
+                                       {6, u"суточных"_qs},      {7, u"оперативных"_qs},
+                                       {8, u"аварий"_qs},        {9, u"вмешательств"_qs},
+                                       {10, u"часовых"_qs},      {11, u"цикловых"_qs},
+                                       {12, u"суточных аварийных"_qs}};
+    const int items[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12};
+    QElapsedTimer took;
+    took.start();
+    for (int round = 0; round < 1500; ++round) {
+        const QString &name = names[items[round % std::size(items)]];
+        if (!outstanding.value(name)) {
+            const qsizetype from = report.texts.size();
+            requests.requestItemClicked(items[round % std::size(items)], 51);
+            if (report.texts.size() == from + 1) { // only the queuing text: written
+                ++accepted[name];
+                outstanding[name] = true;
+            }
+        }
+        tick();
+        QThread::usleep(200);
+    }
+    // The stand-in finishes what is left; the ticks report it.
+    while (reported != accepted && took.elapsed() < 30000) {
+        tick();
+        QThread::msleep(2);
+    }
+    EXPECT_EQ(reported, accepted);
+    int total = 0;
+    for (const int count : accepted)
+        total += count;
+    EXPECT_GT(total, 40) << "requests made it through the races";
+    EXPECT_EQ(report.reruns.size(), total);
+    const QStringList lines = recordLines();
+    EXPECT_EQ(lines.filter(QStringLiteral(" queued: ")).size(), total) << "each request was queued once";
+    EXPECT_EQ(lines.filter(QStringLiteral(" done: ")).size(), total) << "and done once";
+}
+
+} // namespace
+} // namespace qm::viewer
