@@ -49,43 +49,70 @@ bool has(const ByteOrderDevice &d, unsigned flag)
     return d.device.flags & flag;
 }
 
-// Daily records, and daily alarms of firmware up to 35.
+bool onBoards26To29(const ByteOrderDevice &d)
+{
+    return d.device.board >= 26 && d.device.board <= 29;
+}
+
+// Daily records, by the layout each firmware and board sends.
 Spans dailyFields(const ByteOrderDevice &d)
 {
     const int firmware = d.device.firmware;
-    const bool board21 = d.device.board == 21;
-    Spans spans;
-    if (isDelvane(d))
-        spans = {every4(10, 26)};
-    else if (firmware < 38)
-        spans = {every4(9, 25)};
-    else if (board21 && firmware == 40)
-        spans = {every4(9, 25), every4(32, 56), every4(62, 74), at(80)};
-    else if (board21 && firmware >= 41)
-        spans = {every4(4, 48), every4(54, 66), at(72)};
-    else
-        spans = {every4(4, 48)};
-    if (board21 && firmware == 40)
-        spans.insert(spans.end(), {word(60), word(78), word(84)});
-    else if (board21 && firmware >= 41)
-        spans.insert(spans.end(), {word(52), word(70), word(76)});
-    else if (!board21 && firmware >= 38)
-        spans.push_back(word(52));
-    return spans;
+    const int board = d.device.board;
+    if (firmware == 37 && board == 21) {
+        if (has(d, RecordFlag::B65Bit4))
+            return {every4(9, 33), every4(39, 55), word(59)};
+        return {every4(9, 25), every4(31, 55), word(59)};
+    }
+    // Boards 26..29 at firmware 37, and board 27 after it, add heat values and energy.
+    const bool withEnergy = (firmware == 37 && onBoards26To29(d)) || (firmware > 37 && board == 27);
+    if (withEnergy && (firmware > 37 || has(d, RecordFlag::B163Bits6)))
+        return {every4(9, 41), every4(47, 67), word(71), every4(73, 109)};
+    if (withEnergy)
+        return {every4(9, 41)};
+    if (firmware >= 38) // from 45 with a stamp of its own
+        return {every4(4, 48), word(52)};
+    return {isDelvane(d) ? every4(10, 26) : every4(9, 25)};
 }
 
 // Daily alarms: firmware 36 and 37 keep the long layout, except firmware 37 on
-// boards 21 and 26..29, whose records have the layout of firmware 38 on.
+// boards 21 and 26..29, whose records have the layout of firmware 38 on, which
+// begins with the 64-bit mask of the alarm situations.
 Spans dailyAlarmFields(const ByteOrderDevice &d)
 {
     const int firmware = d.device.firmware;
     const int board = d.device.board;
     if (firmware <= 35)
-        return dailyFields(d);
-    const bool longLayout = firmware == 36 || (firmware == 37 && board != 21 && (board < 26 || board > 29));
+        return {isDelvane(d) ? every4(10, 26) : every4(9, 25)};
+    const bool longLayout = firmware == 36 || (firmware == 37 && board != 21 && !onBoards26To29(d));
     if (longLayout)
         return {every4(4, 12), fours(24, 72, 12), at(76), words(22, 70, 12)};
-    return {every4(18, 42)};
+    return {{10, 10, 8, 8}, every4(18, 42)};
+}
+
+// Operative records: from firmware 45 the volume follows the period's length byte;
+// boards 26..29 add the heat value and the energy.
+Spans operativeFields(const ByteOrderDevice &d)
+{
+    if (d.device.firmware >= 45)
+        return {every4(6, 22)};
+    if (onBoards26To29(d))
+        return {every4(9, 33)};
+    return {isDelvane(d) ? every4(10, 26) : every4(9, 25)};
+}
+
+// Hourly records: from firmware 45 the values follow the stamp, with the cycle
+// index and count; boards 26..29 keep their own layout, with the cycles from 45.
+Spans hourlyFields(const ByteOrderDevice &d)
+{
+    const int firmware = d.device.firmware;
+    if (onBoards26To29(d))
+        return firmware >= 45 ? Spans{every4(9, 33), at(39), word(43)} : Spans{every4(9, 33)};
+    if (firmware >= 45)
+        return {every4(4, 24), word(28)};
+    if (firmware == 37 && d.device.board == 21)
+        return {every4(9, 25)};
+    return {isDelvane(d) ? every4(10, 26) : every4(9, 25)};
 }
 
 Spans staticFields(const ByteOrderDevice &d)
@@ -140,14 +167,20 @@ Spans fieldsOf(char letter, const ByteOrderDevice &d, const std::uint8_t *record
     case 'L':
         return dailyAlarmFields(d);
     case 'h':
-    case 'k':
-    case 'p':
+        return operativeFields(d);
     case 'r':
+        return hourlyFields(d);
+    case 'p':
+        if (d.device.firmware >= 45)
+            return {every4(2, 18)};
         return {delvane ? every4(10, 26) : every4(9, 25)};
+    case 'k':
+        return {every4(9, 25)};
     case 'a':
         if (code == 7 || code == 149)
             return {};
-        return {at(delvane || d.device.board == 21 ? 10 : 9)};
+        // The 14-byte records have a byte more before the value.
+        return {at(delvane || d.device.firmware >= 45 ? 10 : 9)};
     case 'u':
         return interventionHasValue(code) ? Spans{at(8), at(12)} : Spans{};
     case 'D':

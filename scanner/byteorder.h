@@ -23,7 +23,8 @@ struct ByteOrderDevice {
 
 ByteOrderDevice byteOrderDeviceOf(const CChannel &channel);
 
-// A field whose bytes are reversed: a 32-bit value (width 4) or a 16-bit one (2).
+// A field whose bytes are reversed: a 64-bit value (width 8), a 32-bit one (4) or a
+// 16-bit one (2).
 struct ReversedField {
     int offset = 0;
     int width = 4;

@@ -562,7 +562,8 @@ void StoreDensityFromValues(CChannel &channel)
         return;
     const int section = compositionOf(channel, run);
     if (section != 0) {
-        const float density = r.real(channel.IsDelvane() ? 168 : 167, channel.NeedsByteSwap());
+        // The measured density follows the run byte, one byte later where the names are.
+        const float density = r.real(167 + shiftOf(channel).o1, channel.NeedsByteSwap());
         writeChangedComposition(channel, section, {{density, gas.density, kCompositionChange, ombrel::stuff::dens}});
     }
     ReadRunGasComposition(channel);

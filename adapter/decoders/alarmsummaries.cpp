@@ -172,7 +172,8 @@ class MonthDecoder final : public Decoder {
         row.field(QStringLiteral("Dat")).setDateTime(period->first);
         row.field(QStringLiteral("Dat_End")).setDateTime(period->second);
         const float volume = record.f32(layout_.volume);
-        row.field(QStringLiteral("Rasx")).setDouble(context.ident.Kondens == 1 ? volume : volume / 1000.0);
+        row.field(QStringLiteral("Rasx"))
+            .setDouble(period::storedInThousands(kMonthVolume, context) ? volume / 1000.0 : double(volume));
         const MarkReader marks(MarkRule::T, true, context);
         for (const MarkedField &field : layout_.marked) {
             const MarkedValue value = marks.read(record, field.offset);

@@ -10,7 +10,7 @@ void registerDailyDecoders(Decoders &decoders, FoxProTwins &twins, LegacyFiles &
 {
     for (const daily::DailyLayout &layout : daily::layouts())
         decoders.add(layout.decoder, std::make_unique<daily::DailyDecoder>(layout, twins, legacyFiles));
-    decoders.add("SytkiZMC", std::make_unique<daily::SytkiZMC>());
+    decoders.add(daily::network::kDecoder, std::make_unique<daily::SytkiZMC>());
     decoders.addStep("dhr", std::make_unique<daily::VvodPlotUpkeep>());
 }
 

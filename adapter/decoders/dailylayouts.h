@@ -108,6 +108,7 @@ const DailyLayout *layoutOf(const char *decoder);
 // The network daily record (type 1, 124 bytes with its CRC; 76 when only the first
 // 76 bytes passed their check). Offsets count from the type byte.
 namespace network {
+inline constexpr char kDecoder[] = "SytkiZMC";
 inline constexpr int kShortRecord = 76 - 2; // the short record without its CRC
 inline constexpr int kTimeAt = 1;           // DeviceMinutes, 3 bytes
 inline constexpr int kCounterValidAt = 57;

@@ -44,18 +44,7 @@ std::optional<QDateTime> endOnOrAfter(const QDateTime &start, std::optional<QDat
 double volumeOf(const VolumeField &field, const RecordCursor &record, const PacketContext &context)
 {
     const double value = record.f32(field.offset);
-    const bool condensate = context.ident.Kondens == 1;
-    switch (field.volume) {
-    case Volume::AsRead:
-        return value;
-    case Volume::Thousands:
-        return value / 1000;
-    case Volume::ThousandsUnlessCondensate:
-        return condensate ? value : value / 1000;
-    case Volume::ThousandsUnlessCondensateOr3721:
-        return condensate || (context.firmware == 37 && context.board == 21) ? value : value / 1000;
-    }
-    return value;
+    return storedInThousands(field.volume, context) ? value / 1000 : value;
 }
 
 void setMarks(tables::Table &row, const RecordCursor &record, const PeriodLayout &layout, const PacketContext &context)

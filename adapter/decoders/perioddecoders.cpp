@@ -53,7 +53,7 @@ void registerPeriodDecoders(Decoders &decoders, const IntakeSetup &setup, Period
             decoders.add(layout.decoder, std::make_unique<period::PeriodDecoder>(layout.decoder, parts.twins,
                                                                                  parts.legacyFiles, check));
     }
-    decoders.add("RourZMC", std::make_unique<period::RourZMC>());
+    decoders.add(period::network::kDecoder, std::make_unique<period::RourZMC>());
     decoders.addStep("hrk", std::make_unique<PeriodTableUpkeep>());
 }
 

@@ -287,6 +287,22 @@ constexpr MarkedField kNetworkMarked[] = {
 
 } // namespace
 
+bool storedInThousands(Volume volume, const PacketContext &context)
+{
+    const bool condensate = context.ident.Kondens == 1;
+    switch (volume) {
+    case Volume::AsRead:
+        return false;
+    case Volume::Thousands:
+        return true;
+    case Volume::ThousandsUnlessCondensate:
+        return !condensate;
+    case Volume::ThousandsUnlessCondensateOr3721:
+        return !condensate && !(context.firmware == 37 && context.board == 21);
+    }
+    return false;
+}
+
 std::span<const PeriodLayout> layouts()
 {
     return kLayouts;

@@ -31,6 +31,10 @@ enum class Volume : std::uint8_t {
     ThousandsUnlessCondensateOr3721,
 };
 
+// Whether a rule stores the pipe's volume in thousands: the decoders divide by it,
+// and the programs that read the rows learn the rows' unit from it.
+bool storedInThousands(Volume volume, const PacketContext &context);
+
 struct VolumeField {
     int offset;
     Volume volume;
@@ -106,6 +110,8 @@ const PeriodLayout *layoutOf(const char *decoder, char letter);
 // The hourly network record (type 2 or 6, 76 bytes with its CRC). Offsets count from
 // the type byte; byte 61 holds the flags of the daily network record.
 namespace network {
+inline constexpr char kDecoder[] = "RourZMC";
+inline constexpr Volume kVolume = Volume::AsRead;
 inline constexpr int kRecord = 76 - 2; // without its CRC
 inline constexpr int kTimeAt = 1;      // DeviceMinutes, 3 bytes
 inline constexpr int kDifferentialAt = 5;

@@ -42,7 +42,7 @@ void RourZMC::decode(PacketContext &context, const RecordCursor &record, PacketT
 {
     const std::optional<QDateTime> time = recordMinutes(record);
     if (!time) {
-        daily::rejectRecord(context, record, "RourZMC", "no valid record time");
+        daily::rejectRecord(context, record, network::kDecoder, "no valid record time");
         return;
     }
     // The row stands for the hour the record was made in.
@@ -55,7 +55,8 @@ void RourZMC::decode(PacketContext &context, const RecordCursor &record, PacketT
     daily::setGuarded(row, "Nitka", context.run, context);
     row.field(u"Dat").setDateTime(hour);
     daily::setGuarded(row, "Dat_End", hour.addSecs(kHourSeconds), context);
-    row.field(u"Rasx").setDouble(record.f32(kBase + volumeOffset(context)));
+    const double volume = record.f32(kBase + volumeOffset(context));
+    row.field(u"Rasx").setDouble(storedInThousands(network::kVolume, context) ? volume / 1000 : volume);
     daily::setMarked(row, record, network::marked(), MarkReader(network::kRule, true, context), context, kBase);
     // The counter's reading is stored as read; the mark stays that of the first.
     if (const int at = differentialOffset(context); at != network::kDifferentialAt)

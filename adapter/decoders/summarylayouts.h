@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adapter/decoders/periodlayouts.h"
 #include "adapter/recordtime.h"
 
 #include <cstdint>
@@ -91,7 +92,7 @@ struct MonthLayout {
     const char *decoder;
     int size;
     Dates dates;
-    int volume; // Rasx, in thousands unless the pipe carries condensate
+    int volume; // Rasx, stored by kMonthVolume
     std::span<const MarkedField> marked;
     // Where the alarm (Av "A") and intervention (Vm "B") bits lie.
     int eventsAt;
@@ -100,6 +101,10 @@ struct MonthLayout {
     // Month and Month18 write Av and Vm from firmware 25 on, Month45 always.
     int eventsFromFirmware;
 };
+
+// Every monthly record's volume is stored in thousands unless the run carries
+// condensate.
+inline constexpr period::Volume kMonthVolume = period::Volume::ThousandsUnlessCondensate;
 
 namespace month {
 inline constexpr int kEndHourAt = 6;

@@ -45,7 +45,7 @@ void SytkiZMC::decode(PacketContext &context, const RecordCursor &record, Packet
 {
     const std::optional<QDateTime> time = recordMinutes(record);
     if (!time) {
-        rejectRecord(context, record, "SytkiZMC", "no valid record time");
+        rejectRecord(context, record, network::kDecoder, "no valid record time");
         return;
     }
     // The row stands for the hour the record was made in.

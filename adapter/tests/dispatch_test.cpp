@@ -3,6 +3,7 @@
 // table; and that every row's walk reads inside its records.
 #include "adapter/dispatchtable.h"
 #include "adapter/tests/intakesupport.h"
+#include "adapter/volumerule.h"
 #include "common/messages.h"
 
 #include <set>
@@ -263,6 +264,20 @@ TEST(DispatchTable, EveryWalkReadsInsideItsRecords)
             EXPECT_LE(route.walk.time.bytesRead(), route.recordSize);
         }
         EXPECT_LE(route.walk.check.bytesRead(), route.recordSize);
+    }
+}
+
+// Programs that read the live tables take a row's unit from its route's rule: a
+// decoder of volumes without one would leave them guessing.
+TEST(DispatchTable, EveryRouteOfVolumesHasAVolumeRule)
+{
+    for (const Route &route : routes()) {
+        for (const char letter : std::string_view(route.letters)) {
+            if (!route.decoder || std::string_view("dhrkp").find(letter) == std::string_view::npos)
+                continue;
+            EXPECT_TRUE(volumeRule(route, letter).has_value()) << letter << " " << route.condition << " "
+                                                               << route.decoder;
+        }
     }
 }
 

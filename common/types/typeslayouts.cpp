@@ -1,5 +1,7 @@
 #include "common/types/typeslayouts.h"
 
+#include "adapter/schemas.h"
+
 namespace qm::types {
 
 namespace {
@@ -18,6 +20,41 @@ TypesLayout keyed(const char *table, const char *key, QStringList texts)
 
 const QStringList kCases{QStringLiteral("Case1"), QStringLiteral("Case2")};
 const QStringList kParam{QStringLiteral("Param")};
+
+// One name column per field of a live table after its key N_QorNit, named after it,
+// so that row i of a parameter view finds its name in field i + 7.
+QStringList namesOf(const adapter::Schema &schema)
+{
+    QStringList names;
+    for (const tables::FieldSpec &field : schema.fields.subspan(1))
+        names.append(QString::fromLatin1(field.name));
+    return names;
+}
+
+KeyField rangeKey(const char *name, qint64 first, qint64 last, FieldType type = FieldType::Short)
+{
+    return {QString::fromLatin1(name), type, KeyDomain{first, last}};
+}
+
+// The parameter names of the static and instantaneous views, one row per case their
+// filter can ask for and per language; the eighth key numbers the rows.
+TypesLayout parameterNames(const char *table, KeyField family, KeyField second, const adapter::Schema &schema)
+{
+    return {QString::fromLatin1(table),
+            {std::move(family),
+             std::move(second),
+             rangeKey("Algoritm", 0, 9),
+             rangeKey("SCH", 0, 2),
+             rangeKey("Kondens", 0, 1, FieldType::Logical),
+             rangeKey("Lang", 0, 2),
+             {QStringLiteral("Identity"), FieldType::Alpha, std::nullopt, {QString(), QStringLiteral("TV_G8563")}, 20},
+             shortKey("Nom")},
+            namesOf(schema),
+            0,
+            {QString(), QStringLiteral("_U"), QStringLiteral("_E")},
+            QStringLiteral("Lang"),
+            QStringLiteral("Nom")};
+}
 
 QList<TypesLayout> makeLayouts()
 {
@@ -55,28 +92,56 @@ QList<TypesLayout> makeLayouts()
          {QStringLiteral("Caption")},
          66,
          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
+        parameterNames("statList", rangeKey("TypeTV", 0, 3), rangeKey("Rasch", 0, 1), adapter::schemas::stat),
+        // TypeTV -1: a Brastow computer. VvPlotn: the density input, 10 more when the
+        // run measures by its isQ flag.
+        parameterNames("mgnList", rangeKey("TypeTV", -1, 3), rangeKey("VvPlotn", 0, 14), adapter::schemas::mgnov),
     };
     return layouts;
 }
 
 } // namespace
 
-tables::FieldList TypesLayout::fields() const
+QList<KeyField> TypesLayout::sourceKeys() const
+{
+    QList<KeyField> given;
+    for (const KeyField &key : keys) {
+        if (key.name != languageKey && key.name != numberKey)
+            given.append(key);
+    }
+    return given;
+}
+
+namespace {
+
+tables::FieldList fieldsOf(const QList<KeyField> &keys, const QStringList &textColumns, const QStringList &suffixes)
 {
     tables::FieldList list;
     for (const KeyField &key : keys)
-        list.append({key.name, key.type, 0});
+        list.append({key.name, key.type, key.size});
     for (const QString &column : textColumns) {
-        for (const QString &suffix : languages)
+        for (const QString &suffix : suffixes)
             list.append({column + suffix, FieldType::Alpha, kTextWidth});
     }
     return list;
 }
 
+} // namespace
+
+tables::FieldList TypesLayout::fields() const
+{
+    return fieldsOf(keys, textColumns, rowPerLanguage() ? QStringList{QString()} : languages);
+}
+
+tables::FieldList TypesLayout::sourceFields() const
+{
+    return fieldsOf(sourceKeys(), textColumns, languages);
+}
+
 QStringList TypesLayout::sourceHeader() const
 {
     QStringList header;
-    for (const tables::FieldDef &field : fields())
+    for (const tables::FieldDef &field : sourceFields())
         header.append(field.name);
     header.append(QStringLiteral("Origin"));
     return header;

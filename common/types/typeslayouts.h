@@ -28,6 +28,9 @@ struct KeyField {
     // The values the readers look the key up by, where the layout fixes them; a
     // source row may name them all with "*".
     std::optional<KeyDomain> domain;
+    // An Alpha key holds one of these texts; the source names it, "*" names all.
+    QStringList texts = {};
+    int size = 0; // of an Alpha key
 };
 
 struct TypesLayout {
@@ -40,10 +43,22 @@ struct TypesLayout {
     // field order. Most tables: Russian under the column's own name (read for the
     // Russian and the English interface) and Ukrainian with "_U".
     QStringList languages = {QString(), QStringLiteral("_U")};
+    // Tables with a row per language: the key that takes the language (0, 1, ...
+    // in the order of `languages`) and the key that numbers the table's rows. Their
+    // source gives both languages side by side, as the other tables do, and each
+    // source row becomes one row per language; neither key is in the source.
+    QString languageKey = {};
+    QString numberKey = {};
 
-    // The keys, then every text column in each language.
+    bool rowPerLanguage() const { return !languageKey.isEmpty(); }
+    // The keys a source row gives.
+    QList<KeyField> sourceKeys() const;
+    // The table's fields: the keys, then every text column in each language, or
+    // once for a table with a row per language.
     tables::FieldList fields() const;
-    // The header line of the table's source file: the fields, then "Origin".
+    // The fields of a source row: its keys, then every text column in each language.
+    tables::FieldList sourceFields() const;
+    // The header line of the table's source file: the source fields, then "Origin".
     QStringList sourceHeader() const;
 };
 

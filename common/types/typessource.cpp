@@ -46,9 +46,27 @@ qint64 keyNumber(const KeyField &key, const QString &text)
     return value;
 }
 
+// A text key's values are the indexes of its texts.
+QList<qint64> textKeyValues(const KeyField &key, const QString &cell)
+{
+    QList<qint64> values;
+    if (cell == QLatin1String("*")) {
+        for (qint64 i = 0; i < key.texts.size(); ++i)
+            values.append(i);
+        return values;
+    }
+    const qsizetype index = key.texts.indexOf(cell);
+    if (index < 0)
+        throw LineFault{
+            QStringLiteral("key %1: \"%2\" is none of \"%3\"").arg(key.name, cell, key.texts.join("\", \""))};
+    return {index};
+}
+
 // The values a key cell names, in its order.
 QList<qint64> keyValues(const KeyField &key, const QString &cell)
 {
+    if (key.type == tables::FieldType::Alpha)
+        return textKeyValues(key, cell);
     QList<qint64> values;
     if (cell.trimmed() == QLatin1String("*")) {
         if (!key.domain)
@@ -89,17 +107,18 @@ QList<Origin> origins(const QString &cell, qsizetype languages)
 // The texts of a row, column by column in each language.
 QStringList texts(const TypesLayout &layout, const QStringList &cells)
 {
-    const tables::FieldList fields = layout.fields();
+    const tables::FieldList fields = layout.sourceFields();
     const qsizetype languages = layout.languages.size();
+    const qsizetype keys = layout.sourceKeys().size();
     QStringList result;
-    for (qsizetype i = layout.keys.size(); i < fields.size(); ++i) {
+    for (qsizetype i = keys; i < fields.size(); ++i) {
         const QString &text = cells[i];
         if (text.size() > fields[i].size)
             throw LineFault{QStringLiteral("the text of %1 has %2 characters, the column %3")
                                 .arg(fields[i].name)
                                 .arg(text.size())
                                 .arg(fields[i].size)};
-        const bool firstLanguage = (i - layout.keys.size()) % languages == 0;
+        const bool firstLanguage = (i - keys) % languages == 0;
         if (!firstLanguage && text.isEmpty() && !cells[i - 1].isEmpty())
             throw LineFault{QStringLiteral("%1 has no text beside \"%2\"").arg(fields[i].name, cells[i - 1])};
         result.append(text);
@@ -132,7 +151,7 @@ QString keyText(const QList<qint64> &keys)
 
 class SourceReader {
   public:
-    explicit SourceReader(const TypesLayout &layout) : layout_(layout) {}
+    explicit SourceReader(const TypesLayout &layout) : layout_(layout), keys_(layout.sourceKeys()) {}
 
     void readLine(const QString &text, int line)
     {
@@ -142,8 +161,8 @@ class SourceReader {
             throw LineFault{QStringLiteral("%1 cells, the header has %2").arg(cells.size()).arg(header.size())};
         QList<QList<qint64>> values;
         bool listed = false;
-        for (qsizetype i = 0; i < layout_.keys.size(); ++i) {
-            values.append(keyValues(layout_.keys[i], cells[i]));
+        for (qsizetype i = 0; i < keys_.size(); ++i) {
+            values.append(keyValues(keys_[i], cells[i]));
             listed = listed || values.last().size() > 1;
         }
         TypesRow row{{}, texts(layout_, cells), origins(cells.last(), layout_.languages.size()), line};
@@ -167,6 +186,7 @@ class SourceReader {
 
   private:
     const TypesLayout &layout_;
+    const QList<KeyField> keys_;
     QSet<QList<qint64>> seen_;
     QList<TypesRow> rows_;
 };
@@ -178,19 +198,61 @@ void checkHeader(const TypesLayout &layout, const QString &line)
         throw LineFault{QStringLiteral("the header is not \"%1\"").arg(expected.join(QLatin1Char(' ')))};
 }
 
+void appendRow(tables::Table &table, const QList<KeyField> &keys, const QList<qint64> &values, const QStringList &texts)
+{
+    table.append();
+    int field = 0;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (keys[i].type == tables::FieldType::Alpha)
+            table.field(field++).setString(keys[i].texts.value(values[i]));
+        else
+            table.field(field++).setInt64(values[i]);
+    }
+    for (const QString &text : texts)
+        table.field(field++).setString(text);
+    table.post();
+}
+
+// A source row's keys with the language and the row number in their places.
+QList<qint64> keysInLanguage(const TypesLayout &layout, const QList<qint64> &given, qint64 language, qint64 number)
+{
+    QList<qint64> keys;
+    qsizetype next = 0;
+    for (const KeyField &key : layout.keys) {
+        if (key.name == layout.languageKey)
+            keys.append(language);
+        else if (key.name == layout.numberKey)
+            keys.append(number);
+        else
+            keys.append(given[next++]);
+    }
+    return keys;
+}
+
+// A source row's texts in one language.
+QStringList textsInLanguage(const QStringList &texts, qsizetype languages, qsizetype language)
+{
+    QStringList chosen;
+    for (qsizetype i = language; i < texts.size(); i += languages)
+        chosen.append(texts[i]);
+    return chosen;
+}
+
 void writeTable(const tables::Database &database, const TypesLayout &layout, const QList<TypesRow> &rows)
 {
     database.create(layout.table, layout.fields());
     tables::Table table = database.open(layout.table);
     tables::Transaction transaction(table);
+    qint64 number = 0;
     for (const TypesRow &row : rows) {
-        table.append();
-        int field = 0;
-        for (qint64 key : row.keys)
-            table.field(field++).setInt64(key);
-        for (const QString &text : row.texts)
-            table.field(field++).setString(text);
-        table.post();
+        if (!layout.rowPerLanguage()) {
+            appendRow(table, layout.keys, row.keys, row.texts);
+            continue;
+        }
+        const qsizetype languages = layout.languages.size();
+        for (qsizetype language = 0; language < languages; ++language)
+            appendRow(table, layout.keys, keysInLanguage(layout, row.keys, language, ++number),
+                      textsInLanguage(row.texts, languages, language));
     }
     transaction.commit();
 }

@@ -31,7 +31,7 @@ class SourceError : public std::runtime_error {
 enum class Origin { Complex, Authored };
 
 struct TypesRow {
-    QList<qint64> keys;    // one value per key field
+    QList<qint64> keys;    // one value per key the source gives (a text key: the index of its text)
     QStringList texts;     // the text fields in field order
     QList<Origin> origins; // per language
     int line = 0;          // of the source file

@@ -231,8 +231,8 @@ QByteArray staticParameters(const DeviceIdentity &device, const ComputerFacts &f
     return r.data();
 }
 
-// The current record starts where the static one does; the scanner takes the
-// measured density from frame byte 167 (168 on Delvane computers).
+// The current record starts where the static one does; the measured density lies
+// at its byte 162: frame byte 167, one later on Delvane computers and from firmware 45.
 QByteArray instantaneousValues(const DeviceIdentity &device, const FactRun &run)
 {
     const int shift = shiftOf(device).o1;
@@ -259,7 +259,7 @@ QByteArray instantaneousValues(const DeviceIdentity &device, const FactRun &run)
                                                           : std::array{t.month, t.day, t.year, t.hour, t.minute, t.second};
     for (int i = 0; i < 6; ++i)
         r.byte(at + 128 + i, time[static_cast<std::size_t>(i)]);
-    r.marked(device.delvane ? 168 : 167, run.measuredDensity, v.densityMark, big);
+    r.marked(at + 162, run.measuredDensity, v.densityMark, big);
     return r.data();
 }
 

@@ -114,20 +114,34 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
           {'u', QStringLiteral("vmesh")}}},
         {QStringLiteral("mirelda45"),
          3,
-         {{'i', QStringLiteral("ident")}, {'d', QStringLiteral("sut38")}, {'h', QStringLiteral("hour1")}}},
+         {{'i', QStringLiteral("ident")},
+          {'d', QStringLiteral("sut38")},
+          {'h', QStringLiteral("hour1")},
+          {'s', QStringLiteral("stat")},
+          {'c', QStringLiteral("mgnov")}}},
         {QStringLiteral("eeprom"),
          4,
          {{'i', QStringLiteral("ident")},
           {'d', QStringLiteral("sutki")},
           {'h', QStringLiteral("hour1")},
           {'b', QStringLiteral("bezop")},
-          {'F', QStringLiteral("gasfxp")}}},
+          {'F', QStringLiteral("gasfxp")},
+          {'s', QStringLiteral("stat")},
+          {'c', QStringLiteral("mgnov")}}},
         {QStringLiteral("delvane"),
          5,
-         {{'i', QStringLiteral("ident")}, {'d', QStringLiteral("sutki")}, {'h', QStringLiteral("hour1")}}},
+         {{'i', QStringLiteral("ident")},
+          {'d', QStringLiteral("sutki")},
+          {'h', QStringLiteral("hour1")},
+          {'s', QStringLiteral("stat")},
+          {'c', QStringLiteral("mgnov")}}},
         {QStringLiteral("pendrel"),
          6,
-         {{'i', QStringLiteral("ident")}, {'d', QStringLiteral("sutki")}, {'h', QStringLiteral("hour1")}},
+         {{'i', QStringLiteral("ident")},
+          {'d', QStringLiteral("sutki")},
+          {'h', QStringLiteral("hour1")},
+          {'s', QStringLiteral("stat")},
+          {'c', QStringLiteral("mgnov")}},
          QStringLiteral("mirelda")},
     };
     startChain({mirelda(), tarvenix(), cosvari(), mirelda45(), mireldaEeprom(), delvane(), pendrel()}, 2);
@@ -172,9 +186,12 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
     for (qsizetype f = 0; f < families.size(); ++f) {
         const Family &family = families[f];
         const int next = progress[f].next;
-        EXPECT_TRUE(next >= family.polls.size())
-            << family.name.toStdString() << ": no golden rows after the poll of '" << family.polls[next].letter
-            << "' in " << family.polls[next].table.toStdString();
+        if (next >= family.polls.size())
+            continue;
+        const Poll &poll = family.polls[next];
+        ADD_FAILURE() << family.name.toStdString() << ": no golden rows after the poll of '" << poll.letter << "' in "
+                      << poll.table.toStdString() << "; the pipe's rows:\n"
+                      << rows(poll.table, pipeOf(family.number)).join(QLatin1Char('\n')).toStdString();
     }
     ASSERT_TRUE(allPolled());
 

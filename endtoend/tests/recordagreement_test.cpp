@@ -5,12 +5,19 @@
 // declarations are read as they are (recordLayout and the dispatch table with its
 // decoders); the pairs that differ on purpose are listed below with the reason.
 #include "adapter/alldecoders.h"
+#include "adapter/decoders/dailylayouts.h"
+#include "adapter/decoders/periodlayouts.h"
+#include "adapter/decoders/summarylayouts.h"
+#include "adapter/delvanerepack.h"
 #include "adapter/dispatchtable.h"
+#include "adapter/eventrecords.h"
 #include "adapter/tests/intakesupport.h"
 #include "common/device.h"
+#include "scanner/byteorder.h"
 #include "scanner/recordsize.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -302,6 +309,210 @@ TEST_F(RecordAgreement, EveryRecordTheScannerSendsIsOneTheAdapterWalksAndDecodes
     for (const auto &[what, first] : found)
         ADD_FAILURE() << what << " (first: " << first << ")";
     std::printf("%d pairs agree or disagree as listed; %d pairs settled\n", pairs, settled);
+}
+
+// The multi-byte values a decoder reads from a record, as its layout declares
+// them: (offset, width) with width 2, 4 or 8. Decoders without such a layout give
+// nothing.
+using Span = std::pair<int, int>;
+
+void addNumber(std::set<Span> &spans, int offset, int width)
+{
+    if (offset < 0)
+        return;
+    if (width == 8) { // a 32-bit count, then a float
+        spans.insert({offset, 4});
+        spans.insert({offset + 4, 4});
+    } else if (width > 1) {
+        spans.insert({offset, width});
+    }
+}
+
+template <class Marked> void addMarked(std::set<Span> &spans, std::span<const Marked> marked)
+{
+    for (const Marked &field : marked)
+        addNumber(spans, field.offset, 4);
+}
+
+void addLegacy(std::set<Span> &spans, const daily::LegacyValues &values)
+{
+    for (const int offset : {values.volume, values.differential, values.pressure, values.temperature, values.density})
+        addNumber(spans, offset, 4);
+}
+
+std::optional<std::set<Span>> periodSpans(const char *decoder, char letter, int board)
+{
+    const period::PeriodLayout *layout = period::layoutOf(decoder, letter);
+    if (!layout)
+        return std::nullopt;
+    std::set<Span> spans;
+    addNumber(spans, layout->volume.offset, 4);
+    addMarked(spans, layout->marked);
+    for (const daily::NumberField &number : layout->numbers)
+        addNumber(spans, number.offset, daily::widthOf(number.number));
+    if (board == 21) {
+        for (const daily::NumberField &number : layout->board21Numbers)
+            addNumber(spans, number.offset, daily::widthOf(number.number));
+    }
+    addLegacy(spans, layout->legacyValues);
+    return spans;
+}
+
+std::optional<std::set<Span>> dailySpans(const char *decoder)
+{
+    for (const daily::DailyLayout &layout : daily::layouts()) {
+        if (std::strcmp(layout.decoder, decoder) != 0)
+            continue;
+        std::set<Span> spans;
+        addMarked(spans, layout.marked);
+        for (const daily::NumberField &number : layout.numbers)
+            addNumber(spans, number.offset, daily::widthOf(number.number));
+        addLegacy(spans, layout.legacyValues);
+        return spans;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::set<Span>> summarySpans(const char *decoder)
+{
+    std::set<Span> spans;
+    if (const summary::DailyAlarmLayout *layout = summary::dailyAlarmLayoutOf(decoder)) {
+        for (const summary::Field &field : layout->fields) {
+            if (field.number == summary::Number::Int64) // the situation mask: one value
+                spans.insert({field.offset, 8});
+            else
+                addNumber(spans, field.offset, summary::widthOf(field.number));
+        }
+        return spans;
+    }
+    for (const summary::MonthLayout &layout : summary::monthLayouts()) {
+        if (std::strcmp(layout.decoder, decoder) != 0)
+            continue;
+        addNumber(spans, layout.volume, 4);
+        addMarked(spans, layout.marked);
+        return spans;
+    }
+    return std::nullopt;
+}
+
+// Alarms and interventions: the decoders name their layout when they register.
+std::optional<std::set<Span>> eventSpans(const char *decoder)
+{
+    static const std::map<std::string, const events::EventLayout *> kLayouts = {
+        {"avarija", &events::alarm13}, {"avar45", &events::alarm14}, {"vmeshat", &events::intervention}};
+    const auto found = kLayouts.find(decoder);
+    if (found == kLayouts.end())
+        return std::nullopt;
+    std::set<Span> spans;
+    for (const events::Column &column : found->second->columns)
+        addNumber(spans, column.offset, column.width());
+    return spans;
+}
+
+std::optional<std::set<Span>> declaredSpans(const Route &route, char letter, int board)
+{
+    if (auto spans = periodSpans(route.decoder, letter, board))
+        return spans;
+    if (auto spans = dailySpans(route.decoder))
+        return spans;
+    if (auto spans = summarySpans(route.decoder))
+        return spans;
+    return eventSpans(route.decoder);
+}
+
+// The values in the record as the device sends it: the adapter takes byte 9 out of
+// a Delvane daily alarm summary before its decoder reads it.
+std::optional<std::set<Span>> decoderSpans(const Route &route, const PacketContext &context, int board)
+{
+    std::optional<std::set<Span>> spans = declaredSpans(route, context.letter, board);
+    const bool repacked = context.delvane && context.letter == 'L' && route.recordSize == kDelvaneDailyAlarmBytes;
+    if (!spans || !repacked)
+        return spans;
+    std::set<Span> sent;
+    for (const auto &[offset, width] : *spans)
+        sent.insert({offset >= 9 ? offset + 1 : offset, width});
+    return sent;
+}
+
+std::string spansText(const std::set<Span> &spans)
+{
+    std::string text;
+    for (const auto &[offset, width] : spans) {
+        const char *size = width == 2 ? "w" : (width == 8 ? "q" : "");
+        text += (text.empty() ? "" : " ") + std::string(size) + std::to_string(offset);
+    }
+    return text.empty() ? "none" : text;
+}
+
+// A computer that sends its values most significant byte first (swap 0): the
+// scanner turns each record's values around before it hands the record on, and
+// the adapter decodes the little-endian layouts it declares. Both must name the
+// same values: a value left unturned, or bytes turned across two values or a
+// stamp, store a wrong number.
+TEST_F(RecordAgreement, TheScannerTurnsAroundExactlyTheValuesTheAdapterDecodes)
+{
+    std::map<std::string, std::string> found;
+    int compared = 0;
+    for (const DeviceKind &kind : deviceKinds()) {
+        if (kind.familyCode != int(FamilyCode::MireldaProtocol))
+            continue;
+        for (const int firmware : kind.firmware) {
+            for (const int board : kind.boards) {
+                for (const DeviceOptions &options : mireldaOptions()) {
+                    const Device device{&kind, firmware, board, &options};
+                    for (const char letter : std::string("adhkLpru")) {
+                        if (std::string(kind.letters).find(letter) == std::string::npos)
+                            continue;
+                        const scanner::RecordLayout layout = scanner::recordLayout(device.scannerDevice(), {letter});
+                        if (layout.size == 0)
+                            continue;
+                        const PacketContext context = contextOf(device, letter, layout.size, false);
+                        const Route *route = chooseRoute(context);
+                        if (!route || !route->decoder || route->recordSize != layout.size)
+                            continue;
+                        const std::optional<std::set<Span>> adapterSpans = decoderSpans(*route, context, board);
+                        if (!adapterSpans)
+                            continue;
+                        // Alarms and interventions say by their code whether a value is
+                        // turned; code 3 and 5 carry one.
+                        std::vector<std::uint8_t> record(std::size_t(layout.size), 0);
+                        record[6] = letter == 'a' ? 3 : 5;
+                        std::set<Span> scannerSpans;
+                        for (const scanner::ReversedField &field : scanner::ReversedFields(
+                                 letter, {device.scannerDevice(), false}, record.data(), layout.size))
+                            scannerSpans.insert({field.offset, field.width});
+                        ++compared;
+                        // The scanner may turn values the adapter does not read, as long as
+                        // they touch none it reads.
+                        std::set<Span> missing;
+                        std::set<Span> crossing;
+                        for (const Span &span : *adapterSpans) {
+                            if (!scannerSpans.contains(span))
+                                missing.insert(span);
+                        }
+                        for (const Span &turned : scannerSpans) {
+                            for (const Span &read : *adapterSpans) {
+                                const bool overlaps = turned.first < read.first + read.second &&
+                                                      read.first < turned.first + turned.second;
+                                if (overlaps && turned != read)
+                                    crossing.insert(turned);
+                            }
+                        }
+                        if (missing.empty() && crossing.empty())
+                            continue;
+                        found.emplace(std::string(kind.name) + " '" + letter + "' (" + route->decoder + ", " +
+                                          std::to_string(layout.size) + " bytes): the adapter reads " +
+                                          spansText(*adapterSpans) + ", the scanner turns " + spansText(scannerSpans),
+                                      device.text());
+                    }
+                }
+            }
+        }
+    }
+    for (const auto &[what, first] : found)
+        ADD_FAILURE() << what << " (first: " << first << ")";
+    EXPECT_GT(compared, 0);
+    std::printf("%d records compared value by value\n", compared);
 }
 
 } // namespace

@@ -9,14 +9,16 @@ namespace {
 
 using namespace RecordFlag;
 
-// Fields written as "4..48/4" (every fourth byte), "27" (one 32-bit value) and
-// "w52" (a 16-bit value).
+// Fields written as "4..48/4" (every fourth byte), "27" (one 32-bit value), "w52"
+// (a 16-bit value) and "q10" (a 64-bit one).
 std::vector<ReversedField> fields(const char *written)
 {
     std::vector<ReversedField> out;
     for (const QString &token : QString::fromLatin1(written).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (token.startsWith(QLatin1Char('w'))) {
             out.push_back({token.mid(1).toInt(), 2});
+        } else if (token.startsWith(QLatin1Char('q'))) {
+            out.push_back({token.mid(1).toInt(), 8});
         } else if (token.contains(QLatin1String(".."))) {
             const int first = token.section(QLatin1String(".."), 0, 0).toInt();
             const int last = token.section(QLatin1String(".."), 1).section(QLatin1Char('/'), 0, 0).toInt();
@@ -63,21 +65,36 @@ TEST(ByteOrder, FieldsPerLetter)
         {"system, Delvane", 'y', mirelda(41, 1, Delvane), 47, 0, "4 8 12 16 28"},
         {"daily, firmware 30", 'd', mirelda(30), 29, 0, "9..25"},
         {"daily, Delvane", 'd', mirelda(30, 1, Delvane), 30, 0, "10..26"},
-        {"daily, Delvane, firmware 38", 'd', mirelda(38, 1, Delvane), 54, 0, "10..26 w52"},
-        {"daily, firmware 37 on board 21", 'd', mirelda(37, 21), 61, 0, "9..25"},
-        {"daily, firmware 40 on board 21", 'd', mirelda(40, 21), 86, 0, "9..25 32..56 62..74 80 w60 w78 w84"},
-        {"daily, firmware 41 on board 21", 'd', mirelda(41, 21), 80, 0, "4..48 54..66 72 w52 w70 w76"},
-        {"daily, firmware 38 on board 21", 'd', mirelda(38, 21), 54, 0, "4..48"},
+        {"daily, Delvane, firmware 38", 'd', mirelda(38, 1, Delvane), 54, 0, "4..48 w52"},
+        {"daily, firmware 37 on board 21", 'd', mirelda(37, 21), 61, 0, "9..25 31..55 w59"},
+        {"daily, firmware 37 on board 21, b65 bit 4", 'd', mirelda(37, 21, B65Bit4), 61, 0, "9..33 39..55 w59"},
+        {"daily, firmware 37 on board 26", 'd', mirelda(37, 26), 45, 0, "9..41"},
+        {"daily, firmware 37 on board 28, b163 bits 1 and 2", 'd', mirelda(37, 28, B163Bits6), 113, 0,
+         "9..41 47..67 w71 73..109"},
+        {"daily, firmware 40 on board 27", 'd', mirelda(40, 27), 113, 0, "9..41 47..67 w71 73..109"},
+        {"daily, firmware 40 on board 21", 'd', mirelda(40, 21), 54, 0, "4..48 w52"},
         {"daily, firmware 45", 'd', mirelda(45, 1), 54, 0, "4..48 w52"},
+        {"daily, firmware 45 on board 27", 'd', mirelda(45, 27), 113, 0, "9..41 47..67 w71 73..109"},
         {"daily alarms, firmware 35", 'L', mirelda(35), 29, 0, "9..25"},
+        {"daily alarms, Delvane, firmware 35", 'L', mirelda(35, 1, Delvane), 30, 0, "10..26"},
         {"daily alarms, firmware 36", 'L', mirelda(36), 80, 0, "4 8 12 24 36 48 60 72 76 w22 w34 w46 w58 w70"},
-        {"daily alarms, firmware 37 on board 27", 'L', mirelda(37, 27), 46, 0, "18..42"},
-        {"daily alarms, firmware 41", 'L', mirelda(41), 46, 0, "18..42"},
+        {"daily alarms, firmware 37 on board 27", 'L', mirelda(37, 27), 46, 0, "q10 18..42"},
+        {"daily alarms, firmware 41", 'L', mirelda(41), 46, 0, "q10 18..42"},
         {"operative", 'h', mirelda(30), 29, 0, "9..25"},
+        {"operative, firmware 45", 'h', mirelda(45), 26, 0, "6..22"},
+        {"operative, board 27", 'h', mirelda(37, 27), 37, 0, "9..33"},
+        {"operative, Delvane, board 26", 'h', mirelda(40, 26, Delvane), 37, 0, "9..33"},
+        {"hourly, firmware 45", 'r', mirelda(45), 30, 0, "4..24 w28"},
+        {"hourly, firmware 45 on board 26", 'r', mirelda(45, 26), 45, 0, "9..33 39 w43"},
+        {"hourly, board 28", 'r', mirelda(40, 28), 37, 0, "9..33"},
+        {"hourly, Delvane, firmware 37 on board 21", 'r', mirelda(37, 21, Delvane), 29, 0, "9..25"},
         {"hourly, Delvane", 'r', mirelda(30, 1, Delvane), 30, 0, "10..26"},
-        {"monthly, firmware 45", 'p', mirelda(45), 22, 0, "9 13 17"},
+        {"cycles, Delvane", 'k', mirelda(30, 1, Delvane), 29, 0, "9..25"},
+        {"monthly, firmware 45", 'p', mirelda(45), 22, 0, "2..18"},
         {"alarm", 'a', mirelda(30), 13, 3, "9"},
-        {"alarm on board 21", 'a', mirelda(45, 21), 14, 3, "10"},
+        {"alarm, firmware 45", 'a', mirelda(45), 14, 3, "10"},
+        {"alarm, Delvane", 'a', mirelda(30, 1, Delvane), 14, 3, "10"},
+        {"alarm on board 21", 'a', mirelda(30, 21), 13, 3, "9"},
         {"alarm 7", 'a', mirelda(30), 13, 7, ""},
         {"alarm 149", 'a', mirelda(45), 14, 149, ""},
         {"intervention 5", 'u', mirelda(30), 16, 5, "8 12"},

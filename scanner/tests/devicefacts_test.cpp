@@ -169,6 +169,24 @@ TEST_F(DeviceFacts, MeasuredDensityNeedsALongReplyAndAChange)
     EXPECT_FLOAT_EQ(channel->gasCompositions()[0].density, 0.7f); // read again at once
 }
 
+// From firmware 45 the values follow the run byte one byte later, the measured
+// density with them.
+TEST_F(DeviceFacts, FromFirmware45TheMeasuredDensityIsOneByteLater)
+{
+    writeIni(readText(factsFixture(QStringLiteral("measured_density.ini")), false)
+                 .replace(QStringLiteral("nVersPO=30"), QStringLiteral("nVersPO=45")));
+    channel = makeChannel();
+    ASSERT_TRUE(channel->ReadComputerSettings(kComputer));
+    ReadRunGasComposition(*channel);
+    reply('c', QStringLiteral("measured_density_c.reply"));
+    std::uint8_t *at = channel->GetReplyFrame() + 168;
+    const auto bits = std::bit_cast<std::uint32_t>(0.75f);
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(bits >> (24 - 8 * i));
+    StoreDensityFromValues(*channel);
+    EXPECT_FLOAT_EQ(stuff(ombrel::stuff::dens), 0.75f);
+}
+
 // ------------------------------------------------------------------- gas report
 
 // With a CO2 tolerance of 0.05 a report 0.04 away from the device writes nothing;

@@ -6,7 +6,7 @@
 #include "platform/tables/error.h"
 #include "viewer/core/log.h"
 #include "viewer/core/viewerstate.h"
-#include "viewer/reports/configchange.h"
+#include "viewer/core/configchange.h"
 #include "viewer/reports/piperow.h"
 
 #include <optional>

@@ -9,7 +9,7 @@
 #include "viewer/core/log.h"
 #include "viewer/core/unittexts.h"
 #include "viewer/core/viewerstate.h"
-#include "viewer/reports/configchange.h"
+#include "viewer/core/configchange.h"
 #include "viewer/reports/piperow.h"
 
 #include <iterator>

@@ -112,6 +112,33 @@ TEST_F(TypesTablesSource, RefusesAHeaderOtherThanTheLayouts)
     EXPECT_THROW(readTypesSource(twoKeys(), file), SourceError);
 }
 
+// A table with a row per language: the source gives neither the language nor the
+// row number, names a text key by its text, and refuses a text it does not know.
+TEST_F(TypesTablesSource, ATableWithARowPerLanguageGetsItsKeysFromTheLayout)
+{
+    const TypesLayout perLanguage{
+        QStringLiteral("Sample"),
+        {{QStringLiteral("Kind"), FieldType::Short, KeyDomain{0, 1}},
+         {QStringLiteral("Lang"), FieldType::Short, KeyDomain{0, 2}},
+         {QStringLiteral("Identity"), FieldType::Alpha, std::nullopt, {QString(), QStringLiteral("X1")}, 20},
+         {QStringLiteral("Nom"), FieldType::Short, std::nullopt}},
+        {QStringLiteral("Name")},
+        0,
+        {QString(), QStringLiteral("_U"), QStringLiteral("_E")},
+        QStringLiteral("Lang"),
+        QStringLiteral("Nom")};
+    const QByteArray header = "Kind\tIdentity\tName\tName_U\tName_E\tOrigin\n";
+    EXPECT_EQ(perLanguage.sourceHeader().join(QLatin1Char('\t')) + "\n", QString::fromLatin1(header));
+    const QList<TypesRow> rows =
+        readTypesSource(perLanguage, write(header + "1\tX1\tимя\tім'я\tname\tcomplex/authored/authored\n"
+                                                    "1\t*\tвсе\tусе\tall\tauthored/authored/authored\n"));
+    ASSERT_EQ(rows.size(), 2) << "the row of X1 is given before";
+    EXPECT_EQ(rows[1].keys, QList<qint64>({1, 0}));
+    EXPECT_EQ(rows[1].texts, QStringList({"все", "усе", "all"}));
+    EXPECT_THROW(readTypesSource(perLanguage, write(header + "0\tX2\ta\tb\tc\tauthored/authored/authored\n")),
+                 SourceError);
+}
+
 // A refused source leaves the tables of the last good build in place.
 TEST_F(TypesTablesSource, ARefusedSourceChangesNoTable)
 {

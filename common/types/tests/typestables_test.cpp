@@ -5,6 +5,7 @@
 #include "common/alarmtables.h"
 #include "common/interventiontables.h"
 #include "common/securitytables.h"
+#include "common/types/tests/builttypes.h"
 #include "common/types/typessource.h"
 #include "platform/format/regional.h"
 #include "platform/tables/query.h"
@@ -15,7 +16,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,10 +25,9 @@
 namespace qm::types {
 namespace {
 
-QString sourceDir()
-{
-    return qEnvironmentVariable("QUELMAR_SOURCE_DIR") + QStringLiteral("/common/types");
-}
+using built::builtTypes;
+using built::sourceDir;
+using built::sqlite;
 
 QStringList goldenLines(const QString &name)
 {
@@ -60,22 +59,6 @@ void expectGolden(const QString &name, const QStringList &made)
                   << qPrintable(actual.fileName());
 }
 
-QString builtTypes()
-{
-    return qEnvironmentVariable("QUELMAR_BINARY_DIR") + QStringLiteral("/Types");
-}
-
-// What the sqlite3 program answers, one line a row, fields separated by tabs.
-QStringList sqlite(const QString &table, const QString &sql)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QStringLiteral("-separator"),
-                                              QStringLiteral("\t"), builtTypes() + "/" + table + ".DB", sql});
-    EXPECT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(process.exitCode(), 0) << qPrintable(process.readAllStandardError());
-    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 TEST(TypesTablesSchema, TheBuildMakesEveryTableWithTheFieldsOfItsReaders)
 {
     QStringList made;
@@ -100,6 +83,8 @@ TEST(TypesTablesSchema, TheBuildMakesEveryTableWithTheFieldsOfItsReaders)
 TEST(TypesTablesSchema, EveryTextHasItsTwinInTheNextLanguage)
 {
     for (const TypesLayout &layout : typesLayouts()) {
+        if (layout.rowPerLanguage())
+            continue; // their languages are rows: TypesParamLists checks them
         EXPECT_EQ(sqlite(layout.table, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(layout.table)).value(0),
                   QString::number(readTypesSource(layout, sourceFile(sourceDir() + "/source", layout)).size()))
             << qPrintable(layout.table);

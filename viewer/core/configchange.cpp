@@ -1,4 +1,4 @@
-#include "viewer/reports/configchange.h"
+#include "viewer/core/configchange.h"
 
 #include "viewer/core/log.h"
 

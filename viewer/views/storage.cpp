@@ -1,0 +1,143 @@
+#include "viewer/views/storage.h"
+
+#include "adapter/dispatchtable.h"
+#include "adapter/pipefacts.h"
+#include "adapter/volumerule.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace qm::viewer {
+
+namespace {
+
+const QString kNitka = QStringLiteral("Nitka");
+
+std::optional<adapter::IdentRow> identRowOf(const tables::Database &live, int pipeKey, bool network)
+{
+    const QString name = QStringLiteral("ident");
+    if (!live.exists(name))
+        return std::nullopt;
+    tables::Table ident = live.open(name);
+    return network ? adapter::findIdentRow(ident, pipeKey / 10, pipeKey % 10) : adapter::findIdentRow(ident, pipeKey);
+}
+
+} // namespace
+
+SqlFilter PipeRows::within(const SqlFilter &period) const
+{
+    SqlFilter filter(N_QorNit, Nitka, period.bounds());
+    for (const FilterCondition &condition : period.conditions())
+        filter.where(condition.field, condition.comparison, condition.value);
+    return filter;
+}
+
+PipeStorage::PipeStorage(int pipeKey, adapter::PacketContext identity, ConfigChange change)
+    : pipeKey_(pipeKey), identity_(std::move(identity)), change_(change)
+{
+}
+
+std::optional<PipeStorage> PipeStorage::read(const ombrel::Ombrel &ini, const tables::Database &live, int pipeKey,
+                                             QDate today)
+{
+    const adapter::QorSection section = ini.qor(pipeKey / 10);
+    if (!section.exists())
+        return std::nullopt;
+    // As the adapter builds a packet's context: the section first, then the
+    // pipe's ident row, which a network pipe's rows find by serial and run.
+    adapter::PacketContext context;
+    context.network = section.read(ombrel::qor::IPServ) == 1;
+    context.number = std::uint32_t(pipeKey / 10);
+    context.run = pipeKey % 10;
+    context.pipeKey = context.network ? pipeKey / 10 : pipeKey;
+    adapter::readSectionItems(context, section, today);
+    const std::optional<adapter::IdentRow> row = identRowOf(live, pipeKey, context.network);
+    if (!row)
+        return std::nullopt;
+    adapter::applyIdentRow(context, *row);
+    const ConfigChange change = configChangeOf(section, context.contractHour);
+    return PipeStorage(pipeKey, std::move(context), change);
+}
+
+int PipeStorage::firmwareAt(QDate rowDate) const
+{
+    return change_.precedes(QDateTime(rowDate, QTime(0, 0))) ? change_.oldFirmwareVersion : identity_.firmware;
+}
+
+adapter::PacketContext PipeStorage::contextAt(char letter, QDate rowDate) const
+{
+    adapter::PacketContext context = identity_;
+    context.letter = letter;
+    context.firmware = firmwareAt(rowDate);
+    return context;
+}
+
+std::optional<QString> PipeStorage::liveTable(char letter, QDate rowDate) const
+{
+    const adapter::PacketContext context = contextAt(letter, rowDate);
+    const adapter::Route *route = adapter::chooseRoute(context);
+    if (!route)
+        return std::nullopt;
+    return adapter::routeTable(*route, context);
+}
+
+std::optional<QString> PipeStorage::dailyAlarmTable(QDate rowDate) const
+{
+    return liveTable('L', rowDate);
+}
+
+std::optional<StoredUnit> PipeStorage::volumeUnit(char letter, QDate rowDate) const
+{
+    const adapter::PacketContext context = contextAt(letter, rowDate);
+    const adapter::Route *route = adapter::chooseRoute(context);
+    if (!route)
+        return std::nullopt;
+    const std::optional<adapter::VolumeRule> rule = adapter::volumeRule(*route, letter);
+    if (!rule)
+        return std::nullopt;
+    return adapter::period::storedInThousands(*rule, context) ? StoredUnit::ThousandCubicMetres
+                                                               : StoredUnit::CubicMetres;
+}
+
+std::optional<double> PipeStorage::cubicMetresPerStored(char letter, QDate rowDate) const
+{
+    const std::optional<StoredUnit> unit = volumeUnit(letter, rowDate);
+    if (!unit)
+        return std::nullopt;
+    return *unit == StoredUnit::ThousandCubicMetres ? 1000.0 : 1.0;
+}
+
+std::optional<PipeRows> PipeStorage::rowsIn(const tables::FieldList &fields) const
+{
+    if (!ipServed())
+        return PipeRows{pipeKey_, std::nullopt};
+    const bool hasNitka = std::any_of(fields.begin(), fields.end(), [](const tables::FieldDef &field) {
+        return field.name.compare(kNitka, Qt::CaseInsensitive) == 0;
+    });
+    if (!hasNitka)
+        return std::nullopt;
+    return PipeRows{pipeKey_ / 10, pipeKey_ % 10};
+}
+
+std::optional<PipeRows> PipeStorage::rowsIn(const tables::Database &database, const QString &table) const
+{
+    if (!ipServed())
+        return PipeRows{pipeKey_, std::nullopt};
+    return rowsIn(database.fields(table));
+}
+
+PipeStorages::PipeStorages(ombrel::Ombrel ini, tables::Database live, QDate today)
+    : ini_(std::move(ini)), live_(std::move(live)), today_(today)
+{
+}
+
+const PipeStorage *PipeStorages::of(int pipeKey)
+{
+    auto found = read_.find(pipeKey);
+    if (found == read_.end())
+        found = read_.emplace(pipeKey, PipeStorage::read(ini_, live_, pipeKey, today_)).first;
+    return found->second ? &*found->second : nullptr;
+}
+
+} // namespace qm::viewer

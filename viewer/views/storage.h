@@ -1,0 +1,102 @@
+#pragma once
+
+#include "adapter/packetcontext.h"
+#include "common/config/ombrel.h"
+#include "platform/tables/database.h"
+#include "viewer/core/configchange.h"
+#include "viewer/core/sqlfilter.h"
+
+#include <QDate>
+#include <QString>
+
+#include <map>
+#include <optional>
+
+// Where and in which unit the adapter stored a pipe's rows, taken from the
+// adapter's own dispatch table and record layouts rather than restated here: the
+// views and the report builders ask it for the live table of a letter, the daily
+// alarm table, the unit of a row's volume and the condition that selects the pipe's
+// rows.
+namespace qm::viewer {
+
+// The unit of a stored volume (Rasx).
+enum class StoredUnit { CubicMetres, ThousandCubicMetres };
+
+// The rows of a pipe in one table: N_QorNit and, for a pipe of a computer that
+// calls in (its rows carry the run in Nitka), the run.
+struct PipeRows {
+    int N_QorNit = 0;
+    std::optional<int> Nitka;
+
+    // The pipe's rows within a filter built for every pipe (FilterDays, FilterDateTime
+    // and the like): the period and conditions of `period`, with this pipe.
+    SqlFilter within(const SqlFilter &period) const;
+};
+
+class PipeStorage {
+  public:
+    // The identity of pipe `pipeKey` (number × 10 + run) as the adapter builds it for
+    // the pipe's packets, from the pipe's section of `ini` (a snapshot per run) and its
+    // row of `ident`; nothing when either is missing. `today` corrects the section's
+    // dates as the adapter does. Throws tables::Error when `ident` cannot be read.
+    static std::optional<PipeStorage> read(const ombrel::Ombrel &ini, const tables::Database &live, int pipeKey,
+                                           QDate today);
+
+    int pipeKey() const { return pipeKey_; }
+    // [qor<N>] IPServ = 1: the computer calls in and the network path stores its rows.
+    bool ipServed() const { return identity_.network; }
+    // The adapter's context for the pipe's packets, with the current firmware.
+    const adapter::PacketContext &identity() const { return identity_; }
+    const ConfigChange &configChange() const { return change_; }
+
+    // The firmware the pipe ran when it made a row of `rowDate`: the older version
+    // before the last configuration change, when one is known.
+    int firmwareAt(QDate rowDate) const;
+
+    // The live table of the pipe's rows of a letter ('d', 'r', 'h', 'k', 'p') as the
+    // adapter's route for that letter names it; nothing when no route takes such
+    // packets of this device.
+    std::optional<QString> liveTable(char letter, QDate rowDate) const;
+    // The table of the pipe's daily alarm summaries.
+    std::optional<QString> dailyAlarmTable(QDate rowDate) const;
+    // The unit in which the decoder of the letter's route stored the volume of a row
+    // of `rowDate`; nothing when no decoder stores such rows. A run that carries
+    // condensate is stored as read.
+    std::optional<StoredUnit> volumeUnit(char letter, QDate rowDate) const;
+    // The factor that turns a stored volume into m3.
+    std::optional<double> cubicMetresPerStored(char letter, QDate rowDate) const;
+
+    // The condition that selects the pipe's rows in a table whose fields are
+    // `fields`; nothing when the table cannot hold them (an IP-served pipe's rows in
+    // a table without Nitka): the caller then sends no query and shows no rows.
+    std::optional<PipeRows> rowsIn(const tables::FieldList &fields) const;
+    // The same for a table of `database`. Throws tables::Error as
+    // tables::Database::fields does.
+    std::optional<PipeRows> rowsIn(const tables::Database &database, const QString &table) const;
+
+  private:
+    PipeStorage(int pipeKey, adapter::PacketContext identity, ConfigChange change);
+    adapter::PacketContext contextAt(char letter, QDate rowDate) const;
+
+    int pipeKey_ = 0;
+    adapter::PacketContext identity_;
+    ConfigChange change_;
+};
+
+// The pipes of one run (object members, compared and marked pipes, the pipes of a
+// report of all pipes), each read once.
+class PipeStorages {
+  public:
+    PipeStorages(ombrel::Ombrel ini, tables::Database live, QDate today);
+
+    // Nothing for a pipe without section or ident row. Throws as PipeStorage::read.
+    const PipeStorage *of(int pipeKey);
+
+  private:
+    ombrel::Ombrel ini_;
+    tables::Database live_;
+    QDate today_;
+    std::map<int, std::optional<PipeStorage>> read_;
+};
+
+} // namespace qm::viewer
