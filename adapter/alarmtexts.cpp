@@ -1,7 +1,7 @@
 #include "adapter/alarmtexts.h"
 
 #include "common/device.h"
-#include "platform/tables/query.h"
+#include "common/types/typeslookup.h"
 
 #include <algorithm>
 #include <array>
@@ -49,14 +49,12 @@ QString alarmTextTable(int family)
 AlarmCaseTexts alarmCaseTexts(const tables::Database &types, int family, int code)
 {
     const QString table = alarmTextTable(family);
-    if (table.isEmpty() || !types.exists(table))
+    if (table.isEmpty())
         return {};
-    tables::Query row(types, QStringLiteral("SELECT Case1, Case2 FROM {%1} WHERE Type = ? ORDER BY rowid LIMIT 1").arg(table),
-                      {code});
-    row.open();
-    if (row.rowCount() == 0)
-        return {};
-    return {row.field(0).asString(), row.field(1).asString()};
+    // The alarm window reads the plain columns, whatever the interface's language.
+    qm::types::TypesLookup cases(types, table, {QStringLiteral("Case1"), QStringLiteral("Case2")}, UiLanguage::Russian);
+    const QStringList texts = cases.find(u"Type", code);
+    return {texts[0], texts[1]};
 }
 
 QString alarmText(const StoredAlarm &alarm, const AlarmCaseTexts &texts)

@@ -6,6 +6,15 @@
 
 namespace qm::ui {
 
+namespace {
+
+// Where a column keeps the width it was inserted with.
+constexpr int kRequestedWidthRole = Qt::UserRole + 1;
+// Room on both sides of a caption or cell text.
+constexpr int kTextMargins = 12;
+
+} // namespace
+
 ReportList::ReportList(QWidget *parent, Selection selection) : QTableWidget(parent)
 {
     verticalHeader()->hide();
@@ -55,9 +64,36 @@ int ReportList::insertCaptionedColumn(int index, int width, const QString &capti
 {
     const int at = std::clamp(index, 0, columnCount());
     insertColumn(at);
-    setHorizontalHeaderItem(at, new QTableWidgetItem(caption));
-    setColumnWidth(at, width);
+    auto *header = new QTableWidgetItem(caption);
+    header->setData(kRequestedWidthRole, width);
+    setHorizontalHeaderItem(at, header);
+    if (width >= 0)
+        setColumnWidth(at, width);
+    else
+        fitColumn(at);
     return at;
+}
+
+void ReportList::fitColumnWidths()
+{
+    for (int column = 0; column < columnCount(); ++column)
+        fitColumn(column);
+}
+
+void ReportList::fitColumn(int column)
+{
+    const QTableWidgetItem *header = horizontalHeaderItem(column);
+    if (!header)
+        return;
+    const int requested = header->data(kRequestedWidthRole).toInt();
+    if (requested == kFitCaption) {
+        setColumnWidth(column, horizontalHeader()->fontMetrics().horizontalAdvance(header->text()) + kTextMargins);
+    } else if (requested == kFitContents) {
+        int widest = 0;
+        for (int row = 0; row < rowCount(); ++row)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(cell(row, column)));
+        setColumnWidth(column, widest + kTextMargins);
+    }
 }
 
 } // namespace qm::ui

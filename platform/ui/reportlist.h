@@ -15,6 +15,11 @@ class ReportList : public QTableWidget {
     Q_OBJECT
 public:
     enum class Selection { Multiple, Single };
+    // Column widths that are no pixel count: as wide as the widest cell, as wide as
+    // the caption.
+    static constexpr int kFitContents = -1;
+    static constexpr int kFitCaption = -2;
+
     explicit ReportList(QWidget *parent = nullptr, Selection selection = Selection::Multiple);
 
     // Inserts an empty row at `row` (clamped to the end); its index.
@@ -23,9 +28,17 @@ public:
     void setCell(int row, int column, const QString &text);
     QString cell(int row, int column) const;
     QString caption(int column) const;
-    // Inserts a column of `width` pixels captioned `caption` at `index` (an index
-    // past the last column appends); the new column's index.
+    // Inserts a column of `width` pixels (or kFitContents, kFitCaption) captioned
+    // `caption` at `index` (an index past the last column appends); the new column's
+    // index.
     int insertCaptionedColumn(int index, int width, const QString &caption);
+    // Sizes the columns inserted with kFitContents to their widest cell, as the rows
+    // are now, and those with kFitCaption to their caption. The owner calls it once
+    // the rows are filled.
+    void fitColumnWidths();
+
+private:
+    void fitColumn(int column);
 };
 
 } // namespace qm::ui

@@ -1,5 +1,6 @@
 #include "scanner/views/fieldformat.h"
 
+#include "common/weekdays.h"
 #include "platform/codepage/codepage.h"
 #include "platform/format/decimals.h"
 #include "scanner/views/viewtexts.h"
@@ -51,8 +52,9 @@ QString editedText(const QString &text) { return text.left(kLongestEditedText); 
 
 QString WeekdayName(int index)
 {
-    return index >= 0 && index < static_cast<int>(std::size(text::kWeekdays)) ? text::kWeekdays[index].toString()
-                                                                              : QString();
+    return index >= 0 && index < static_cast<int>(kWeekdayNames.size())
+               ? QString::fromUtf16(kWeekdayNames[std::size_t(index)].russian)
+               : QString();
 }
 
 QString WeekOrdinalName(int index)

@@ -6,8 +6,6 @@
 // scanner has no language switch).
 namespace qm::scanner::text {
 
-inline constexpr QStringView kWeekdays[] = {u"Воскресенье", u"Понедельник", u"Вторник", u"Среда",
-                                            u"Четверг",     u"Пятница",     u"Суббота"};
 inline constexpr QStringView kWeekOrdinals[] = {u"Последняя", u"Предпоследняя", u"Пред-предпоследняя", u"Первая",
                                                 u"Вторая",    u"Третья",        u"Четвертая"};
 

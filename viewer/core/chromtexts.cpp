@@ -1,6 +1,7 @@
 #include "viewer/core/chromtexts.h"
 
 #include "common/controllerstatus.h"
+#include "common/weekdays.h"
 #include "viewer/core/texttables.h"
 
 #include <cstddef>
@@ -125,16 +126,6 @@ constexpr std::array<TwoLanguageText, 26> kUnitTexts{{
     {u"МПа/cc", u"МПа/cc"},
     {u"бар/cc", u"бар/cc"},
     {u"кгс/см2 * сс)", u"кгс/см2 * сс)"},
-}};
-
-constexpr std::array<TwoLanguageText, 7> kWeekdayNames{{
-    {u"Воскресенье", u"Неділя"},    // Ukrainian authored
-    {u"Понедельник", u"Понеділок"}, // Ukrainian authored
-    {u"Вторник", u"Вівторок"},      // Ukrainian authored
-    {u"Среда", u"Середа"},          // Ukrainian authored
-    {u"Четверг", u"Четвер"},        // Ukrainian authored
-    {u"Пятница", u"П'ятниця"},      // Ukrainian authored
-    {u"Суббота", u"Субота"},        // Ukrainian authored
 }};
 
 constexpr std::array<TwoLanguageText, 7> kWeekdayShortNames{{

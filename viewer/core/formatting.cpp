@@ -2,6 +2,9 @@
 
 #include "platform/format/decimals.h"
 #include "platform/format/printf.h"
+#include "platform/format/regional.h"
+
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -26,6 +29,19 @@ QString FormatDateDots(QDate date) { return format::asprintf("%.2d.%.2d.%.4d", d
 QString FormatTimeColons(QTime time)
 {
     return format::asprintf("%.2d:%.2d:%.2d", time.hour(), time.minute(), time.second());
+}
+
+QString DayMonthText(QDate date)
+{
+    // The year with the separator between it and the rest.
+    static const QRegularExpression year(QStringLiteral("^y+[^dMy]*|[^dMy]*y+"));
+    return date.toString(format::shortDateFormat().remove(year));
+}
+
+QString HourMinuteText(QTime time)
+{
+    static const QRegularExpression seconds(QStringLiteral("[^hHmsaApP]*s+(\\.z+)?"));
+    return time.toString(format::longTimeFormat().remove(seconds));
 }
 
 QString SecondsToHms(std::int32_t seconds)

@@ -17,6 +17,13 @@ QString FormatDateTimeDots(const QDateTime &moment);
 QString FormatDateDots(QDate date);
 QString FormatTimeColons(QTime time);
 
+// What the views call the first 5 characters of the short date and of the time text:
+// the day and the month in the order and with the separator of the regional short
+// date ("05.03" in Russia, "3/5" in the United States), and hours and minutes in the
+// regional time format ("09:30", "9:30 AM").
+QString DayMonthText(QDate date);
+QString HourMinuteText(QTime time);
+
 // A duration "hh:mm:ss"; the hours are not limited to 24 ("25:01:01").
 QString SecondsToHms(std::int32_t seconds);
 

@@ -22,7 +22,7 @@ constexpr MemberText<ThreeLanguageText> kSingleTexts[] = {
     {&LangTexts::TxtAlarmAdj, {u"аварийные", u"аварійні", u"alarmes"}},
     {&LangTexts::TxtData, {u"данные ", u"данi ", u"data "}},
     {&LangTexts::TxtDiagnostic, {u"Диагностические", u"Дiагностичнi", u"Diagnostic"}},
-    {&LangTexts::TxtSecurityArchive, {u"Архив безопасностм", u"Архiв безпеки", nullptr}},
+    {&LangTexts::TxtSecurityArchive, {u"Архив безопасностм", u"Архiв безпеки", u"Security archive"}},
     {&LangTexts::TxtMessages, {u"сообщения ", u"повiдомлення ", u"messages "}},
     {&LangTexts::TxtInterventions, {u"Вмешательства ", u"Втручання ", u"Interventions "}},
     // Column words.

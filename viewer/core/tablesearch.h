@@ -33,6 +33,9 @@ class TableSearch {
     TableRef live(const QString &name) const;
     // The month copy of a live table in ArcTempPath.
     TableRef monthCopy(const QString &name) const;
+    // Extracts the month copy of a live table for the month of `date`; true when it
+    // is in ArcTempPath (MonthArchiveSearch::ArcSearch).
+    bool ArcSearch(const QString &name, QDate date) { return archives_.ArcSearch(name, date); }
 
     // Runs the search and returns its rows, the cursor on the first. Failures are
     // the table layer's errors (tables::Error: Missing, Busy, Damaged,

@@ -10,10 +10,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTime>
 
 #include <array>
+#include <cstdint>
 
 // The viewer's whole state: one object that the main window owns and hands by
 // reference to the core, the views, the report builders and the forms, so that
@@ -96,11 +98,76 @@ struct ReportWorkState {
     HeaderTexts header;
     // The pipe line the header forms build for the page headers of the bodies.
     QString ReportPipeLine;
-    // The view's volume total of the shown period, printed under a flow report.
+    // The view's volume total of the shown period, printed under a flow report, and
+    // its working-condition volume total (monthly and hourly views).
     double ReportVolTotal = 0;
+    double ReportVolWorkTotal = 0;
+    // The totals of the current group of list rows (since the last total row): the
+    // volume, the working-condition volume of meter runs, the energy.
+    double ObjVolTotal = 0;
+    double ObjVolWorkTotal = 0;
+    double ObjEnergyTotal = 0;
+    // The title of the object view shown last, for the object report.
+    QString ObjectReportTitle;
+    // A report fills its tables through a view, the certificate dialog fills its
+    // table through the daily view: the list stays hidden after the view.
+    bool ReportFilling = false;
+    bool CertificateFill = false;
     // The daily and hourly views under ICsOption: a Cosvari pipe with a [ColNames]
     // volume caption shows its volume column.
     bool ColNamesVolume = false;
+    // The node footer: the number word of the node's runs (above 0, the index of the
+    // word itself; else the run count picks it) and the node's volume totals.
+    int NodeWordIndex = 0;
+    int NodeRunCount = 0;
+    double NodeVolFullSum = 0;
+    double NodeVolBasicSum = 0;
+    // The chromatograph report choice: the gas passport, or else the certificate
+    // (the data table for 5-minute data), which is chosen at start.
+    bool ChromPassportChosen = false;
+    // The chromatograph views complete the composition to 100 per cent.
+    bool NormalisedData = false;
+    // The alarm and the intervention fill of the last report found no record to
+    // print.
+    bool NoAlarms = true;
+    bool NoInterventions = true;
+};
+
+// Which daily alarm view ran last; the report command picks its form by it.
+enum class DailyAlarmView { None, DayAlarm, DayAlarm36, DayAlarm38, DayAlarmCS };
+
+// The period totals of the alarm situations (StrAvSit) and the alarm signs
+// (StrAVPrz): seconds, and volumes in the units written to those tables.
+struct DailyAlarmTotals {
+    double AlarmSitDurationSum = 0;
+    double AlarmSitVolStdSum = 0;
+    double AlarmSitVolWorkSum = 0;
+    double AlarmSignVolStdSum = 0;
+    double AlarmSignVolWorkSum = 0;
+};
+
+// One daily alarm summary of the sutavar and sutavarCS tables, as the view read it.
+struct DayAlarmSummaryRow {
+    QDateTime Dat;
+    QDateTime Dat_End; // invalid for sutavarCS
+    double AlarmS = 0;
+    double AlarmW = 0;
+    std::int32_t AlarmTimeSum = 0;
+    std::int32_t AlarmTime1 = 0;
+    std::int32_t AlarmTime2 = 0;
+};
+
+// What the daily alarm views leave for the report command and the report forms.
+struct DailyAlarmState {
+    DailyAlarmView viewRan = DailyAlarmView::None;
+    DailyAlarmTotals totals;
+    // The situation view's search found no row; it ran at all.
+    bool NoDailyAlarms = false;
+    bool DailyRecordFound = false;
+    // The durations of the last summary shown: total, measurement alarms, other.
+    std::array<std::int32_t, 3> AlarmTimeSums{};
+    // The summaries the sutavar and sutavarCS views showed, for their report form.
+    QList<DayAlarmSummaryRow> summaries;
 };
 
 struct ViewerState {
@@ -113,6 +180,9 @@ struct ViewerState {
     PipeContext context;
     ViewPeriodState view;
     ReportWorkState reports;
+    // The size of the main window's font dialog: 10 until the operator first opens it.
+    int FontDialogPoints = 10;
+    DailyAlarmState dailyAlarms;
 };
 
 } // namespace qm::viewer

@@ -35,6 +35,18 @@ constexpr FieldSpec kStrVm23[] = {{"Dat", DT},    {"Stroka1", A, 100}, {"Star", 
 constexpr FieldSpec kStrAvSit[] = {{"Dat", DT}, {"DatEnd", DT}, {"AvSit", A, 80}, {"Dlit", A, 80}, {"Qsu", F},
                                    {"Qru", F},  {"nSitAv", I},  {"Zamor", A, 80}, {"nSit", I}};
 constexpr FieldSpec kStrAVPrz[] = {{"nPrz", I}, {"AvPrz", A, 80}, {"Dlit", A, 80}, {"Qsu", F}, {"Qru", F}, {"nSit", I}};
+// The daily alarm summaries of firmware 36 and 37 as stored, for their report form,
+// which reads them by position.
+constexpr FieldSpec kDayAvar36[] = {
+    {"N_QorNit", I},   {"Dat", DT},      {"AlarmS", F},     {"AlarmW", F},    {"AlarmTime1", I}, {"hourS1", I},
+    {"minS1", I},      {"secS1", I},     {"hour1", I},      {"min1", I},      {"sec1", I},       {"nAlarmes1", I},
+    {"AlarmTime2", I}, {"hourS2", I},    {"minS2", I},      {"secS2", I},     {"hour2", I},      {"min2", I},
+    {"sec2", I},       {"nAlarmes2", I}, {"AlarmTime3", I}, {"hourS3", I},    {"minS3", I},      {"secS3", I},
+    {"hour3", I},      {"min3", I},      {"sec3", I},       {"nAlarmes3", I}, {"AlarmTime4", I}, {"hourS4", I},
+    {"minS4", I},      {"secS4", I},     {"hour4", I},      {"min4", I},      {"sec4", I},       {"nAlarmes4", I},
+    {"AlarmTime5", I}, {"hourS5", I},    {"minS5", I},      {"secS5", I},     {"hour5", I},      {"min5", I},
+    {"sec5", I},       {"nAlarmes5", I},
+};
 constexpr FieldSpec kSravnT[] = {
     {"DayHour", I}, {"P1", F},  {"P2", F},  {"P3", F},  {"P4", F},  {"P5", F},  {"P6", F},
     {"P7", F},      {"P8", F},  {"P9", F},  {"P10", F}, {"P11", F}, {"P12", F}, {"P13", F},
@@ -97,6 +109,7 @@ constexpr const char *kStrAv23Name[] = {"StrAv23"};
 constexpr const char *kStrVm23Name[] = {"StrVm23"};
 constexpr const char *kStrAvSitName[] = {"StrAvSit"};
 constexpr const char *kStrAVPrzName[] = {"StrAVPrz"};
+constexpr const char *kDayAvar36Name[] = {"DayAvar36"};
 constexpr const char *kSravnTName[] = {"SravnT"};
 constexpr const char *kBotchScName[] = {"BotchSc"};
 constexpr const char *kOperName[] = {"Oper"};
@@ -121,6 +134,7 @@ constexpr WorkTableSchema kSchemas[] = {
     {.kind = 'U', .names = kStrVm23Name, .fields = kStrVm23},
     {.kind = 'i', .names = kStrAvSitName, .fields = kStrAvSit},
     {.kind = 'z', .names = kStrAVPrzName, .fields = kStrAVPrz, .index = {Index::Kind::Primary, "nPrz"}},
+    {.kind = 'L', .names = kDayAvar36Name, .fields = kDayAvar36},
     {.kind = 'n', .names = kSravnTName, .fields = kSravnT},
     {.kind = 'p', .names = kBotchScName, .fields = kBotchSc},
     {.kind = 'o', .names = kOperName, .fields = kOper},

@@ -41,6 +41,8 @@ class WorkTables {
     // caller (a table that another program holds: Busy).
     QList<TableRef> Creat(char kind);
 
+    const tables::Database &folder() const { return folder_; }
+
     // The twenty value columns of SravnT (P1 .. P20, in column order), read from the
     // table once kind 'n' has made it; empty before.
     const QStringList &ComparisonColumns() const { return comparisonColumns_; }

@@ -3,6 +3,7 @@
 #include "common/config/tarvenix.h"
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
+#include "viewer/forms/formparts.h"
 
 #include <QDir>
 
@@ -10,233 +11,431 @@ namespace qm::viewer {
 
 namespace {
 
+using forms::dataCell;
+using forms::fontOf;
+using forms::label;
+using forms::rule;
 using report::Align;
 using report::Band;
 using report::BandKind;
 using report::Control;
+using Q = FlowQuantity;
 
-// A text of the form in Russian, Ukrainian and English.
-struct FormText {
-    const char *russian;
-    const char *ukrainian;
-    const char *english;
+constexpr ThreeLanguageText kPageWord{u"стр.", u"стор.", u"page"};
+constexpr ThreeLanguageText kTotalCaption{u"Всего", u"Усього", u"Common"};
+constexpr ThreeLanguageText kDayTotalCaption{u"Всего за сутки", u"Усього за добу", u"Common for day"};
+constexpr ThreeLanguageText kMarksCaption{u"Ав.  Вм.", u"Ав.  Вт.", u"A    I"};
+constexpr ThreeLanguageText kDiffPressureCaption{u"Ср. перепад", u"Сер. перепад", u"Av. DP"};
+constexpr ThreeLanguageText kPressureCaption{u"Ср. давл.", u"Сер. тиск", u"Av. press."};
+constexpr ThreeLanguageText kTemperatureCaption{u"Ср. темпер.", u"Сер. темпер.", u"Av. temper."};
+constexpr ThreeLanguageText kShortTemperatureCaption{u"Ср. темп.", u"Сер. темп.", u"Av. temp."};
+constexpr ThreeLanguageText kDensityCaption{u"Ср. плотн.", u"Сер. густина", u"Av. density"};
+constexpr ThreeLanguageText kCalorificCaption{u"Тепл. сгор.", u"Тепл. гор.", u"Heat comb."};
+constexpr ThreeLanguageText kMassFlowCaption{u"Ср. расход", u"Сер. витрата", u"Av. flow rate"};
+constexpr ThreeLanguageText kCounterCaption{u"Показания", u"Показання", u"Indication"};
+constexpr ThreeLanguageText kCounterUnit{u"счетчика", u"лiчильника", u"of counter"};
+
+// The title by the data kind of the report. Cycle data has no title in the design
+// but its Russian caption: the Ukrainian and English ones are authored.
+struct KindTitle {
+    char dataKind;
+    ThreeLanguageText text;
+    bool authored;
 };
+constexpr KindTitle kTitles[] = {
+    {'d', {u"СУТОЧНЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", u"ДОБОВI ВИМIРЮВАЛЬНI ДАНI", u"DAY MESUARED DATA"}, false},
+    {'h', {u"ОПЕРАТИВНЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", u"ОПЕРАТИВНI ВИМIРЮВАЛЬНI ДАНI", u"OPERATIVE MESUARED DATA"}, false},
+    {'r', {u"ЧАСОВЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", u"ГОДИННI ВИМIРЮВАЛЬНI ДАНI", u"HOUR MESUARED DATA"}, false},
+    {'k', {u"РЕЗУЛЬТАТЫ ОПРОСА ВЫЧИСЛИТЕЛЯ", u"РЕЗУЛЬТАТИ ОПИТУВАННЯ ОБЧИСЛЮВАЧА", u"COMPUTER POLL RESULTS"}, true},
+};
+constexpr const KindTitle &kCycleTitle = kTitles[3];
 
-QString textOf(const FormText &text, UiLanguage language)
+const ThreeLanguageText &titleOf(char dataKind)
 {
-    switch (language) {
-    case UiLanguage::Ukrainian:
-        return QString::fromUtf8(text.ukrainian);
-    case UiLanguage::English:
-        return QString::fromUtf8(text.english);
-    case UiLanguage::Russian:
-        break;
-    }
-    return QString::fromUtf8(text.russian);
+    for (const KindTitle &title : kTitles)
+        if (title.dataKind == dataKind)
+            return title.text;
+    return kCycleTitle.text;
 }
 
-const FormText kPageWord{"стр.", "стор.", "page"};
-const FormText kTotalCaption{"Всего", "Усього", "Common"};
-const FormText kMarksCaption{"Ав.  Вм.", "Ав.  Вт.", "A    I"};
-const FormText kDiffPressureCaption{"Ср. перепад", "Сер. перепад", "Av. DP"};
-const FormText kPressureCaption{"Ср. давл.", "Сер. тиск", "Av. press."};
-const FormText kTemperatureCaption{"Ср. темпер.", "Сер. темпер.", "Av. temper."};
-
-const FormText kDailyTitle{"СУТОЧНЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", "ДОБОВI ВИМIРЮВАЛЬНI ДАНI", "DAY MESUARED DATA"};
-const FormText kOperativeTitle{"ОПЕРАТИВНЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", "ОПЕРАТИВНI ВИМIРЮВАЛЬНI ДАНI",
-                               "OPERATIVE MESUARED DATA"};
-const FormText kHourlyTitle{"ЧАСОВЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", "ГОДИННI ВИМIРЮВАЛЬНI ДАНI", "HOUR MESUARED DATA"};
-// Cycle data: the design caption; the Ukrainian and English texts are authored.
-const FormText kCycleTitle{"РЕЗУЛЬТАТЫ ОПРОСА ВЫЧИСЛИТЕЛЯ", "РЕЗУЛЬТАТИ ОПИТУВАННЯ ОБЧИСЛЮВАЧА",
-                           "COMPUTER POLL RESULTS"};
-
-const FormText &titleOf(char dataKind)
-{
-    switch (dataKind) {
-    case 'd':
-        return kDailyTitle;
-    case 'h':
-        return kOperativeTitle;
-    case 'r':
-        return kHourlyTitle;
-    default:
-        return kCycleTitle;
-    }
-}
-
-const char kBaseFace[] = "MS Sans Serif";
 constexpr qreal kPageTextPoints = 8;
 constexpr qreal kCaptionPoints = 8;
-constexpr qreal kBandWidth = 180; // A4 less the design margins
 
-// The fixed columns left and right of the value columns.
-constexpr qreal kDateLeft = 0, kDateWidth = 20;
-constexpr qreal kTimeLeft = 20, kTimeWidth = 22;
-constexpr qreal kMarksLeft = 164, kMarksWidth = 16;
+// The fixed columns left of the value columns.
+constexpr qreal kDateLeft = 0, kDateWidth = 22;
+constexpr qreal kTimeLeft = 22, kTimeWidth = 28;
+constexpr qreal kTimeCellWidth = 12, kDashWidth = 4;
 constexpr qreal kFlagWidth = 3;
 
-report::FontSpec fontOf(qreal points, bool bold = false)
-{
-    report::FontSpec font;
-    font.face = QLatin1String(kBaseFace);
-    font.points = points;
-    font.bold = bold;
-    return font;
-}
+const QString kBaseFace = QStringLiteral("MS Sans Serif");
 
-Control label(const QString &name, qreal left, qreal top, qreal width, Align align, qreal points)
+bool isWorking(Q quantity)
 {
-    Control control;
-    control.kind = Control::Kind::Label;
-    control.name = name;
-    control.left = left;
-    control.top = top;
-    control.width = width;
-    control.align = align;
-    control.font = fontOf(points);
-    return control;
-}
-
-Control dataCell(const QString &name, const QString &field, qreal left, qreal width, Align align, qreal points)
-{
-    Control control = label(name, left, 0.5, width, align, points);
-    control.kind = Control::Kind::Data;
-    control.field = field;
-    return control;
-}
-
-Control rule(Control::Kind kind, const QString &name, qreal left, qreal top, qreal length)
-{
-    Control control;
-    control.kind = kind;
-    control.name = name;
-    control.left = left;
-    control.top = top;
-    (kind == Control::Kind::HLine ? control.width : control.height) = length;
-    return control;
-}
-
-const FormText *captionOf(FlowQuantity quantity)
-{
-    switch (quantity) {
-    case FlowQuantity::DiffPressure:
-        return &kDiffPressureCaption;
-    case FlowQuantity::Pressure:
-        return &kPressureCaption;
-    case FlowQuantity::Temperature:
-        return &kTemperatureCaption;
-    case FlowQuantity::StandardVolume:
-        break;
-    }
-    return nullptr;
-}
-
-QString unitOf(FlowQuantity quantity, const PipeContext &context)
-{
-    switch (quantity) {
-    case FlowQuantity::DiffPressure:
-        return context.DpUnitText;
-    case FlowQuantity::Pressure:
-        return context.PressureUnitText;
-    case FlowQuantity::Temperature:
-        return context.TempUnitText;
-    case FlowQuantity::StandardVolume:
-        break;
-    }
-    return context.VolumeUnitText;
+    return quantity == Q::WorkingVolume || quantity == Q::ReverseWorkingVolume;
 }
 
 // The key of [ColNames] a user caption comes from.
-const tarvenix::Key<QString> &userCaptionKey(FlowQuantity quantity)
+const tarvenix::Key<QString> &userCaptionKey(Q quantity)
 {
     switch (quantity) {
-    case FlowQuantity::DiffPressure:
+    case Q::DiffPressure:
         return tarvenix::colnames::perepad;
-    case FlowQuantity::Pressure:
+    case Q::Pressure:
         return tarvenix::colnames::davl;
-    case FlowQuantity::Temperature:
+    case Q::Temperature:
         return tarvenix::colnames::temper;
-    case FlowQuantity::StandardVolume:
-        break;
+    default:
+        return tarvenix::colnames::rasx;
     }
-    return tarvenix::colnames::rasx;
 }
 
+// Columns: quantity, caption, unit, field, flag, mask, sum, left, width[, volume caption, caption text, board field].
 const FlowColumn kOrificeColumns[] = {
-    {FlowQuantity::StandardVolume, "Rasx", "eval", "Rasx", nullptr, nullptr, 42, 38},
-    {FlowQuantity::DiffPressure, "perep", "eper", "Perep", "Pp", "######0.0", 80, 28},
-    {FlowQuantity::Pressure, "davl", "edavl", "Davl", "Pd", "#####0.00", 108, 28},
-    {FlowQuantity::Temperature, "temp", "etemp", "Temp", "Pt", "#####0.00", 136, 28},
+    {Q::StandardVolume, "Rasx", "eval", "Rasx", nullptr, nullptr, nullptr, 50, 36},
+    {Q::DiffPressure, "perep", "eper", "Perep", "Pp", "######0.0", nullptr, 86, 26},
+    {Q::Pressure, "davl", "edavl", "Davl", "Pd", "#####0.00", nullptr, 112, 26},
+    {Q::Temperature, "temp", "etemp", "Temp", "Pt", "#####0.00", nullptr, 138, 26},
+};
+const FlowColumn kMeterColumns[] = {
+    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", "Pp", nullptr, "QRExpr2", 50, 32, "Obem"},
+    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr1", 82, 30, "Obem"},
+    {Q::Pressure, "Davl", "EDavl", "Davl", "Pd", "###0.00", nullptr, 112, 26},
+    {Q::Temperature, "Temp", "ETemp", "Temp", "Pt", "##0.00", nullptr, 138, 26},
+};
+const FlowColumn kSummaryMeterColumns[] = {
+    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", "Pp", nullptr, "QRExpr3", 50, 32, "Obem"},
+    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr4", 82, 30, "Obem"},
+    {Q::Pressure, "Davl", "Edavl", "Davl", "Pd", "#####0.00", nullptr, 112, 26},
+    {Q::Temperature, "Temp", "Etemp", "Temp", "Pt", "#####0.00", nullptr, 138, 26},
 };
 
-const FlowBodyDescriptor kOrificeBody{
-    .name = "TQR",
-    .headerPageWord = "QRLabel8",
-    .footerPageWord = "QRLabel1",
-    .dateCaption = "QRLabel11",
-    .marksCaption = "QRLabel2",
-    .columns = kOrificeColumns,
-    .userColumnNames = true,
-    .margins = QMarginsF(20, 10, 10, 10),
-    .fontPoints = 10,
+const FlowColumn kWideOrificeColumns[] = {
+    {Q::StandardVolume, "Rasx", "EVal", "Rasx", nullptr, nullptr, nullptr, 50, 34},
+    {Q::DiffPressure, "Perep", "EPer", "Perep", "Pp", "######0.0", nullptr, 84, 24},
+    {Q::Pressure, "Davl", "EDavl", "Davl", "Pd", "#####0.00", nullptr, 108, 24},
+    {Q::Temperature, "Temp", "ETemp", "Temp", "Pt", "#####0.00", nullptr, 132, 24},
+};
+const FlowColumn kNarrowMeterColumns[] = {
+    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", "Pp", nullptr, "QRExpr2", 50, 28, "Obem"},
+    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr1", 78, 26, "Obem"},
+    {Q::Pressure, "Davl", "EDavl", "Davl", "Pd", "###0.00", nullptr, 104, 22},
+    {Q::Temperature, "Temp", "ETemp", "Temp", "Pt", "##0.00", nullptr, 126, 20},
+};
+const FlowColumn kNarrowSummaryMeterColumns[] = {
+    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", "Pp", nullptr, "QRExpr3", 50, 28, "Obem"},
+    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr4", 78, 26, "Obem"},
+    {Q::Pressure, "Davl", "EDavl", "Davl", "Pd", "###0.00", nullptr, 104, 22},
+    {Q::Temperature, "Temp", "ETemp", "Temp", "Pt", "##0.00", nullptr, 126, 20},
+};
+// The density or calorific-value column of those bodies, before the marks.
+constexpr FlowColumn kOrificeDensity{Q::Density, "Plotn", "EPlotn", "Plotn", "Pl", "#0.0000", nullptr, 156, 18};
+constexpr FlowColumn kOrificeCalorific{Q::CalorificValue, "Plotn", "EPlotn", "Plotn", "Pl",
+                                       "#0.0000",         nullptr, 156,      18};
+constexpr FlowColumn kOrificeWideCalorific{Q::CalorificValue, "Plotn", "EPlotn", "Plotn", "Pl",
+                                           "#####0.0000",     nullptr, 156,      18};
+constexpr FlowColumn kMeterDensity{Q::Density, "Plotn", "EPlotn", "Plotn", "Pl", "#0.000", nullptr, 146, 20};
+constexpr FlowColumn kMeterCalorific{Q::CalorificValue, "Plotn", "EPlotn", "Plotn", "Pl", "#0.0000", nullptr, 146, 20};
+constexpr FlowColumn kMeterWideCalorific{Q::CalorificValue, "Plotn", "EPlotn", "Plotn", "Pl",
+                                         "#####0.0000",     nullptr, 146,      20};
+
+const FlowColumn kMassColumns[] = {
+    {Q::Mass, "Rasx", "eval", "Rasx", nullptr, nullptr, nullptr, 50, 40},
+    {Q::MassFlowRate, "perep", "eper", "Perep", nullptr, "######0.0", nullptr, 90, 40},
+};
+const FlowColumn kMassDensityColumns[] = {
+    {Q::Mass, "Rasx", "eval", "Rasx", nullptr, nullptr, nullptr, 50, 34},
+    {Q::MassFlowRate, "perep", "eper", "Perep", "Pp", "######0.0", nullptr, 84, 28},
+    {Q::Temperature, "QRLabel2", "ETemp", "Temp", "Pt", "#####0.0000", nullptr, 112, 26},
+    {Q::Density, "QRLabel4", "EPlotn", "Plotn", "Pl", "#####0.0000", nullptr, 138, 26},
+};
+
+const FlowColumn kCounterReadingColumns[] = {
+    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", "Pp", nullptr, "QRExpr2", 50, 32, "Obem"},
+    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr1", 82, 30, "Obem"},
+    {Q::Pressure, "Davl", "EDavl", "Davl", "Pd", "###0.00", nullptr, 112, 22},
+    {Q::Temperature, "Temp", "ETemp", "Temp", "Pt", "##0.00", nullptr, 134, 22},
+    {Q::CounterReading, "Plotn", "EPlotn", "Plotn", nullptr, "#0.0", nullptr, 156, 20, nullptr, nullptr, "SchetF"},
+};
+const FlowColumn kDirectReverseColumns[] = {
+    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", "Pp", nullptr, "QRExpr2", 22, 28, "Obem"},
+    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr1", 50, 26, "Obem"},
+    {Q::ReverseWorkingVolume, "QRLabel7", nullptr, "Perep_1", nullptr, nullptr, "QRExpr3", 76, 26, "Obem_1"},
+    {Q::ReverseStandardVolume, "QRLabel8", nullptr, "Rasx_1", nullptr, nullptr, "QRExpr4", 102, 26, "Obem_1"},
+    {Q::Pressure, "Davl", "EDavl", "Davl", "Pd", "###0.00", nullptr, 128, 18},
+    {Q::Temperature, "Temp", "ETemp", "Temp", "Pt", "##0.00", nullptr, 146, 16, nullptr, &kShortTemperatureCaption},
+    {Q::CounterReading, "Plotn", "EPlotn", "Plotn", nullptr, "#0.0", nullptr, 162, 16},
+};
+
+constexpr QMarginsF kNarrowMargins{10, 10, 10, 10};
+
+// The plain bodies, their summary twins with day subtotals, and the variants.
+const FlowBodyDescriptor kBodies[] = {
+    {.name = "TQR", .columns = kOrificeColumns, .userColumnNames = true},
+    {.name = "TQR1",
+     .headerPageWord = "QRLabel5",
+     .dateCaption = "QRLabel12",
+     .marksCaption = "QRLabel4",
+     .columns = kMeterColumns,
+     .total = FlowTotal::ColumnSums,
+     .detailFontFromDialog = true},
+    {.name = "TQRM",
+     .marksCaption = "QRLabel3",
+     .columns = kOrificeColumns,
+     .times = FlowTimes::Always,
+     .totalUnit = "QRLabel2",
+     .summary = true,
+     .userColumnNames = true},
+    {.name = "TQScM",
+     .dateCaption = "QRLabel12",
+     .marksCaption = "QRLabel4",
+     .columns = kSummaryMeterColumns,
+     .times = FlowTimes::NotDaily,
+     .total = FlowTotal::ColumnSums,
+     .summary = true},
+    {.name = "TQR_PL",
+     .columns = kWideOrificeColumns,
+     .extraColumn = &kOrificeDensity,
+     .totalUnit = nullptr,
+     .margins = kNarrowMargins,
+     .bandWidth = 190,
+     .marksLeft = 174},
+    {.name = "TQR1_PL",
+     .headerPageWord = "QRLabel5",
+     .dateCaption = "QRLabel12",
+     .marksCaption = "QRLabel4",
+     .columns = kNarrowMeterColumns,
+     .extraColumn = &kMeterDensity,
+     .total = FlowTotal::ColumnSums,
+     .workingSumAsRows = true,
+     .condensateMassCaption = false,
+     .marksLeft = 166},
+    {.name = "TQRM_PL",
+     .marksCaption = "QRLabel3",
+     .columns = kWideOrificeColumns,
+     .extraColumn = &kOrificeDensity,
+     .times = FlowTimes::NotDaily,
+     .totalUnit = "QRLabel2",
+     .summary = true,
+     .margins = kNarrowMargins,
+     .bandWidth = 190,
+     .marksLeft = 174},
+    {.name = "TQRScM_PL",
+     .dateCaption = "QRLabel12",
+     .marksCaption = "QRLabel4",
+     .columns = kNarrowSummaryMeterColumns,
+     .extraColumn = &kMeterDensity,
+     .times = FlowTimes::NotDaily,
+     .total = FlowTotal::ColumnSums,
+     .summary = true,
+     .condensateMassCaption = false,
+     .marksLeft = 166},
+    {.name = "TQR_PLTsg",
+     .columns = kWideOrificeColumns,
+     .extraColumn = &kOrificeCalorific,
+     .totalUnit = nullptr,
+     .margins = kNarrowMargins,
+     .bandWidth = 190,
+     .marksLeft = 174},
+    {.name = "TQR1_PLTsg",
+     .headerPageWord = "QRLabel5",
+     .dateCaption = "QRLabel12",
+     .marksCaption = "QRLabel4",
+     .columns = kNarrowMeterColumns,
+     .extraColumn = &kMeterCalorific,
+     .total = FlowTotal::ColumnSums,
+     .workingSumAsRows = true,
+     .condensateMassCaption = false,
+     .marksLeft = 166},
+    {.name = "TQRM_PLTsg",
+     .marksCaption = "QRLabel3",
+     .columns = kWideOrificeColumns,
+     .extraColumn = &kOrificeWideCalorific,
+     .times = FlowTimes::NotDaily,
+     .totalUnit = "QRLabel2",
+     .summary = true,
+     .margins = kNarrowMargins,
+     .bandWidth = 190,
+     .marksLeft = 174},
+    {.name = "TQRScM_PLTsg",
+     .dateCaption = "QRLabel12",
+     .marksCaption = "QRLabel4",
+     .columns = kNarrowSummaryMeterColumns,
+     .extraColumn = &kMeterWideCalorific,
+     .times = FlowTimes::NotDaily,
+     .total = FlowTotal::ColumnSums,
+     .summary = true,
+     .condensateMassCaption = false,
+     .marksLeft = 166},
+    {.name = "TQR_RFT", .columns = kMassColumns, .times = FlowTimes::Mass, .totalFormat = "%10.1f"},
+    {.name = "TQR_RFTPL",
+     .marksCaption = "QRLabel3",
+     .columns = kMassDensityColumns,
+     .times = FlowTimes::Mass,
+     .totalFormat = "%10.1f"},
+    {.name = "TQRM_RFT",
+     .marksCaption = "QRLabel3",
+     .columns = kMassColumns,
+     .times = FlowTimes::Always,
+     .totalFormat = "%10.1f",
+     .totalUnit = "QRLabel2",
+     .summary = true,
+     .subtotalFormat = "%10.1f"},
+    {.name = "TQRM_RFTPL",
+     .marksCaption = "QRLabel6",
+     .columns = kMassDensityColumns,
+     .times = FlowTimes::Always,
+     .totalFormat = "%10.1f",
+     .totalUnit = "QRLabel7",
+     .summary = true,
+     .subtotalFormat = "%10.1f"},
+    {.name = "TQRScM_SCH",
+     .headerPageWord = "QRLabel5",
+     .dateCaption = "QRLabel12",
+     .marksCaption = "QRLabel4",
+     .columns = kCounterReadingColumns,
+     .times = FlowTimes::NotDaily,
+     .total = FlowTotal::ColumnSums,
+     .summary = true,
+     .daySubtotals = false,
+     .condensateMassCaption = false,
+     .margins = kNarrowMargins,
+     .bandWidth = 190,
+     .marksLeft = 176},
+    {.name = "TQRScM_OSTREV",
+     .headerPageWord = "QRLabel5",
+     .dateCaption = "QRLabel12",
+     .marksCaption = "QRLabel4",
+     .columns = kDirectReverseColumns,
+     .times = FlowTimes::None,
+     .total = FlowTotal::ColumnSums,
+     .summary = true,
+     .daySubtotals = false,
+     .condensateMassCaption = false,
+     .directReverse = true,
+     .margins = kNarrowMargins,
+     .bandWidth = 190,
+     .marksLeft = 178,
+     .captionFace = "Arial"},
 };
 
 const QString kTimeCaption = QStringLiteral("Tim");
 const QString kTimeRule = QStringLiteral("TimRule");
 const QString kTotal = QStringLiteral("Sum");
-const QString kTotalUnit = QStringLiteral("tm3");
 const QString kTotalCaptionName = QStringLiteral("Vsego");
+const QString kDayTotal = QStringLiteral("SumR");
+const QString kDayWorkTotal = QStringLiteral("SumPer");
+const QString kDayTotalUnit = QStringLiteral("tm3");
+const QString kDayTotalCaptionName = QStringLiteral("Vsegosut");
+const QString kColumnHeaderBand = QStringLiteral("ColumnHeader");
+const QString kDetailBand = QStringLiteral("Detail");
+const QString kDayFooterBand = QStringLiteral("DayFooter");
+const QString kSummaryBand = QStringLiteral("Summary");
+
+// The counter's decimals, 0 to 3; the identification always sets one, and any
+// other text shows the most decimals rather than hide any.
+int meterDecimals(const QString &meterDigits)
+{
+    bool ok = false;
+    const int decimals = meterDigits.trimmed().toInt(&ok);
+    return ok && decimals >= 0 && decimals <= 3 ? decimals : 3;
+}
 
 } // namespace
 
-const FlowBodyDescriptor &orificeFlowBody() { return kOrificeBody; }
+std::span<const FlowBodyDescriptor> flowBodies()
+{
+    return kBodies;
+}
+
+const FlowBodyDescriptor &flowBody(const char *name)
+{
+    for (const FlowBodyDescriptor &body : kBodies)
+        if (qstrcmp(body.name, name) == 0)
+            return body;
+    qFatal("no flow body %s", name);
+}
+
+const FlowBodyDescriptor &orificeFlowBody()
+{
+    return flowBody("TQR");
+}
+const FlowBodyDescriptor &meterFlowBody()
+{
+    return flowBody("TQR1");
+}
 
 QString standardVolumeMask(bool showInM3)
 {
     return showInM3 ? QStringLiteral("#####0.0") : QStringLiteral("#####0.0000");
 }
 
-FlowBodyForm::FlowBodyForm(const FlowBodyDescriptor &descriptor, ViewerState &state, QWidget *owner)
-    : QWidget(owner), descriptor_(descriptor), state_(state), form_(QLatin1String(descriptor.name))
+QString workingVolumeMask(bool showInM3, const QString &meterDigits)
 {
+    static const QString inM3[] = {QStringLiteral("#####0"), QStringLiteral("#####0.0"), QStringLiteral("#####0.00"),
+                                   QStringLiteral("#####0.00")};
+    static const QString inThousands[] = {QStringLiteral("#####0.000"), QStringLiteral("#####0.0000"),
+                                          QStringLiteral("#####0.00000"), QStringLiteral("#####0.00000")};
+    return (showInM3 ? inM3 : inThousands)[meterDecimals(meterDigits)];
+}
+
+QString workingVolumeSumMask(bool showInM3, const QString &meterDigits)
+{
+    const int decimals = meterDecimals(meterDigits);
+    if (!showInM3 && decimals > 0)
+        return QStringLiteral("#####0.0000");
+    return workingVolumeMask(showInM3, meterDigits);
+}
+
+FlowBodyForm::FlowBodyForm(const FlowBodyDescriptor &descriptor, ViewerState &state, QWidget *owner)
+    : QWidget(owner), descriptor_(descriptor), columns_(descriptor.columns.begin(), descriptor.columns.end()),
+      state_(state), form_(QLatin1String(descriptor.name))
+{
+    if (descriptor.extraColumn)
+        columns_.push_back(*descriptor.extraColumn);
+    daySums_.assign(columns_.size(), 0);
     build();
 }
 
 void FlowBodyForm::build()
 {
     form_.page.margins = descriptor_.margins;
-    form_.page.firstPageHeader = false;
+    form_.page.firstPageHeader = descriptor_.summary;
     form_.page.lastPageFooter = true;
     form_.page.printIfEmpty = true;
     addPageHeader();
     addTitle();
     addColumnHeader();
+    if (descriptor_.summary)
+        addDayGroup();
     addDetail();
+    if (descriptor_.summary && descriptor_.daySubtotals)
+        addDayFooter();
     addSummary();
     addPageFooter();
 }
 
 void FlowBodyForm::addPageHeader()
 {
-    Band &band = form_.add(BandKind::PageHeader, QStringLiteral("QRBand5"), 7);
-    band.add(label(QStringLiteral("HeadL"), 0, 0, 150, Align::Left, kPageTextPoints));
-    Control &page = band.add(label(QLatin1String(descriptor_.headerPageWord), 150, 0, 30, Align::Right,
-                                   kPageTextPoints));
+    const qreal width = descriptor_.bandWidth;
+    Band &band = form_.add(BandKind::PageHeader, QStringLiteral("PageHeader"), 7);
+    band.add(label(QStringLiteral("HeadL"), 0, 0, width - 30, Align::Left, fontOf(kBaseFace, kPageTextPoints)));
+    Control &page = band.add(label(QLatin1String(descriptor_.headerPageWord), width - 30, 0, 30, Align::Right,
+                                   fontOf(kBaseFace, kPageTextPoints)));
     page.kind = Control::Kind::PageNumber;
-    band.add(rule(Control::Kind::HLine, QStringLiteral("HeadRule"), 0, 5, kBandWidth));
+    band.add(rule(Control::Kind::HLine, QStringLiteral("HeadRule"), 0, 5, width));
     band.beforePrint = [this](Band &header) {
         header.control(QStringLiteral("HeadL")).text = state_.reports.ReportPipeLine;
-        header.control(QLatin1String(descriptor_.headerPageWord)).text = textOf(kPageWord, state_.Language) + u' ';
+        header.control(QLatin1String(descriptor_.headerPageWord)).text = inLanguage(kPageWord, state_.Language) + u' ';
         return true;
     };
 }
 
 void FlowBodyForm::addTitle()
 {
-    Band &band = form_.add(BandKind::Title, QStringLiteral("QRBand1"), 10);
-    Control title = label(QStringLiteral("Rezult"), 0, 2, kBandWidth, Align::Centre, descriptor_.fontPoints);
-    title.font.bold = true;
-    title.text = QString::fromUtf8(kCycleTitle.russian);
+    Band &band = form_.add(BandKind::Title, QStringLiteral("Title"), 10);
+    Control title = label(QStringLiteral("Rezult"), 0, 2, descriptor_.bandWidth, Align::Centre,
+                          fontOf(QLatin1String(descriptor_.captionFace), descriptor_.fontPoints, true));
+    title.text = inLanguage(kCycleTitle.text, UiLanguage::Russian);
     band.add(title);
     band.beforePrint = [this](Band &titleBand) { return printTitle(titleBand); };
 }
@@ -244,23 +443,20 @@ void FlowBodyForm::addTitle()
 void FlowBodyForm::addColumnHeader()
 {
     constexpr qreal kHeight = 11;
-    Band &band = form_.add(BandKind::ColumnHeader, QStringLiteral("QRBand2"), kHeight);
-    Control frame = rule(Control::Kind::Rectangle, QStringLiteral("HeaderFrame"), 0, 0, 0);
-    frame.width = kBandWidth;
-    frame.height = kHeight;
-    band.add(frame);
-    band.add(label(QLatin1String(descriptor_.dateCaption), kDateLeft, 1, kDateWidth, Align::Centre, kCaptionPoints));
-    band.add(rule(Control::Kind::VLine, kTimeRule, kTimeLeft, 0, kHeight));
-    band.add(label(kTimeCaption, kTimeLeft, 1, kTimeWidth, Align::Centre, kCaptionPoints));
-    for (const FlowColumn &column : descriptor_.columns) {
-        band.add(rule(Control::Kind::VLine, QString::fromLatin1(column.caption) + QStringLiteral("Rule"), column.left, 0, kHeight));
-        band.add(label(QLatin1String(column.caption), column.left, 1, column.width, Align::Centre, kCaptionPoints));
-        band.add(label(QLatin1String(column.unit), column.left, 5.5, column.width, Align::Centre, kCaptionPoints));
+    const report::FontSpec font = fontOf(QLatin1String(descriptor_.captionFace), kCaptionPoints);
+    Band &band = form_.add(BandKind::ColumnHeader, kColumnHeaderBand, kHeight);
+    band.add(forms::frame(QStringLiteral("HeaderFrame"), 0, 0, descriptor_.bandWidth, kHeight));
+    band.add(label(QLatin1String(descriptor_.dateCaption), kDateLeft, 1, kDateWidth, Align::Centre, font));
+    if (descriptor_.times != FlowTimes::None) {
+        band.add(rule(Control::Kind::VLine, kTimeRule, kTimeLeft, 0, kHeight));
+        band.add(label(kTimeCaption, kTimeLeft, 1, kTimeWidth, Align::Centre, font));
     }
-    band.add(rule(Control::Kind::VLine, QStringLiteral("MarksRule"), kMarksLeft, 0, kHeight));
-    Control marks = label(QLatin1String(descriptor_.marksCaption), kMarksLeft, 1, kMarksWidth, Align::Centre,
-                          kCaptionPoints);
-    marks.text = QString::fromUtf8(kMarksCaption.russian);
+    addColumnCaptions(band, kHeight);
+    const qreal marksLeft = descriptor_.marksLeft;
+    band.add(rule(Control::Kind::VLine, QStringLiteral("MarksRule"), marksLeft, 0, kHeight));
+    Control marks = label(QLatin1String(descriptor_.marksCaption), marksLeft, 1, descriptor_.bandWidth - marksLeft,
+                          Align::Centre, font);
+    marks.text = inLanguage(kMarksCaption, UiLanguage::Russian);
     band.add(marks);
     band.beforePrint = [this](Band &header) {
         printColumnHeader(header);
@@ -268,123 +464,359 @@ void FlowBodyForm::addColumnHeader()
     };
 }
 
+// A caption over each column and its unit under it; under a volume caption, the
+// volume columns carry their sub-captions below a rule.
+void FlowBodyForm::addColumnCaptions(Band &band, qreal height)
+{
+    constexpr qreal kSecondLine = 5.5;
+    const report::FontSpec font = fontOf(QLatin1String(descriptor_.captionFace), kCaptionPoints);
+    const char *group = nullptr;
+    qreal groupLeft = 0;
+    const auto closeGroup = [&](qreal right) {
+        if (!group)
+            return;
+        band.add(label(QLatin1String(group), groupLeft, 1, right - groupLeft, Align::Centre, font));
+        band.add(rule(Control::Kind::HLine, QLatin1String(group) + QStringLiteral("Rule"), groupLeft, kSecondLine,
+                      right - groupLeft));
+        group = nullptr;
+    };
+    for (const FlowColumn &column : columns_) {
+        const bool continuesGroup = group && column.volumeCaption && qstrcmp(group, column.volumeCaption) == 0;
+        if (!continuesGroup)
+            closeGroup(column.left);
+        if (column.volumeCaption && !group) {
+            group = column.volumeCaption;
+            groupLeft = column.left;
+        }
+        const qreal ruleTop = continuesGroup ? kSecondLine : 0;
+        band.add(rule(Control::Kind::VLine, QString::fromLatin1(column.caption) + QStringLiteral("Rule"), column.left,
+                      ruleTop, height - ruleTop));
+        band.add(label(QLatin1String(column.caption), column.left, column.volumeCaption ? kSecondLine + 0.5 : 1,
+                       column.width, Align::Centre, font));
+        if (column.unit)
+            band.add(label(QLatin1String(column.unit), column.left, kSecondLine, column.width, Align::Centre, font));
+    }
+    closeGroup(descriptor_.marksLeft);
+}
+
+// The day group on Stroka: its header starts the day's sums and prints nothing.
+void FlowBodyForm::addDayGroup()
+{
+    Band &band = form_.add(BandKind::GroupHeader, QStringLiteral("QRGroup1"), 0);
+    band.groupField = QStringLiteral("Stroka");
+    if (descriptor_.daySubtotals)
+        band.footer = kDayFooterBand;
+    band.beforePrint = [this](Band &) {
+        std::fill(daySums_.begin(), daySums_.end(), 0.0);
+        return true;
+    };
+}
+
 void FlowBodyForm::addDetail()
 {
-    const qreal points = descriptor_.fontPoints;
-    Band &band = form_.add(BandKind::Detail, QStringLiteral("QRBand3"), 5);
-    band.add(dataCell(QStringLiteral("Dat1"), QStringLiteral("Dat"), kDateLeft, kDateWidth, Align::Centre, points));
-    const auto firstFive = [](Control &, QString &text) { text.truncate(5); };
-    band.add(dataCell(QStringLiteral("Tim1"), QStringLiteral("Dat"), kTimeLeft, 9.5, Align::Right, points)).onPrint =
-        firstFive;
-    Control dash = label(QStringLiteral("TimDash"), kTimeLeft + 9.5, 0.5, 3, Align::Centre, points);
-    dash.text = QStringLiteral("-");
-    band.add(dash);
-    band.add(dataCell(QStringLiteral("Tim2"), QStringLiteral("DatE"), kTimeLeft + 12.5, 9.5, Align::Left, points))
-        .onPrint = firstFive;
-    for (const FlowColumn &column : descriptor_.columns) {
+    const report::FontSpec font = fontOf(kBaseFace, descriptor_.fontPoints);
+    const report::FontSpec flagFont = fontOf(QLatin1String(descriptor_.captionFace), descriptor_.fontPoints);
+    Band &band = form_.add(BandKind::Detail, kDetailBand, 5);
+    band.add(dataCell(QStringLiteral("Dat1"), QStringLiteral("Dat"), kDateLeft, 0.5, kDateWidth, Align::Centre, font));
+    if (descriptor_.times != FlowTimes::None)
+        addTimeCells(band, font);
+    for (const FlowColumn &column : columns_) {
         const bool flagged = column.flag != nullptr;
-        Control &value = band.add(dataCell(QLatin1String(column.field), QLatin1String(column.field), column.left,
-                                       column.width - (flagged ? kFlagWidth + 1 : 2), Align::Right, points));
+        const qreal width = column.width - (flagged ? kFlagWidth + 1 : 2);
+        Control &value = band.add(dataCell(QLatin1String(column.field), QLatin1String(column.field), column.left, 0.5,
+                                           width, Align::Right, font));
         if (column.mask)
             value.mask = QLatin1String(column.mask);
+        if (column.boardField)
+            band.add(dataCell(QLatin1String(column.boardField), QLatin1String(column.boardField), column.left, 0.5,
+                              width, Align::Right, font))
+                .mask = value.mask;
         if (flagged)
-            band.add(dataCell(QLatin1String(column.flag), QLatin1String(column.flag), column.left + column.width - kFlagWidth,
-                          kFlagWidth, Align::Left, points));
+            band.add(dataCell(QLatin1String(column.flag), QLatin1String(column.flag),
+                              column.left + column.width - kFlagWidth, 0.5, kFlagWidth, Align::Left, flagFont));
     }
-    band.add(dataCell(QStringLiteral("Av"), QStringLiteral("Av"), kMarksLeft + 2, 4, Align::Centre, points));
-    band.add(dataCell(QStringLiteral("Vm"), QStringLiteral("Vm"), kMarksLeft + 9, 4, Align::Centre, points));
+    const qreal marksLeft = descriptor_.marksLeft;
+    const qreal markWidth = (descriptor_.bandWidth - marksLeft) / 2;
+    band.add(dataCell(QStringLiteral("Av"), QStringLiteral("Av"), marksLeft, 0.5, markWidth, Align::Centre, font));
+    band.add(dataCell(QStringLiteral("Vm"), QStringLiteral("Vm"), marksLeft + markWidth, 0.5, markWidth, Align::Centre,
+                      font));
     band.beforePrint = [this](Band &detail) {
         printDetail(detail);
+        return true;
+    };
+    if (descriptor_.summary && descriptor_.daySubtotals)
+        band.afterPrint = [this](Band &, bool) { addRowToDaySums(); };
+}
+
+void FlowBodyForm::addTimeCells(Band &band, const report::FontSpec &font)
+{
+    const auto firstFive = [](Control &, QString &text) { text.truncate(5); };
+    band.add(
+            dataCell(QStringLiteral("Tim1"), QStringLiteral("Dat"), kTimeLeft, 0.5, kTimeCellWidth, Align::Right, font))
+        .onPrint = firstFive;
+    Control dash = label(QStringLiteral("TimDash"), kTimeLeft + kTimeCellWidth, 0.5, kDashWidth, Align::Centre, font);
+    dash.text = QStringLiteral("-");
+    band.add(dash);
+    band.add(dataCell(QStringLiteral("Tim2"), QStringLiteral("DatE"), kTimeLeft + kTimeCellWidth + kDashWidth, 0.5,
+                      kTimeCellWidth, Align::Left, font))
+        .onPrint = firstFive;
+}
+
+// The day's subtotal: the standard volume or mass, and the working volume of meter runs.
+void FlowBodyForm::addDayFooter()
+{
+    const report::FontSpec font = fontOf(kBaseFace, descriptor_.fontPoints);
+    const qreal width = descriptor_.bandWidth;
+    Band &band = form_.add(BandKind::GroupFooter, kDayFooterBand, 7);
+    band.add(rule(Control::Kind::HLine, QStringLiteral("DayRuleTop"), 0, 0.5, width));
+    band.add(label(kDayTotalCaptionName, kDateLeft, 1.5, kTimeLeft + kTimeWidth, Align::Left, font));
+    for (const FlowColumn &column : columns_) {
+        if (column.quantity == Q::WorkingVolume)
+            band.add(label(kDayWorkTotal, column.left, 1.5, column.width - (column.flag ? kFlagWidth + 1 : 2),
+                           Align::Right, font));
+        if (column.quantity == Q::StandardVolume || column.quantity == Q::Mass) {
+            band.add(label(kDayTotal, column.left, 1.5, column.width - 2, Align::Right, font));
+            if (descriptor_.total == FlowTotal::ViewTotal)
+                band.add(label(kDayTotalUnit, column.left + column.width, 2, 0, Align::Left,
+                               fontOf(kBaseFace, kCaptionPoints)));
+        }
+    }
+    band.add(rule(Control::Kind::HLine, QStringLiteral("DayRuleBottom"), 0, 6.5, width));
+    band.beforePrint = [this](Band &footer) {
+        printDayFooter(footer);
         return true;
     };
 }
 
 void FlowBodyForm::addSummary()
 {
-    const FlowColumn &volume = descriptor_.columns.front();
-    Band &band = form_.add(BandKind::Summary, QStringLiteral("QRBand4"), 8);
-    band.add(rule(Control::Kind::HLine, QStringLiteral("SumRule"), 0, 0.5, kBandWidth));
-    band.add(label(kTotalCaptionName, kDateLeft, 1.5, kTimeLeft + kTimeWidth, Align::Left, descriptor_.fontPoints));
-    band.add(label(kTotal, volume.left, 1.5, volume.width - 2, Align::Right, descriptor_.fontPoints));
-    band.add(label(kTotalUnit, volume.left + volume.width, 1.5, 0, Align::Left, kCaptionPoints));
+    const report::FontSpec font = fontOf(kBaseFace, descriptor_.fontPoints);
+    Band &band = form_.add(BandKind::Summary, kSummaryBand, 8);
+    band.add(rule(Control::Kind::HLine, QStringLiteral("SumRule"), 0, 0.5, descriptor_.bandWidth));
+    band.add(label(kTotalCaptionName, kDateLeft, 1.5, kTimeLeft + kTimeWidth, Align::Left, font));
+    if (const FlowColumn *total = totalColumn()) {
+        band.add(label(kTotal, total->left, 1.5, total->width - 2, Align::Right, font));
+        if (descriptor_.totalUnit)
+            band.add(label(QLatin1String(descriptor_.totalUnit), total->left + total->width, 2, 0, Align::Left,
+                           fontOf(kBaseFace, kCaptionPoints)));
+    }
+    for (const FlowColumn &column : columns_) {
+        if (!column.sum)
+            continue;
+        Control sum = label(QLatin1String(column.sum), column.left, 1.5,
+                            column.width - (column.flag ? kFlagWidth + 1 : 2), Align::Right, font);
+        sum.kind = Control::Kind::Sum;
+        sum.field = QLatin1String(column.field);
+        band.add(sum);
+    }
     band.beforePrint = [this](Band &summary) {
-        summary.control(kTotal).text = format::asprintf("%10.3f", state_.reports.ReportVolTotal);
+        printSummary(summary);
         return true;
     };
 }
 
 void FlowBodyForm::addPageFooter()
 {
-    Band &band = form_.add(BandKind::PageFooter, QStringLiteral("QRBand6"), 6);
-    band.add(rule(Control::Kind::HLine, QStringLiteral("FootRule"), 0, 0.5, kBandWidth));
-    Control &page = band.add(label(QLatin1String(descriptor_.footerPageWord), 150, 1.5, 30, Align::Right,
-                                   kPageTextPoints));
+    const qreal width = descriptor_.bandWidth;
+    Band &band = form_.add(BandKind::PageFooter, QStringLiteral("PageFooter"), 6);
+    band.add(rule(Control::Kind::HLine, QStringLiteral("FootRule"), 0, 0.5, width));
+    Control &page = band.add(label(QLatin1String(descriptor_.footerPageWord), width - 30, 1.5, 30, Align::Right,
+                                   fontOf(kBaseFace, kPageTextPoints)));
     page.kind = Control::Kind::PageNumber;
     band.beforePrint = [this](Band &footer) {
-        footer.control(QLatin1String(descriptor_.footerPageWord)).text = textOf(kPageWord, state_.Language) + u' ';
+        footer.control(QLatin1String(descriptor_.footerPageWord)).text = inLanguage(kPageWord, state_.Language) + u' ';
         return true;
     };
+}
+
+// The column that the view's total stands under; none for the engine's sums.
+const FlowColumn *FlowBodyForm::totalColumn() const
+{
+    if (descriptor_.total != FlowTotal::ViewTotal)
+        return nullptr;
+    for (const FlowColumn &column : columns_)
+        if (column.quantity == Q::StandardVolume || column.quantity == Q::Mass)
+            return &column;
+    return nullptr;
 }
 
 bool FlowBodyForm::printTitle(Band &band)
 {
     const bool empty = !form_.rows || !form_.rows->first();
-    for (const char *name : {"QRBand2", "QRBand3", "QRBand4"})
-        form_.band(QLatin1String(name)).enabled = !empty;
+    for (Band &other : form_.bands)
+        if (other.kind != BandKind::PageHeader && other.kind != BandKind::PageFooter && &other != &band)
+            other.enabled = !empty;
     band.control(QStringLiteral("Rezult")).text =
-        empty ? state_.texts.TxtNoData : textOf(titleOf(state_.view.CurDataKind), state_.Language);
+        empty ? state_.texts.TxtNoData : inLanguage(titleOf(state_.view.CurDataKind), state_.Language);
     return true;
 }
 
-// Daily data summed within the day has no times of its own.
-static bool summedDaily(const ViewerState &state)
+bool FlowBodyForm::timesShown() const
 {
-    return state.view.CurDataKind == 'd' && state.settings.marks.SummSutki;
+    const bool daily = state_.view.CurDataKind == 'd';
+    const bool summed = state_.settings.marks.SummSutki;
+    const int version = state_.context.DataVersion;
+    const FamilyCode family = state_.context.DeviceFamily;
+    switch (descriptor_.times) {
+    case FlowTimes::Volume:
+        return !daily ||
+               !(summed || version >= 37 || family == FamilyCode::TarvenixCalc || family == FamilyCode::Cosvari);
+    case FlowTimes::Mass:
+        return !daily || !(summed || version >= 37);
+    case FlowTimes::NotDaily:
+        return !daily;
+    case FlowTimes::Always:
+        return true;
+    case FlowTimes::None:
+        break;
+    }
+    return false;
 }
 
-bool FlowBodyForm::hidesTimes() const
+bool FlowBodyForm::userColumnNamesOn() const
 {
-    if (state_.view.CurDataKind != 'd')
-        return false;
-    const FamilyCode family = state_.context.DeviceFamily;
-    return state_.settings.marks.SummSutki || state_.context.DataVersion >= 37 || family == FamilyCode::TarvenixCalc ||
-           family == FamilyCode::Cosvari;
+    return descriptor_.userColumnNames && state_.settings.ICsOption;
+}
+
+QString FlowBodyForm::captionOf(const FlowColumn &column, const QString &prefix) const
+{
+    const UiLanguage language = state_.Language;
+    if (column.captionText)
+        return inLanguage(*column.captionText, language);
+    switch (column.quantity) {
+    case Q::StandardVolume:
+        return prefix + state_.context.QuantityWord + state_.texts.TxtStdCond;
+    case Q::Mass:
+        return prefix + state_.context.QuantityWord;
+    case Q::MassFlowRate:
+        return inLanguage(kMassFlowCaption, language);
+    case Q::DiffPressure:
+        return inLanguage(kDiffPressureCaption, language);
+    case Q::Pressure:
+        return inLanguage(kPressureCaption, language);
+    case Q::Temperature:
+        return inLanguage(kTemperatureCaption, language);
+    case Q::Density:
+        return inLanguage(kDensityCaption, language);
+    case Q::CalorificValue:
+        return inLanguage(kCalorificCaption, language);
+    case Q::CounterReading:
+        return inLanguage(kCounterCaption, language);
+    case Q::WorkingVolume:
+    case Q::ReverseStandardVolume:
+    case Q::ReverseWorkingVolume:
+        break;
+    }
+    return {};
+}
+
+QString FlowBodyForm::unitOf(const FlowColumn &column) const
+{
+    const PipeContext &context = state_.context;
+    switch (column.quantity) {
+    case Q::DiffPressure:
+    case Q::MassFlowRate:
+        return context.DpUnitText;
+    case Q::Pressure:
+        return context.PressureUnitText;
+    case Q::Temperature:
+        return context.TempUnitText;
+    case Q::Density:
+        return state_.texts.TxtKgM3;
+    case Q::CalorificValue:
+        return state_.texts.TxtHeatMJ;
+    case Q::CounterReading:
+        return inLanguage(kCounterUnit, state_.Language);
+    default:
+        return context.VolumeUnitText;
+    }
 }
 
 void FlowBodyForm::printColumnHeader(Band &band)
 {
-    const UiLanguage language = state_.Language;
     const LangTexts &texts = state_.texts;
     const PipeContext &context = state_.context;
     band.control(QLatin1String(descriptor_.dateCaption)).text = texts.TxtDate;
-    band.control(kTimeCaption).text = texts.TxtTimeCol;
-    const bool timeShown = !summedDaily(state_);
-    band.control(kTimeCaption).visible = timeShown;
-    band.control(kTimeRule).visible = timeShown;
+    if (descriptor_.times != FlowTimes::None) {
+        // Plain bodies have no time caption on daily data summed within the day.
+        const bool timeShown =
+            descriptor_.summary || !(state_.view.CurDataKind == 'd' && state_.settings.marks.SummSutki);
+        band.control(kTimeCaption).text = texts.TxtTimeCol;
+        band.control(kTimeCaption).visible = timeShown;
+        band.control(kTimeRule).visible = timeShown;
+    }
 
     // Each report takes the prefix from its own data kind.
     const int version = context.DataVersion;
-    const QString prefix = state_.view.CurDataKind == 'd' && version >= 38 && version <= 44 ? texts.TxtAccFree
-                                                                                            : context.VolumeKindPrefix;
-    if (descriptor_.userColumnNames && state_.settings.ICsOption) {
+    const QString prefix =
+        state_.view.CurDataKind == 'd' && version >= 38 && version <= 44 ? texts.TxtAccFree : context.VolumeKindPrefix;
+    if (userColumnNamesOn()) {
         applyUserColumnNames(band);
         return;
     }
-    Band &summary = form_.band(QStringLiteral("QRBand4"));
-    for (const FlowColumn &column : descriptor_.columns) {
+    for (const FlowColumn &column : columns_) {
         Control &caption = band.control(QLatin1String(column.caption));
-        const FormText *text = captionOf(column.quantity);
-        caption.text = text ? textOf(*text, language) : prefix + context.QuantityWord + texts.TxtStdCond;
         caption.visible = true;
-        Control &unit = band.control(QLatin1String(column.unit));
-        unit.text = unitOf(column.quantity, context);
-        unit.visible = true;
+        if (!column.volumeCaption)
+            caption.text = captionOf(column, prefix);
+        if (column.unit) {
+            Control &unit = band.control(QLatin1String(column.unit));
+            unit.text = unitOf(column);
+            unit.visible = true;
+        }
     }
-    band.control(QLatin1String(descriptor_.marksCaption)).text = textOf(kMarksCaption, language);
-    for (const QString &name : {kTotal, kTotalUnit, kTotalCaptionName})
-        summary.control(name).visible = true;
-    summary.control(kTotalCaptionName).text = textOf(kTotalCaption, language);
-    summary.control(kTotalUnit).text = context.VolumeUnitText;
+    printVolumeCaptions(band, prefix);
+    band.control(QLatin1String(descriptor_.marksCaption)).text = inLanguage(kMarksCaption, state_.Language);
+    form_.control(kTotalCaptionName).text = inLanguage(kTotalCaption, state_.Language);
+    if (descriptor_.summary && descriptor_.daySubtotals)
+        form_.control(kDayTotalCaptionName).text = inLanguage(kDayTotalCaption, state_.Language);
+    showTotals(true);
+}
+
+// The captions over the volume pairs: the quantity and unit over the working and
+// standard conditions, mass over volume when the run may carry either, or the
+// direction of the pair.
+void FlowBodyForm::printVolumeCaptions(Band &band, const QString &prefix)
+{
+    const LangTexts &texts = state_.texts;
+    const PipeContext &context = state_.context;
+    const bool massOrVolume = context.DensityInput == 2 || (descriptor_.condensateMassCaption && context.Condensate);
+    const QString quantity = context.Condensate ? texts.TxtMass : texts.TxtVolume;
+    const QString ofUnit = QStringLiteral(", ") + context.VolumeUnitText;
+    for (const FlowColumn &column : columns_) {
+        if (!column.volumeCaption)
+            continue;
+        const bool reverse = column.quantity == Q::ReverseStandardVolume || column.quantity == Q::ReverseWorkingVolume;
+        const bool mass = massOrVolume && !reverse;
+        QString caption;
+        if (mass)
+            caption = prefix + texts.TxtMass + QString(14, u' ') + texts.TxtVolume;
+        else if (descriptor_.directReverse)
+            caption = (reverse ? texts.TxtReverse : texts.TxtDirect) + u' ' + quantity + ofUnit;
+        else
+            caption = prefix + quantity + ofUnit;
+        band.control(QLatin1String(column.volumeCaption)).text = caption;
+        const bool working = isWorking(column.quantity);
+        band.control(QLatin1String(column.caption)).text = mass ? (working ? QStringLiteral("m3") : QStringLiteral("t"))
+                                                                : (working ? texts.TxtWorkCond : texts.TxtStdCond);
+    }
+}
+
+void FlowBodyForm::showTotals(bool shown)
+{
+    if (descriptor_.total != FlowTotal::ViewTotal)
+        return;
+    const QString unit = state_.context.VolumeUnitText;
+    for (const QString &name : {kTotal, kTotalCaptionName})
+        form_.control(name).visible = shown;
+    if (descriptor_.totalUnit) {
+        Control &totalUnit = form_.control(QLatin1String(descriptor_.totalUnit));
+        totalUnit.visible = shown;
+        totalUnit.text = unit;
+    }
+    if (descriptor_.summary && descriptor_.daySubtotals)
+        for (const QString &name : {kDayTotal, kDayTotalUnit, kDayTotalCaptionName})
+            form_.control(name).visible = shown;
 }
 
 void FlowBodyForm::applyUserColumnNames(Band &band)
@@ -393,33 +825,98 @@ void FlowBodyForm::applyUserColumnNames(Band &band)
     const tarvenix::Tarvenix ini(dir.isEmpty() ? tarvenix::locate()
                                                : QDir(dir).filePath(QLatin1String(tarvenix::kFileName)));
     const bool volumeShown = state_.reports.ColNamesVolume;
-    for (const FlowColumn &column : descriptor_.columns) {
+    for (const FlowColumn &column : columns_) {
         Control &caption = band.control(QLatin1String(column.caption));
         caption.text = ini.read(userCaptionKey(column.quantity));
-        caption.visible = column.quantity != FlowQuantity::StandardVolume || volumeShown;
-        band.control(QLatin1String(column.unit)).visible = false;
+        caption.visible = column.quantity != Q::StandardVolume || volumeShown;
+        if (column.unit)
+            band.control(QLatin1String(column.unit)).visible = false;
     }
-    Band &summary = form_.band(QStringLiteral("QRBand4"));
-    for (const QString &name : {kTotal, kTotalUnit, kTotalCaptionName})
-        summary.control(name).visible = false;
+    showTotals(false);
+}
+
+QString FlowBodyForm::maskOf(const FlowColumn &column, bool sum) const
+{
+    const bool inM3 = state_.settings.ShowInM3;
+    const QString &digits = state_.context.MeterDigitsText;
+    switch (column.quantity) {
+    case Q::StandardVolume:
+    case Q::Mass:
+    // The reverse pair takes the masks the other way round from the direct one.
+    case Q::ReverseWorkingVolume:
+        return standardVolumeMask(inM3);
+    case Q::WorkingVolume:
+    case Q::ReverseStandardVolume:
+        return sum && !descriptor_.workingSumAsRows ? workingVolumeSumMask(inM3, digits)
+                                                    : workingVolumeMask(inM3, digits);
+    default:
+        return QLatin1String(column.mask);
+    }
 }
 
 void FlowBodyForm::printDetail(Band &band)
 {
+    if (descriptor_.detailFontFromDialog) {
+        const int points = state_.FontDialogPoints;
+        for (Control &control : band.controls)
+            control.font.points = points;
+        band.height = forms::millimetres(points + 6);
+    }
     band.control(QStringLiteral("Dat1")).mask = format::shortDateFormat();
-    for (const char *name : {"Tim1", "Tim2"})
-        band.control(QLatin1String(name)).mask = format::longTimeFormat();
-    const FlowColumn &volume = descriptor_.columns.front();
-    Control &volumeCell = band.control(QLatin1String(volume.field));
-    if (descriptor_.userColumnNames && state_.settings.ICsOption) {
-        volumeCell.visible = state_.reports.ColNamesVolume;
+    if (descriptor_.times != FlowTimes::None)
+        for (const char *name : {"Tim1", "Tim2"})
+            band.control(QLatin1String(name)).mask = format::longTimeFormat();
+    if (userColumnNamesOn()) {
+        band.control(QLatin1String(columns_.front().field)).visible = state_.reports.ColNamesVolume;
         return;
     }
-    volumeCell.visible = true;
-    volumeCell.mask = standardVolumeMask(state_.settings.ShowInM3);
-    const bool timesShown = !hidesTimes();
-    for (const char *name : {"Tim1", "TimDash", "Tim2"})
-        band.control(QLatin1String(name)).visible = timesShown;
+    const int board = state_.context.BoardModel;
+    const bool boardReading = board >= 26 && board <= 29;
+    for (const FlowColumn &column : columns_) {
+        Control &cell = band.control(QLatin1String(column.field));
+        cell.visible = !column.boardField || !boardReading;
+        cell.mask = maskOf(column, false);
+        if (column.boardField)
+            band.control(QLatin1String(column.boardField)).visible = boardReading;
+    }
+    if (descriptor_.times != FlowTimes::None) {
+        const bool shown = timesShown();
+        for (const char *name : {"Tim1", "TimDash", "Tim2"})
+            band.control(QLatin1String(name)).visible = shown;
+    }
+}
+
+// Every row of the day counts; an empty value adds nothing.
+void FlowBodyForm::addRowToDaySums()
+{
+    const report::Row names{form_.rows->fieldNames(), {}};
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (const int index = names.column(QLatin1String(columns_[i].field)); index >= 0)
+            daySums_[i] += form_.rows->value(index).toDouble();
+}
+
+void FlowBodyForm::printDayFooter(Band &band)
+{
+    const char *format =
+        descriptor_.subtotalFormat ? descriptor_.subtotalFormat : (state_.settings.ShowInM3 ? "%10.1f" : "%10.4f");
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const Q quantity = columns_[i].quantity;
+        if (quantity == Q::WorkingVolume)
+            band.control(kDayWorkTotal).text = format::asprintf(format, daySums_[i]);
+        else if (quantity == Q::StandardVolume || quantity == Q::Mass)
+            band.control(kDayTotal).text = format::asprintf(format, daySums_[i]);
+    }
+    if (descriptor_.total == FlowTotal::ViewTotal)
+        band.control(kDayTotalUnit).text = state_.context.VolumeUnitText;
+}
+
+void FlowBodyForm::printSummary(Band &band)
+{
+    if (totalColumn())
+        band.control(kTotal).text = format::asprintf(descriptor_.totalFormat, state_.reports.ReportVolTotal);
+    for (const FlowColumn &column : columns_)
+        if (column.sum)
+            band.control(QLatin1String(column.sum)).mask = maskOf(column, true);
 }
 
 } // namespace qm::viewer

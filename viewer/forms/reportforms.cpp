@@ -1,6 +1,9 @@
 #include "viewer/forms/reportforms.h"
 
+#include "viewer/forms/chromchoice.h"
 #include "viewer/forms/flowbody.h"
+#include "viewer/forms/reportfooters.h"
+#include "viewer/forms/reportheaders.h"
 
 #include <QWidget>
 
@@ -8,17 +11,36 @@ namespace qm::viewer {
 
 namespace {
 
-// Each report form joins this list as it is built.
-const std::vector<ReportFormEntry> kReportForms{
-    {"TQR", [](QWidget *owner, ViewerState &state) { return new FlowBodyForm(orificeFlowBody(), state, owner); }},
-};
+// The flow bodies, then the headers, footers and the chromatograph choices.
+std::vector<ReportFormEntry> makeReportForms()
+{
+    std::vector<ReportFormEntry> entries;
+    for (const FlowBodyDescriptor &body : flowBodies())
+        entries.push_back(
+            {body.name, [&body](QWidget *owner, ViewerState &state) { return new FlowBodyForm(body, state, owner); }});
+    const ReportFormEntry others[] = {
+        {"THsh", [](QWidget *owner, ViewerState &state) { return new ShortHeaderForm(state, owner); }},
+        {"THeadF", [](QWidget *owner, ViewerState &state) { return new CommercialHeaderForm(state, owner); }},
+        {"THeadTV", [](QWidget *owner, ViewerState &state) { return new TarvenixHeaderForm(state, owner); }},
+        {"TFooter", [](QWidget *owner, ViewerState &state) { return new ReportFooterForm(state, owner); }},
+        {"TFooterUzel", [](QWidget *owner, ViewerState &state) { return new NodeFooterForm(state, owner); }},
+        {"TTypeRep23", [](QWidget *owner, ViewerState &state) { return new ChromReportChoiceDialog(state, owner); }},
+        {"TTypeData23", [](QWidget *owner, ViewerState &state) { return new ChromDataChoiceDialog(state, owner); }},
+    };
+    entries.insert(entries.end(), std::begin(others), std::end(others));
+    return entries;
+}
 
 } // namespace
 
-std::span<const ReportFormEntry> reportForms() { return kReportForms; }
+std::span<const ReportFormEntry> reportForms()
+{
+    static const std::vector<ReportFormEntry> forms = makeReportForms();
+    return forms;
+}
 
-std::vector<QWidget *> createReportForms(std::span<const ReportFormEntry> entries, QWidget *owner,
-                                         ViewerState &state, const std::function<void(int made)> &progress)
+std::vector<QWidget *> createReportForms(std::span<const ReportFormEntry> entries, QWidget *owner, ViewerState &state,
+                                         const std::function<void(int made)> &progress)
 {
     std::vector<QWidget *> forms;
     for (const ReportFormEntry &entry : entries) {

@@ -24,7 +24,7 @@ struct ReportFormEntry {
 std::span<const ReportFormEntry> reportForms();
 
 // Makes every form of `entries`; `progress` hears how many are made, after each.
-std::vector<QWidget *> createReportForms(std::span<const ReportFormEntry> entries, QWidget *owner,
-                                         ViewerState &state, const std::function<void(int made)> &progress);
+std::vector<QWidget *> createReportForms(std::span<const ReportFormEntry> entries, QWidget *owner, ViewerState &state,
+                                         const std::function<void(int made)> &progress);
 
 } // namespace qm::viewer

@@ -15,6 +15,9 @@
 #include "viewer/core/requestfile.h"
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/texts.h"
+#include "viewer/mainwindow/viewdisplay.h"
+#include "viewer/core/messageboxfeedback.h"
+#include "viewer/core/arcsearch.h"
 #include "viewer/reports/nitident.h"
 
 #include <QAction>
@@ -81,6 +84,7 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     buildControls();
     buildTreeEditor();
     buildViewSelection();
+    buildListViews();
 
     // A run that ended without closing leaves its graph table behind.
     removePrivateGraphTable(databases_.work);

@@ -41,6 +41,12 @@ namespace qm::viewer {
 
 class DesktopOpener;
 class EditorTree;
+class Feedback;
+class MonthArchiveSearch;
+class TableSearch;
+class ViewDisplay;
+struct ViewServices;
+class WorkTables;
 class PipeIdentifier;
 class RangeDialogs;
 class TDiapazon;
@@ -79,6 +85,9 @@ class TTarvenix : public QMainWindow {
     ViewRunner &viewRunner() { return *runner_; }
     // Busy while a report is built or the archiver is waited for.
     ViewerBusy &busy() { return busy_; }
+    // The list views' services and the window's part of their runs.
+    ViewServices &viewServices() { return *viewServices_; }
+    const ViewDisplay &viewDisplay() const { return *viewDisplay_; }
 
     // Menu and control captions from the caption table "Languag" of the Types database.
     void Lang();
@@ -135,6 +144,7 @@ class TTarvenix : public QMainWindow {
     void autoReportRequested(std::uint32_t wParam, std::uint32_t lParam);
     void buildTreeEditor();
     void buildViewSelection();
+    void buildListViews();
     void restoreNodeImages();
     void connectViewItems();
     void applyMenuRules();
@@ -182,6 +192,13 @@ class TTarvenix : public QMainWindow {
     TKoef_Dlg *Koef_Dlg = nullptr;
     TDiapazon *Diapazon = nullptr;
     std::unique_ptr<RangeDialogs> periodDialogs_;
+    // The list views (listviews.cpp).
+    std::unique_ptr<Feedback> feedback_;
+    std::unique_ptr<MonthArchiveSearch> archives_;
+    std::unique_ptr<TableSearch> tableSearch_;
+    std::unique_ptr<WorkTables> workTables_;
+    std::unique_ptr<ViewDisplay> viewDisplay_;
+    std::unique_ptr<ViewServices> viewServices_;
 };
 
 } // namespace qm::viewer

@@ -3,6 +3,8 @@
 #include "platform/ui/reportlist.h"
 #include "testsupport/application.h"
 
+#include <QHeaderView>
+
 #include <gtest/gtest.h>
 
 namespace qm::ui {
@@ -39,6 +41,37 @@ TEST(ReportList, WholeRowsAreSelectedAndNothingIsEditable)
     EXPECT_EQ(one.selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(one.selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(one.editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST(ReportList, FittedColumnsTakeTheWidthOfTheirCellsOrOfTheirCaption)
+{
+    test::application();
+    ReportList list;
+    const QString longCaption = QStringLiteral("A caption much wider than its cells");
+    const QString longCell = QStringLiteral("a cell much wider than its caption, 12345.678");
+    list.insertCaptionedColumn(0, ReportList::kFitContents, QStringLiteral("Q"));
+    list.insertCaptionedColumn(1, ReportList::kFitCaption, longCaption);
+    list.insertCaptionedColumn(2, 70, QStringLiteral("fixed"));
+    const int captionWidth = list.columnWidth(1);
+    EXPECT_GT(captionWidth, list.horizontalHeader()->fontMetrics().horizontalAdvance(longCaption) - 1)
+        << "sized to the caption as soon as it is inserted";
+
+    for (int row = 0; row < 2; ++row) {
+        list.appendRow();
+        for (int column = 0; column < 3; ++column)
+            list.setCell(row, column, row == 1 ? longCell : QStringLiteral("1"));
+    }
+    list.fitColumnWidths();
+    const int cellWidth = list.fontMetrics().horizontalAdvance(longCell);
+    EXPECT_GE(list.columnWidth(0), cellWidth) << "the widest cell fits";
+    EXPECT_LT(list.columnWidth(0), cellWidth + 40);
+    EXPECT_EQ(list.columnWidth(1), captionWidth) << "cells do not widen a column sized to its caption";
+    EXPECT_EQ(list.columnWidth(2), 70);
+
+    list.insertCaptionedColumn(0, 50, QStringLiteral("new first"));
+    list.fitColumnWidths();
+    EXPECT_GE(list.columnWidth(1), cellWidth) << "the fit mode moves with its column";
+    EXPECT_EQ(list.columnWidth(0), 50);
 }
 
 } // namespace

@@ -10,38 +10,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace qm::viewer::test {
 namespace {
 
 const QString kRestored = QString::fromUtf16(text::kRestoredFromReserve);
 const QString kNotRestored = QString::fromUtf16(text::kNotRestoredFromReserve);
-
-// Holds a write transaction open on a table file from another process, the sqlite3
-// program, until it is destroyed.
-class WriterElsewhere {
-  public:
-    explicit WriterElsewhere(const QString &file)
-    {
-        sqlite_.start(QStringLiteral("sqlite3"), {file});
-        EXPECT_TRUE(sqlite_.waitForStarted());
-        sqlite_.write("BEGIN IMMEDIATE;\nSELECT 'held';\n");
-        while (!sqlite_.readAllStandardOutput().contains("held") && sqlite_.waitForReadyRead(10000)) {
-        }
-    }
-    ~WriterElsewhere()
-    {
-        sqlite_.write("ROLLBACK;\n.quit\n");
-        sqlite_.closeWriteChannel();
-        sqlite_.waitForFinished();
-    }
-    WriterElsewhere(const WriterElsewhere &) = delete;
-    WriterElsewhere &operator=(const WriterElsewhere &) = delete;
-
-  private:
-    QProcess sqlite_;
-};
 
 constexpr auto kindOf = qm::test::errorKindOf<tables::Error>;
 

@@ -58,6 +58,23 @@ void archiveMonth(const tables::Database &live, const QString &table, QDate mont
     tables::Query(live, QStringLiteral("DELETE FROM {%1} WHERE Dat >= ? AND Dat < ?").arg(table), bounds).exec();
 }
 
+WriterElsewhere::WriterElsewhere(const QString &file, Lock lock)
+{
+    sqlite_.start(QStringLiteral("sqlite3"), {file});
+    EXPECT_TRUE(sqlite_.waitForStarted());
+    sqlite_.write(lock == Lock::Write ? "BEGIN IMMEDIATE;\n" : "PRAGMA locking_mode = EXCLUSIVE;\nBEGIN EXCLUSIVE;\n");
+    sqlite_.write("SELECT 'held';\n");
+    while (!sqlite_.readAllStandardOutput().contains("held") && sqlite_.waitForReadyRead(10000)) {
+    }
+}
+
+WriterElsewhere::~WriterElsewhere()
+{
+    sqlite_.write("ROLLBACK;\n.quit\n");
+    sqlite_.closeWriteChannel();
+    sqlite_.waitForFinished();
+}
+
 QList<QVariant> column(tables::Query &rows, const char *name)
 {
     QList<QVariant> values;

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QProcess>
 #include <QStringList>
 
 #include <vector>
@@ -36,6 +37,21 @@ MonthArchives monthArchivesOf(const QString &home);
 // Moves the rows of the month of `month` from the live table into its month archive
 // in `archiveFolder`, as the monthly archiving does.
 void archiveMonth(const tables::Database &live, const QString &table, QDate month, const QString &archiveFolder);
+
+// Holds a transaction open on a table file from another process, the sqlite3
+// program, until it is destroyed: a write transaction (others may still read) or an
+// exclusive one (nobody else reads either).
+class WriterElsewhere {
+  public:
+    enum class Lock { Write, Exclusive };
+    explicit WriterElsewhere(const QString &file, Lock lock = Lock::Write);
+    ~WriterElsewhere();
+    WriterElsewhere(const WriterElsewhere &) = delete;
+    WriterElsewhere &operator=(const WriterElsewhere &) = delete;
+
+  private:
+    QProcess sqlite_;
+};
 
 // The values of a column, row by row.
 QList<QVariant> column(tables::Query &rows, const char *name);

@@ -62,6 +62,25 @@ TEST_F(ViewerFormatting, DatesAndTimesWithDotsAndColonsAndTruncatedSeconds)
     EXPECT_EQ(FormatTimeColons(QTime(23, 59, 59, 999)), "23:59:59");
 }
 
+TEST_F(ViewerFormatting, DayAndMonthAndHoursAndMinutesInTheRegionalOrder)
+{
+    const struct {
+        const char *dateFormat, *timeFormat, *dayMonth, *hourMinute;
+    } cases[] = {
+        {"dd.MM.yyyy", "HH:mm:ss", "05.03", "08:05"},
+        {"M/d/yy", "h:mm:ss AP", "3/5", "8:05 AM"},
+        {"yyyy-MM-dd", "HH.mm.ss.zzz", "03-05", "08.05"},
+    };
+    for (const auto &c : cases) {
+        format::setShortDateFormat(QLatin1String(c.dateFormat));
+        format::setLongTimeFormat(QLatin1String(c.timeFormat));
+        EXPECT_EQ(DayMonthText(QDate(2012, 3, 5)), QLatin1String(c.dayMonth)) << c.dateFormat;
+        EXPECT_EQ(HourMinuteText(QTime(8, 5, 9)), QLatin1String(c.hourMinute)) << c.timeFormat;
+    }
+    format::setShortDateFormat({});
+    format::setLongTimeFormat({});
+}
+
 TEST_F(ViewerFormatting, LettersBetweenCodePages866And1251)
 {
     for (int b = 0; b < 256; ++b) {

@@ -213,16 +213,13 @@ QString utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
-TEST(ViewerTexts, EveryMemberIsFilledButTheEnglishSecurityArchiveCaption)
+TEST(ViewerTexts, EveryMemberIsFilled)
 {
     for (const UiLanguage language : kLanguages) {
         const LangTexts texts = InitLanguageTexts(language);
         EXPECT_EQ(texts.Language, language);
-        for (std::size_t i = 0; i < std::size(kSingleMembers); ++i) {
-            const bool leftEmpty =
-                language == UiLanguage::English && kSingleMembers[i] == &LangTexts::TxtSecurityArchive;
-            EXPECT_EQ((texts.*kSingleMembers[i]).isEmpty(), leftEmpty) << int(language) << " single text " << i;
-        }
+        for (std::size_t i = 0; i < std::size(kSingleMembers); ++i)
+            EXPECT_FALSE((texts.*kSingleMembers[i]).isEmpty()) << int(language) << " single text " << i;
         forEachTable(texts, [language](const char *name, auto begin, auto end) {
             for (auto entry = begin; entry != end; ++entry)
                 EXPECT_FALSE(entry->isEmpty()) << int(language) << ' ' << name << '[' << (entry - begin) << ']';

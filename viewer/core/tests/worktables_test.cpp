@@ -44,6 +44,13 @@ const Golden kGolden[] = {
     {'U', "StrVm23", "Dat DT, Stroka1 A100, Star A15, Nov A15, EdIzm A15, Polz A4", ""},
     {'i', "StrAvSit", "Dat DT, DatEnd DT, AvSit A80, Dlit A80, Qsu F, Qru F, nSitAv I, Zamor A80, nSit I", ""},
     {'z', "StrAVPrz", "nPrz I, AvPrz A80, Dlit A80, Qsu F, Qru F, nSit I", "primary nPrz"},
+    {'L', "DayAvar36",
+     "N_QorNit I, Dat DT, AlarmS F, AlarmW F, AlarmTime1 I, hourS1 I, minS1 I, secS1 I, hour1 I, min1 I, sec1 I, "
+     "nAlarmes1 I, AlarmTime2 I, hourS2 I, minS2 I, secS2 I, hour2 I, min2 I, sec2 I, nAlarmes2 I, AlarmTime3 I, "
+     "hourS3 I, minS3 I, secS3 I, hour3 I, min3 I, sec3 I, nAlarmes3 I, AlarmTime4 I, hourS4 I, minS4 I, secS4 I, "
+     "hour4 I, min4 I, sec4 I, nAlarmes4 I, AlarmTime5 I, hourS5 I, minS5 I, secS5 I, hour5 I, min5 I, sec5 I, "
+     "nAlarmes5 I",
+     ""},
     {'n', "SravnT",
      "DayHour I, P1 F, P2 F, P3 F, P4 F, P5 F, P6 F, P7 F, P8 F, P9 F, P10 F, P11 F, P12 F, P13 F, P14 F, "
      "P15 F, P16 F, P17 F, P18 F, P19 F, P20 F",
@@ -171,7 +178,7 @@ TEST_F(ViewerWorkTables, RepHeadKeepsItsRowsAndEveryOtherKindComesBackEmpty)
 
 TEST_F(ViewerWorkTables, ALetterOfNoKindMakesNothing)
 {
-    for (const char kind : {'x', 'L', 'e', '\0', '0'}) {
+    for (const char kind : {'x', 'Q', 'e', '\0', '0'}) {
         EXPECT_TRUE(work.Creat(kind).isEmpty()) << kind;
         EXPECT_EQ(workTableSchema(kind), nullptr) << kind;
     }

@@ -1,125 +1,14 @@
 // The flow report body over a Sgraf that the work tables made: what each page
 // carries, read from the display list.
-#include "viewer/forms/flowbody.h"
-
-#include "platform/format/regional.h"
-#include "platform/report/layout.h"
-#include "platform/report/rows.h"
-#include "platform/tables/table.h"
-#include "viewer/core/worktables.h"
-
-#include "testsupport/application.h"
+#include "viewer/forms/tests/flowbodysupport.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-
-#include <optional>
-
-#include <gtest/gtest.h>
 
 namespace qm::viewer::test {
 namespace {
 
-using report::Document;
-
-struct SgrafRow {
-    QDateTime from, to;
-    double rasx, perep, davl, temp;
-    const char *pp, *pd, *pt, *av, *vm;
-};
-
-class FlowBodyForm : public ::testing::Test {
-  protected:
-    void SetUp() override
-    {
-        qm::test::application();
-        format::setDecimalSeparator(QLatin1Char('.'));
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        setLanguage(UiLanguage::Russian);
-        state.folders.IniDir = dir.path();
-        state.view.CurDataKind = 'd';
-        state.context.DeviceFamily = FamilyCode::MireldaProtocol;
-        state.context.DataVersion = 36;
-        state.context.QuantityWord = QStringLiteral("Объем");
-        state.context.VolumeUnitText = QStringLiteral("тыс.м3");
-        state.context.DpUnitText = QStringLiteral("кПа");
-        state.context.PressureUnitText = QStringLiteral("МПа");
-        state.context.TempUnitText = QStringLiteral("°C");
-        state.settings.marks.SummSutki = false;
-        state.reports.ReportPipeLine = QStringLiteral("Нитка 1");
-        sgraf = WorkTables(tables::Database(dir.path())).Creat('g').front();
-    }
-    void TearDown() override
-    {
-        format::setDecimalSeparator({});
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-    }
-
-    void setLanguage(UiLanguage language)
-    {
-        state.Language = language;
-        state.texts = InitLanguageTexts(language);
-    }
-
-    // Three days with flags and marks.
-    void writeDays()
-    {
-        const QDate day(2025, 6, 1);
-        write({{QDateTime(day, QTime(10, 0)), QDateTime(day.addDays(1), QTime(10, 0)), 12.34567, 25.5, 3.5, 12.25, "*",
-                "", "", "A", ""},
-               {QDateTime(day.addDays(1), QTime(10, 0)), QDateTime(day.addDays(2), QTime(10, 0)), 10.5, 24.0, 3.45,
-                11.5, "", "<", "", "", "B"},
-               {QDateTime(day.addDays(2), QTime(10, 0)), QDateTime(day.addDays(3), QTime(10, 0)), 0.25, 1.0, 3.4,
-                10.0, "", "", ">", "", ""}});
-    }
-
-    void write(const std::vector<SgrafRow> &rows)
-    {
-        tables::Table table = sgraf->database.open(sgraf->name);
-        for (const SgrafRow &row : rows) {
-            table.append();
-            table.field("Dat").setDateTime(row.from);
-            table.field("DatE").setDateTime(row.to);
-            table.field("Rasx").setDouble(row.rasx);
-            table.field("Perep").setDouble(row.perep);
-            table.field("Davl").setDouble(row.davl);
-            table.field("Temp").setDouble(row.temp);
-            table.field("Pp").setString(QLatin1String(row.pp));
-            table.field("Pd").setString(QLatin1String(row.pd));
-            table.field("Pt").setString(QLatin1String(row.pt));
-            table.field("Av").setString(QLatin1String(row.av));
-            table.field("Vm").setString(QLatin1String(row.vm));
-            table.post();
-        }
-    }
-
-    // The body printed alone, its lines on every page.
-    QStringList print(viewer::FlowBodyForm &body)
-    {
-        tables::Table table = sgraf->database.open(sgraf->name);
-        body.form().rows = report::tableRows(table);
-        const Document document = report::layOut({&body.form()});
-        QStringList lines;
-        for (const report::Page &page : document.pages) {
-            for (const report::TextRun &run : page.texts)
-                EXPECT_FALSE(run.clipped) << run.text.toStdString();
-            lines += page.lines();
-        }
-        return lines;
-    }
-
-    static bool mentions(const QStringList &lines, const QString &text)
-    {
-        return lines.join(u'\n').contains(text);
-    }
-
-    QTemporaryDir dir;
-    ViewerState state;
-    std::optional<TableRef> sgraf;
-};
+class FlowBodyForm : public FlowBodyTest {};
 
 TEST_F(FlowBodyForm, EmptyTablePrintsOnlyTheNoDataTitleInEachLanguage)
 {
@@ -264,6 +153,86 @@ TEST_F(FlowBodyForm, UserColumnNamesHideUnitsAndTotalUntilTheOptionIsOff)
     EXPECT_TRUE(mentions(lines, QString::fromUtf8("МПа")));
     EXPECT_TRUE(mentions(lines, QString::fromUtf8("Всего")));
     EXPECT_TRUE(mentions(lines, QStringLiteral("23.096")));
+}
+
+TEST_F(FlowBodyForm, MeterMasksFollowCounterDecimalsAndShowInM3InRowsAndSums)
+{
+    writeDays(); // working volumes 25.5, 24.0, 1.0; standard 12.34567, 10.5, 0.25
+    write({{QDateTime(QDate(2025, 6, 4), QTime(10, 0)), QDateTime(QDate(2025, 6, 5), QTime(10, 0)), 1, 1.234567, 3.5,
+            10.0, "", "", "", "", ""}});
+    viewer::FlowBodyForm body(meterFlowBody(), state);
+    struct Case {
+        const char *digits;
+        bool inM3;
+        const char *row, *standard, *workingSum, *standardSum;
+    };
+    const Case cases[] = {
+        {"0", true, "1", "1.0", "52", "24.1"},
+        {"1", true, "1.2", "1.0", "51.7", "24.1"},
+        {"2", true, "1.23", "1.0", "51.73", "24.1"},
+        {"3", true, "1.23", "1.0", "51.73", "24.1"},
+        {"0", false, "1.235", "1.0000", "51.735", "24.0957"},
+        {"1", false, "1.2346", "1.0000", "51.7346", "24.0957"},
+        {"2", false, "1.23457", "1.0000", "51.7346", "24.0957"},
+        {"3", false, "1.23457", "1.0000", "51.7346", "24.0957"},
+    };
+    for (const Case &c : cases) {
+        state.context.MeterDigitsText = QLatin1String(c.digits);
+        state.settings.ShowInM3 = c.inM3;
+        const QStringList lines = print(body);
+        const std::string which = std::string(c.digits) + (c.inM3 ? " m3" : " thousands");
+        const QStringList row = wordsOf(lines, QStringLiteral("04.06.2025"));
+        EXPECT_TRUE(row.contains(QLatin1String(c.row))) << which << " " << row.join(u' ').toStdString();
+        EXPECT_TRUE(row.contains(QLatin1String(c.standard))) << which << " " << row.join(u' ').toStdString();
+        const QStringList sums = wordsOf(lines, QString::fromUtf8("Всего"));
+        EXPECT_EQ(sums.mid(1), QStringList({QLatin1String(c.workingSum), QLatin1String(c.standardSum)})) << which;
+    }
+}
+
+TEST_F(FlowBodyForm, MeterCaptionsCarryVolumeOrMassOverBothColumns)
+{
+    writeDays();
+    state.context.VolumeKindPrefix = QStringLiteral("Изм.");
+    viewer::FlowBodyForm body(meterFlowBody(), state);
+    QStringList lines = print(body);
+    EXPECT_TRUE(mentions(lines, QString::fromUtf8("Изм.") + state.texts.TxtVolume + QStringLiteral(", тыс.м3")))
+        << lines.join(u'|').toStdString();
+    EXPECT_TRUE(mentions(lines, state.texts.TxtWorkCond));
+    EXPECT_TRUE(mentions(lines, QString::fromUtf8("Ср. давл.")));
+    EXPECT_TRUE(mentions(lines, QString::fromUtf8("МПа")));
+
+    // A run that may carry mass: mass over volume, "t" and "m3" below.
+    for (const auto &[densityInput, condensate] : {std::pair{2, false}, std::pair{0, true}}) {
+        state.context.DensityInput = densityInput;
+        state.context.Condensate = condensate;
+        lines = print(body);
+        EXPECT_TRUE(mentions(lines, QString::fromUtf8("Изм.") + state.texts.TxtMass + QString(14, u' ') +
+                                        state.texts.TxtVolume))
+            << lines.join(u'|').toStdString();
+        EXPECT_TRUE(mentions(lines, QStringLiteral("m3 t")));
+    }
+}
+
+TEST_F(FlowBodyForm, MeterRowsTakeTheFontDialogSize)
+{
+    writeDays();
+    viewer::FlowBodyForm body(meterFlowBody(), state);
+    for (const int points : {8, 12, 10}) {
+        state.FontDialogPoints = points;
+        tables::Table table = sgraf->database.open(sgraf->name);
+        body.form().rows = report::tableRows(table);
+        const report::Page page = report::layOut({&body.form()}).pages.front();
+        std::vector<qreal> rowTops;
+        for (const report::TextRun &run : page.texts) {
+            if (run.text == QStringLiteral("A") || run.text == QStringLiteral("B")) {
+                EXPECT_EQ(run.font.points, points);
+                rowTops.push_back(run.box.top());
+            }
+        }
+        ASSERT_EQ(rowTops.size(), 2u);
+        // A 10-point row is 16 points high.
+        EXPECT_NEAR(rowTops[1] - rowTops[0], (points + 6) * 25.4 / 72, 0.01) << points;
+    }
 }
 
 } // namespace

@@ -3,10 +3,6 @@
 // routines, other pipes, kinds and busy times run nothing.
 #include "viewer/mainwindow/tests/windowsupport.h"
 
-#include "adapter/livetables.h"
-#include "common/captions.h"
-#include "platform/process/process.h"
-#include "testsupport/application.h"
 
 #include <QProcess>
 
@@ -83,43 +79,14 @@ TEST_F(ViewerNotices, NoticesWhileBusyOrForANetworkPipeRunNothing)
 
 // The adapter program on a home of its own stores a daily record that packettool
 // hands it, and posts its notice to the viewer's window in this process.
-class ViewerNoticesFromTheAdapter : public adapter::test::AdapterTest {
+class ViewerNoticesFromTheAdapter : public ViewerBesideTheAdapter {
   protected:
     void SetUp() override
     {
-        qm::test::application();
-        AdapterTest::SetUp();
-        writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\nBase_Path=c:\\base\n");
-        writeHomeFile(QStringLiteral("ombrel.ini"), "[qor7]\ntype=mirelda\n");
-        ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("base"))));
-        tables::Options known;
-        known.passwords = {QStringLiteral("_kQ_")};
-        const tables::Database base(inHome(QStringLiteral("base")), known);
-        adapter::LiveTables(base, QStringLiteral("_kQ_")).Creat(QStringLiteral("ident"));
-        tables::Table ident = base.open(QStringLiteral("ident"));
-        ident.append();
-        ident.field(QStringLiteral("N_QorNit")).setInt(71);
-        ident.field(QStringLiteral("TypeTV")).setInt(2);
-        ident.field(QStringLiteral("TypDan")).setInt(450);
-        ident.field(QStringLiteral("NPlat")).setInt(5);
-        ident.field(QStringLiteral("KontrH")).setTime(QTime(9, 0));
-        ident.post();
-        ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(ui::IDOK); });
+        ViewerBesideTheAdapter::SetUp();
+        prepareHome("[qor7]\ntype=mirelda\n",
+                    {{"N_QorNit", 71}, {"TypeTV", 2}, {"TypDan", 450}, {"NPlat", 5}, {"KontrH", QTime(9, 0)}});
     }
-    void TearDown() override
-    {
-        if (kalmet.state() != QProcess::NotRunning) {
-            kalmet.kill();
-            kalmet.waitForFinished(5000);
-        }
-        ui::setMessageBoxHook({});
-        AdapterTest::TearDown();
-    }
-    QString program(const char *name) const
-    {
-        return QDir(qEnvironmentVariable("QUELMAR_PROGRAMS_DIR")).filePath(QLatin1String(name));
-    }
-    QProcess kalmet;
 };
 
 TEST_F(ViewerNoticesFromTheAdapter, TheAdaptersNoticeRerunsTheShownDailyView)
@@ -132,16 +99,8 @@ TEST_F(ViewerNoticesFromTheAdapter, TheAdaptersNoticeRerunsTheShownDailyView)
     window.state().view.CurDataKind = 'd';
     window.state().context.CurPipeIdText = QStringLiteral("71");
 
-    kalmet.setWorkingDirectory(homePath());
-    kalmet.start(program("kalmet"), {});
-    ASSERT_TRUE(kalmet.waitForStarted());
-    ASSERT_NE(process::WaitForWindow(QStringLiteral("TAdapter"), QString::fromUtf16(Caption::Adapter), 20s), 0u);
-    QProcess packettool;
-    packettool.setWorkingDirectory(homePath());
-    packettool.start(program("packettool"), {QStringLiteral("send"), QStringLiteral(PACKETTOOL_FIXTURES "/sytki45.hex")});
-    ASSERT_TRUE(packettool.waitForStarted());
-    ASSERT_TRUE(pumpUntil([&] { return packettool.state() == QProcess::NotRunning; }, 20s));
-    EXPECT_EQ(packettool.exitCode(), 0) << packettool.readAll().toStdString();
+    startAdapter();
+    ASSERT_TRUE(sendFixture(QStringLiteral("sytki45.hex")));
     EXPECT_TRUE(pumpUntil([&] { return !ran.isEmpty(); }, 10s)) << "the adapter's notice for computer 7, run 1";
     EXPECT_EQ(ran, QStringList{QStringLiteral("sytki")});
 }

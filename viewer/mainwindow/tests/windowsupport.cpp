@@ -1,6 +1,8 @@
 #include "viewer/mainwindow/tests/windowsupport.h"
 
 #include "adapter/livetables.h"
+#include "common/captions.h"
+#include "platform/process/process.h"
 #include "testsupport/application.h"
 #include "viewer/core/computername.h"
 #include "viewer/core/requestfile.h"
@@ -12,6 +14,67 @@
 #include <QThread>
 
 namespace qm::viewer::test {
+
+void ViewerBesideTheAdapter::SetUp()
+{
+    qm::test::application();
+    AdapterTest::SetUp();
+    ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(ui::IDOK); });
+}
+
+void ViewerBesideTheAdapter::TearDown()
+{
+    if (kalmet.state() != QProcess::NotRunning) {
+        kalmet.kill();
+        kalmet.waitForFinished(5000);
+    }
+    ui::setMessageBoxHook({});
+    AdapterTest::TearDown();
+}
+
+tables::Database ViewerBesideTheAdapter::base() const
+{
+    tables::Options known;
+    known.passwords = {QStringLiteral("_kQ_")};
+    return tables::Database(inHome(QStringLiteral("base")), known);
+}
+
+void ViewerBesideTheAdapter::prepareHome(const QByteArray &ombrel, const QVariantMap &identRow)
+{
+    writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\nBase_Path=c:\\base\n");
+    writeHomeFile(QStringLiteral("ombrel.ini"), ombrel);
+    ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("base"))));
+    adapter::LiveTables(base(), QStringLiteral("_kQ_")).Creat(QStringLiteral("ident"));
+    tables::Table ident = base().open(QStringLiteral("ident"));
+    ident.append();
+    for (auto field = identRow.begin(); field != identRow.end(); ++field)
+        ident.field(field.key()).setVariant(field.value());
+    ident.post();
+}
+
+QString ViewerBesideTheAdapter::program(const char *name) const
+{
+    return QDir(qEnvironmentVariable("QUELMAR_PROGRAMS_DIR")).filePath(QLatin1String(name));
+}
+
+void ViewerBesideTheAdapter::startAdapter()
+{
+    kalmet.setWorkingDirectory(homePath());
+    kalmet.start(program("kalmet"), {});
+    ASSERT_TRUE(kalmet.waitForStarted());
+    ASSERT_NE(process::WaitForWindow(QStringLiteral("TAdapter"), QString::fromUtf16(Caption::Adapter), 20s), 0u);
+}
+
+bool ViewerBesideTheAdapter::sendFixture(const QString &fixture)
+{
+    QProcess packettool;
+    packettool.setWorkingDirectory(homePath());
+    packettool.start(program("packettool"), {QStringLiteral("send"), QStringLiteral(PACKETTOOL_FIXTURES "/") + fixture});
+    if (!packettool.waitForStarted() || !pumpUntil([&] { return packettool.state() == QProcess::NotRunning; }, 20s))
+        return false;
+    EXPECT_EQ(packettool.exitCode(), 0) << packettool.readAll().toStdString();
+    return packettool.exitCode() == 0;
+}
 
 void ViewerWindowTest::SetUp()
 {

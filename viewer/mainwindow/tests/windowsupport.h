@@ -1,12 +1,14 @@
 #pragma once
 
 #include "adapter/tests/parametersupport.h"
+#include "adapter/tests/support.h"
 #include "platform/ui/messagebox.h"
 #include "testsupport/logcapture.h"
 #include "viewer/core/log.h"
 #include "viewer/mainwindow/tarvenixform.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QStringList>
 
 #include <functional>
@@ -45,6 +47,27 @@ class ViewerWindowTest : public adapter::test::ParameterTest {
     QByteArray fileBytes(const QString &path) const;
 
     std::vector<ui::MessageBoxRequest> boxes;
+};
+
+// The adapter program on a home of its own beside the viewer in this process: the
+// home's settings and one ident row, the program started, and fixtures handed to it
+// by packettool (the programs of QUELMAR_PROGRAMS_DIR). Message boxes are answered OK.
+class ViewerBesideTheAdapter : public adapter::test::AdapterTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Tarvenix.ini with the base folder "base", this ombrel.ini, and the ident table
+    // with one row of these fields.
+    void prepareHome(const QByteArray &ombrel, const QVariantMap &identRow);
+    // Starts kalmet and waits for its window.
+    void startAdapter();
+    // packettool send of a fixture of emulators/packettool/fixtures; true when it ended well.
+    bool sendFixture(const QString &fixture);
+    QString program(const char *name) const;
+    tables::Database base() const;
+
+    QProcess kalmet;
 };
 
 // The viewer's log while a test looks: LogCapture log(lcViewer()).

@@ -1,0 +1,65 @@
+#include "viewer/forms/formparts.h"
+
+namespace qm::viewer::forms {
+
+using report::Control;
+
+report::FontSpec fontOf(const QString &face, qreal points, bool bold)
+{
+    report::FontSpec font;
+    font.face = face;
+    font.points = points;
+    font.bold = bold;
+    return font;
+}
+
+Control label(const QString &name, qreal left, qreal top, qreal width, report::Align align,
+              const report::FontSpec &font)
+{
+    Control control;
+    control.kind = Control::Kind::Label;
+    control.name = name;
+    control.left = left;
+    control.top = top;
+    control.width = width;
+    control.align = align;
+    control.font = font;
+    return control;
+}
+
+Control dataCell(const QString &name, const QString &field, qreal left, qreal top, qreal width, report::Align align,
+                 const report::FontSpec &font)
+{
+    Control control = label(name, left, top, width, align, font);
+    control.kind = Control::Kind::Data;
+    control.field = field;
+    return control;
+}
+
+Control rule(Control::Kind kind, const QString &name, qreal left, qreal top, qreal length, int pen)
+{
+    Control control;
+    control.kind = kind;
+    control.name = name;
+    control.left = left;
+    control.top = top;
+    control.pen = pen;
+    (kind == Control::Kind::HLine ? control.width : control.height) = length;
+    return control;
+}
+
+Control frame(const QString &name, qreal left, qreal top, qreal width, qreal height)
+{
+    Control control = rule(Control::Kind::Rectangle, name, left, top, 0);
+    control.width = width;
+    control.height = height;
+    return control;
+}
+
+void applyCaptions(report::Form &form, std::span<const Caption> captions, UiLanguage language)
+{
+    for (const Caption &caption : captions)
+        form.control(QLatin1String(caption.control)).text = inLanguage(caption.text, language);
+}
+
+} // namespace qm::viewer::forms

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/language.h"
+#include "platform/report/form.h"
+
+#include <span>
+
+// The pieces the viewer's report forms are built of: labels, data cells and rules
+// in millimetres, and captions set by name from a form's table of the three languages.
+namespace qm::viewer::forms {
+
+// The faces of the forms' designs; the engine's font alias table maps them.
+inline const QString kSansSerif = QStringLiteral("MS Sans Serif");
+inline const QString kArial = QStringLiteral("Arial");
+
+// A control's caption in the three languages.
+struct Caption {
+    const char *control;
+    ThreeLanguageText text;
+};
+
+report::FontSpec fontOf(const QString &face, qreal points, bool bold = false);
+
+report::Control label(const QString &name, qreal left, qreal top, qreal width, report::Align align,
+                      const report::FontSpec &font);
+report::Control dataCell(const QString &name, const QString &field, qreal left, qreal top, qreal width,
+                         report::Align align, const report::FontSpec &font);
+// A horizontal rule (`length` its width), a vertical one (its height).
+report::Control rule(report::Control::Kind kind, const QString &name, qreal left, qreal top, qreal length, int pen = 1);
+report::Control frame(const QString &name, qreal left, qreal top, qreal width, qreal height);
+
+// Sets the text of each named control of `form` in `language`.
+void applyCaptions(report::Form &form, std::span<const Caption> captions, UiLanguage language);
+
+// Points to millimetres.
+constexpr qreal millimetres(qreal points)
+{
+    return points * 25.4 / 72;
+}
+
+} // namespace qm::viewer::forms

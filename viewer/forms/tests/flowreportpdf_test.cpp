@@ -1,0 +1,201 @@
+// Whole flow reports of a pipe: a commercial header, a flow body and the footer
+// over the work tables, printed directly into the print folder and read back from
+// the PDF with pdftotext.
+#include "platform/report/composite.h"
+#include "platform/report/layout.h"
+#include "platform/report/rows.h"
+#include "viewer/forms/flowbody.h"
+#include "viewer/forms/reportfooters.h"
+#include "viewer/forms/reportheaders.h"
+#include "viewer/forms/tests/identifiedpipe.h"
+#include "viewer/forms/tests/sgraf.h"
+
+#include "testsupport/pdf.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace qm::viewer::test {
+namespace {
+
+struct LanguageTexts {
+    UiLanguage language;
+    QStringList texts;
+};
+
+class FlowReportPdf : public IdentifiedPipeTest {
+  protected:
+    void SetUp() override
+    {
+        IdentifiedPipeTest::SetUp();
+        qputenv("QUELMAR_PRINT_DIR", printDir.path().toLocal8Bit());
+        WorkTables work{tables::Database(homePath())};
+        sgraf = work.Creat('g').front();
+        writeSgraf(*sgraf, threeDays());
+        state.view.CurDataKind = 'r';
+        state.context.DataVersion = 36;
+        state.context.QuantityWord = u"Объем"_qs;
+        state.context.VolumeUnitText = u"тыс.м3"_qs;
+        state.context.DpUnitText = u"кПа"_qs;
+        state.context.PressureUnitText = u"МПа"_qs;
+        state.context.TempUnitText = u"°C"_qs;
+        state.context.MeterDigitsText = u"2"_qs;
+        state.reports.ReportVolTotal = 23.09567;
+    }
+    void TearDown() override
+    {
+        qunsetenv("QUELMAR_PRINT_DIR");
+        IdentifiedPipeTest::TearDown();
+    }
+
+    // Prints header, body and footer as one job; the pages of its PDF. No text
+    // run of the job is clipped.
+    QList<QStringList> print(viewer::ReportHeaderForm &header, FlowBodyForm &body, viewer::ReportFooterForm &footer)
+    {
+        tables::Table head = repHead();
+        tables::Table rows = sgraf->database.open(sgraf->name);
+        report::CompositeReport job([&] {
+            header.form().rows = report::tableRows(head);
+            body.form().rows = report::tableRows(rows);
+            return QList<report::Form *>{&header.form(), &body.form(), &footer.form()};
+        });
+        for (const report::Page &page : job.layOut().pages)
+            for (const report::TextRun &run : page.texts)
+                EXPECT_FALSE(run.clipped) << run.text.toStdString();
+        const QStringList before = QDir(printDir.path()).entryList(QDir::Files);
+        EXPECT_TRUE(job.printDirect());
+        QStringList after = QDir(printDir.path()).entryList(QDir::Files);
+        for (const QString &file : before)
+            after.removeOne(file);
+        if (after.size() != 1) {
+            ADD_FAILURE() << "one PDF per job, got " << after.size();
+            return {};
+        }
+        return qm::test::pdfPages(QDir(printDir.path()).filePath(after.front()));
+    }
+
+    // Each language's report is one page that carries its texts.
+    void expectPrinted(viewer::ReportHeaderForm &header, FlowBodyForm &body, std::span<const LanguageTexts> cases)
+    {
+        viewer::ReportFooterForm footer(state);
+        for (const auto &[language, texts] : cases) {
+            setLanguage(language);
+            const QList<QStringList> pages = print(header, body, footer);
+            ASSERT_EQ(pages.size(), 1);
+            for (const QString &text : texts)
+                EXPECT_TRUE(mentions(pages, text)) << text.toStdString() << "\n"
+                                                   << pages.front().join(u'\n').toStdString();
+        }
+    }
+
+    static bool mentions(const QList<QStringList> &pages, const QString &text)
+    {
+        for (const QStringList &page : pages)
+            if (page.join(u'\n').contains(text))
+                return true;
+        return false;
+    }
+
+    QTemporaryDir printDir;
+    std::optional<TableRef> sgraf;
+};
+
+TEST_F(FlowReportPdf, CommercialHeaderOrificeBodyAndFooter)
+{
+    const LanguageTexts cases[] = {
+        {UiLanguage::Russian,
+         {u"Коммерческий отчет"_qs, u"Составлен программой Quelmar (Dora. Roze 5.40.4)"_qs,
+          u"Метод измерений Диафрагма"_qs, u"ЧАСОВЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ"_qs, u"Ср. перепад"_qs,
+          u"01.06.2025 10:00 - 10:00 12.3457"_qs, u"Всего 23.096"_qs, u"Конец отчета"_qs,
+          u"Представитель поставщика :"_qs}},
+        {UiLanguage::Ukrainian,
+         {u"Комерцiйний звiт"_qs, u"Cкладений програмою Quelmar (Dora. Roze 5.40.4)"_qs, u"Засiб вимiрювань"_qs,
+          u"ГОДИННI ВИМIРЮВАЛЬНI ДАНI"_qs, u"Сер. тиск"_qs, u"Усього 23.096"_qs, u"Кiнець звiту"_qs,
+          u"Представник споживача :"_qs}},
+        {UiLanguage::English,
+         {u"Commercial report"_qs, u"Created by program Quelmar (Dora. Roze 5.40.4)"_qs, u"Measurement method"_qs,
+          u"HOUR MESUARED DATA"_qs, u"Av. temper."_qs, u"A I"_qs, u"Common 23.096"_qs, u"Report's end"_qs,
+          u"Consumer representative :"_qs}},
+    };
+    CommercialHeaderForm header(state);
+    FlowBodyForm body(orificeFlowBody(), state);
+    expectPrinted(header, body, cases);
+}
+
+TEST_F(FlowReportPdf, TarvenixHeaderMeterBodyAndFooter)
+{
+    const LanguageTexts cases[] = {
+        {UiLanguage::Russian,
+         {u"Составлен программой Ombrel (Dora. Roze 5.40.4)"_qs, u"Расчет расхода по РД50-213-80"_qs,
+          u"ЧАСОВЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ"_qs, u"объем, тыс.м3"_qs, u"25.50000 * 12.3457 3.50 12.25 A"_qs,
+          u"Всего 50.5000 23.0957"_qs, u"Конец отчета"_qs}},
+        {UiLanguage::Ukrainian,
+         {u"Cкладений програмою Ombrel (Dora. Roze 5.40.4)"_qs, u"Трубопровiд"_qs, u"Сер. темпер."_qs,
+          u"Усього 50.5000 23.0957"_qs, u"Кiнець звiту"_qs}},
+        {UiLanguage::English,
+         {u"Created by program Ombrel (Dora. Roze 5.40.4)"_qs, u"Type of a flowmeter Диафрагма"_qs,
+          u"HOUR MESUARED DATA"_qs, u"Av. press."_qs, u"Common 50.5000 23.0957"_qs, u"Report's end"_qs}},
+    };
+    state.context.DeviceFamily = FamilyCode::Tarvenix;
+    state.context.DpFlowmeter = false;
+    TarvenixHeaderForm header(state);
+    FlowBodyForm body(meterFlowBody(), state);
+    expectPrinted(header, body, cases);
+}
+
+// A month of hourly rows through the summary bodies: a subtotal line a day.
+class FlowVariantPdf : public FlowReportPdf {
+  protected:
+    void SetUp() override
+    {
+        FlowReportPdf::SetUp();
+        WorkTables work{tables::Database(homePath())};
+        sgraf = work.Creat('g').front();
+        std::vector<std::pair<const char *, int>> days;
+        static const std::vector<QByteArray> numbers = [] {
+            std::vector<QByteArray> numbers;
+            for (int day = 0; day < 31; ++day)
+                numbers.push_back(QByteArray::number(day));
+            return numbers;
+        }();
+        for (const QByteArray &day : numbers)
+            days.push_back({day.constData(), 24});
+        writeSgraf(*sgraf, hourlyRows(days));
+        state.view.DayMode = false;
+        state.reports.ReportVolTotal = 930;
+    }
+
+    // Every page of a month through the commercial header, the body and the footer.
+    QStringList printMonth(FlowBodyForm &body)
+    {
+        CommercialHeaderForm header(state);
+        viewer::ReportFooterForm footer(state);
+        QStringList lines;
+        for (const QStringList &page : print(header, body, footer))
+            lines += page;
+        return lines;
+    }
+};
+
+TEST_F(FlowVariantPdf, MonthOfHoursHasADaySubtotalEachDayAndTheTotal)
+{
+    const std::pair<const char *, const char *> forms[] = {{"TQRM", "Всего 930.000"}, {"TQScM", "Всего 1860.0000 930.0000"}};
+    for (const auto &[name, total] : forms) {
+        FlowBodyForm body(flowBody(name), state);
+        const QStringList lines = printMonth(body);
+        EXPECT_EQ(lines.filter(QRegularExpression(u"^Всего за сутки .*30\\.0000"_qs)).size(), 31) << name;
+        EXPECT_EQ(lines.filter(QRegularExpression(u"^Всего за сутки"_qs)).size(), 31) << name;
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(total)) || lines.contains(QString::fromUtf8(total) + u" тыс.м3"_qs))
+            << name;
+        // The summary body's page header follows the header block on the first page, above the title.
+        const qsizetype rows = lines.indexOf(QRegularExpression(u"^Молярная доля"_qs));
+        const qsizetype pipeLine = lines.indexOf(QRegularExpression(u"^МЕСЯЧНЫЙ ОТЧЕТ .* по т/пр\\. .* стр\\. 1$"_qs));
+        const qsizetype title = lines.indexOf(u"ЧАСОВЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ"_qs);
+        EXPECT_LT(rows, pipeLine) << name;
+        EXPECT_EQ(pipeLine + 1, title) << name;
+    }
+}
+
+} // namespace
+} // namespace qm::viewer::test

@@ -1,0 +1,65 @@
+// The main window's list views: the searches and work tables they use, and the
+// window's part of their runs in MyList2.
+#include "viewer/mainwindow/tarvenixform.h"
+
+#include "platform/ui/reportlist.h"
+#include "viewer/core/arcsearch.h"
+#include "viewer/core/messageboxfeedback.h"
+#include "viewer/core/tablesearch.h"
+#include "viewer/core/worktables.h"
+#include "viewer/mainwindow/perioddialogs.h"
+#include "viewer/mainwindow/viewdisplay.h"
+#include "viewer/views/dailyalarmviews.h"
+#include "viewer/views/eventviews.h"
+#include "viewer/views/monthly.h"
+#include "viewer/views/viewframe.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace qm::viewer {
+
+void TTarvenix::buildListViews()
+{
+    feedback_ = std::make_unique<MessageBoxFeedback>(this, state_.Language);
+    archives_ = std::make_unique<MonthArchiveSearch>(MonthArchives::fromSettings(ini_.snapshot()), databases_.arcTemp,
+                                                     state_.Language, busy_, *feedback_);
+    tableSearch_ = std::make_unique<TableSearch>(databases_.varpel, *archives_);
+    workTables_ = std::make_unique<WorkTables>(databases_.work);
+    viewDisplay_ = std::make_unique<ViewDisplay>(ViewDisplay::Controls{
+        .window = this,
+        .list = MyList2,
+        .tree = MyList1,
+        .title = Label1,
+        .subtitle = Label2,
+        .menus = menus_.get(),
+        .graphShown = [this] { return state_.view.GraphShown; },
+        .redrawGraph = [this] { routines_.run(QString::fromLatin1(routine::N_GrafClick)); },
+        .language = state_.Language,
+    });
+    viewServices_ = std::unique_ptr<ViewServices>(new ViewServices{
+        .state = state_,
+        .varpel = databases_.varpel,
+        .work = *workTables_,
+        .search = *tableSearch_,
+        .dialogs = *periodDialogs_,
+        .window = *viewDisplay_,
+        .checks = [this] {
+            return ViewChecks{.range = menus_->action("N12")->isChecked(),
+                              .daySumming = menus_->action("N10")->isChecked()};
+        },
+        .objectReportLines = {},
+        .members = nullptr,
+        .pipeStorages = [this] {
+            return PipeStorages(ombrel::Ombrel::forReader(ombrel::Reader::Viewer).snapshot(), databases_.varpel,
+                                options_.clock().date());
+        },
+    });
+    registerMonthlyView(routines_, *viewServices_);
+    registerDailyAlarmViews(routines_, *viewServices_);
+    registerEventViews(routines_, *viewServices_,
+                       [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); });
+}
+
+} // namespace qm::viewer

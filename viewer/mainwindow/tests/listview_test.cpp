@@ -1,0 +1,102 @@
+// A list view run in the main window: its content in MyList2 with the titles and
+// menus, the graph drawn instead of the list, and a database error that leaves the
+// list, the menus and the cursors as they were and is told once.
+#include "viewer/core/tests/tablesupport.h"
+#include "viewer/mainwindow/tests/windowsupport.h"
+#include "viewer/mainwindow/viewdisplay.h"
+
+#include "platform/ui/reportlist.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace qm::viewer::test {
+namespace {
+
+// A view of the selected pipe's ident row.
+void identView(ViewRun &run)
+{
+    run.addColumn(run.texts().TxtDate, 60);
+    run.addColumn(QStringLiteral("Имя"), kWidthFitContents);
+    run.result().Label1 = QStringLiteral(" Паспорт");
+    tables::Query rows = run.search(QStringLiteral("Ident"), FilterPipe(kPipe));
+    for (bool more = rows.first(); more; more = rows.next())
+        run.addRow(QStringLiteral("01.03"), {rows.field("NameNit").asString(), QStringLiteral("beyond the columns")});
+}
+
+class ViewerFrameWindow : public ViewerWindowTest {
+  protected:
+    void SetUp() override
+    {
+        ViewerWindowTest::SetUp();
+        identifyComputer(QTime(9, 0));
+        window = makeWindow();
+        window->show();
+        registerView(window->viewRoutines(), window->viewServices(), QString::fromLatin1(routine::sytki),
+                     [](const ViewerState &) { return ViewSpec{'d', QStringLiteral("Ident"), false}; }, identView);
+        window->viewRoutines().add(QString::fromLatin1(routine::N_GrafClick), [this] { ++graphDrawn; });
+    }
+
+    void runView() { window->viewRunner().runView(QString::fromLatin1(routine::sytki)); }
+    ui::ReportList *list() const { return window->valueList(); }
+    bool enabled(const char *item) const { return window->menus().action(item)->isEnabled(); }
+    QString title() const { return window->findChild<QLabel *>(QStringLiteral("Label1"))->text(); }
+    bool waitCursor() const
+    {
+        return list()->cursor().shape() == Qt::WaitCursor || window->pipeTree()->cursor().shape() == Qt::WaitCursor;
+    }
+
+    std::unique_ptr<TTarvenix> window;
+    int graphDrawn = 0;
+};
+
+TEST_F(ViewerFrameWindow, TheListShowsTheViewsContentAndTheMenusFollowTheView)
+{
+    window->menus().action("N2")->setEnabled(true);
+    runView();
+    EXPECT_FALSE(list()->isHidden());
+    EXPECT_EQ(list()->columnCount(), 2);
+    ASSERT_EQ(list()->rowCount(), 1);
+    EXPECT_EQ(list()->cell(0, 1), QStringLiteral("Нитка 1"));
+    EXPECT_EQ(window->viewDisplay().shown().rows.at(0).cells.at(1), QStringLiteral("beyond the columns"));
+    EXPECT_GT(list()->columnWidth(1), list()->fontMetrics().horizontalAdvance(QStringLiteral("Нитка 1")));
+    EXPECT_EQ(title(), QStringLiteral(" Паспорт"));
+    EXPECT_TRUE(enabled("N_Graf") && enabled("N_Graf1") && enabled("Excel1"));
+    EXPECT_FALSE(enabled("N2") || enabled("N23")) << "this view has no report";
+    EXPECT_FALSE(waitCursor());
+    EXPECT_EQ(window->state().view.CurDataKind, 'd');
+    EXPECT_EQ(graphDrawn, 0);
+}
+
+TEST_F(ViewerFrameWindow, WithTheGraphShownTheGraphIsDrawnAnewAndTheListStaysHidden)
+{
+    runView();
+    list()->hide();
+    window->state().view.GraphShown = true;
+    runView();
+    EXPECT_EQ(graphDrawn, 1);
+    EXPECT_TRUE(list()->isHidden());
+}
+
+TEST_F(ViewerFrameWindow, AHeldLiveTableIsToldOnceAndTheListMenusAndCursorsStayAsTheyWere)
+{
+    runView();
+    window->menus().action("N2")->setEnabled(true);
+    window->menus().action("Excel1")->setEnabled(false);
+    {
+        const WriterElsewhere holder(window->databases().varpel.filePath(QStringLiteral("Ident")),
+                                     WriterElsewhere::Lock::Exclusive);
+        runView();
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes.front().text.startsWith(QStringLiteral("Ошибка базы данных: "))) << boxes.front().text.toStdString();
+    EXPECT_FALSE(list()->isHidden());
+    EXPECT_EQ(list()->cell(0, 1), QStringLiteral("Нитка 1")) << "the earlier content";
+    EXPECT_TRUE(enabled("N2"));
+    EXPECT_FALSE(enabled("Excel1"));
+    EXPECT_FALSE(waitCursor());
+}
+
+} // namespace
+} // namespace qm::viewer::test

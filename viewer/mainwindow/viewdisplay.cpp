@@ -1,0 +1,102 @@
+#include "viewer/mainwindow/viewdisplay.h"
+
+#include "platform/ui/messagebox.h"
+#include "platform/ui/reportlist.h"
+#include "viewer/mainwindow/menus.h"
+#include "viewer/mainwindow/texts.h"
+
+#include <QAction>
+#include <QLabel>
+
+#include <utility>
+
+namespace qm::viewer {
+
+static_assert(kWidthFitContents == ui::ReportList::kFitContents && kWidthFitCaption == ui::ReportList::kFitCaption);
+
+ViewDisplay::ViewDisplay(Controls controls) : controls_(std::move(controls)) {}
+
+void ViewDisplay::viewStarted(bool reportMenus)
+{
+    for (std::size_t i = 0; i < kRunItems.size(); ++i) {
+        QAction *item = controls_.menus->action(kRunItems[i]);
+        itemsWereEnabled_[i] = item->isEnabled();
+        item->setEnabled(i < 3 || reportMenus);
+    }
+    setBusyCursor(true);
+    running_ = true;
+    listWasVisible_ = !controls_.list->isHidden();
+    controls_.list->hide();
+}
+
+bool ViewDisplay::graphShown() const
+{
+    return controls_.graphShown && controls_.graphShown();
+}
+
+void ViewDisplay::viewEnded(const ViewResult &result, ViewEnd end)
+{
+    running_ = false;
+    shown_ = result;
+    fillList(result);
+    controls_.title->setText(result.Label1);
+    controls_.subtitle->setText(result.Label2);
+    switch (end) {
+    case ViewEnd::ListShown:
+        controls_.list->show();
+        controls_.list->setFocus();
+        break;
+    case ViewEnd::GraphRedrawn:
+        if (controls_.redrawGraph)
+            controls_.redrawGraph();
+        break;
+    case ViewEnd::ListHidden:
+        break;
+    }
+    setBusyCursor(false);
+    controls_.list->scrollToBottom();
+}
+
+void ViewDisplay::viewFailed(const QString &message)
+{
+    if (std::exchange(running_, false)) {
+        for (std::size_t i = 0; i < kRunItems.size(); ++i)
+            controls_.menus->action(kRunItems[i])->setEnabled(itemsWereEnabled_[i]);
+        setBusyCursor(false);
+        if (listWasVisible_)
+            controls_.list->show();
+    }
+    ui::messageBox(controls_.window, message, QString::fromUtf16(text::ApplicationTitle), ui::MB_OK | ui::MB_ICONERROR,
+                   controls_.language);
+}
+
+void ViewDisplay::fillList(const ViewResult &result)
+{
+    ui::ReportList &list = *controls_.list;
+    list.setUpdatesEnabled(false);
+    list.setRowCount(0);
+    list.setColumnCount(0);
+    for (const ViewColumn &column : result.columns)
+        list.insertCaptionedColumn(list.columnCount(), column.width, column.caption);
+    list.setRowCount(int(result.rows.size()));
+    for (int row = 0; row < result.rows.size(); ++row) {
+        const ViewRow &content = result.rows.at(row);
+        list.setCell(row, 0, content.caption);
+        for (int cell = 0; cell < content.cells.size(); ++cell)
+            list.setCell(row, cell + 1, content.cells.at(cell));
+    }
+    list.fitColumnWidths();
+    list.setUpdatesEnabled(true);
+}
+
+void ViewDisplay::setBusyCursor(bool busy)
+{
+    for (QWidget *widget : {static_cast<QWidget *>(controls_.list), controls_.tree}) {
+        if (busy)
+            widget->setCursor(Qt::WaitCursor);
+        else
+            widget->unsetCursor();
+    }
+}
+
+} // namespace qm::viewer

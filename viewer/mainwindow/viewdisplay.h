@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/language.h"
+#include "viewer/views/viewframe.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QWidget;
+
+namespace qm::ui {
+class ReportList;
+}
+
+// The main window's part of a list view's run: the menus a view enables, the busy
+// cursor on both lists, MyList2 hidden while the view runs, then filled with the
+// view's content and shown, or the graph drawn anew; after a database error the
+// list, the menus and the cursors as they were, and the error in a message box.
+namespace qm::viewer {
+
+class MainMenus;
+
+class ViewDisplay : public ViewWindow {
+  public:
+    struct Controls {
+        QWidget *window;
+        ui::ReportList *list; // MyList2
+        QWidget *tree;        // MyList1
+        QLabel *title;        // Label1
+        QLabel *subtitle;     // Label2
+        const MainMenus *menus;
+        std::function<bool()> graphShown;
+        std::function<void()> redrawGraph;
+        UiLanguage language;
+    };
+
+    explicit ViewDisplay(Controls controls);
+
+    void viewStarted(bool reportMenus) override;
+    bool graphShown() const override;
+    void viewEnded(const ViewResult &result, ViewEnd end) override;
+    void viewFailed(const QString &message) override;
+
+    // The content of the last run, with the cells beyond the last column that the
+    // list does not show.
+    const ViewResult &shown() const { return shown_; }
+
+  private:
+    void fillList(const ViewResult &result);
+    void setBusyCursor(bool busy);
+
+    // The items a run enables or disables: N_Graf, N_Graf1, Excel1, N2, N23.
+    static constexpr std::array<const char *, 5> kRunItems = {"N_Graf", "N_Graf1", "Excel1", "N2", "N23"};
+
+    Controls controls_;
+    ViewResult shown_;
+    // Between viewStarted and the run's end.
+    bool running_ = false;
+    bool listWasVisible_ = false;
+    std::array<bool, kRunItems.size()> itemsWereEnabled_{};
+};
+
+} // namespace qm::viewer

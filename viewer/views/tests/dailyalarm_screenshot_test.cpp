@@ -1,0 +1,80 @@
+// The list of a pipe's alarm situations on a real display, as the main window shows
+// it in MyList2 under its two title lines.
+#include "platform/ui/reportlist.h"
+#include "testsupport/application.h"
+#include "testsupport/screenshot.h"
+#include "viewer/mainwindow/menus.h"
+#include "viewer/mainwindow/viewdisplay.h"
+#include "viewer/views/tests/dailyalarmsupport.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace qm::viewer::test {
+namespace {
+
+QByteArray situation(int minute, qint64 mask, std::array<float, 4> frozen, std::int32_t seconds)
+{
+    QByteArray record = adapter::test::recordOf(46, {{0, "06 0A 18 09 1E 05 0A 2D 05 02"}});
+    record[4] = char(minute);
+    record[6] = char(9 + (minute + 20) / 60);
+    record[7] = char((minute + 20) % 60);
+    qToLittleEndian(mask, record.data() + 10);
+    for (int i = 0; i < 4; ++i)
+        adapter::test::putFloat(record, 18 + 4 * i, frozen[std::size_t(i)]);
+    adapter::test::putInt32(record, 34, seconds);
+    adapter::test::putFloat(record, 38, 1250.5F);
+    adapter::test::putFloat(record, 42, 980.25F);
+    return record;
+}
+
+TEST_F(DailyAlarmViewTest, ViewerDayAlarmSituationListScreenshot)
+{
+    qm::test::application();
+    selectPipe(2, 380, 5);
+    ViewerState &state = views->state;
+    state.context.DpFlowmeter = false;
+    state.context.MediumText = QStringLiteral(" (природный газ)");
+    QByteArray records = situation(10, (qint64(1) << 7) | (qint64(1) << 30), {NAN, 2.5F, 10.0F, NAN}, 95);
+    records += situation(40, qint64(1) << 27, {0.75F, NAN, NAN, NAN}, 600);
+    records += situation(50, (qint64(1) << 58) | (qint64(1) << 62), {NAN, NAN, NAN, NAN}, 3600);
+    ASSERT_EQ(sendPacket('L', 1, 2, records), 0);
+
+    QMainWindow window;
+    MainMenus menus(&window);
+    auto *central = new QWidget(&window);
+    auto *layout = new QVBoxLayout(central);
+    auto *title = new QLabel(central);
+    auto *subtitle = new QLabel(central);
+    auto *list = new ui::ReportList(central);
+    layout->addWidget(title);
+    layout->addWidget(subtitle);
+    layout->addWidget(list);
+    window.setCentralWidget(central);
+    QTreeWidget tree;
+    ViewDisplay display({.window = &window,
+                         .list = list,
+                         .tree = &tree,
+                         .title = title,
+                         .subtitle = subtitle,
+                         .menus = &menus,
+                         .graphShown = {},
+                         .redrawGraph = {},
+                         .language = UiLanguage::Russian});
+    ViewServices services = views->services;
+    ViewServices shown{services.state,   services.varpel, services.work,   services.search,
+                       services.dialogs, display,         services.checks, services.objectReportLines};
+    DayAlarmes(shown);
+    ASSERT_EQ(state.dailyAlarms.viewRan, DailyAlarmView::DayAlarm38);
+    EXPECT_EQ(list->rowCount(), 8);
+    window.resize(1100, 360);
+    qm::test::expectScreenshot(&window, QStringLiteral("viewer_daily_alarm_situations"));
+}
+
+} // namespace
+} // namespace qm::viewer::test

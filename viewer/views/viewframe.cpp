@@ -1,0 +1,281 @@
+#include "viewer/views/viewframe.h"
+
+#include "common/language.h"
+#include "platform/format/printf.h"
+#include "platform/format/regional.h"
+#include "viewer/core/log.h"
+
+namespace qm::viewer {
+
+namespace {
+
+const ThreeLanguageText kDatabaseError{u"Ошибка базы данных: ", u"Помилка бази даних: ", u"Database error: "};
+const QString kSeparator = QStringLiteral("-------");
+
+// Every member's rows by their own key, as stored.
+class StoredAsKeyed : public MemberStorage {
+  public:
+    bool owns(int memberKey, const QString &, std::int32_t nQorNit, std::optional<int>) const override
+    {
+        return nQorNit == memberKey;
+    }
+    double scale(int, const QString &, const QDateTime &) const override { return 1.0; }
+};
+
+// Sgraf emptied; a table that cannot be emptied (damaged, of another layout) is
+// made anew, so that no rows of an earlier run stay for the graph and the reports.
+void resetGraphTable(WorkTables &work)
+{
+    const tables::Database &folder = work.folder();
+    const QString name = QStringLiteral("Sgraf");
+    if (folder.exists(name)) {
+        try {
+            folder.empty(name);
+            return;
+        } catch (const tables::Error &error) {
+            qCWarning(lcViewer).noquote() << "Sgraf is made anew: it could not be emptied:" << error.message();
+        }
+    }
+    work.Creat('g');
+}
+
+ViewEnd endOf(const ViewerState &state, bool graphShown)
+{
+    const ReportWorkState &reports = state.reports;
+    const bool marked = state.pipe.marks.MarkedPipeCount() > 0;
+    if (graphShown)
+        return reports.ReportFilling || marked ? ViewEnd::ListHidden : ViewEnd::GraphRedrawn;
+    if (reports.ReportFilling || reports.CertificateFill || marked)
+        return ViewEnd::ListHidden;
+    return ViewEnd::ListShown;
+}
+
+void setDouble(tables::Table &table, const char *name, const std::optional<double> &value)
+{
+    if (value)
+        table.field(name).setDouble(*value);
+}
+
+void setText(tables::Table &table, const char *name, const QString &text)
+{
+    if (!text.isEmpty())
+        table.field(name).setString(text);
+}
+
+} // namespace
+
+ViewRun::ViewRun(ViewServices &services, ViewSpec spec)
+    : services_(services), spec_(std::move(spec)), checks_(services.checks ? services.checks() : ViewChecks{})
+{
+}
+
+void ViewRun::addColumn(const QString &caption, int width)
+{
+    result_.columns.append({caption, width});
+}
+
+ViewRow &ViewRun::addRow(const QString &caption, QStringList cells)
+{
+    result_.rows.append({caption, std::move(cells)});
+    return result_.rows.last();
+}
+
+void ViewRun::addSeparatorRow(int valueColumns)
+{
+    addRow(kSeparator, QStringList(valueColumns, kSeparator));
+}
+
+void ViewRun::addGraphRow(const GraphRow &row)
+{
+    if (!sgraf_) {
+        sgraf_.emplace(services_.work.folder().open(QStringLiteral("Sgraf")));
+        sgrafRows_.emplace(*sgraf_);
+    }
+    tables::Table &table = *sgraf_;
+    table.append();
+    if (row.Dat.isValid())
+        table.field("Dat").setDateTime(row.Dat);
+    if (row.DatE.isValid())
+        table.field("DatE").setDateTime(row.DatE);
+    setDouble(table, "Rasx", row.Rasx);
+    setDouble(table, "Davl", row.Davl);
+    setDouble(table, "Temp", row.Temp);
+    setDouble(table, "Perep", row.Perep);
+    setDouble(table, "Plotn", row.Plotn);
+    setText(table, "Pd", row.Pd);
+    setText(table, "Pt", row.Pt);
+    setText(table, "Pp", row.Pp);
+    setText(table, "Pl", row.Pl);
+    setText(table, "Av", row.Av);
+    setText(table, "Vm", row.Vm);
+    for (const auto &[name, value] : row.more)
+        table.field(name).setVariant(value);
+    table.post();
+}
+
+void ViewRun::finish()
+{
+    if (sgrafRows_)
+        sgrafRows_->commit();
+    sgrafRows_.reset();
+    sgraf_.reset();
+}
+
+void ViewRun::setCalendarOrRange(const QDateTime &start, const QDateTime &end, const QString &caption)
+{
+    ViewPeriodState &view = state().view;
+    if (!checks_.range || view.RefreshRunning) {
+        view.PeriodStart = start;
+        view.PeriodEnd = end;
+        view.PeriodCaption = caption;
+        return;
+    }
+    if (!view.RangeNotAsked)
+        return;
+    view.PeriodStart = QDateTime(start.date(), QTime(0, 0));
+    view.PeriodEnd = view.PeriodStart.addMonths(1);
+    view.RangeChosen = false;
+    services_.dialogs.AskDayRange(view.PeriodStart, view.PeriodEnd);
+    view.RangeNotAsked = false;
+    view.PeriodCaption = QStringLiteral(" ") + texts().TxtForPeriod + texts().TxtFrom +
+                         format::shortDateText(view.PeriodStart.date()) + texts().TxtTo +
+                         format::shortDateText(view.PeriodEnd.addDays(-1).date());
+}
+
+void ViewRun::setDailyPeriod()
+{
+    ViewPeriodState &view = state().view;
+    const QString monthName = texts().MonthNames.at(std::size_t(view.SelMonth - 1));
+    if (view.DayMode) {
+        view.PeriodStart = QDateTime(QDate(view.SelYear, view.SelMonth, view.SelDay), QTime(0, 0));
+        view.PeriodEnd = view.PeriodStart.addDays(1);
+        view.PeriodCaption =
+            texts().TxtFor + QStringLiteral("%1").arg(view.SelDay, 2, 10, QLatin1Char('0')) + monthName;
+        return;
+    }
+    const QDateTime first(QDate(view.SelYear, view.SelMonth, 1), QTime(0, 0));
+    setCalendarOrRange(first, first.addMonths(1), texts().TxtFor + monthName);
+}
+
+QString ViewRun::pipeTitle(const QString &kindWord) const
+{
+    const ViewerState &state = services_.state;
+    const int key = state.pipe.CurPipeId;
+    return QStringLiteral(" ") + kindWord + QStringLiteral(" ") + texts().TxtData + state.view.PeriodCaption +
+           QStringLiteral(" ") + texts().TxtCalcAbbr + QStringLiteral(" N ") + QString::number(key / 10) +
+           QStringLiteral(" ") + texts().TxtLineAbbr + QStringLiteral(" N ") + QString::number(key % 10) +
+           QStringLiteral(":\"") + state.context.CurPipeName + QStringLiteral("\"") + state.context.MediumText;
+}
+
+ArchiveFallback &ViewRun::fallback()
+{
+    if (!fallback_)
+        fallback_.emplace(services_.search, state().view.PeriodStart.date());
+    return *fallback_;
+}
+
+tables::Query ViewRun::search(const QString &table, const SqlFilter &filter, Fallback mode, SearchOrder order)
+{
+    return fallback().find(table, filter, mode, order);
+}
+
+void ViewRun::PoPzg(tables::Query &rows, const QString &table, double &rowVolume)
+{
+    const ViewerState &state = services_.state;
+    const TNodeRec &node = state.pipe.nodes.at(state.pipe.CurNodeIndex).record;
+    viewer::PoPzg(rows, table, node, memberStorage(), rowVolume);
+}
+
+const MemberStorage &ViewRun::memberStorage()
+{
+    static const StoredAsKeyed storedAsKeyed;
+    if (services_.members)
+        return *services_.members;
+    if (!services_.pipeStorages)
+        return storedAsKeyed;
+    if (!storedMembers_) {
+        storages_.emplace(services_.pipeStorages());
+        storedMembers_.emplace(*storages_, spec_.kind, state().settings.ShowInM3);
+    }
+    return *storedMembers_;
+}
+
+void ViewRun::Summa(const QString &line)
+{
+    viewer::Summa(state().reports,
+                  services_.objectReportLines ? services_.objectReportLines() : std::optional<TableRef>{}, line);
+}
+
+DayTimes ViewRun::dayTimes() const
+{
+    const ViewerState &state = services_.state;
+    return {state.view.DayStartTime, state.view.DayEndTime, state.context.ContractHour};
+}
+
+void ViewRun::objectDays(const QString &kindWord, const QStringList &tables, const QString &summaLead)
+{
+    ViewerState &state = this->state();
+    const QString unit = QStringLiteral(" (") + state.context.VolumeUnitText + QStringLiteral(")");
+    const char *const volumeFormat = state.settings.ShowInM3 ? "%10.1f" : "%10.3f";
+    addColumn(texts().TxtDate, 120);
+    addColumn(state.context.QuantityWord + QStringLiteral(", ") + state.context.VolumeUnitText, kWidthFitCaption);
+    state.reports.ObjVolTotal = 0;
+    MesDiap(state, checks_.range, services_.dialogs);
+    const QString nodeName = state.pipe.nodes.at(state.pipe.CurNodeIndex).record.name;
+    result_.Label1 = QStringLiteral(" ") + kindWord + QStringLiteral(" ") + texts().TxtData + state.view.PeriodCaption +
+                     texts().TxtTo + nodeName;
+    state.reports.ObjectReportTitle = result_.Label1;
+    for (QDateTime day = state.view.PeriodStart; day < state.view.PeriodEnd; day = day.addDays(1)) {
+        double rowVolume = 0;
+        const SqlFilter filter = FilterDays(day.date(), day.date().addDays(1), dayTimes());
+        for (const QString &table : tables) {
+            tables::Query rows = search(table, filter);
+            PoPzg(rows, table, rowVolume);
+        }
+        addRow(format::shortDateText(day.date()), {format::asprintf(volumeFormat, rowVolume)});
+        addGraphRow({.Dat = day, .Rasx = rowVolume});
+        state.reports.ObjVolTotal += rowVolume;
+    }
+    state.reports.ReportVolTotal = state.reports.ObjVolTotal;
+    const QString total = format::asprintf(volumeFormat, state.reports.ObjVolTotal);
+    addSeparatorRow(1);
+    addRow(texts().TxtTotal, {total, unit});
+    addSeparatorRow(1);
+    Summa(summaLead + texts().TxtTotal + QStringLiteral("\t\t") + total + unit);
+}
+
+void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
+{
+    ViewerState &state = services.state;
+    try {
+        if (!services.varpel.exists(spec.liveTable))
+            return;
+    } catch (const tables::Error &error) {
+        services.window.viewFailed(inLanguage(kDatabaseError, state.Language) + error.message());
+        return;
+    }
+    state.reports.ReportVolTotal = 0;
+    try {
+        resetGraphTable(services.work);
+        state.view.CurDataKind = spec.kind;
+        services.window.viewStarted(spec.reportMenus);
+        ViewRun run(services, spec);
+        body(run);
+        // Sgraf is stored and closed before the graph reads it.
+        run.finish();
+        const ViewResult &result = run.result();
+        services.window.viewEnded(result, endOf(state, services.window.graphShown()));
+    } catch (const tables::Error &error) {
+        qCWarning(lcViewer).noquote() << "the view of kind" << spec.kind << "stopped:" << error.message();
+        services.window.viewFailed(inLanguage(kDatabaseError, state.Language) + error.message());
+    }
+}
+
+void registerView(ViewRoutines &routines, ViewServices &services, const QString &name, ViewSpecOf spec, ViewBody body)
+{
+    routines.add(name, [&services, spec = std::move(spec), body = std::move(body)] {
+        runView(services, spec(services.state), body);
+    });
+}
+
+} // namespace qm::viewer

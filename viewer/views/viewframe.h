@@ -1,0 +1,184 @@
+#pragma once
+
+#include "platform/tables/database.h"
+#include "platform/tables/query.h"
+#include "viewer/core/period.h"
+#include "viewer/core/sqlfilter.h"
+#include "viewer/core/tablesearch.h"
+#include "viewer/core/viewerstate.h"
+#include "viewer/core/viewroutines.h"
+#include "viewer/core/worktables.h"
+#include "viewer/views/archivefallback.h"
+#include "viewer/views/objecttotals.h"
+#include "viewer/views/viewresult.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The frame every list view runs through. A view names its kind letter and its live
+// table; the frame checks the table, empties the work table Sgraf, lets the window
+// prepare its menus and hidden list, runs the view's body, and hands the content to
+// the window: the list shown, or the graph drawn anew, or (while a report fills its
+// tables) nothing shown. A database error stops the run: the window restores its
+// list, menus and cursors and shows the error once.
+//
+//   registerView(routines, services, routine::Mesjac, [](ViewerState &) { return ViewSpec{'p', "month"}; },
+//                [](ViewRun &run) { ... run.addColumn(...); run.search(...); run.addRow(...); });
+namespace qm::viewer {
+
+// How a run ended, as the window shows it.
+enum class ViewEnd {
+    ListShown,    // the list gets its pop-up menu, is shown and takes the focus
+    GraphRedrawn, // the graph is shown: it is drawn anew from Sgraf, the list stays hidden
+    ListHidden,   // a report or the certificate fills its tables, or pipes are marked
+};
+
+// The main window's part of a run.
+class ViewWindow {
+  public:
+    virtual ~ViewWindow() = default;
+    // Before the body: "График" and "Экспорт таблицы в Excel" enabled, the report
+    // menus ("Отчеты", "Отчет за сутки") as `reportMenus` says, the busy cursor on
+    // both lists, the list hidden. Its old content stays until viewEnded.
+    virtual void viewStarted(bool reportMenus) = 0;
+    virtual bool graphShown() const = 0;
+    // The run's content replaces the list's and the titles; then as `end` says; both
+    // cursors back to normal, the last rows in sight.
+    virtual void viewEnded(const ViewResult &result, ViewEnd end) = 0;
+    // A database error stopped the run: the list as it was (shown again if it was
+    // shown), menus and cursors restored, `message` told once.
+    virtual void viewFailed(const QString &message) = 0;
+};
+
+// The check marks of the menu that the views read.
+struct ViewChecks {
+    bool range = false;      // "Диапазон" (N12)
+    bool daySumming = false; // "Суммирование в пределах суток" (N10)
+};
+
+// What the views work with, owned by the main window (or a test).
+struct ViewServices {
+    ViewerState &state;
+    // The live tables (BasePath).
+    tables::Database varpel;
+    WorkTables &work;
+    TableSearch &search;
+    PeriodDialogs &dialogs;
+    ViewWindow &window;
+    std::function<ViewChecks()> checks = {};
+    // The object report's line table while an object report is being built; none
+    // at other times.
+    std::function<std::optional<TableRef>()> objectReportLines = {};
+    // Where each object member's rows are and in which unit: a test's own, or else
+    // the adapter's storage of the members (StoredMembers), read afresh for each run
+    // from the pipes these give; with neither, every member's rows as stored, keyed
+    // by N_QorNit.
+    const MemberStorage *members = nullptr;
+    std::function<PipeStorages()> pipeStorages = {};
+};
+
+// What a view says before its body runs.
+struct ViewSpec {
+    char kind;         // CurDataKind
+    QString liveTable; // the run stops silently when this table is missing
+    bool reportMenus = false;
+};
+
+// One Sgraf record; what is not set is left empty.
+struct GraphRow {
+    QDateTime Dat = {};
+    QDateTime DatE = {};
+    std::optional<double> Rasx = {}, Davl = {}, Temp = {}, Perep = {}, Plotn = {};
+    QString Pd = {}, Pt = {}, Pp = {}, Pl = {}, Av = {}, Vm = {};
+    // Fields that only some views write (Energy, Teplo, Rasx_1, ...).
+    std::vector<std::pair<QString, QVariant>> more = {};
+};
+
+// One run of a view: its content, the searches of the run and the Sgraf records.
+class ViewRun {
+  public:
+    ViewRun(ViewServices &services, ViewSpec spec);
+
+    ViewerState &state() { return services_.state; }
+    const LangTexts &texts() const { return services_.state.texts; }
+    const ViewChecks &checks() const { return checks_; }
+    const ViewSpec &spec() const { return spec_; }
+    ViewResult &result() { return result_; }
+
+    void addColumn(const QString &caption, int width);
+    ViewRow &addRow(const QString &caption, QStringList cells = {});
+    // "-------" in the first column and in each of the next `valueColumns` columns.
+    void addSeparatorRow(int valueColumns);
+    void addGraphRow(const GraphRow &row);
+
+    // The period of a view in calendar mode (start, end, caption), unless "Диапазон"
+    // is marked and no refresh runs: then the range asked once per view, from the
+    // month of `start` (the caption " <TxtForPeriod><TxtFrom><first day><TxtTo><last day>"),
+    // or the range asked before.
+    void setCalendarOrRange(const QDateTime &start, const QDateTime &end, const QString &caption);
+    // The period of the daily views: the selected day in day mode, else the calendar
+    // month, or with "Диапазон" the range asked once (a refresh shows the month).
+    void setDailyPeriod();
+    // " <kind word> <TxtData><PeriodCaption> <TxtCalcAbbr> N <computer> <TxtLineAbbr> N <run>:"<name>"<medium>".
+    QString pipeTitle(const QString &kindWord) const;
+
+    // The rows of a table for the filter, with the month copy of PeriodStart's month
+    // as fall-back (ArchiveFallback).
+    tables::Query search(const QString &table, const SqlFilter &filter, Fallback mode = Fallback::Remembered,
+                         SearchOrder order = SearchOrder::ByName);
+    // The run's fall-back, on PeriodStart's month as it is at the first search.
+    ArchiveFallback &fallback();
+
+    // The times of the gas day that the day filters put on their bounds.
+    DayTimes dayTimes() const;
+
+    // Object mode of the views that sum a node's members by day: the columns, the
+    // period of MesDiap, the title (also ObjectReportTitle), one row and one Sgraf
+    // record per day with the members' volumes from `tables`, a day without rows
+    // giving 0; the total rows and the object report's total line, which starts with
+    // `summaLead` (one or two tab characters).
+    void objectDays(const QString &kindWord, const QStringList &tables, const QString &summaLead);
+
+    // Adds the node's weighted member volumes of every row of `rows` (a search of
+    // `table` for rows of the view's kind) to `rowVolume`.
+    void PoPzg(tables::Query &rows, const QString &table, double &rowVolume);
+    // The three lines of a total into the object report, when one is being built;
+    // the group totals reset.
+    void Summa(const QString &line);
+
+    // Stores the Sgraf records of the run and closes Sgraf.
+    void finish();
+
+  private:
+    const MemberStorage &memberStorage();
+
+    ViewServices &services_;
+    ViewSpec spec_;
+    ViewChecks checks_;
+    ViewResult result_;
+    std::optional<ArchiveFallback> fallback_;
+    // Sgraf's rows are stored together when the body has run.
+    std::optional<tables::Table> sgraf_;
+    std::optional<tables::Transaction> sgrafRows_;
+    // The object members' storage, read once per run.
+    std::optional<PipeStorages> storages_;
+    std::optional<StoredMembers> storedMembers_;
+};
+
+using ViewBody = std::function<void(ViewRun &)>;
+using ViewSpecOf = std::function<ViewSpec(const ViewerState &)>;
+
+// Runs one view through the frame.
+void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body);
+
+// Registers the view under its routine name in the core's registry, through which
+// the menus, the re-run of the shown view and the closing of a view call it.
+void registerView(ViewRoutines &routines, ViewServices &services, const QString &name, ViewSpecOf spec, ViewBody body);
+
+} // namespace qm::viewer
