@@ -243,14 +243,7 @@ void DeviceEmulator::serve()
 
 void DeviceEmulator::handle(Peer &peer, const DeviceRequest &request)
 {
-    std::chrono::milliseconds delay{0};
-    std::chrono::milliseconds waitGap{0};
-    {
-        const std::lock_guard lock(m_mutex);
-        m_requests.append(request.frame);
-        delay = m_replyDelay;
-        waitGap = m_waitGap;
-    }
+    const auto [delay, waitGap] = recordRequest(request.frame);
     DeviceModel *device = deviceAt(request.address());
     if (device == nullptr)
         return;
@@ -318,6 +311,13 @@ void DeviceEmulator::handle(Peer &peer, const DeviceRequest &request)
         peer.fd = -1;
         return;
     }
+}
+
+std::pair<std::chrono::milliseconds, std::chrono::milliseconds> DeviceEmulator::recordRequest(const QByteArray &frame)
+{
+    const std::lock_guard lock(m_mutex);
+    m_requests.append(frame);
+    return {m_replyDelay, m_waitGap};
 }
 
 std::optional<Fault> DeviceEmulator::takeFault()

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -84,6 +85,8 @@ private:
 
     void serve();
     void handle(Peer &peer, const DeviceRequest &request);
+    // Keeps the request for the test and gives the reply delay and wait gap in force.
+    std::pair<std::chrono::milliseconds, std::chrono::milliseconds> recordRequest(const QByteArray &frame);
     std::optional<Fault> takeFault();
     void send(Peer &peer, const QByteArray &bytes);
     void sendInPieces(Peer &peer, const QByteArray &reply, int pieces);
