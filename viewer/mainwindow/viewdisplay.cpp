@@ -16,12 +16,12 @@ static_assert(kWidthFitContents == ui::ReportList::kFitContents && kWidthFitCapt
 
 ViewDisplay::ViewDisplay(Controls controls) : controls_(std::move(controls)) {}
 
-void ViewDisplay::viewStarted(bool reportMenus)
+void ViewDisplay::viewStarted(bool reportMenus, bool graphMenus)
 {
     for (std::size_t i = 0; i < kRunItems.size(); ++i) {
         QAction *item = controls_.menus->action(kRunItems[i]);
         itemsWereEnabled_[i] = item->isEnabled();
-        item->setEnabled(i < 3 || reportMenus);
+        item->setEnabled(i < 2 ? graphMenus : i < 3 || reportMenus);
     }
     setBusyCursor(true);
     running_ = true;

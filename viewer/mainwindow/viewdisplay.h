@@ -39,7 +39,7 @@ class ViewDisplay : public ViewWindow {
 
     explicit ViewDisplay(Controls controls);
 
-    void viewStarted(bool reportMenus) override;
+    void viewStarted(bool reportMenus, bool graphMenus) override;
     bool graphShown() const override;
     void viewEnded(const ViewResult &result, ViewEnd end) override;
     void viewFailed(const QString &message) override;

@@ -573,7 +573,7 @@ template <typename View> ViewBody bodyOf(ViewServices &services)
 void runAlarmView(ViewServices &services, DailyAlarmView view)
 {
     ViewerState &state = services.state;
-    const ViewSpec spec{'L', DailyAlarmTable(view), view == DailyAlarmView::DayAlarm38};
+    const ViewSpec spec{'L', DailyAlarmTable(view), view == DailyAlarmView::DayAlarm38, false};
     switch (view) {
     case DailyAlarmView::DayAlarm:
         runView(services, spec, bodyOf<DayAlarmView>(services));

@@ -134,7 +134,7 @@ void controllerInterventions(ViewRun &run, const EventViewParts &parts)
 
 ViewSpec specOf(char kind, const char *table)
 {
-    return {kind, QString::fromLatin1(table), true};
+    return {kind, QString::fromLatin1(table), true, false};
 }
 
 const ViewSpec kAlarms = specOf('a', "avar");

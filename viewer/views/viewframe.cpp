@@ -258,7 +258,7 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
     try {
         resetGraphTable(services.work);
         state.view.CurDataKind = spec.kind;
-        services.window.viewStarted(spec.reportMenus);
+        services.window.viewStarted(spec.reportMenus, spec.graphMenus);
         ViewRun run(services, spec);
         body(run);
         // Sgraf is stored and closed before the graph reads it.

@@ -46,7 +46,7 @@ class ViewWindow {
     // Before the body: "График" and "Экспорт таблицы в Excel" enabled, the report
     // menus ("Отчеты", "Отчет за сутки") as `reportMenus` says, the busy cursor on
     // both lists, the list hidden. Its old content stays until viewEnded.
-    virtual void viewStarted(bool reportMenus) = 0;
+    virtual void viewStarted(bool reportMenus, bool graphMenus) = 0;
     virtual bool graphShown() const = 0;
     // The run's content replaces the list's and the titles; then as `end` says; both
     // cursors back to normal, the last rows in sight.
@@ -88,6 +88,8 @@ struct ViewSpec {
     char kind;         // CurDataKind
     QString liveTable; // the run stops silently when this table is missing
     bool reportMenus = false;
+    // A view that writes no Sgraf rows switches the graph items N_Graf and N_Graf1 off.
+    bool graphMenus = true;
 };
 
 // One Sgraf record; what is not set is left empty.

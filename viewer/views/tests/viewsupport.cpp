@@ -47,10 +47,11 @@ QByteArray monthRecordBytes(const char *decoder, const MonthRecord &record)
     return bytes;
 }
 
-void WindowSpy::viewStarted(bool menus)
+void WindowSpy::viewStarted(bool menus, bool graph)
 {
     calls.append(QStringLiteral("started"));
     reportMenus = menus;
+    graphMenus = graph;
 }
 
 void WindowSpy::viewEnded(const ViewResult &shown, ViewEnd how)

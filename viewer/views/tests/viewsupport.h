@@ -31,7 +31,7 @@ QByteArray monthRecordBytes(const char *decoder, const MonthRecord &record);
 
 class WindowSpy : public ViewWindow {
   public:
-    void viewStarted(bool reportMenus) override;
+    void viewStarted(bool reportMenus, bool graphMenus) override;
     bool graphShown() const override { return graph; }
     void viewEnded(const ViewResult &shown, ViewEnd how) override;
     void viewFailed(const QString &message) override;
@@ -39,6 +39,7 @@ class WindowSpy : public ViewWindow {
     bool graph = false;
     QStringList calls;
     std::optional<bool> reportMenus;
+    std::optional<bool> graphMenus;
     ViewResult result;
     std::optional<ViewEnd> end;
     QStringList failures;
