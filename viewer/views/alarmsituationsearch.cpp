@@ -1,8 +1,8 @@
 #include "viewer/views/alarmsituationsearch.h"
 
 #include "viewer/core/worktables.h"
+#include "viewer/views/storage.h"
 
-#include <algorithm>
 
 namespace qm::viewer {
 
@@ -11,14 +11,6 @@ namespace {
 // Bit 29 alone: dP below the cut-off, the normal state of a stopped run.
 constexpr qint64 kCutOffOnlyMask = qint64(1) << 29;
 
-bool hasRunColumn(const tables::Database &varpel, const QString &table)
-{
-    const tables::FieldList fields = varpel.fields(table);
-    return std::any_of(fields.begin(), fields.end(), [](const tables::FieldDef &field) {
-        return field.name.compare(QLatin1String("Nitka"), Qt::CaseInsensitive) == 0;
-    });
-}
-
 } // namespace
 
 std::optional<SqlFilter> PipeRowsFilter(const tables::Database &varpel, const QString &table, const AlarmSitPipe &pipe,
@@ -26,9 +18,10 @@ std::optional<SqlFilter> PipeRowsFilter(const tables::Database &varpel, const QS
 {
     if (!pipe.ipServ)
         return byKey;
-    if (!hasRunColumn(varpel, table))
+    const std::optional<PipeRows> rows = pipeRowsIn(pipe.key, true, varpel.fields(table));
+    if (!rows)
         return std::nullopt;
-    return SqlFilter(pipe.key / 10, pipe.key % 10, byKey.bounds());
+    return SqlFilter(rows->N_QorNit, rows->Nitka, byKey.bounds());
 }
 
 std::optional<SqlFilter> AlarmSitFilter(const tables::Database &varpel, const AlarmSitPipe &pipe,

@@ -108,16 +108,21 @@ std::optional<double> PipeStorage::cubicMetresPerStored(char letter, QDate rowDa
     return *unit == StoredUnit::ThousandCubicMetres ? 1000.0 : 1.0;
 }
 
-std::optional<PipeRows> PipeStorage::rowsIn(const tables::FieldList &fields) const
+std::optional<PipeRows> pipeRowsIn(int pipeKey, bool ipServed, const tables::FieldList &fields)
 {
-    if (!ipServed())
-        return PipeRows{pipeKey_, std::nullopt};
+    if (!ipServed)
+        return PipeRows{pipeKey, std::nullopt};
     const bool hasNitka = std::any_of(fields.begin(), fields.end(), [](const tables::FieldDef &field) {
         return field.name.compare(kNitka, Qt::CaseInsensitive) == 0;
     });
     if (!hasNitka)
         return std::nullopt;
-    return PipeRows{pipeKey_ / 10, pipeKey_ % 10};
+    return PipeRows{pipeKey / 10, pipeKey % 10};
+}
+
+std::optional<PipeRows> PipeStorage::rowsIn(const tables::FieldList &fields) const
+{
+    return pipeRowsIn(pipeKey_, ipServed(), fields);
 }
 
 std::optional<PipeRows> PipeStorage::rowsIn(const tables::Database &database, const QString &table) const

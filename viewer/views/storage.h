@@ -33,6 +33,11 @@ struct PipeRows {
     SqlFilter within(const SqlFilter &period) const;
 };
 
+// Where the rows of the pipe `pipeKey` stand in a table whose fields are `fields`: an
+// IP-served pipe's rows carry the computer in N_QorNit and the run in Nitka, so a
+// table without Nitka holds none of them (nothing; the caller sends no query).
+std::optional<PipeRows> pipeRowsIn(int pipeKey, bool ipServed, const tables::FieldList &fields);
+
 class PipeStorage {
   public:
     // The identity of pipe `pipeKey` (number × 10 + run) as the adapter builds it for
