@@ -11,6 +11,7 @@
 #include "viewer/views/tests/viewsupport.h"
 
 #include <QDir>
+#include <QProcess>
 
 namespace qm::viewer::test {
 namespace {
@@ -134,6 +135,35 @@ TEST_F(ViewerFrame, PerQuerySearchesReadALiveMemberLiveAfterAnotherFellBackToThe
         EXPECT_EQ(volumes(11), QList<QVariant>{1.0});
         EXPECT_EQ(volumes(21), c.pipe21);
         EXPECT_EQ(volumes(11), QList<QVariant>{1.0});
+        EXPECT_EQ(harness.archiveLookups(), 1);
+    }
+}
+
+TEST_F(ViewerFrame, ACopyOfAnArchiveWithoutNitkaHoldsNoRowsOfACallingInPipe)
+{
+    storeDays(QDate(2025, 3, 1), 3);
+    const QString live = databases().varpel.filePath(QStringLiteral("sutki"));
+    const auto sqlite = [&](const QString &statement) {
+        QProcess process;
+        process.start(QStringLiteral("sqlite3"), {live, statement});
+        ASSERT_TRUE(process.waitForFinished());
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    };
+    // An archive made before the calling-in layout, then a live table that gained
+    // Nitka and has nothing left of the month.
+    sqlite(QStringLiteral("ALTER TABLE sutki DROP COLUMN Nitka"));
+    archiveMonth(databases().varpel, QStringLiteral("sutki"), QDate(2025, 3, 1), archiveFolder());
+    sqlite(QStringLiteral("DELETE FROM sutki; ALTER TABLE sutki ADD COLUMN Nitka SMALLINT"));
+
+    const FilterBounds march{QDateTime(QDate(2025, 3, 1), QTime(0, 0)), QDateTime(QDate(2025, 4, 1), QTime(0, 0))};
+    for (Fallback mode : {Fallback::Remembered, Fallback::PerQuery}) {
+        SCOPED_TRACE(int(mode));
+        ViewHarness harness(homePath());
+        ArchiveFallback fallback(harness.search, QDate(2025, 3, 1));
+        EXPECT_EQ(fallback.find(QStringLiteral("sutki"), SqlFilter(1, 1, march), mode).rowCount(), 0);
+        EXPECT_EQ(fallback.find(QStringLiteral("sutki"), SqlFilter(11, std::nullopt, march), mode).rowCount(), 3)
+            << "a pipe of the older layout is still read from the copy";
+        EXPECT_EQ(fallback.find(QStringLiteral("sutki"), SqlFilter(1, 1, march), mode).rowCount(), 0);
         EXPECT_EQ(harness.archiveLookups(), 1);
     }
 }
