@@ -253,7 +253,9 @@ TEST_F(Kalmet, AFailedServerStartIsLoggedAndTheAdapterWorksOn)
     EXPECT_TRUE(start.startIfNeeded(ombrel::Ombrel::forReader(ombrel::Reader::Adapter)));
     ASSERT_TRUE(pumpUntil([&] { return failed.count() == 1; }));
     EXPECT_TRUE(log.contains(QStringLiteral("did not appear")));
-    const winmsg::Hwnd elsewhere = winmsg::FindWindow(QString(), QStringLiteral("ELSEWHERE"));
+    // The program may still be creating its window when the wait gives up.
+    winmsg::Hwnd elsewhere = 0;
+    ASSERT_TRUE(pumpUntil([&] { return (elsewhere = winmsg::FindWindow(QString(), QStringLiteral("ELSEWHERE"))) != 0; }));
     ASSERT_TRUE(winmsg::PostMessage(elsewhere, WM_CLOSE, 0, 0));
     EXPECT_TRUE(pumpUntil([&] { return !winmsg::IsWindow(elsewhere); }));
 }
