@@ -102,6 +102,8 @@ struct ReportWorkState {
     // its working-condition volume total (monthly and hourly views).
     double ReportVolTotal = 0;
     double ReportVolWorkTotal = 0;
+    // The energy total of the shown period (hourly views with energy).
+    double ReportEnergyTotal = 0;
     // The totals of the current group of list rows (since the last total row): the
     // volume, the working-condition volume of meter runs, the energy.
     double ObjVolTotal = 0;
@@ -170,6 +172,26 @@ struct DailyAlarmState {
     QList<DayAlarmSummaryRow> summaries;
 };
 
+// The period sums the daily and hourly views leave for the report totals. Each
+// pipe-mode run of those views clears what it fills before it fills it, so a
+// report never prints another pipe's or period's sums.
+struct PeriodSums {
+    double PeriodVolStdTotal = 0;
+    double PeriodVolWorkTotal = 0;
+    double AlarmVolStdSum = 0;
+    double AlarmVolWorkSum = 0;
+    double AlarmVolPlusSum = 0;
+    // Alarm durations in seconds, by table: sutavar 0..2, sutavar36 1..5,
+    // sutavarCS 3..5.
+    std::array<std::int32_t, 6> AlarmTimeSums{};
+    double AlarmDurationSum = 0;
+    double AlarmDuration1Sum = 0;
+    // The meter's counter reading at the end of the period; 0 when unknown.
+    double EndCounterReading = 0;
+    // The hourly view found rows for the period.
+    bool HourRowsFound = false;
+};
+
 struct ViewerState {
     UiLanguage Language = UiLanguage::Russian;
     LangTexts texts;
@@ -183,6 +205,7 @@ struct ViewerState {
     // The size of the main window's font dialog: 10 until the operator first opens it.
     int FontDialogPoints = 10;
     DailyAlarmState dailyAlarms;
+    PeriodSums periodSums;
 };
 
 } // namespace qm::viewer
