@@ -8,7 +8,9 @@
 #include "viewer/core/tablesearch.h"
 #include "viewer/core/worktables.h"
 #include "viewer/mainwindow/perioddialogs.h"
+#include "viewer/mainwindow/reportdialogs.h"
 #include "viewer/mainwindow/viewdisplay.h"
+#include "viewer/views/daily.h"
 #include "viewer/views/dailyalarmviews.h"
 #include "viewer/views/eventviews.h"
 #include "viewer/views/monthly.h"
@@ -57,6 +59,15 @@ void TTarvenix::buildListViews()
         },
     });
     registerMonthlyView(routines_, *viewServices_);
+    const auto askContractHour = [this](int shownHour) -> std::optional<int> {
+        TFKontrH dialog(state_.Language, this);
+        dialog.setPipeContractHour(state_.context.ContractHour);
+        dialog.ContractHourChoice = std::uint8_t(shownHour);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.ContractHourChoice;
+    };
+    registerDailyView(routines_, *viewServices_, DailyDialogs{askContractHour});
     registerDailyAlarmViews(routines_, *viewServices_);
     registerEventViews(routines_, *viewServices_,
                        [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); });
