@@ -59,15 +59,9 @@ void TTarvenix::buildListViews()
         },
     });
     registerMonthlyView(routines_, *viewServices_);
-    const auto askContractHour = [this](int shownHour) -> std::optional<int> {
-        TFKontrH dialog(state_.Language, this);
-        dialog.setPipeContractHour(state_.context.ContractHour);
-        dialog.ContractHourChoice = std::uint8_t(shownHour);
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog.ContractHourChoice;
-    };
-    registerDailyView(routines_, *viewServices_, DailyDialogs{askContractHour});
+    registerDailyView(routines_, *viewServices_, DailyDialogs{[this](int shownHour) {
+                          return askContractHour(state_.Language, state_.context.ContractHour, shownHour, this);
+                      }});
     registerDailyAlarmViews(routines_, *viewServices_);
     registerEventViews(routines_, *viewServices_,
                        [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); });
