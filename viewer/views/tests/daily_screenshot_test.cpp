@@ -1,22 +1,16 @@
 // The daily view on a real display: the contract-hour dialog of a month with a clock
 // change answered through its controls, and a month's list as the main window shows
 // it in MyList2 under its two title lines.
-#include "platform/ui/reportlist.h"
 #include "testsupport/application.h"
 #include "testsupport/screenshot.h"
-#include "viewer/mainwindow/menus.h"
 #include "viewer/mainwindow/reportdialogs.h"
-#include "viewer/mainwindow/viewdisplay.h"
 #include "viewer/views/tests/dailysupport.h"
+#include "viewer/views/tests/listwindow.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace qm::viewer::test {
 namespace {
@@ -69,38 +63,13 @@ TEST_F(ViewerDaily, MonthListScreenshot)
     views->state.context.MediumText = QStringLiteral(" (природный газ)");
     selectMonth(3);
 
-    QMainWindow window;
-    MainMenus menus(&window);
-    auto *central = new QWidget(&window);
-    auto *layout = new QVBoxLayout(central);
-    auto *title = new QLabel(central);
-    auto *subtitle = new QLabel(central);
-    auto *list = new ui::ReportList(central);
-    layout->addWidget(title);
-    layout->addWidget(subtitle);
-    layout->addWidget(list);
-    window.setCentralWidget(central);
-    QTreeWidget tree;
-    ViewDisplay display({.window = &window,
-                         .list = list,
-                         .tree = &tree,
-                         .title = title,
-                         .subtitle = subtitle,
-                         .menus = &menus,
-                         .graphShown = {},
-                         .redrawGraph = {},
-                         .language = UiLanguage::Russian});
-    ViewServices services = views->services;
-    ViewServices shown{services.state,   services.varpel,
-                       services.work,    services.search,
-                       services.dialogs, display,
-                       services.checks,  services.objectReportLines,
-                       services.members, services.pipeStorages};
+    ListWindow shownIn;
+    ViewServices shown = shownIn.shownHere(views->services);
     runDailyCommand(shown, routines, dialogs);
-    EXPECT_EQ(list->rowCount(), 12 + 3);
-    EXPECT_EQ(title->text().left(24), QStringLiteral(" Суточные данные  за  ма"));
-    window.resize(900, 460);
-    qm::test::expectScreenshot(&window, QStringLiteral("viewer_daily_list"));
+    EXPECT_EQ(shownIn.list->rowCount(), 12 + 3);
+    EXPECT_EQ(shownIn.title->text().left(24), QStringLiteral(" Суточные данные  за  ма"));
+    shownIn.window.resize(900, 460);
+    qm::test::expectScreenshot(&shownIn.window, QStringLiteral("viewer_daily_list"));
 }
 
 } // namespace
