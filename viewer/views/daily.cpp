@@ -80,11 +80,9 @@ class MarkWalk {
     {
         events_.clear();
         next_ = 0;
-        loaded_ = true;
         for (bool more = rows.first(); more; more = rows.next())
             events_.push_back({rows.field("DAT").asDateTime(), withCode ? rows.field("T_Avar").asInt() : 0});
     }
-    bool loaded() const { return loaded_; }
     bool marks(const QDateTime &from, const QDateTime &to)
     {
         while (next_ < events_.size()) {
@@ -105,7 +103,6 @@ class MarkWalk {
     };
     std::vector<Event> events_;
     std::size_t next_ = 0;
-    bool loaded_ = false;
 };
 
 tarvenix::Tarvenix tarvenixIni(const ViewerState &state)
