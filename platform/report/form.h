@@ -116,6 +116,9 @@ class Form {
     Band &add(BandKind kind, const QString &name, qreal height);
     Band &band(const QString &name);
     Control &control(const QString &name); // in any band
+
+    qreal pageWidth() const; // of the designed orientation
+    qreal pageHeight() const;
 };
 
 } // namespace qm::report
