@@ -138,7 +138,7 @@ constexpr FlowColumn kTemperature(qreal left, qreal width)
 }
 constexpr FlowColumn kOrificeVolume(const char *sum, qreal width)
 {
-    return {Q::StandardVolume, "Obem", nullptr, "Rasx", nullptr, nullptr, sum, 50, width};
+    return {Q::StandardVolume, "Obem", nullptr, "Rasx", nullptr, nullptr, sum, 43, width};
 }
 constexpr FlowColumn kDiffPressure(qreal left, qreal width)
 {
@@ -148,77 +148,77 @@ constexpr FlowColumn kDiffPressure(qreal left, qreal width)
 
 // A period's meter bodies: no flag after the working volume, the counter reading last.
 const FlowColumn kMeterColumns[] = {
-    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", nullptr, nullptr, "QRExpr2", 50, 19, "Obem"},
-    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr1", 69, 19, "Obem"},
-    kPressure(88, 14),
-    kTemperature(102, 16),
-    kSlot("Plotn", "EPlotn", "Plotn", "Pl", 0, 118, 15),
-    kSlot("Teplo", "edTeplo", "Teplo", nullptr, 1, 133, 14),
-    kSlot("Energy", "edEnergy", "Energy", nullptr, 2, 147, 17),
-    kMeterReading(164, 17),
+    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", nullptr, nullptr, "QRExpr2", 43, 19, "Obem"},
+    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr1", 62, 19, "Obem"},
+    kPressure(81, 14),
+    kTemperature(95, 15),
+    kSlot("Plotn", "EPlotn", "Plotn", "Pl", 0, 110, 16),
+    kSlot("Teplo", "edTeplo", "Teplo", nullptr, 1, 126, 14),
+    kSlot("Energy", "edEnergy", "Energy", nullptr, 2, 140, 22),
+    kMeterReading(162, 19),
 };
 const FlowColumn kMeterColumns2[] = {
-    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", nullptr, nullptr, "QRExpr2", 50, 21, "Obem"},
-    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr1", 71, 21, "Obem"},
-    kPressure(92, 15),
-    kTemperature(107, 17),
-    kSlot("QRSlot1", "EdSlot1", "Slot1", nullptr, 0, 124, 19),
-    kSlot("QRSlot2", "EdSlot2", "Slot2", nullptr, 1, 143, 19),
-    kMeterReading(162, 18),
+    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", nullptr, nullptr, "QRExpr2", 43, 21, "Obem"},
+    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr1", 64, 21, "Obem"},
+    kPressure(85, 15),
+    kTemperature(100, 17),
+    kSlot("QRSlot1", "EdSlot1", "Slot1", nullptr, 0, 117, 22),
+    kSlot("QRSlot2", "EdSlot2", "Slot2", nullptr, 1, 139, 22),
+    kMeterReading(161, 19),
 };
 const FlowColumn kMeterColumns1[] = {
-    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", nullptr, nullptr, "QRExpr2", 50, 23, "Obem"},
-    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr1", 73, 23, "Obem"},
-    kPressure(96, 17),
-    kTemperature(113, 18),
-    kSlot("QRSlot1", "EdSlot1", "Slot1", nullptr, 0, 131, 22),
-    kMeterReading(153, 20),
+    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", nullptr, nullptr, "QRExpr2", 43, 23, "Obem"},
+    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr1", 66, 23, "Obem"},
+    kPressure(89, 17),
+    kTemperature(106, 18),
+    kSlot("QRSlot1", "EdSlot1", "Slot1", nullptr, 0, 124, 26),
+    kMeterReading(150, 22),
 };
 
 const FlowColumn kOrificeColumns[] = {
     kOrificeVolume("QRExpr1", 31),
-    kDiffPressure(81, 18),
-    kPressure(99, 14),
-    kTemperature(113, 16),
-    kSlot("Plotn", "EPlotn", "Plotn", "Pl", 0, 129, 15),
-    kSlot("Teplo", "edTeplo", "Teplo", nullptr, 1, 144, 20),
-    kSlot("Energy", "edEnergy", "Energy", nullptr, 2, 164, 17),
+    kDiffPressure(74, 22),
+    kPressure(96, 14),
+    kTemperature(110, 15),
+    kSlot("Plotn", "EPlotn", "Plotn", "Pl", 0, 125, 15),
+    kSlot("Teplo", "edTeplo", "Teplo", nullptr, 1, 140, 19),
+    kSlot("Energy", "edEnergy", "Energy", nullptr, 2, 159, 22),
 };
 const FlowColumn kOrificeColumns2[] = {
-    kOrificeVolume("QRExpr1", 32), kDiffPressure(82, 20), kPressure(102, 16), kTemperature(118, 17),
-    kSlot("QRSlot1", "EdSlot1", "Slot1", nullptr, 0, 135, 20),
-    kSlot("QRSlot2", "EdSlot2", "Slot2", nullptr, 1, 155, 20),
+    kOrificeVolume("QRExpr1", 32), kDiffPressure(75, 22), kPressure(97, 16), kTemperature(113, 17),
+    kSlot("QRSlot1", "EdSlot1", "Slot1", nullptr, 0, 130, 22),
+    kSlot("QRSlot2", "EdSlot2", "Slot2", nullptr, 1, 152, 23),
 };
 const FlowColumn kOrificeColumns1[] = {
-    kOrificeVolume("QRExpr1", 34), kDiffPressure(84, 22), kPressure(106, 18), kTemperature(124, 20),
-    kSlot("QRSlot1", "EdSlot1", "Slot1", nullptr, 0, 144, 24),
+    kOrificeVolume("QRExpr1", 34), kDiffPressure(77, 22), kPressure(99, 18), kTemperature(117, 20),
+    kSlot("QRSlot1", "EdSlot1", "Slot1", nullptr, 0, 137, 28),
 };
 
 // A month's meter bodies: the working volume with its flag and a fixed mask, no
 // counter reading; the base body keeps its Russian sub-captions in every language.
 const FlowColumn kSummaryMeterColumns[] = {
-    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", "Pp", "#####0.0000", "QRExpr3", 50, 22, "Obem", &kWorkingCaption},
-    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr4", 72, 20, "Obem", &kStandardCaption},
-    kPressure(92, 14),
-    kTemperature(106, 16),
-    kSlot("Plotn", "EPlotn", "Plotn", "Pl", 0, 122, 15),
-    kSlot("Teplo", "edTeplo", "Teplo", nullptr, 1, 137, 20),
-    kSlot("Energy", "edEnergy", "Energy", nullptr, 2, 157, 20),
+    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", "Pp", "#####0.0000", "QRExpr3", 43, 22, "Obem", &kWorkingCaption},
+    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr4", 65, 20, "Obem", &kStandardCaption},
+    kPressure(85, 14),
+    kTemperature(99, 16),
+    kSlot("Plotn", "EPlotn", "Plotn", "Pl", 0, 115, 16),
+    kSlot("Teplo", "edTeplo", "Teplo", nullptr, 1, 131, 20),
+    kSlot("Energy", "edEnergy", "Energy", nullptr, 2, 151, 22),
 };
 const FlowColumn kSummaryMeterColumns2[] = {
-    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", "Pp", "#####0.0000", "QRExpr3", 50, 24, "Obem"},
-    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr4", 74, 22, "Obem"},
-    kPressure(96, 16),
-    kTemperature(112, 18),
-    kSlot("QRSlot1", "EdSlot1", "Slot1", nullptr, 0, 130, 20),
-    kSlot("QRSlot2", "EdSlot2", "Slot2", nullptr, 1, 150, 20),
+    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", "Pp", "#####0.0000", "QRExpr3", 43, 24, "Obem"},
+    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr4", 67, 22, "Obem"},
+    kPressure(89, 16),
+    kTemperature(105, 18),
+    kSlot("QRSlot1", "EdSlot1", "Slot1", nullptr, 0, 123, 23),
+    kSlot("QRSlot2", "EdSlot2", "Slot2", nullptr, 1, 146, 23),
 };
 const FlowColumn kSummaryMeterColumns1[] = {
-    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", "Pp", "#####0.0000", "QRExpr3", 50, 26, "Obem"},
-    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr4", 76, 24, "Obem"},
-    kPressure(100, 18),
-    kTemperature(118, 20),
-    kSlot("QRSlot1", "EdSlot1", "Slot1", nullptr, 0, 138, 26),
+    {Q::WorkingVolume, "QRLabel3", nullptr, "Perep", "Pp", "#####0.0000", "QRExpr3", 43, 26, "Obem"},
+    {Q::StandardVolume, "QRLabel2", nullptr, "Rasx", nullptr, nullptr, "QRExpr4", 69, 24, "Obem"},
+    kPressure(93, 18),
+    kTemperature(111, 20),
+    kSlot("QRSlot1", "EdSlot1", "Slot1", nullptr, 0, 131, 30),
 };
 
 // What every energy body shares: the whole page in Arial, the page header on the
@@ -241,6 +241,8 @@ constexpr FlowBodyDescriptor energyBase(const char *name, std::span<const FlowCo
     body.captionFace = "Arial";
     body.baseFace = "Arial";
     body.captionPoints = 7;
+    body.dateWidth = 19;
+    body.timeWidth = 24;
     body.totalWidth = 24;
     body.slotTable = slotTable;
     body.energyTotal = EnergyTotal::ColumnSum;
@@ -300,16 +302,16 @@ using K = EnergyBodyKind;
 const FlowBodyDescriptor kEnergyBodies[] = {
     withVolumeTimes(meterBody("TQRep_Energy", kMeterColumns, slotsOf<K::Meter, 3>, 181)),
     meterBody("TQRep_Energy2", kMeterColumns2, slotsOf<K::Meter, 2>, 180),
-    meterBody("TQRep_Energy1", kMeterColumns1, slotsOf<K::Meter, 1>, 173),
+    meterBody("TQRep_Energy1", kMeterColumns1, slotsOf<K::Meter, 1>, 172),
     withVolumeTimes(orificeBody("TQRepEnergyDiaf", kOrificeColumns, slotsOf<K::Orifice, 3>, 181)),
     orificeBody("TQRepEnergyDiaf2", kOrificeColumns2, slotsOf<K::Orifice, 2>, 175),
-    orificeBody("TQRepEnergyDiaf1", kOrificeColumns1, slotsOf<K::Orifice, 1>, 168),
-    summaryBody(energyBase("TQRepMEnSch", kSummaryMeterColumns, slotsOf<K::SummaryMeter, 3>, 177)),
-    summaryBody(energyBase("TQRepMEnSch2", kSummaryMeterColumns2, slotsOf<K::SummaryMeter, 2>, 170)),
-    summaryBody(energyBase("TQRepMEnSch1", kSummaryMeterColumns1, slotsOf<K::SummaryMeter, 1>, 164)),
+    orificeBody("TQRepEnergyDiaf1", kOrificeColumns1, slotsOf<K::Orifice, 1>, 165),
+    summaryBody(energyBase("TQRepMEnSch", kSummaryMeterColumns, slotsOf<K::SummaryMeter, 3>, 173)),
+    summaryBody(energyBase("TQRepMEnSch2", kSummaryMeterColumns2, slotsOf<K::SummaryMeter, 2>, 169)),
+    summaryBody(energyBase("TQRepMEnSch1", kSummaryMeterColumns1, slotsOf<K::SummaryMeter, 1>, 161)),
     summaryOrificeBody(orificeBody("TQRepMEnDiaf", kOrificeColumns, slotsOf<K::SummaryOrifice, 3>, 181)),
     summaryOrificeBody(orificeBody("TQRepMEnDiaf2", kOrificeColumns2, slotsOf<K::SummaryOrifice, 2>, 175)),
-    summaryOrificeBody(orificeBody("TQRepMEnDiaf1", kOrificeColumns1, slotsOf<K::SummaryOrifice, 1>, 168)),
+    summaryOrificeBody(orificeBody("TQRepMEnDiaf1", kOrificeColumns1, slotsOf<K::SummaryOrifice, 1>, 165)),
 };
 
 } // namespace

@@ -63,9 +63,8 @@ const ThreeLanguageText &titleOf(char dataKind)
 constexpr qreal kPageTextPoints = 8;
 
 // The fixed columns left of the value columns.
-constexpr qreal kDateLeft = 0, kDateWidth = 22;
-constexpr qreal kTimeLeft = 22, kTimeWidth = 28;
-constexpr qreal kTimeCellWidth = 12, kDashWidth = 4;
+constexpr qreal kDateLeft = 0;
+constexpr qreal kDashWidth = 4;
 constexpr qreal kFlagWidth = 3;
 
 bool isWorking(Q quantity)
@@ -458,10 +457,10 @@ void FlowBodyForm::addColumnHeader()
     const report::FontSpec font = fontOf(QLatin1String(descriptor_.captionFace), descriptor_.captionPoints);
     Band &band = form_.add(BandKind::ColumnHeader, kColumnHeaderBand, kHeight);
     band.add(forms::frame(kHeaderFrame, 0, 0, descriptor_.bandWidth, kHeight));
-    band.add(label(QLatin1String(descriptor_.dateCaption), kDateLeft, 1, kDateWidth, Align::Centre, font));
+    band.add(label(QLatin1String(descriptor_.dateCaption), kDateLeft, 1, descriptor_.dateWidth, Align::Centre, font));
     if (descriptor_.times != FlowTimes::None) {
-        band.add(rule(Control::Kind::VLine, kTimeRule, kTimeLeft, 0, kHeight));
-        band.add(label(kTimeCaption, kTimeLeft, 1, kTimeWidth, Align::Centre, font));
+        band.add(rule(Control::Kind::VLine, kTimeRule, descriptor_.dateWidth, 0, kHeight));
+        band.add(label(kTimeCaption, descriptor_.dateWidth, 1, descriptor_.timeWidth, Align::Centre, font));
     }
     addColumnCaptions(band, kHeight);
     const qreal marksLeft = descriptor_.marksLeft;
@@ -529,7 +528,8 @@ void FlowBodyForm::addDetail()
     const report::FontSpec font = fontOf(baseFace(), descriptor_.fontPoints);
     const report::FontSpec flagFont = fontOf(QLatin1String(descriptor_.captionFace), descriptor_.fontPoints);
     Band &band = form_.add(BandKind::Detail, kDetailBand, 5);
-    band.add(dataCell(QStringLiteral("Dat1"), QStringLiteral("Dat"), kDateLeft, 0.5, kDateWidth, Align::Centre, font));
+    band.add(dataCell(QStringLiteral("Dat1"), QStringLiteral("Dat"), kDateLeft, 0.5, descriptor_.dateWidth, Align::Centre,
+                      font));
     if (descriptor_.times != FlowTimes::None)
         addTimeCells(band, font);
     for (const FlowColumn &column : columns_) {
@@ -563,14 +563,15 @@ void FlowBodyForm::addDetail()
 void FlowBodyForm::addTimeCells(Band &band, const report::FontSpec &font)
 {
     const auto firstFive = [](Control &, QString &text) { text.truncate(5); };
-    band.add(
-            dataCell(QStringLiteral("Tim1"), QStringLiteral("Dat"), kTimeLeft, 0.5, kTimeCellWidth, Align::Right, font))
+    const qreal left = descriptor_.dateWidth;
+    const qreal cellWidth = (descriptor_.timeWidth - kDashWidth) / 2;
+    band.add(dataCell(QStringLiteral("Tim1"), QStringLiteral("Dat"), left, 0.5, cellWidth, Align::Right, font))
         .onPrint = firstFive;
-    Control dash = label(QStringLiteral("TimDash"), kTimeLeft + kTimeCellWidth, 0.5, kDashWidth, Align::Centre, font);
+    Control dash = label(QStringLiteral("TimDash"), left + cellWidth, 0.5, kDashWidth, Align::Centre, font);
     dash.text = QStringLiteral("-");
     band.add(dash);
-    band.add(dataCell(QStringLiteral("Tim2"), QStringLiteral("DatE"), kTimeLeft + kTimeCellWidth + kDashWidth, 0.5,
-                      kTimeCellWidth, Align::Left, font))
+    band.add(dataCell(QStringLiteral("Tim2"), QStringLiteral("DatE"), left + cellWidth + kDashWidth, 0.5, cellWidth,
+                      Align::Left, font))
         .onPrint = firstFive;
 }
 
@@ -581,7 +582,8 @@ void FlowBodyForm::addDayFooter()
     const qreal width = descriptor_.bandWidth;
     Band &band = form_.add(BandKind::GroupFooter, kDayFooterBand, 7);
     band.add(rule(Control::Kind::HLine, QStringLiteral("DayRuleTop"), 0, 0.5, width));
-    band.add(label(kDayTotalCaptionName, kDateLeft, 1.5, kTimeLeft + kTimeWidth, Align::Left, font));
+    band.add(label(kDayTotalCaptionName, kDateLeft, 1.5, descriptor_.dateWidth + descriptor_.timeWidth,
+                   Align::Left, font));
     for (const FlowColumn &column : columns_) {
         if (column.quantity == Q::WorkingVolume)
             band.add(totalUnder(kDayWorkTotal, column, font));
@@ -606,7 +608,8 @@ void FlowBodyForm::addSummary()
     const report::FontSpec font = fontOf(baseFace(), descriptor_.fontPoints);
     Band &band = form_.add(BandKind::Summary, kSummaryBand, 8);
     band.add(rule(Control::Kind::HLine, QStringLiteral("SumRule"), 0, 0.5, descriptor_.bandWidth));
-    band.add(label(kTotalCaptionName, kDateLeft, 1.5, kTimeLeft + kTimeWidth, Align::Left, font));
+    band.add(label(kTotalCaptionName, kDateLeft, 1.5, descriptor_.dateWidth + descriptor_.timeWidth,
+                   Align::Left, font));
     if (const FlowColumn *total = totalColumn()) {
         band.add(totalUnder(kTotal, *total, font));
         if (descriptor_.totalUnit)

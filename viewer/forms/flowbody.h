@@ -118,6 +118,9 @@ struct FlowBodyDescriptor {
     bool detailFontFromDialog = false;
     QMarginsF margins{20, 10, 10, 10}; // left, top, right, bottom
     qreal bandWidth = 180;
+    // The date and time columns, left of the value columns.
+    qreal dateWidth = 22;
+    qreal timeWidth = 28;
     qreal marksLeft = 164;
     qreal fontPoints = 10;
     qreal captionPoints = 8;

@@ -365,6 +365,36 @@ TEST_F(EnergyForm, VariantSlotsFollowTheBitsAndTheEnergySumOnlyWithEnergy)
     EXPECT_FALSE(mentions(lines, u"12.500"_qs));
 }
 
+TEST_F(EnergyForm, NoTextIsClippedOnAnyBodyInAnyLanguage)
+{
+    // A large station's day: thousands of thousand m3, six-digit energies, a seven-digit counter.
+    std::vector<SgrafRow> rows = hourlyRows({{"0", 2}, {"1", 1}}, 1234.5678, 2345.6789);
+    for (SgrafRow &row : rows) {
+        row.teplo = 33.45678;
+        row.energy = 123456.789;
+        row.schetF = 1234567.8;
+        row.temp = -12.25;
+    }
+    write(rows);
+    state.reports.ReportVolTotal = 3703.7034;
+    state.reports.ReportEnergyTotal = 370370.37;
+    state.context.VolumeKindPrefix = QString::fromUtf8("Полн.");
+    for (const UiLanguage language : {UiLanguage::Russian, UiLanguage::Ukrainian, UiLanguage::English}) {
+        useLanguage(language);
+        for (const char kind : {'d', 'r'}) {
+            state.view.CurDataKind = kind;
+            for (const FlowBodyDescriptor &descriptor : energyBodies()) {
+                for (const EnergyBits &bits : {EnergyBits{true, true, true}, EnergyBits{true, false, true},
+                                               EnergyBits{false, true, true}, EnergyBits{false, false, true}}) {
+                    useBits(bits);
+                    FlowBodyForm body(descriptor, state);
+                    EXPECT_FALSE(print(body).isEmpty()) << descriptor.name;
+                }
+            }
+        }
+    }
+}
+
 class SummaryEnergyForm : public EnergyBodyTest {
   protected:
     void SetUp() override
