@@ -108,8 +108,6 @@ QuantitySlots slotsOf(const ViewerState &state)
     return energySlots(kind, slotCount, state);
 }
 
-// Columns: quantity, caption, unit, field, flag, mask, sum, left, width[, volume caption,
-// caption text, board field, slot, off on hourly data]. A slot's field names its cell.
 constexpr ThreeLanguageText kTemperatureCaption{u"Ср. темп.", u"Сер. темпер.", u"Av. temper."};
 constexpr ThreeLanguageText kDiffPressureCaption{u"Ср. перепад", u"Ср. перепад", u"Ср. перепад"};
 constexpr ThreeLanguageText kMarksCaption{u"Ав.Вм.", u"Ав.Вт.", u"A I"};
@@ -117,11 +115,14 @@ constexpr ThreeLanguageText kWorkingCaption{u"при р.у.", u"при р.у.", 
 constexpr ThreeLanguageText kStandardCaption{u"при с.у.", u"при с.у.", u"при с.у."};
 constexpr ThreeLanguageText kDayTotalCaption{u"Всего  за сутки:", u"Всего  за сутки:", u"Всего  за сутки:"};
 
+// Columns: quantity, caption, unit, field, flag, mask, sum, left, width[, volume caption,
+// caption text, board field, slot, off on hourly data].
 constexpr FlowColumn kMeterReading(qreal left, qreal width)
 {
     return {Q::CounterReading, "QRLabel6", "QRLabel7", "SchetF", nullptr, "#0.0", nullptr, left, width,
             nullptr,           nullptr,    nullptr,    -1,       true};
 }
+// A quantity slot: the slot table gives its quantity and field; `cell` names its cell.
 constexpr FlowColumn kSlot(const char *caption, const char *unit, const char *cell, const char *flag, int slot,
                            qreal left, qreal width)
 {
