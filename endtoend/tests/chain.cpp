@@ -58,18 +58,6 @@ bool listens(quint16 port)
     return probe.waitForConnected(200);
 }
 
-// The lines of a table dump without its header, of one pipe when `pipe` is not 0.
-QStringList pipeLines(QStringList lines, int pipe)
-{
-    if (!lines.isEmpty())
-        lines.removeFirst();
-    if (pipe != 0) {
-        const QString key = QString::number(pipe) + QLatin1Char(',');
-        lines.removeIf([&key](const QString &line) { return !line.startsWith(key); });
-    }
-    lines.sort();
-    return lines;
-}
 
 // A record of a calling-in device as it lays its day or hour out: the type byte,
 // the time in minutes since 2000, values at their offsets, little-endian, and the
@@ -216,6 +204,15 @@ Computer emulated(int number, const QString &type, int firmware, bool tcp, const
                         sourceFile(QStringLiteral("archives/%1.txt").arg(served))}
                 + more,
             tcp, firmware};
+}
+
+// The lines of a table dump without its header, sorted.
+QStringList sortedRows(QStringList lines)
+{
+    if (!lines.isEmpty())
+        lines.removeFirst();
+    lines.sort();
+    return lines;
 }
 
 } // namespace
@@ -450,7 +447,16 @@ QStringList ChainTest::rows(const QString &table, int pipe) const
     QFile actual(QDir(QStringLiteral(ENDTOEND_ACTUAL_DIR)).filePath(table + QStringLiteral(".csv")));
     if (QDir().mkpath(QStringLiteral(ENDTOEND_ACTUAL_DIR)) && actual.open(QIODevice::WriteOnly))
         actual.write(dump);
-    return pipeLines(linesOf(dump), pipe);
+    return pipeRows(sortedRows(linesOf(dump)), pipe);
+}
+
+QStringList ChainTest::pipeRows(QStringList rows, int pipe)
+{
+    if (pipe != 0) {
+        const QString key = QString::number(pipe) + QLatin1Char(',');
+        rows.removeIf([&key](const QString &line) { return !line.startsWith(key); });
+    }
+    return rows;
 }
 
 QStringList ChainTest::goldenRows(const QString &table, int pipe)
@@ -458,7 +464,7 @@ QStringList ChainTest::goldenRows(const QString &table, int pipe)
     QFile golden(sourceFile(QStringLiteral("goldens/%1.csv").arg(table)));
     if (!golden.open(QIODevice::ReadOnly))
         return {QStringLiteral("no golden file %1").arg(golden.fileName())};
-    return pipeLines(linesOf(golden.readAll()), pipe);
+    return pipeRows(sortedRows(linesOf(golden.readAll())), pipe);
 }
 
 void ChainTest::expectGoldenRows(const QString &table) const

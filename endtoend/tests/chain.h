@@ -81,6 +81,8 @@ class ChainTest : public winmsg::test::MessagesTest {
     // The rows of a live table as the table tool prints them, sorted, without the
     // header; the pipe's rows only when `pipe` is given.
     QStringList rows(const QString &table, int pipe = 0) const;
+    // The rows of one pipe among rows of a table.
+    static QStringList pipeRows(QStringList rows, int pipe);
     // The table holds exactly the rows of its golden file (goldens/<table>.csv).
     void expectGoldenRows(const QString &table) const;
     // The golden rows of a table, of one pipe when `pipe` is given.

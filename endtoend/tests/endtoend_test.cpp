@@ -72,10 +72,6 @@ class EndToEnd : public ChainTest {
     {
         return rows(table, pipe) == goldenRows(table, pipe);
     }
-    bool storedAsGolden(const Poll &poll, int pipe) const
-    {
-        return rows(poll.table, pipe) == goldenRows(poll.goldenName(), pipe);
-    }
 };
 
 // The families poll at once, each on its own channel, one request after the other as
@@ -163,7 +159,14 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
     };
     QElapsedTimer whole;
     whole.start();
+    // One dump of a table a round, shared by the computers that wait on it.
+    QHash<QString, QStringList> dumps;
+    const auto dumpOf = [&](const QString &table) -> const QStringList & {
+        auto dump = dumps.find(table);
+        return dump != dumps.end() ? *dump : *dumps.insert(table, rows(table));
+    };
     while (!allPolled() && whole.elapsed() < 100000) {
+        dumps.clear();
         for (qsizetype f = 0; f < families.size(); ++f) {
             const Family &family = families[f];
             Progress &p = progress[f];
@@ -173,9 +176,10 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
             if (!p.offered) {
                 p.offered = tryOffer(family.number, poll.letter);
                 p.timer.start();
-            } else if (storedAsGolden(poll, pipeOf(family.number))) {
+            } else if (const QStringList stored = pipeRows(dumpOf(poll.table), pipeOf(family.number));
+                       stored == goldenRows(poll.goldenName(), pipeOf(family.number))) {
                 timings.append({family.name, poll.letter, archiveRecords(family.archiveName(), poll.letter),
-                                int(rows(poll.table, pipeOf(family.number)).size()), p.timer.elapsed()});
+                                int(stored.size()), p.timer.elapsed()});
                 ++p.next;
                 p.offered = false;
             }
