@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/config/ombrel.h"
 #include "emulators/callingin/device.h"
 #include "platform/winmsg/tests/support.h"
 #include "platform/winmsg/window.h"
@@ -73,8 +74,9 @@ class ChainTest : public winmsg::test::MessagesTest {
 
     // Calling-in devices that send `messages` messages an hour apart from
     // 2024-03-05 10:00, each with the record of its day and of the hour before;
-    // with `events` the first message also carries an alarm, an intervention and
-    // the alarm summary of the day.
+    // with `events` the first message also carries an alarm, an intervention and the
+    // alarm summary of the day, and the last one ends with the device's programmed
+    // parameters.
     void startCallingIn(int devices, int messages, bool events = false);
     bool callingInFinished() const;
 
@@ -90,6 +92,9 @@ class ChainTest : public winmsg::test::MessagesTest {
 
     // Records of `letter` in a fixed archive ("mirelda", "tarvenix", "cosvari").
     static int archiveRecords(const QString &archive, char letter);
+
+    // ombrel.ini of the chain's home folder, as the adapter reads it.
+    ombrel::Ombrel ombrel() const;
 
     // Whether the scanner's log (with its frames in hex) holds `text` yet.
     bool scannerLogHas(const QByteArray &text) const;

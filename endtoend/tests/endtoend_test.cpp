@@ -67,6 +67,33 @@ void printTimings(const QList<Timing> &timings)
 
 class EndToEnd : public ChainTest {
   protected:
+    // What the programmed parameters of the calling-in devices tell of them stands in
+    // their sections: the first measures with an orifice, the second with a counter
+    // of type "RVG G250", model "BK".
+    void expectCallingInFacts() const
+    {
+        namespace key = ombrel::qor;
+        const auto section = [this](std::uint32_t serial) { return ombrel().qor(int(serial)); };
+        ASSERT_TRUE(
+            pumpUntil([&] { return section(kFirstSerial + 1).read(key::AlgStr) == QStringLiteral("GOST-30319"); }, 5s));
+        for (const std::uint32_t serial : {kFirstSerial, kFirstSerial + 1}) {
+            const bool orifice = serial == kFirstSerial;
+            const auto facts = section(serial);
+            EXPECT_EQ(facts.read(key::run, 1), orifice ? QStringLiteral("Vyezd-1 Severnyi uchastok")
+                                                       : QStringLiteral("Vyezd-2 Zapadnyi uchastok"));
+            EXPECT_EQ(facts.read(key::count_type, 1), orifice ? QStringLiteral("") : QStringLiteral("RVG G250BK"));
+            EXPECT_EQ(facts.read(key::Zav_N), QString::number(serial));
+            EXPECT_EQ(facts.read(key::complname), QStringLiteral("GRS Vostochnaya"));
+            EXPECT_EQ(facts.read(key::versPOstr), QStringLiteral("V45.26"));
+            EXPECT_EQ(facts.read(key::AlgStr), QStringLiteral("GOST-30319"));
+            EXPECT_TRUE(facts.read(key::configDate) == (ombrel::DeviceDate{2024, 2, 29, 9})) << serial;
+            EXPECT_TRUE(facts.read(key::hourlyArchiveBegin) == (ombrel::DeviceDate{2024, 1, 1, 10})) << serial;
+            EXPECT_TRUE(facts.read(key::dailyArchiveBegin) == (ombrel::DeviceDate{2023, 6, 1, 10})) << serial;
+            EXPECT_EQ(facts.read(key::HourBase), 2);
+            EXPECT_EQ(facts.read(key::SutkiBase), 4);
+        }
+    }
+
     // The table holds the golden rows of the pipe.
     bool storedAsGolden(const QString &table, int pipe) const
     {
@@ -201,10 +228,11 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
 
     ASSERT_TRUE(pumpUntil([this] { return callingInFinished(); }, 20s)) << "the calling-in devices did not finish";
     for (std::uint32_t serial : {kFirstSerial, kFirstSerial + 1}) {
-        for (const char *table : {"sut38", "rour", "avar", "vmesh", "sutavar38"})
+        for (const char *table : {"sut38", "rour", "avar", "vmesh", "sutavar38", "stat", "mgnov"})
             EXPECT_TRUE(pumpUntil([&] { return storedAsGolden(QLatin1String(table), int(serial)); }, 10s))
                 << serial << " " << table;
     }
+    expectCallingInFacts();
     std::printf("all polls and calling-in records stored in %lld ms\n", whole.elapsed());
 
     for (const char *table :
