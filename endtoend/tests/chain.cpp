@@ -33,6 +33,8 @@ const QString kPacketBuffer = QString::fromUtf16(Caption::PacketBuffer);
 // calls, so the tasks the adapter queues for it never leave the server.
 constexpr int kSilentCallingIn = 30001;
 
+constexpr int kTcpComBase = 100;
+
 const QDateTime kFirstMessageAt(QDate(2024, 3, 5), QTime(10, 0));
 
 QString program(const char *name)
@@ -262,6 +264,15 @@ QStringList linesOf(const QByteArray &text)
     return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The lines of a table dump without its header, sorted.
+QStringList sortedRows(QStringList lines)
+{
+    if (!lines.isEmpty())
+        lines.removeFirst();
+    lines.sort();
+    return lines;
+}
+
 } // namespace
 
 namespace {
@@ -280,20 +291,22 @@ Computer emulated(int number, const QString &type, int firmware, bool tcp, const
             tcp, firmware};
 }
 
-// The lines of a table dump without its header, sorted.
-QStringList sortedRows(QStringList lines)
-{
-    if (!lines.isEmpty())
-        lines.removeFirst();
-    lines.sort();
-    return lines;
-}
-
 } // namespace
 
 Computer mirelda(const QStringList &more) { return emulated(1, QStringLiteral("mirelda"), 30, false, more); }
 Computer tarvenix(const QStringList &more) { return emulated(2, QStringLiteral("tarvenix"), 20, false, more); }
 Computer cosvari(const QStringList &more) { return emulated(1005, QStringLiteral("cosvari"), 30, true, more); }
+Computer quindle(const QStringList &more)
+{
+    return emulated(7, QStringLiteral("tarvenix"), 20, false, QStringList{QStringLiteral("--quindle")} + more);
+}
+Computer pelmark(const QStringList &more)
+{
+    // It keeps no archive the test reads; the emulator is given one all the same.
+    Computer computer = emulated(8, QStringLiteral("controller"), 6, false, more, QStringLiteral("mirelda"));
+    computer.type = QStringLiteral("Pelmark");
+    return computer;
+}
 Computer mirelda45(const QStringList &more)
 {
     return emulated(3, QStringLiteral("mirelda"), 45, false, QStringList{QStringLiteral("--little-endian")} + more,
@@ -382,7 +395,11 @@ void ChainTest::writeConfiguration(const std::vector<Computer> &computers, const
                         .arg(c.type);
         ++com;
         if (c.tcp) {
-            sections += QStringLiteral("com=%1\nconnect=TCP\nIP=127.0.0.1\nPORT=%2\n").arg(com).arg(addresses[i]);
+            // The channel of a TCP computer is keyed by com + address: kept apart from
+            // the serial ports' keys.
+            sections += QStringLiteral("com=%1\nconnect=TCP\nIP=127.0.0.1\nPORT=%2\n")
+                            .arg(kTcpComBase + com)
+                            .arg(addresses[i]);
         } else {
             ports += QStringLiteral("com%1=%2\n").arg(com).arg(addresses[i]);
             sections += QStringLiteral("com=%1\nconnect=DIRECT\n").arg(com);

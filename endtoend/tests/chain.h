@@ -52,6 +52,13 @@ Computer delvane(const QStringList &more = {});
 // archives/mirelda.txt.
 Computer pendrel(const QStringList &more = {});
 
+// A Tarvenix computer (section 7) that tells by its identification that it is a
+// Quindle calculating with three coefficients per steel; it sleeps.
+Computer quindle(const QStringList &more = {});
+
+// A chromatograph controller of firmware 6 (section 8).
+Computer pelmark(const QStringList &more = {});
+
 // Calling-in devices numbered by their serials from kFirstSerial on.
 constexpr std::uint32_t kFirstSerial = 20001;
 

@@ -166,8 +166,13 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
           {'s', QStringLiteral("stat")},
           {'c', QStringLiteral("mgnov")}},
          QStringLiteral("mirelda")},
+        {QStringLiteral("quindle"), 7, {{'i', QStringLiteral("ident")}, {'y', QStringLiteral("stat")}},
+         QStringLiteral("tarvenix")},
+        {QStringLiteral("pelmark"), 8, {{'I', QStringLiteral("ident")}}},
     };
-    startChain({mirelda(), tarvenix(), cosvari(), mirelda45(), mireldaEeprom(), delvane(), pendrel()}, 2);
+    startChain(
+        {mirelda(), tarvenix(), cosvari(), mirelda45(), mireldaEeprom(), delvane(), pendrel(), quindle(), pelmark()},
+        2);
     startCallingIn(2, 3, true);
 
     struct Progress {
