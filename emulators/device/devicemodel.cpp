@@ -11,6 +11,8 @@ constexpr std::uint8_t kConstantsStart = 0xBB;
 constexpr char kConfigurationBit = 0x20;
 constexpr int kDefaultParameterBytes = 16;
 constexpr char kMorePages = static_cast<char>(0x80);
+constexpr int kIdentifierFunction = 1;
+constexpr int kIdentifierKindAt = 5;
 
 bool among(int function, std::initializer_list<int> functions)
 {
@@ -98,6 +100,17 @@ DeviceModel::DeviceModel(DeviceIdentity identity) : m_identity(identity)
 
 void DeviceModel::setParameterData(int function, const QByteArray &data) { m_parameters.insert(function, data); }
 
+void DeviceModel::setIdentifierData(int kind, const QByteArray &data) { m_identifiers.insert(kind, data); }
+
+QByteArray DeviceModel::parameterData(const DeviceRequest &request) const
+{
+    const bool identifier = m_identity.protocol == Protocol::Controller && request.function() == kIdentifierFunction &&
+                            request.frame.size() > kIdentifierKindAt;
+    if (identifier && m_identifiers.contains(request.byte(kIdentifierKindAt)))
+        return m_identifiers.value(request.byte(kIdentifierKindAt));
+    return m_parameters.value(request.function(), QByteArray(kDefaultParameterBytes, '\0'));
+}
+
 std::optional<QByteArray> DeviceModel::answer(const DeviceRequest &request)
 {
     QByteArray body;
@@ -105,7 +118,7 @@ std::optional<QByteArray> DeviceModel::answer(const DeviceRequest &request)
     case FunctionKind::Unknown:
         return std::nullopt;
     case FunctionKind::ParameterRead:
-        body = runByte(request) + m_parameters.value(request.function(), QByteArray(kDefaultParameterBytes, '\0'));
+        body = runByte(request) + parameterData(request);
         break;
     case FunctionKind::ArchiveRead: {
         const ArchivePage page = archivePage(request);

@@ -47,6 +47,10 @@ public:
     // reply with the run, from byte 4 on for the others. Unset functions reply
     // with 16 zero bytes.
     void setParameterData(int function, const QByteArray &data);
+    // A controller's identifier reads share function 1 and differ by the kind in
+    // byte 5 (0 the identifier, 6 the short one): the reply data of one kind, from
+    // byte 4 on. A kind without data replies as setParameterData(1, …) says.
+    void setIdentifierData(int kind, const QByteArray &data);
     // From any thread while the line serves.
     void setConfigurationNeeded(bool needed) { m_configurationNeeded.store(needed); }
 
@@ -78,10 +82,12 @@ private:
     };
 
     QByteArray runByte(const DeviceRequest &request, bool morePages = false) const;
+    QByteArray parameterData(const DeviceRequest &request) const;
     int pagePosition(const PageRequest &page);
 
     DeviceIdentity m_identity;
     QHash<int, QByteArray> m_parameters;
+    QHash<int, QByteArray> m_identifiers; // by kind
     std::atomic<bool> m_configurationNeeded{false};
     ArchiveStore m_archives;
 

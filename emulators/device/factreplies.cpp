@@ -268,14 +268,23 @@ QByteArray instantaneousValues(const DeviceIdentity &device, const FactRun &run)
 void installTarvenixFactReplies(DeviceModel &device, const TarvenixFacts &facts)
 {
     constexpr int kRunBlock = 17;
+    constexpr int kQuindle = 0x80;
+    constexpr int kKtr3Coeff = 0x40;
+    constexpr int kSystemBytes = 32;
     ReplyData r(4, 59);
-    r.byte(4, static_cast<int>(facts.runs.size()) & 0x3F);
+    const int kinds = facts.quindle ? kQuindle | (facts.ktr3coeff ? kKtr3Coeff : 0) : 0;
+    r.byte(4, kinds | (static_cast<int>(facts.runs.size()) & 0x3F));
     for (int k = 1; k <= facts.runs.size() && k <= 3; ++k) {
         r.text(4 + kRunBlock * k - 16, facts.runs[k - 1], 16);
         r.byte(4 + kRunBlock * k, facts.pressureType);
     }
     r.byte(4 + 58, facts.contractHour);
     device.setParameterData(1, r.data());
+    if (!facts.quindle)
+        return;
+    ReplyData system(4, kSystemBytes);
+    system.byte(4 + kSystemBytes - 1, facts.awake ? 1 : 0);
+    device.setParameterData(34, system.data());
 }
 
 void installCosvariFactReplies(DeviceModel &device, const CosvariFacts &facts)
@@ -300,6 +309,25 @@ void installCosvariFactReplies(DeviceModel &device, const CosvariFacts &facts)
     r.byte(4 + 117, facts.period);
     r.byte(4 + 118, device.identity().firmware);
     device.setParameterData(1, r.data());
+}
+
+void installControllerFactReplies(DeviceModel &device, const ControllerFacts &facts)
+{
+    // The reply repeats the request's bytes 4..7 (0, kind, 0, record size); the
+    // record follows from byte 8.
+    const auto identifier = [](int kind, int size) {
+        ReplyData r(4, 4 + size);
+        r.byte(5, kind);
+        r.byte(7, size);
+        return r;
+    };
+    ReplyData whole = identifier(0, 14);
+    whole.byte(8 + 3, device.identity().firmware);
+    whole.byte(8 + 10, facts.period);
+    device.setIdentifierData(0, whole.data());
+    ReplyData brief = identifier(6, 7);
+    brief.byte(8 + 6, facts.contractHour);
+    device.setIdentifierData(6, brief.data());
 }
 
 void installFactReplies(DeviceModel &device, const ComputerFacts &facts)

@@ -138,11 +138,17 @@ struct ComputerFacts {
 void installFactReplies(DeviceModel &device, const ComputerFacts &facts);
 
 // The identification (function 1) of a Tarvenix-family computer of the first
-// generation: the runs' names and pressure types and the contract hour.
+// generation: the runs' names and pressure types and the contract hour. A Quindle
+// says so by bit 7 of the identification's first byte, and bit 6 when it
+// calculates with three coefficients per steel; it also answers its system
+// parameters (function 34), whose last byte is 1 while it is awake.
 struct TarvenixFacts {
     QList<QString> runs{QStringLiteral("Нитка 1")};
     int pressureType = 0;
     int contractHour = 10;
+    bool quindle = false;
+    bool ktr3coeff = true;
+    bool awake = false;
 };
 
 void installTarvenixFactReplies(DeviceModel &device, const TarvenixFacts &facts);
@@ -169,5 +175,15 @@ struct CosvariFacts {
 };
 
 void installCosvariFactReplies(DeviceModel &device, const CosvariFacts &facts);
+
+// The identifiers (function 1) of a chromatograph controller: the whole one with
+// the firmware version (the device's) and the operative period, the short one with
+// the contract hour.
+struct ControllerFacts {
+    int period = 15; // minutes
+    int contractHour = 8;
+};
+
+void installControllerFactReplies(DeviceModel &device, const ControllerFacts &facts);
 
 } // namespace qm::emulators

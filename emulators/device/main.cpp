@@ -72,7 +72,7 @@ std::optional<QString> archiveScript(const QStringList &files, const QStringList
 
 // A computer tells what it is, so that the adapter can make its identification
 // rows before it stores archives.
-void installDemoFacts(DeviceModel &device)
+void installDemoFacts(DeviceModel &device, bool quindle)
 {
     switch (device.identity().protocol) {
     case Protocol::Mirelda: {
@@ -84,12 +84,13 @@ void installDemoFacts(DeviceModel &device)
         break;
     }
     case Protocol::Tarvenix:
-        installTarvenixFactReplies(device, TarvenixFacts{});
+        installTarvenixFactReplies(device, TarvenixFacts{.quindle = quindle});
         break;
     case Protocol::Cosvari:
         installCosvariFactReplies(device, CosvariFacts{});
         break;
     case Protocol::Controller:
+        installControllerFactReplies(device, ControllerFacts{});
         break;
     }
 }
@@ -125,6 +126,8 @@ int main(int argc, char **argv)
     const QCommandLineOption platformOption(QStringLiteral("platform"), QStringLiteral("Platform (board)."),
                                             QStringLiteral("p"), QStringLiteral("1"));
     const QCommandLineOption delvaneOption(QStringLiteral("delvane"), QStringLiteral("Delvane computers."));
+    const QCommandLineOption quindleOption(QStringLiteral("quindle"),
+                                           QStringLiteral("Tarvenix-protocol computers that are Quindles, asleep."));
     const QCommandLineOption ptyOption(QStringLiteral("pty"), QStringLiteral("Serve on a new pseudo-terminal."));
     const QCommandLineOption tcpOption(QStringLiteral("tcp"), QStringLiteral("Serve on 127.0.0.1:port (0: any)."),
                                        QStringLiteral("port"));
@@ -156,9 +159,9 @@ int main(int argc, char **argv)
     const QCommandLineOption repeatPageOption(
         QStringLiteral("repeat-page"), QStringLiteral("Answer the next n page requests (-1 all) with the page before."),
         QStringLiteral("n"), QStringLiteral("0"));
-    parser.addOptions({protocolOption, addressOption, firmwareOption, platformOption, delvaneOption, ptyOption,
-                       tcpOption, faultOption, delayOption, eepromOption, littleEndianOption, recordFlagsOption,
-                       archiveOption, generateOption, pageRecordsOption, repeatPageOption});
+    parser.addOptions({protocolOption, addressOption, firmwareOption, platformOption, delvaneOption, quindleOption,
+                       ptyOption, tcpOption, faultOption, delayOption, eepromOption, littleEndianOption,
+                       recordFlagsOption, archiveOption, generateOption, pageRecordsOption, repeatPageOption});
     parser.process(application);
 
     const std::optional<Protocol> protocol = protocolFromName(parser.value(protocolOption));
@@ -192,7 +195,7 @@ int main(int argc, char **argv)
             return usageError(QStringLiteral("archive script, %1").arg(error));
         device->setPageRecords(parser.value(pageRecordsOption).toInt());
         device->repeatPages(parser.value(repeatPageOption).toInt());
-        installDemoFacts(*device);
+        installDemoFacts(*device, parser.isSet(quindleOption));
         line.addDevice(device);
     }
     for (const QString &fault : parser.values(faultOption)) {

@@ -3,6 +3,7 @@
 #include "common/captions.h"
 #include "common/crc16.h"
 #include "common/messages.h"
+#include "common/netrecord.h"
 #include "common/pollrequest.h"
 #include "common/timecodes.h"
 #include "emulators/standins/launcher.h"
@@ -32,6 +33,8 @@ const QString kPacketBuffer = QString::fromUtf16(Caption::PacketBuffer);
 // calls, so the tasks the adapter queues for it never leave the server.
 constexpr int kSilentCallingIn = 30001;
 
+constexpr int kTcpComBase = 100;
+
 const QDateTime kFirstMessageAt(QDate(2024, 3, 5), QTime(10, 0));
 
 QString program(const char *name)
@@ -58,18 +61,6 @@ bool listens(quint16 port)
     return probe.waitForConnected(200);
 }
 
-// The lines of a table dump without its header, of one pipe when `pipe` is not 0.
-QStringList pipeLines(QStringList lines, int pipe)
-{
-    if (!lines.isEmpty())
-        lines.removeFirst();
-    if (pipe != 0) {
-        const QString key = QString::number(pipe) + QLatin1Char(',');
-        lines.removeIf([&key](const QString &line) { return !line.startsWith(key); });
-    }
-    lines.sort();
-    return lines;
-}
 
 // A record of a calling-in device as it lays its day or hour out: the type byte,
 // the time in minutes since 2000, values at their offsets, little-endian, and the
@@ -77,11 +68,14 @@ QStringList pipeLines(QStringList lines, int pipe)
 // good value.
 class NetRecord {
   public:
-    NetRecord(std::uint8_t type, int length, const QDateTime &time) : bytes_(length - 2, '\0')
+    NetRecord(std::uint8_t type, int length) : bytes_(length - 2, '\0') { bytes_[0] = char(type); }
+    NetRecord(std::uint8_t type, int length, const QDateTime &time) : NetRecord(type, length) { minutes(1, time); }
+    void minutes(int at, const QDateTime &time)
     {
-        bytes_[0] = char(type);
-        bytes_.replace(1, 3, DeviceMinutes::pack(time).value_or(QByteArray(3, '\0')));
+        bytes_.replace(at, 3, DeviceMinutes::pack(time).value_or(QByteArray(3, '\0')));
     }
+    // Characters of the device's code page, ASCII here, ended by the zero after them.
+    void text(int at, const char *text) { bytes_.replace(at, qsizetype(std::strlen(text)), text); }
     void real(int at, float value) { put(at, std::bit_cast<std::uint32_t>(value)); }
     void flagged(int at, float value, bool good = true)
     {
@@ -195,9 +189,88 @@ QByteArray dailyAlarmRecord(const QDateTime &time)
     return r.sealed();
 }
 
+// The programmed parameters of calling-in device `device`, read at `time` and 30 s,
+// laid out at their offsets in the adapter's packet (the record's own offset + 5):
+// the first device measures with an orifice and sets the unit flag, the second
+// with a counter, whose type and model stand where the orifice's values would.
+QByteArray staticRecord(const QDateTime &time, int device)
+{
+    const auto at = [](int inPacket) { return inPacket - NetRecordHeader::kLength; };
+    const bool orifice = device == 0;
+    NetRecord r(5, 528);
+    r.text(at(114), orifice ? "Vyezd-1 Severnyi uchastok" : "Vyezd-2 Zapadnyi uchastok"); // the run's name
+    if (orifice) {
+        r.real(at(178), 300.0f);   // pipe diameter, mm
+        r.real(at(182), 150.5f);   // orifice diameter, mm
+        r.real(at(186), 0.5f);     // flow cut-off
+        r.real(at(190), 0.125f);   // roughness
+        r.real(at(194), 2.5f);     // differential pressure switch point
+        r.real(at(198), 2.0f);     // low cell
+        r.real(at(202), 4.0f);     // high cell
+        r.real(at(329), 11.25f);   // expansion of the orifice's steel: A, B, C
+        r.real(at(333), 0.0078125f);
+        r.real(at(337), -0.001953125f);
+        r.real(at(341), 16.5f);    // of the pipe's steel
+        r.real(at(345), 0.015625f);
+        r.real(at(349), -0.00390625f);
+    } else {
+        r.text(at(178), "RVG G250");
+        r.text(at(301), "BK\r\n");
+    }
+    r.real(at(206), 0.01171875f);  // viscosity
+    r.byte(at(210), 10);           // contract hour
+    r.real(at(215), 1.0f);         // counter calibration
+    r.real(at(219), 25.0f);        // differential pressure upper limit
+    r.real(at(227), 0.5f);         // counter range
+    r.real(at(231), 1000.0f);
+    r.text(at(239), "GOST-30319"); // the calculation standard, ten characters
+    r.real(at(249), 0.6875f);      // density, CO2, N2
+    r.real(at(253), 1.25f);
+    r.real(at(257), 0.875f);
+    r.real(at(269), 0.25f);        // pressure limits
+    r.real(at(273), 7.5f);
+    r.real(at(281), -40.0f);       // temperature limits
+    r.real(at(285), 60.0f);
+    r.byte(at(298), 3);            // minimum flow in alarm
+    r.byte(at(299), orifice ? 0x28 : 0x00);
+    r.byte(at(300), 1);            // flange tapping
+    r.real(at(321), 33.5f);        // heat of combustion
+    r.real(at(325), 0.984375f);    // flow coefficient
+    r.byte(at(354), 5);            // growth of the volume
+    r.text(at(355), "GRS Vostochnaya");
+    r.text(at(381), orifice ? "20001" : "20002");
+    r.text(at(419), "V45.26");
+    r.minutes(at(459), time);
+    r.byte(at(462), 30);
+    r.byte(at(463), 45);           // firmware
+    r.byte(at(464), 0x84);         // variant b1, calculation method
+    r.byte(at(465), 0x02);         // variant b4
+    r.byte(at(466), 26);           // board
+    r.byte(at(467), 0x25);         // algorithm 5
+    r.byte(at(468), 0x21);         // B153
+    r.byte(at(469), orifice ? 0x09 : 0x01); // second board variant; accumulated totals on the first
+    r.byte(at(470), 6);            // B163
+    r.byte(at(471), 0x10);         // b65
+    r.minutes(at(473), QDateTime(QDate(2024, 2, 29), QTime(9, 0)));  // configured
+    r.minutes(at(477), QDateTime(QDate(2024, 1, 1), QTime(10, 0)));  // hourly archive from
+    r.byte(at(480), 2);            // months of it
+    r.minutes(at(481), QDateTime(QDate(2023, 6, 1), QTime(10, 0)));  // daily archive from
+    r.byte(at(484), 4);
+    return r.sealed();
+}
+
 QStringList linesOf(const QByteArray &text)
 {
     return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The lines of a table dump without its header, sorted.
+QStringList sortedRows(QStringList lines)
+{
+    if (!lines.isEmpty())
+        lines.removeFirst();
+    lines.sort();
+    return lines;
 }
 
 } // namespace
@@ -223,6 +296,17 @@ Computer emulated(int number, const QString &type, int firmware, bool tcp, const
 Computer mirelda(const QStringList &more) { return emulated(1, QStringLiteral("mirelda"), 30, false, more); }
 Computer tarvenix(const QStringList &more) { return emulated(2, QStringLiteral("tarvenix"), 20, false, more); }
 Computer cosvari(const QStringList &more) { return emulated(1005, QStringLiteral("cosvari"), 30, true, more); }
+Computer quindle(const QStringList &more)
+{
+    return emulated(7, QStringLiteral("tarvenix"), 20, false, QStringList{QStringLiteral("--quindle")} + more);
+}
+Computer pelmark(const QStringList &more)
+{
+    // It keeps no archive the test reads; the emulator is given one all the same.
+    Computer computer = emulated(8, QStringLiteral("controller"), 6, false, more, QStringLiteral("mirelda"));
+    computer.type = QStringLiteral("Pelmark");
+    return computer;
+}
 Computer mirelda45(const QStringList &more)
 {
     return emulated(3, QStringLiteral("mirelda"), 45, false, QStringList{QStringLiteral("--little-endian")} + more,
@@ -311,7 +395,11 @@ void ChainTest::writeConfiguration(const std::vector<Computer> &computers, const
                         .arg(c.type);
         ++com;
         if (c.tcp) {
-            sections += QStringLiteral("com=%1\nconnect=TCP\nIP=127.0.0.1\nPORT=%2\n").arg(com).arg(addresses[i]);
+            // The channel of a TCP computer is keyed by com + address: kept apart from
+            // the serial ports' keys.
+            sections += QStringLiteral("com=%1\nconnect=TCP\nIP=127.0.0.1\nPORT=%2\n")
+                            .arg(kTcpComBase + com)
+                            .arg(addresses[i]);
         } else {
             ports += QStringLiteral("com%1=%2\n").arg(com).arg(addresses[i]);
             sections += QStringLiteral("com=%1\nconnect=DIRECT\n").arg(com);
@@ -408,23 +496,34 @@ void ChainTest::startCallingIn(int devices, int messages, bool events)
         callingin::DeviceSettings settings;
         settings.port = serverPort_;
         settings.header = DevicePacket::Header{45, 26, 0, kFirstSerial + std::uint32_t(i), 7};
-        settings.kinds = events ? "drLua" : "dr";
+        settings.kinds = events ? "drLuas" : "dr";
         settings.messages = messages;
         settings.interval = 0ms;
         settings.replyTimeout = 5s;
         settings.sendLimit = 10;
         settings.clock = [sent = 0]() mutable { return kFirstMessageAt.addSecs(3600 * sent++); };
-        settings.record = [i](char letter, const QDateTime &time) -> std::optional<QByteArray> {
+        const QDateTime lastMessageAt = kFirstMessageAt.addSecs(3600 * (messages - 1));
+        settings.record = [i, lastMessageAt](char letter, const QDateTime &time) -> std::optional<QByteArray> {
             switch (letter) {
             case 'd':
                 return dailyRecord(time, i);
             case 'r':
                 return hourlyRecord(time, i);
+            case 's':
+                // The programmed parameters come last: what the meter is, as the hourly
+                // records before them say it too, stays in the ident row.
+                return time == lastMessageAt ? std::optional(staticRecord(time, i)) : std::nullopt;
             }
             // Events come with the first message only.
             if (time != kFirstMessageAt)
                 return std::nullopt;
-            return letter == 'a' ? alarmRecord(time, i) : letter == 'u' ? interventionRecord(time) : dailyAlarmRecord(time);
+            switch (letter) {
+            case 'a':
+                return alarmRecord(time, i);
+            case 'u':
+                return interventionRecord(time);
+            }
+            return dailyAlarmRecord(time);
         };
         callingIn_.push_back(std::make_unique<callingin::CallingInDevice>(settings));
         callingIn_.back()->start();
@@ -450,7 +549,16 @@ QStringList ChainTest::rows(const QString &table, int pipe) const
     QFile actual(QDir(QStringLiteral(ENDTOEND_ACTUAL_DIR)).filePath(table + QStringLiteral(".csv")));
     if (QDir().mkpath(QStringLiteral(ENDTOEND_ACTUAL_DIR)) && actual.open(QIODevice::WriteOnly))
         actual.write(dump);
-    return pipeLines(linesOf(dump), pipe);
+    return pipeRows(sortedRows(linesOf(dump)), pipe);
+}
+
+QStringList ChainTest::pipeRows(QStringList rows, int pipe)
+{
+    if (pipe != 0) {
+        const QString key = QString::number(pipe) + QLatin1Char(',');
+        rows.removeIf([&key](const QString &line) { return !line.startsWith(key); });
+    }
+    return rows;
 }
 
 QStringList ChainTest::goldenRows(const QString &table, int pipe)
@@ -458,7 +566,7 @@ QStringList ChainTest::goldenRows(const QString &table, int pipe)
     QFile golden(sourceFile(QStringLiteral("goldens/%1.csv").arg(table)));
     if (!golden.open(QIODevice::ReadOnly))
         return {QStringLiteral("no golden file %1").arg(golden.fileName())};
-    return pipeLines(linesOf(golden.readAll()), pipe);
+    return pipeRows(sortedRows(linesOf(golden.readAll())), pipe);
 }
 
 void ChainTest::expectGoldenRows(const QString &table) const
@@ -478,6 +586,11 @@ int ChainTest::archiveRecords(const QString &archive, char letter)
     for (const QString &line : linesOf(file.readAll()))
         count += line.startsWith(prefix) ? 1 : 0;
     return count;
+}
+
+ombrel::Ombrel ChainTest::ombrel() const
+{
+    return ombrel::Ombrel(QDir(homeDir()).filePath(QStringLiteral("ombrel.ini")), ombrel::Reader::Adapter);
 }
 
 bool ChainTest::scannerLogHas(const QByteArray &text) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/config/ombrel.h"
 #include "emulators/callingin/device.h"
 #include "platform/winmsg/tests/support.h"
 #include "platform/winmsg/window.h"
@@ -51,6 +52,13 @@ Computer delvane(const QStringList &more = {});
 // archives/mirelda.txt.
 Computer pendrel(const QStringList &more = {});
 
+// A Tarvenix computer (section 7) that tells by its identification that it is a
+// Quindle calculating with three coefficients per steel; it sleeps.
+Computer quindle(const QStringList &more = {});
+
+// A chromatograph controller of firmware 6 (section 8).
+Computer pelmark(const QStringList &more = {});
+
 // Calling-in devices numbered by their serials from kFirstSerial on.
 constexpr std::uint32_t kFirstSerial = 20001;
 
@@ -73,14 +81,17 @@ class ChainTest : public winmsg::test::MessagesTest {
 
     // Calling-in devices that send `messages` messages an hour apart from
     // 2024-03-05 10:00, each with the record of its day and of the hour before;
-    // with `events` the first message also carries an alarm, an intervention and
-    // the alarm summary of the day.
+    // with `events` the first message also carries an alarm, an intervention and the
+    // alarm summary of the day, and the last one ends with the device's programmed
+    // parameters.
     void startCallingIn(int devices, int messages, bool events = false);
     bool callingInFinished() const;
 
     // The rows of a live table as the table tool prints them, sorted, without the
     // header; the pipe's rows only when `pipe` is given.
     QStringList rows(const QString &table, int pipe = 0) const;
+    // The rows of one pipe among rows of a table.
+    static QStringList pipeRows(QStringList rows, int pipe);
     // The table holds exactly the rows of its golden file (goldens/<table>.csv).
     void expectGoldenRows(const QString &table) const;
     // The golden rows of a table, of one pipe when `pipe` is given.
@@ -88,6 +99,9 @@ class ChainTest : public winmsg::test::MessagesTest {
 
     // Records of `letter` in a fixed archive ("mirelda", "tarvenix", "cosvari").
     static int archiveRecords(const QString &archive, char letter);
+
+    // ombrel.ini of the chain's home folder, as the adapter reads it.
+    ombrel::Ombrel ombrel() const;
 
     // Whether the scanner's log (with its frames in hex) holds `text` yet.
     bool scannerLogHas(const QByteArray &text) const;

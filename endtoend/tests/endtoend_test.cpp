@@ -67,14 +67,37 @@ void printTimings(const QList<Timing> &timings)
 
 class EndToEnd : public ChainTest {
   protected:
+    // What the programmed parameters of the calling-in devices tell of them stands in
+    // their sections: the first measures with an orifice, the second with a counter
+    // of type "RVG G250", model "BK".
+    void expectCallingInFacts() const
+    {
+        namespace key = ombrel::qor;
+        const auto section = [this](std::uint32_t serial) { return ombrel().qor(int(serial)); };
+        ASSERT_TRUE(
+            pumpUntil([&] { return section(kFirstSerial + 1).read(key::AlgStr) == QStringLiteral("GOST-30319"); }, 5s));
+        for (const std::uint32_t serial : {kFirstSerial, kFirstSerial + 1}) {
+            const bool orifice = serial == kFirstSerial;
+            const auto facts = section(serial);
+            EXPECT_EQ(facts.read(key::run, 1), orifice ? QStringLiteral("Vyezd-1 Severnyi uchastok")
+                                                       : QStringLiteral("Vyezd-2 Zapadnyi uchastok"));
+            EXPECT_EQ(facts.read(key::count_type, 1), orifice ? QStringLiteral("") : QStringLiteral("RVG G250BK"));
+            EXPECT_EQ(facts.read(key::Zav_N), QString::number(serial));
+            EXPECT_EQ(facts.read(key::complname), QStringLiteral("GRS Vostochnaya"));
+            EXPECT_EQ(facts.read(key::versPOstr), QStringLiteral("V45.26"));
+            EXPECT_EQ(facts.read(key::AlgStr), QStringLiteral("GOST-30319"));
+            EXPECT_TRUE(facts.read(key::configDate) == (ombrel::DeviceDate{2024, 2, 29, 9})) << serial;
+            EXPECT_TRUE(facts.read(key::hourlyArchiveBegin) == (ombrel::DeviceDate{2024, 1, 1, 10})) << serial;
+            EXPECT_TRUE(facts.read(key::dailyArchiveBegin) == (ombrel::DeviceDate{2023, 6, 1, 10})) << serial;
+            EXPECT_EQ(facts.read(key::HourBase), 2);
+            EXPECT_EQ(facts.read(key::SutkiBase), 4);
+        }
+    }
+
     // The table holds the golden rows of the pipe.
     bool storedAsGolden(const QString &table, int pipe) const
     {
         return rows(table, pipe) == goldenRows(table, pipe);
-    }
-    bool storedAsGolden(const Poll &poll, int pipe) const
-    {
-        return rows(poll.table, pipe) == goldenRows(poll.goldenName(), pipe);
     }
 };
 
@@ -143,8 +166,13 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
           {'s', QStringLiteral("stat")},
           {'c', QStringLiteral("mgnov")}},
          QStringLiteral("mirelda")},
+        {QStringLiteral("quindle"), 7, {{'i', QStringLiteral("ident")}, {'y', QStringLiteral("stat")}},
+         QStringLiteral("tarvenix")},
+        {QStringLiteral("pelmark"), 8, {{'I', QStringLiteral("ident")}}},
     };
-    startChain({mirelda(), tarvenix(), cosvari(), mirelda45(), mireldaEeprom(), delvane(), pendrel()}, 2);
+    startChain(
+        {mirelda(), tarvenix(), cosvari(), mirelda45(), mireldaEeprom(), delvane(), pendrel(), quindle(), pelmark()},
+        2);
     startCallingIn(2, 3, true);
 
     struct Progress {
@@ -163,7 +191,14 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
     };
     QElapsedTimer whole;
     whole.start();
+    // One dump of a table a round, shared by the computers that wait on it.
+    QHash<QString, QStringList> dumps;
+    const auto dumpOf = [&](const QString &table) -> const QStringList & {
+        auto dump = dumps.find(table);
+        return dump != dumps.end() ? *dump : *dumps.insert(table, rows(table));
+    };
     while (!allPolled() && whole.elapsed() < 100000) {
+        dumps.clear();
         for (qsizetype f = 0; f < families.size(); ++f) {
             const Family &family = families[f];
             Progress &p = progress[f];
@@ -173,9 +208,10 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
             if (!p.offered) {
                 p.offered = tryOffer(family.number, poll.letter);
                 p.timer.start();
-            } else if (storedAsGolden(poll, pipeOf(family.number))) {
+            } else if (const QStringList stored = pipeRows(dumpOf(poll.table), pipeOf(family.number));
+                       stored == goldenRows(poll.goldenName(), pipeOf(family.number))) {
                 timings.append({family.name, poll.letter, archiveRecords(family.archiveName(), poll.letter),
-                                int(rows(poll.table, pipeOf(family.number)).size()), p.timer.elapsed()});
+                                int(stored.size()), p.timer.elapsed()});
                 ++p.next;
                 p.offered = false;
             }
@@ -197,10 +233,11 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
 
     ASSERT_TRUE(pumpUntil([this] { return callingInFinished(); }, 20s)) << "the calling-in devices did not finish";
     for (std::uint32_t serial : {kFirstSerial, kFirstSerial + 1}) {
-        for (const char *table : {"sut38", "rour", "avar", "vmesh", "sutavar38"})
+        for (const char *table : {"sut38", "rour", "avar", "vmesh", "sutavar38", "stat", "mgnov"})
             EXPECT_TRUE(pumpUntil([&] { return storedAsGolden(QLatin1String(table), int(serial)); }, 10s))
                 << serial << " " << table;
     }
+    expectCallingInFacts();
     std::printf("all polls and calling-in records stored in %lld ms\n", whole.elapsed());
 
     for (const char *table :

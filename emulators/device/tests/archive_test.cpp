@@ -261,16 +261,19 @@ TEST(GeneratedRecords, CarryTheirStretchGoodMarksAndValuesInRange)
         ArchiveStep step;
         QByteArray end; // of the first record; Mirelda: the three end bytes, Cosvari: the minutes byte
         int dpOffset;   // the differential pressure, from the record's first byte
-        bool bigEndian;
+        bool bigEndian; // values most significant byte first: a Mirelda-protocol device without swap
     } cases[] = {
         {Protocol::Mirelda, 30, 'h', "2024-03-01T23:00", {0, 3600}, QByteArray("\x00\x00\x00", 3), 13, true},
         {Protocol::Mirelda, 30, 'd', "2024-03-01T10:00", {0, 86400}, QByteArray("\x8a\x00\x00", 3), 13, true},
+        {Protocol::Mirelda, 45, 'h', "2024-03-01T05:00", {0, 3600}, QByteArray("\x3c", 1), 10, true},
+        {Protocol::Mirelda, 45, 'h', "2024-03-01T05:00", {0, 3600}, QByteArray("\x3c", 1), 10, false},
         {Protocol::Cosvari, 30, 'r', "2024-03-01T05:00", {0, 3600}, QByteArray("\x3c", 1), 13, false},
         {Protocol::Tarvenix, 20, 'd', "2024-03-01T00:00", {0, 86400}, QByteArray(), 11, false},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.letter);
-        const DeviceIdentity device{c.protocol, 5, c.firmware, 1};
+        SCOPED_TRACE(testing::Message() << c.letter << " of firmware " << c.firmware << (c.bigEndian ? " big" : " little"));
+        DeviceIdentity device{c.protocol, 5, c.firmware, 1};
+        device.bigEndian = c.bigEndian;
         DeviceModel model(device);
         ArchiveStore &store = model.archives();
         store.generate(c.letter, at(c.first), c.step, 30);

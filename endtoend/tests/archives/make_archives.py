@@ -29,8 +29,8 @@ the scanner turns them round). Stamp: month, day, year-2000, hour, minute, secon
   The value's flag bits are the two lowest bits of the float's least
   significant byte: both set = a good value.
 
-Mirelda protocol, firmware 45, a computer that sends its values least
-significant byte first.
+Mirelda protocol, firmware 45, a computer that swaps: it sends its values least
+significant byte first (deviceemu --little-endian).
   daily 'd', 54 bytes: stamp year-2000, month, day, hour = the start of the
     stretch; 4 volume, 8 differential pressure, 12 pressure, 16 temperature,
     20 density, 24 volume at standard conditions, 28 at working conditions,
@@ -232,10 +232,12 @@ def read_layouts():
 LAYOUT = read_layouts()
 
 
-def content(family, letter, start, end, values, mark=(GOOD, GOOD, GOOD, GOOD)):
+def content(family, letter, start, end, values, mark=(GOOD, GOOD, GOOD, GOOD), swapped=False):
     """The bytes after the stamp of a record of the stretch start..end: `values` by
-    field name, the marks of its marked fields in their order."""
+    field name, the marks of its marked fields in their order; low byte first when
+    the device is `swapped`, whatever its family's order."""
     big_endian, fields = LAYOUT[family, letter]
+    big_endian = big_endian and not swapped
     marks = iter(mark)
     out = b''
     for name, kind in fields:
@@ -281,9 +283,9 @@ def days(family):
             for i, (day, *values) in enumerate(DAYS)]
 
 
-def hours(family, letter):
+def hours(family, letter, swapped=False):
     return [line(letter, hour, content(family, letter, hour, hour + timedelta(hours=1), measured(values),
-                                       marks(HOUR_MARKS, i)))
+                                       marks(HOUR_MARKS, i), swapped))
             for i, (hour, *values) in enumerate(HOURS)]
 
 
@@ -322,8 +324,8 @@ def mirelda45():
                       counter=COUNTER_45 + 100 * i, counterrest=0.5, index=FIRST_INDEX_45 + i,
                       alarms=2 if alarm else 0)
         lines.append(line('d', start, content('mirelda45', 'd', start, start + timedelta(days=1), fields,
-                                              marks(DAY_MARKS, i + 2))))
-    return lines + hours('mirelda45', 'h')
+                                              marks(DAY_MARKS, i + 2), swapped=True)))
+    return lines + hours('mirelda45', 'h', swapped=True)
 
 
 def eeprom():
