@@ -11,6 +11,7 @@
 #include "viewer/mainwindow/viewdisplay.h"
 #include "viewer/views/dailyalarmviews.h"
 #include "viewer/views/eventviews.h"
+#include "viewer/views/hourly.h"
 #include "viewer/views/monthly.h"
 #include "viewer/views/viewframe.h"
 
@@ -47,7 +48,8 @@ void TTarvenix::buildListViews()
         .window = *viewDisplay_,
         .checks = [this] {
             return ViewChecks{.range = menus_->action("N12")->isChecked(),
-                              .daySumming = menus_->action("N10")->isChecked()};
+                              .daySumming = menus_->action("N10")->isChecked(),
+                              .hourSumming = menus_->action("N88")->isChecked()};
         },
         .objectReportLines = {},
         .members = nullptr,
@@ -57,6 +59,7 @@ void TTarvenix::buildListViews()
         },
     });
     registerMonthlyView(routines_, *viewServices_);
+    registerHourlyViews(routines_, *viewServices_);
     registerDailyAlarmViews(routines_, *viewServices_);
     registerEventViews(routines_, *viewServices_,
                        [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); });
