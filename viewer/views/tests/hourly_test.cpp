@@ -2,8 +2,11 @@
 // the layouts as the golden files show them, the day and month layouts with their
 // totals, the summed operative hours, the marks, one unit per row's decoder, the
 // period totals the reports read, computers that call in, and objects.
+#include "adapter/tests/currentsupport.h"
 #include "viewer/views/tests/hourlysupport.h"
 #include "viewer/views/tests/worktablerows.h"
+
+#include <QtEndian>
 
 namespace qm::viewer::test {
 namespace {
@@ -275,6 +278,244 @@ TEST_F(ViewerHourly, AMonthAcrossAFirmwareChangeIsShownInOneUnit)
     runKind('r');
     EXPECT_EQ(views->graphRows(), (QStringList{"2025-03-10 09:00:00.000|2000.0", "2025-03-20 09:00:00.000|3000.0"}));
     EXPECT_DOUBLE_EQ(views->state.reports.ReportVolTotal, 5000.0);
+}
+
+void selectObject(ViewerState &state)
+{
+    TNodeRec object;
+    object.name = QStringLiteral("Объект 1");
+    object.members = {{21, 1.0}, {31, 1.0}};
+    state.pipe.nodes = NodeTable({TreeNode{0, object.name, object}});
+    state.pipe.CurNodeIndex = 0;
+    state.pipe.ObjectSelected = true;
+}
+
+// Members of firmware 30 (hourCorr, thousands) and 45 (Rour45, m3), the first with
+// rows at 09:00 on both days.
+TEST_F(ViewerHourly, AnObjectSumsItsMembersPerHourOverTwoGasDays)
+{
+    storeRecords(kFirmware30, 'r', "hourCorr",
+                 {{.start = marchAt(10, 9), .volume = 1000}, {.start = marchAt(10, 10), .volume = 2000},
+                  {.start = marchAt(11, 9), .volume = 3000}});
+    storeRecords(kFirmware45, 'r', "Rour45",
+                 {{.start = marchAt(10, 9), .volume = 500}, {.start = marchAt(11, 9), .volume = 1500},
+                  {.start = marchAt(11, 10), .volume = 250}});
+    selectPipe(kFirmware30);
+    ViewerState &state = views->state;
+    selectObject(state);
+    views->checks.range = true;
+    views->dialogs.range = {{marchAt(10, 9), marchAt(12, 9)}};
+    const QString selectedPipe = state.context.CurPipeIdText;
+
+    const QString shown = renderText(runKind('r'));
+    EXPECT_EQ(shown, golden(QStringLiteral("hourly_object_two_days")));
+    EXPECT_EQ(state.context.CurPipeIdText, selectedPipe) << "the members are read by keys of their own";
+    EXPECT_EQ(state.reports.ObjectReportTitle, views->window.result.Label1);
+    EXPECT_DOUBLE_EQ(state.reports.ReportVolTotal, 8.25);
+    EXPECT_EQ(sqliteRows(databases().work, "SObj", "Dat, Rasx, Stroka"),
+              (QStringList{"2025-03-10 09:00:00.000|1.5|0", "2025-03-10 10:00:00.000|2.0|0",
+                           "2025-03-11 09:00:00.000|4.5|1", "2025-03-11 10:00:00.000|0.25|1"}));
+    EXPECT_EQ(views->graphRows().size(), 4);
+
+    // The cycle command on an object lists the same hourly sums, captioned hourly.
+    EXPECT_EQ(renderText(runKind('k')), shown);
+}
+
+TEST_F(ViewerHourly, AnObjectsOperativeSumsEachMemberInItsOwnUnit)
+{
+    storeRecords(kFirmware30, 'h', "hourCorr", {{.start = marchAt(10, 9), .minutes = 30, .volume = 1000}});
+    storeRecords(kFirmware45, 'h', "hour45", {{.start = marchAt(10, 9), .minutes = 30, .volume = 500}});
+    selectPipe(kFirmware30);
+    showInCubicMetres(true);
+    selectObject(views->state);
+    const ViewResult &shown = runKind('h');
+    ASSERT_FALSE(shown.rows.isEmpty());
+    EXPECT_EQ(shown.rows.front().cells, (QStringList{"09:00", "09:30", "  1500.0"}));
+    EXPECT_DOUBLE_EQ(views->state.reports.ReportVolTotal, 1500.0);
+    EXPECT_TRUE(shown.Label1.startsWith(QStringLiteral(" Оперативные данные  за 10.03.2025 по Объект 1")))
+        << shown.Label1.toStdString();
+}
+
+// Run 1 and run 2 of a computer that calls in: each run's rows by its Nitka, in
+// rour and sut38; hour1 has no Nitka and gives no rows, without a query error.
+TEST_F(ViewerHourly, AComputerThatCallsInIsReadByItsRun)
+{
+    storeNetworkHours(1, {{.start = marchAt(10, 9, 10), .volume = 1000}, {.start = marchAt(10, 10, 10), .volume = 2000}});
+    storeNetworkHours(2, {{.start = marchAt(10, 9, 10), .volume = 7000}});
+    storeNetworkDay(1, marchAt(10, 9, 5), 12000);
+    storeNetworkDay(2, marchAt(10, 9, 5), 99000);
+    storeRecords(kFirmware30, 'h', "hourCorr", {{.start = marchAt(10, 9), .minutes = 30, .volume = 1}});
+    selectNetworkPipe(1);
+    const ViewResult &hourly = runKind('r');
+    ASSERT_EQ(hourly.rows.size(), 2 + 4);
+    EXPECT_EQ(hourly.rows.at(1).cells.mid(0, 3), (QStringList{"10:00", "11:00", "  2.0000"}));
+    EXPECT_DOUBLE_EQ(views->state.periodSums.PeriodVolStdTotal, 12.0) << "run 1's daily record";
+    EXPECT_EQ(views->state.view.PeriodEnd, marchAt(11, 9));
+
+    const ViewResult &operative = runKind('h');
+    EXPECT_TRUE(operative.rows.isEmpty());
+    EXPECT_FALSE(views->state.periodSums.HourRowsFound);
+
+    selectNetworkPipe(3);
+    views->checks.hourSumming = true;
+    EXPECT_TRUE(runKind('r').rows.isEmpty()) << "nor in the summed operative fall-back";
+}
+
+// A situation record of firmware 38 on 10 March 2025 from 09:30:05 to 10:45:05.
+QByteArray situationRecord()
+{
+    QByteArray record = adapter::test::recordOf(46, {{0, "03 0A 19 09 1E 05 0A 2D 05 03"}});
+    qToLittleEndian(qint64(1) << 1, record.data() + 10);
+    adapter::test::putInt32(record, 34, 16);
+    adapter::test::putFloat(record, 38, 250);
+    adapter::test::putFloat(record, 42, 100);
+    return record;
+}
+
+TEST_F(ViewerHourly, TheDailyAlarmSituationsAreReadForTheHourlyAndOperativeKindsOnly)
+{
+    const HourValues hour{.start = marchAt(10, 9), .minutes = 30, .volume = 1000};
+    storeRecords(kFirmware38, 'r', "hourCorr", {hour});
+    storeRecords(kFirmware38, 'h', "hourCorr", {hour});
+    storeRecords(kFirmware38, 'k', "hourCorr", {hour});
+    storeRecords(kFirmware45, 'r', "Rour45", {hour});
+    // Before any situation is stored there is no sutavar38 at all.
+    selectPipe(kFirmware45);
+    views->state.dailyAlarms.NoDailyAlarms = false;
+    runKind('r');
+    EXPECT_TRUE(views->state.dailyAlarms.NoDailyAlarms) << "without sutavar38";
+
+    ASSERT_EQ(sendPacket('L', 1, kFirmware38, situationRecord()), adapter::PacketIntake::kStored);
+    views->dialogs.range = {{marchAt(10, 9), marchAt(10, 12)}};
+    const struct {
+        char kind;
+        bool noDailyAlarms;
+    } cases[] = {{'r', false}, {'h', false}, {'k', true}};
+    for (const auto &c : cases) {
+        selectPipe(kFirmware38);
+        runKind(c.kind);
+        EXPECT_TRUE(views->state.periodSums.HourRowsFound) << c.kind;
+        EXPECT_EQ(views->state.dailyAlarms.NoDailyAlarms, c.noDailyAlarms) << c.kind;
+    }
+    EXPECT_EQ(sqliteRows(databases().work, "StrAvSit", "count(*)").value(0).toInt() > 0, true);
+}
+
+TEST_F(ViewerHourly, AlarmAndInterventionMarksOfOlderRecords)
+{
+    storeRecords(kFirmware20, 'r', "hourCorr", threeHours());
+    storeAlarm(kFirmware20, marchAt(10, 9, 20), 149);
+    storeAlarm(kFirmware20, marchAt(10, 9, 40), 5);
+    storeAlarm(kFirmware20, marchAt(10, 11), 7);
+    storeIntervention(kFirmware20, marchAt(10, 10, 30));
+    selectPipe(kFirmware20);
+    views->state.settings.AvVmOption = true;
+    const ViewResult &shown = runKind('r');
+    ASSERT_GE(shown.rows.size(), 4);
+    // A notice (149) marks nothing, the alarm after it in the same hour does; the
+    // alarm of 11:00 marks the row of 10:00 to 11:00 and not the next one as well.
+    EXPECT_EQ(shown.rows.at(0).cells.mid(6), QStringList{"Ав"});
+    EXPECT_EQ(shown.rows.at(1).cells.mid(6), (QStringList{"Ав", "Вм"}));
+    EXPECT_EQ(shown.rows.at(2).cells.mid(6), QStringList{" "});
+    EXPECT_EQ(shown.rows.at(3).cells.size(), 9 - 3) << "a separator of the columns less the marks";
+    // Sgraf keeps one character of a mark.
+    EXPECT_EQ(sqliteRows(databases().work, "Sgraf", "Av, Vm"), (QStringList{"А|", "А|В", "|"}));
+}
+
+TEST_F(ViewerHourly, AnEnergyColumnOnlyForThePipeThatHasOne)
+{
+    std::vector<HourValues> hours = threeHours();
+    for (HourValues &h : hours) {
+        h.heat = 8.5;
+        h.energy = 2.25;
+    }
+    storeRecords(kBoard26, 'r', "RourFormat3", hours);
+    storeRecords(kFirmware30, 'r', "hourCorr", threeHours());
+    const auto totalRow = [](const ViewResult &shown) {
+        for (const ViewRow &row : shown.rows) {
+            if (row.caption == QStringLiteral("Всего за сутки"))
+                return row;
+        }
+        return ViewRow{};
+    };
+
+    selectPipe(kBoard26);
+    views->state.context.Cmd8b96Bit1 = true;
+    views->state.context.Cmd8b96Bit3 = true;
+    const ViewResult &withEnergy = runKind('r');
+    EXPECT_EQ(withEnergy.columns.at(8), (ViewColumn{QStringLiteral("Энергия"), kWidthFitContents}));
+    EXPECT_EQ(withEnergy.rows.front().cells.mid(6, 2), (QStringList{"   8.500", "   2.250"}));
+    EXPECT_EQ(totalRow(withEnergy).cells.at(7), QStringLiteral("   6.750"));
+    EXPECT_DOUBLE_EQ(views->state.reports.ReportEnergyTotal, 6.75);
+
+    selectPipe(kFirmware30);
+    const ViewRow total = totalRow(runKind('r'));
+    EXPECT_EQ(total.cells.mid(3), QStringList(22, QString())) << "no energy after the pipe with energy";
+    EXPECT_EQ(views->state.reports.ReportVolWorkTotal, 0.0) << "an orifice run without density input";
+}
+
+TEST_F(ViewerHourly, TheMonthWithTheGraphShownKeepsItsPeriod)
+{
+    storeRecords(kFirmware30, 'r', "hourCorr", threeHours());
+    selectPipe(kFirmware30);
+    ViewerState &state = views->state;
+    state.view.DayMode = false;
+    state.view.MonthMode = true;
+    state.view.PeriodStart = marchAt(10, 0);
+    state.view.PeriodEnd = marchAt(11, 0);
+    views->window.graph = true;
+    const ViewResult &shown = runKind('r');
+    EXPECT_EQ(state.view.PeriodStart, marchAt(10, 0));
+    EXPECT_EQ(state.view.PeriodEnd, marchAt(11, 0));
+    EXPECT_EQ(views->window.end, ViewEnd::GraphRedrawn);
+    EXPECT_EQ(shown.rows.front().cells.at(2), QStringLiteral("  1.5000"));
+}
+
+// The daily record of firmware 40 on board 27 is in sutki; of a Delvane computer
+// before its change to firmware 40, in sutki in thousands.
+TEST_F(ViewerHourly, TheDailyRecordOfTheTableAndUnitTheAdapterStoredItIn)
+{
+    storeDaily(kBoard27, "SytkiF7", {{.start = marchAt(10, 9), .volume = 5000, .work = 6000}});
+    storeRecords(kBoard27, 'r', "RourFormat3", threeHours());
+    selectPipe(kBoard27);
+    runKind('r');
+    EXPECT_EQ(views->state.view.PeriodEnd, marchAt(11, 9));
+    EXPECT_DOUBLE_EQ(views->state.periodSums.PeriodVolStdTotal, 5.0);
+    EXPECT_DOUBLE_EQ(views->state.periodSums.PeriodVolWorkTotal, 6.0);
+
+    const QVariantMap clock{{"KontrH", QTime(9, 0)}, {"Period", 60}};
+    putIdent(61, adapter::test::identOf(2, 360, 5, clock));
+    storeDaily(kDelvane, "SytkiDelv", {{.start = marchAt(10, 9), .volume = 5000, .work = 7000}});
+    storeRecords(kDelvane, 'r', "hourDelv", threeHours());
+    putIdent(61, adapter::test::identOf(2, 400, 5, clock));
+    ombrelText.replace("[qor6]\n", "[qor6]\noldVersPO=36\nnewcfg_year=2025\nnewcfg_month=3\nnewcfg_day=15\n");
+    writeOmbrel(ombrelText);
+    selectPipe(kDelvane);
+    views->state.context.DataVersion = 40;
+    showInCubicMetres(true);
+    views->state.view.DayMode = false;
+    views->state.view.MonthMode = true;
+    runKind('r');
+    EXPECT_DOUBLE_EQ(views->state.periodSums.PeriodVolStdTotal, 5000.0);
+    EXPECT_DOUBLE_EQ(views->state.periodSums.PeriodVolWorkTotal, 7000.0);
+}
+
+// On the 24th of March the day's bounds follow the daily record (from 08:00), not
+// the contract hour.
+TEST_F(ViewerHourly, OnTheClockChangeDayTheDailyRecordsBoundTheDay)
+{
+    storeDaily(kFirmware45, "Sytki45", {{.start = marchAt(24, 8), .volume = 1000}});
+    storeRecords(kFirmware45, 'r', "Rour45",
+                 {{.start = marchAt(24, 8), .volume = 100}, {.start = marchAt(25, 7), .volume = 200},
+                  {.start = marchAt(25, 8), .volume = 400}});
+    selectPipe(kFirmware45);
+    showInCubicMetres(true);
+    views->state.view.SelDay = 24;
+    const ViewResult &shown = runKind('r');
+    EXPECT_EQ(views->state.view.DayStartTime, QTime(8, 0));
+    EXPECT_EQ(views->state.view.DayEndTime, QTime(8, 0));
+    EXPECT_DOUBLE_EQ(views->state.reports.ReportVolTotal, 300.0);
+    ASSERT_FALSE(shown.rows.isEmpty());
+    EXPECT_EQ(shown.rows.front().cells.mid(0, 2), (QStringList{"08:00", "09:00"}));
 }
 
 } // namespace
