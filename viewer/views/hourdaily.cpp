@@ -10,11 +10,6 @@ namespace qm::viewer {
 
 namespace {
 
-bool onBoard26(const PipeContext &c)
-{
-    return c.BoardModel >= 26 && c.BoardModel <= 29;
-}
-
 bool mirelda(const PipeContext &c)
 {
     return c.DeviceFamily == FamilyCode::MireldaProtocol;

@@ -8,29 +8,14 @@ namespace qm::viewer {
 
 namespace {
 
-const QString kTableOfLetter[] = {QStringLiteral("hour1"), QStringLiteral("rour"), QStringLiteral("cykl")};
-
-QString tableOf(char letter)
-{
-    return letter == 'h' ? kTableOfLetter[0] : letter == 'r' ? kTableOfLetter[1] : kTableOfLetter[2];
-}
-
-// The unit of the selected pipe's rows when its storage is unknown: what the
-// firmware generation says.
-double cubicMetresPerStoredByFirmware(const PipeContext &c)
-{
-    const bool inM3 = c.DataVersion > 44 ||
-                      (c.DataVersion == 37 && (c.BoardModel == 21 || (c.BoardModel >= 26 && c.BoardModel <= 29)));
-    return inM3 ? 1.0 : 1000.0;
-}
-
 double cubicMetresPerStored(const HourView &view, const QDate &rowDate)
 {
     if (view.storage) {
         if (const std::optional<double> factor = view.storage->cubicMetresPerStored(view.letter, rowDate))
             return *factor;
     }
-    return cubicMetresPerStoredByFirmware(view.run.state().context);
+    // Unknown storage: what the firmware generation says.
+    return cubicMetreFirmware(view.run.state().context) ? 1.0 : 1000.0;
 }
 
 QString textOf(const tables::Query &rows, int column)
@@ -260,6 +245,18 @@ void addFinalTotals(HourView &view)
 
 } // namespace
 
+QString hourTableOf(char letter)
+{
+    switch (letter) {
+    case 'h':
+        return QStringLiteral("hour1");
+    case 'k':
+        return QStringLiteral("cykl");
+    default:
+        return QStringLiteral("rour");
+    }
+}
+
 std::optional<SqlFilter> selectedPipeRows(const HourView &view, const QString &table, const SqlFilter &byKey)
 {
     const ViewerState &state = view.run.state();
@@ -282,7 +279,7 @@ void HourIn(HourView &view)
     if (view.letter == 'k')
         setCyclePeriod(view);
     const SqlFilter viewFilter = viewFilterOf(view);
-    const QString table = tableOf(view.letter);
+    const QString table = hourTableOf(view.letter);
     if (!run.varpel().exists(table))
         return;
     const std::optional<SqlFilter> filter = selectedPipeRows(view, table, viewFilter);

@@ -11,11 +11,6 @@ namespace qm::viewer {
 
 namespace {
 
-bool onBoard26(const PipeContext &c)
-{
-    return c.BoardModel >= 26 && c.BoardModel <= 29;
-}
-
 bool cosvariLayout(const ViewerState &state)
 {
     return state.settings.ICsOption && state.context.DeviceFamily == FamilyCode::Cosvari;
@@ -236,9 +231,8 @@ ViewSpec HourSpec(const ViewerState &state)
 {
     const char kind = kindOf(state);
     const bool object = state.pipe.ObjectSelected && !cosvariLayout(state);
-    QString table = kind == 'h' ? QStringLiteral("hour1") : kind == 'k' ? QStringLiteral("cykl") : QStringLiteral("rour");
-    if (object)
-        table = kind == 'h' ? QStringLiteral("hour1") : QStringLiteral("rour");
+    // An object reads the hourly table for every kind but the operative one.
+    const QString table = hourTableOf(object && kind == 'k' ? 'r' : kind);
     // No report of the operative day of newer firmware.
     const bool dayReportBarred = state.view.DayMode && !object &&
                                  state.context.DeviceFamily == FamilyCode::MireldaProtocol && kind == 'h' &&

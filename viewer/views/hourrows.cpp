@@ -10,17 +10,6 @@ namespace qm::viewer {
 
 namespace {
 
-bool onBoard26(const PipeContext &c)
-{
-    return c.BoardModel >= 26 && c.BoardModel <= 29;
-}
-
-// Firmware whose counter readings (the working volume) are in m3.
-bool workInCubicMetres(const PipeContext &c)
-{
-    return c.DataVersion > 44 || (c.DataVersion == 37 && (c.BoardModel == 21 || onBoard26(c)));
-}
-
 struct Shown {
     double value;
     QString text;
@@ -51,13 +40,13 @@ Shown shownWork(const PipeContext &c, bool inM3, double work)
     const int digits = c.MeterDigitsText.toInt();
     if (inM3)
         return {work, fixed(work, digits)};
-    const double value = workInCubicMetres(c) ? work * 0.001 : work / c.MeterReadingDivisor;
+    const double value = cubicMetreFirmware(c) ? work * 0.001 : work / c.MeterReadingDivisor;
     return {value, fixed(value, digits + 3)};
 }
 
 double graphWork(const PipeContext &c, bool inM3, double work)
 {
-    if (workInCubicMetres(c))
+    if (cubicMetreFirmware(c))
         return inM3 ? work : work * 0.001;
     return inM3 ? work * 1000 / c.MeterReadingDivisor : work / c.MeterReadingDivisor;
 }

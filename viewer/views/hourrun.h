@@ -70,6 +70,23 @@ struct HourView {
     HourMarks interventions;
 };
 
+// Boards 26 to 29, which keep the heating value and the energy.
+inline bool onBoard26(const PipeContext &c)
+{
+    return c.BoardModel >= 26 && c.BoardModel <= 29;
+}
+
+// Firmware whose records keep their readings in m3 (above 44, 37 on board 21 or
+// 26 to 29): the counter's working volume, and the volume of a pipe whose storage
+// is unknown.
+inline bool cubicMetreFirmware(const PipeContext &c)
+{
+    return c.DataVersion > 44 || (c.DataVersion == 37 && (c.BoardModel == 21 || onBoard26(c)));
+}
+
+// The live table of the letter: hour1 ('h'), rour ('r') or cykl ('k').
+QString hourTableOf(char letter);
+
 // The daily table of the selected pipe (storage rule of the adapter's route 'd').
 std::optional<QString> dailyTableOf(const HourView &view);
 

@@ -1,16 +1,9 @@
 // An hourly month list on a real display, as the main window shows it in MyList2
 // under its two title lines.
-#include "platform/ui/reportlist.h"
 #include "testsupport/application.h"
 #include "testsupport/screenshot.h"
-#include "viewer/mainwindow/menus.h"
-#include "viewer/mainwindow/viewdisplay.h"
 #include "viewer/views/tests/hourlysupport.h"
-
-#include <QLabel>
-#include <QMainWindow>
-#include <QTreeWidget>
-#include <QVBoxLayout>
+#include "viewer/views/tests/listwindow.h"
 
 namespace qm::viewer::test {
 namespace {
@@ -38,37 +31,14 @@ TEST_F(HourlyViewTest, ViewerHourlyMonthListScreenshot)
     state.context.MediumText = QStringLiteral(" (природный газ)");
     showInCubicMetres(true);
 
-    QMainWindow window;
-    MainMenus menus(&window);
-    auto *central = new QWidget(&window);
-    auto *layout = new QVBoxLayout(central);
-    auto *title = new QLabel(central);
-    auto *subtitle = new QLabel(central);
-    auto *list = new ui::ReportList(central);
-    layout->addWidget(title);
-    layout->addWidget(subtitle);
-    layout->addWidget(list);
-    window.setCentralWidget(central);
-    QTreeWidget tree;
-    ViewDisplay display({.window = &window,
-                         .list = list,
-                         .tree = &tree,
-                         .title = title,
-                         .subtitle = subtitle,
-                         .menus = &menus,
-                         .graphShown = {},
-                         .redrawGraph = {},
-                         .language = UiLanguage::Russian});
-    const ViewServices &services = views->services;
-    ViewServices shown{services.state,   services.varpel, services.work,   services.search,
-                       services.dialogs, display,         services.checks, services.objectReportLines,
-                       services.members, services.pipeStorages};
+    ListWindow shown;
+    ViewServices services = shown.shownIn(views->services);
     state.view.CurDataKind = 'r';
-    runView(shown, HourSpec(state), hour);
+    runView(services, HourSpec(state), hour);
     // Twelve hours, two day footers of three rows, the last day's and the month's totals.
-    EXPECT_EQ(list->rowCount(), 12 + 2 * 3 + 4 + 2);
-    window.resize(1100, 560);
-    qm::test::expectScreenshot(&window, QStringLiteral("viewer_hourly_month_list"));
+    EXPECT_EQ(shown.list().rowCount(), 12 + 2 * 3 + 4 + 2);
+    shown.window.resize(1100, 560);
+    qm::test::expectScreenshot(&shown.window, QStringLiteral("viewer_hourly_month_list"));
 }
 
 } // namespace
