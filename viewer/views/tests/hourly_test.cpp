@@ -400,6 +400,58 @@ TEST_F(ViewerHourly, TheDailyAlarmSituationsAreReadForTheHourlyAndOperativeKinds
     EXPECT_EQ(sqliteRows(databases().work, "StrAvSit", "count(*)").value(0).toInt() > 0, true);
 }
 
+// The daily alarm summaries of a Cosvari computer (sutavarCS, m3), of firmware 36
+// (sutavar36, thousands) and of older firmware that sums (sutavar, thousands), each
+// in the slots of its durations; in m3.
+TEST_F(ViewerHourly, TheOlderDailyAlarmSummariesInTheirSlots)
+{
+    QByteArray cosvari = QByteArray::fromHex("03 2A 19") + QByteArray(24, '\0');
+    adapter::test::putFloat(cosvari, 3, 1500);
+    adapter::test::putFloat(cosvari, 7, 2500);
+    adapter::test::putInt32(cosvari, 15, 300);
+    adapter::test::putInt32(cosvari, 19, 100);
+    adapter::test::putInt32(cosvari, 23, 200);
+    QByteArray firmware36 = QByteArray::fromHex("03 0A 19 09") + QByteArray(76, '\0');
+    adapter::test::putFloat(firmware36, 4, 1000);
+    adapter::test::putFloat(firmware36, 8, 2000);
+    for (int slot = 0; slot < 5; ++slot)
+        adapter::test::putInt32(firmware36, 12 + 12 * slot, 10 * (slot + 1));
+    adapter::test::putInt32(firmware36, 72, 2);
+    adapter::test::putFloat(firmware36, 76, 1234.5);
+    QByteArray older = QByteArray::fromHex("03 0A 19 09 1E 0F 8A 2D 05") + QByteArray(20, '\0');
+    adapter::test::putFloat(older, 9, 1400);
+    adapter::test::putFloat(older, 13, 700);
+    adapter::test::putInt32(older, 17, 300);
+    adapter::test::putInt32(older, 21, 100);
+    adapter::test::putInt32(older, 25, 50);
+    const struct {
+        const char *name;
+        int computer;
+        const char *decoder;
+        QByteArray summary;
+        double std, work;
+        std::array<std::int32_t, 6> durations;
+        double counter;
+    } cases[] = {
+        {"Cosvari", kCosvari, "RourCVN", cosvari, 1500, 2500, {0, 0, 0, 300, 100, 200}, 0},
+        {"firmware 36", kFirmware36, "hourCorr", firmware36, 1000, 2000, {0, 10, 20, 30, 40, 50}, 1234.5 + 2e7},
+        {"firmware 30 that sums", kFirmware30, "hourCorr", older, 1400, 700, {300, 100, 50, 0, 0, 0}, 0},
+    };
+    for (const auto &c : cases) {
+        storeRecords(c.computer, 'r', c.decoder, {{.start = marchAt(10, 9), .volume = 1000}});
+        ASSERT_EQ(sendPacket('L', 1, c.computer, c.summary), adapter::PacketIntake::kStored) << c.name;
+        selectPipe(c.computer);
+        showInCubicMetres(true);
+        views->state.context.NakEnabled = true;
+        runKind('r');
+        const PeriodSums &sums = views->state.periodSums;
+        EXPECT_NEAR(sums.AlarmVolStdSum, c.std, 1e-6) << c.name;
+        EXPECT_NEAR(sums.AlarmVolWorkSum, c.work, 1e-6) << c.name;
+        EXPECT_EQ(sums.AlarmTimeSums, c.durations) << c.name;
+        EXPECT_DOUBLE_EQ(sums.EndCounterReading, c.counter) << c.name;
+    }
+}
+
 TEST_F(ViewerHourly, AlarmAndInterventionMarksOfOlderRecords)
 {
     storeRecords(kFirmware20, 'r', "hourCorr", threeHours());

@@ -55,6 +55,7 @@ void HourlyViewTest::SetUp()
         {kFirmware30, "mirelda", 2, 300, 5}, {kFirmware45, "mirelda", 2, 450, 5}, {kBoard27, "mirelda", 2, 400, 27},
         {kBoard26, "mirelda", 2, 370, 26},   {kDelvane, "delvane", 2, 400, 5},    {kCosvari, "cosvari", 3, 5, 0},
         {kFirmware20, "mirelda", 2, 200, 5}, {kFirmware38, "mirelda", 2, 380, 5},
+        {kFirmware36, "mirelda", 2, 360, 5},
     };
     for (const auto &pipe : pipes)
         preparePipe(pipe.computer, QByteArray("type=") + pipe.type + "\n",

@@ -37,7 +37,7 @@ class HourlyViewTest : public ViewerTablesTest {
     // Computers of family 2 with their firmware and board, one run each; computer
     // 8 is a Cosvari computer, the computer kSerial calls in over the network.
     static constexpr int kFirmware30 = 2, kFirmware45 = 3, kBoard27 = 4, kBoard26 = 5, kDelvane = 6,
-                         kFirmware38 = 7, kCosvari = 8, kFirmware20 = 9;
+                         kFirmware38 = 7, kCosvari = 8, kFirmware20 = 9, kFirmware36 = 12;
     static constexpr std::uint32_t kSerial = 4321;
 
   protected:
