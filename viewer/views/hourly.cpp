@@ -250,6 +250,9 @@ void hour(ViewRun &run)
     view.storage = run.storageOf(state.pipe.CurPipeId);
     addCommonColumns(run);
     clearPeriodSums(state);
+    // No alarm situations or signs of an earlier run stay for the reports.
+    run.work().Creat('i');
+    run.work().Creat('z');
     if (view.cosvariLayout)
         cosvariView(view);
     else if (state.pipe.ObjectSelected)

@@ -232,7 +232,8 @@ void summedRow(HourView &view, const HourRecords &records, std::size_t &index)
     ViewerState &state = view.run.state();
     const PipeContext &c = state.context;
     const HourRecord &first = records.rows[index];
-    const QDate day = first.DatEnd.date();
+    // The hour the first record starts and ends in.
+    const QDate day = first.Dat.date();
     const int hour = first.DatEnd.time().hour();
     RowValues values;
     int count = 0;

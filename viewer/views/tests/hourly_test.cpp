@@ -390,14 +390,42 @@ TEST_F(ViewerHourly, TheDailyAlarmSituationsAreReadForTheHourlyAndOperativeKinds
     const struct {
         char kind;
         bool noDailyAlarms;
-    } cases[] = {{'r', false}, {'h', false}, {'k', true}};
+    } cases[] = {{'k', true}, {'h', false}, {'r', false}};
     for (const auto &c : cases) {
         selectPipe(kFirmware38);
         runKind(c.kind);
         EXPECT_TRUE(views->state.periodSums.HourRowsFound) << c.kind;
         EXPECT_EQ(views->state.dailyAlarms.NoDailyAlarms, c.noDailyAlarms) << c.kind;
     }
-    EXPECT_EQ(sqliteRows(databases().work, "StrAvSit", "count(*)").value(0).toInt() > 0, true);
+    EXPECT_GT(sqliteRows(databases().work, "StrAvSit", "count(*)").value(0).toInt(), 0);
+    // A pipe without situations leaves none of the earlier pipe's for the reports.
+    storeRecords(kFirmware30, 'r', "hourCorr", {hour});
+    selectPipe(kFirmware30);
+    runKind('r');
+    EXPECT_EQ(sqliteRows(databases().work, "StrAvSit", "count(*)"), QStringList{"0"});
+}
+
+TEST_F(ViewerHourly, TheReportMenusAndTheControllersOwnHourlyView)
+{
+    const struct {
+        char kind;
+        int computer;
+        bool dayMode, reportMenus;
+    } cases[] = {{'h', kFirmware45, true, false}, {'r', kFirmware45, true, true}, {'h', kFirmware30, true, true},
+                 {'h', kFirmware45, false, true}};
+    for (const auto &c : cases) {
+        selectPipe(c.computer);
+        views->state.view.CurDataKind = c.kind;
+        views->state.view.DayMode = c.dayMode;
+        EXPECT_EQ(HourSpec(views->state).reportMenus, c.reportMenus) << c.kind << c.computer << c.dayMode;
+    }
+
+    int controllerViews = 0;
+    routines.add(QString::fromLatin1(routine::hour23), [&controllerViews] { ++controllerViews; });
+    views->state.context.DeviceFamily = FamilyCode::PelmarkController;
+    EXPECT_TRUE(routines.run(QString::fromLatin1(routine::rour_switch)));
+    EXPECT_EQ(controllerViews, 1);
+    EXPECT_TRUE(views->window.calls.isEmpty()) << "the list is left to the controller's view";
 }
 
 // The daily alarm summaries of a Cosvari computer (sutavarCS, m3), of firmware 36
