@@ -133,9 +133,30 @@ QString rangeCaption(const LangTexts &t, const QDateTime &from, const QDateTime 
     return t.TxtForPeriod + t.TxtFrom + FormatDateTimeDots(from) + t.TxtTo + FormatDateTimeDots(to);
 }
 
-// The selected day or month, or with "Диапазон" the range asked once: a Cosvari
-// pipe's days with hours and minutes, other pipes' days, and in day mode only for
-// the Cosvari family. The month is kept while the graph is shown.
+// The range asked once per view, from the calendar period `start` to `end`: a
+// Cosvari pipe's with hours and minutes, else by days (`wholeDays`) or from the
+// contract hour. The caption of whole days names the last day.
+void askRange(HourView &view, const QDateTime &start, const QDateTime &end, bool wholeDays)
+{
+    ViewRun &run = view.run;
+    ViewPeriodState &v = run.state().view;
+    v.PeriodStart = start;
+    v.PeriodEnd = end;
+    if (view.cosvariLayout || wholeDays)
+        v.RangeChosen = false;
+    if (view.cosvariLayout)
+        run.dialogs().AskHourRange(v.PeriodStart, v.PeriodEnd);
+    else if (wholeDays)
+        run.dialogs().AskDayRange(v.PeriodStart, v.PeriodEnd);
+    else
+        run.dialogs().AskPeriodRange(v.PeriodStart, v.PeriodEnd);
+    v.RangeNotAsked = false;
+    v.PeriodCaption = rangeCaption(run.texts(), v.PeriodStart, wholeDays ? v.PeriodEnd.addDays(-1) : v.PeriodEnd);
+}
+
+// The selected day or month, or with "Диапазон" the range asked once: in day mode
+// only for the Cosvari family. The month is kept while the graph is shown, and so
+// is the day of the Cosvari layout.
 void setPeriod(HourView &view)
 {
     ViewRun &run = view.run;
@@ -143,27 +164,17 @@ void setPeriod(HourView &view)
     ViewPeriodState &v = state.view;
     const LangTexts &t = run.texts();
     const bool range = run.checks().range;
-    const bool cosvari = state.context.DeviceFamily == FamilyCode::Cosvari;
     if (view.cosvariLayout && run.graphShown())
         return;
     const QString monthName = t.MonthNames.at(std::size_t(v.SelMonth - 1));
     if (v.DayMode) {
         const QDateTime day(QDate(v.SelYear, v.SelMonth, v.SelDay), QTime(0, 0));
-        if (!(cosvari && range)) {
+        if (!range || state.context.DeviceFamily != FamilyCode::Cosvari) {
             v.PeriodStart = day;
             v.PeriodEnd = day.addDays(1);
             v.PeriodCaption = t.TxtFor + QStringLiteral("%1").arg(v.SelDay, 2, 10, QLatin1Char('0')) + monthName;
         } else if (v.RangeNotAsked) {
-            v.PeriodStart = day;
-            v.PeriodEnd = day.addDays(1);
-            if (view.cosvariLayout) {
-                v.RangeChosen = false;
-                run.dialogs().AskHourRange(v.PeriodStart, v.PeriodEnd);
-            } else {
-                run.dialogs().AskPeriodRange(v.PeriodStart, v.PeriodEnd);
-            }
-            v.RangeNotAsked = false;
-            v.PeriodCaption = rangeCaption(t, v.PeriodStart, v.PeriodEnd);
+            askRange(view, day, day.addDays(1), false);
         }
         return;
     }
@@ -175,15 +186,7 @@ void setPeriod(HourView &view)
         v.PeriodEnd = first.addMonths(1);
         v.PeriodCaption = t.TxtFor + monthName;
     } else if (v.RangeNotAsked) {
-        v.PeriodStart = first;
-        v.PeriodEnd = first.addMonths(1);
-        v.RangeChosen = false;
-        if (view.cosvariLayout)
-            run.dialogs().AskHourRange(v.PeriodStart, v.PeriodEnd);
-        else
-            run.dialogs().AskDayRange(v.PeriodStart, v.PeriodEnd);
-        v.RangeNotAsked = false;
-        v.PeriodCaption = rangeCaption(t, v.PeriodStart, v.PeriodEnd.addDays(-1));
+        askRange(view, first, first.addMonths(1), true);
     }
 }
 

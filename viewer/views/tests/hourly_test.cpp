@@ -550,6 +550,23 @@ TEST_F(ViewerHourly, TheMonthWithTheGraphShownKeepsItsPeriod)
     EXPECT_EQ(shown.rows.front().cells.at(2), QStringLiteral("  1.5000"));
 }
 
+TEST_F(ViewerHourly, ARangeOfDaysIsAskedOncePerView)
+{
+    storeRecords(kFirmware30, 'r', "hourCorr", threeHours());
+    selectPipe(kFirmware30);
+    ViewerState &state = views->state;
+    state.view.DayMode = false;
+    state.view.MonthMode = true;
+    views->checks.range = true;
+    views->dialogs.range = {{marchAt(10, 0), marchAt(16, 0)}};
+    runKind('r');
+    EXPECT_EQ(state.view.PeriodCaption, QStringLiteral("за период с 10.03.2025 00:00:00 по 15.03.2025 00:00:00"));
+    EXPECT_EQ(views->dialogs.asked, 1);
+    const ViewResult &again = runKind('r');
+    EXPECT_EQ(views->dialogs.asked, 1);
+    EXPECT_EQ(again.rows.size(), 3 + 6) << "three rows, the day's and the period's totals";
+}
+
 // The daily record of firmware 40 on board 27 is in sutki; of a Delvane computer
 // before its change to firmware 40, in sutki in thousands.
 TEST_F(ViewerHourly, TheDailyRecordOfTheTableAndUnitTheAdapterStoredItIn)
