@@ -15,6 +15,8 @@ class PeriodDialogs {
     virtual ~PeriodDialogs() = default;
     virtual void AskPeriodRange(QDateTime &start, QDateTime &end) = 0;
     virtual void AskDayRange(QDateTime &start, QDateTime &end) = 0;
+    // Days, hours and minutes.
+    virtual void AskHourRange(QDateTime &start, QDateTime &end) = 0;
 };
 
 // Sets PeriodStart, PeriodEnd and PeriodCaption; `rangeChecked` is the check mark

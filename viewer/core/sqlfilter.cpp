@@ -29,6 +29,8 @@ QString operatorText(Comparison comparison)
         return QStringLiteral(">");
     case Comparison::GreaterOrEqual:
         return QStringLiteral(">=");
+    case Comparison::In:
+        return QStringLiteral(" in ");
     }
     return {};
 }
@@ -41,6 +43,12 @@ QString quotedText(QString text)
 QString valueText(const QVariant &value)
 {
     switch (value.typeId()) {
+    case QMetaType::QVariantList: {
+        QStringList items;
+        for (const QVariant &item : value.toList())
+            items.append(valueText(item));
+        return QLatin1Char('(') + items.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
     case QMetaType::QDateTime:
         return quotedText(FormatDateTimeDots(value.toDateTime()));
     case QMetaType::QDate:
@@ -118,6 +126,11 @@ QString SqlFilter::whereSql() const
     const auto compare = [&parts](const QString &field, Comparison comparison) {
         parts.append(tables::quoted(field) + QLatin1Char(' ') + operatorText(comparison) + QLatin1String(" ?"));
     };
+    const auto among = [&parts](const QString &field, const QVariantList &values) {
+        const QStringList marks(values.size(), QStringLiteral("?"));
+        parts.append(tables::quoted(field) + QLatin1String(" IN (") + marks.join(QLatin1String(", ")) +
+                     QLatin1Char(')'));
+    };
     if (pipeKey_)
         compare(kPipeField, Comparison::Equal);
     if (line_)
@@ -126,8 +139,12 @@ QString SqlFilter::whereSql() const
         compare(kDateField, Comparison::GreaterOrEqual);
         compare(kDateField, Comparison::Less);
     }
-    for (const FilterCondition &condition : conditions_)
-        compare(condition.field, condition.comparison);
+    for (const FilterCondition &condition : conditions_) {
+        if (condition.comparison == Comparison::In)
+            among(condition.field, condition.value.toList());
+        else
+            compare(condition.field, condition.comparison);
+    }
     return parts.join(QLatin1String(" AND "));
 }
 
@@ -142,8 +159,12 @@ QVariantList SqlFilter::parameters() const
         values.append(bounds_->from);
         values.append(bounds_->to);
     }
-    for (const FilterCondition &condition : conditions_)
-        values.append(condition.value);
+    for (const FilterCondition &condition : conditions_) {
+        if (condition.comparison == Comparison::In)
+            values.append(condition.value.toList());
+        else
+            values.append(condition.value);
+    }
     return values;
 }
 

@@ -21,7 +21,8 @@
 // text.
 namespace qm::viewer {
 
-enum class Comparison { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+// In takes a QVariantList of values, each bound on its own.
+enum class Comparison { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, In };
 
 // A further condition that a view adds to a filter ("N_QorNit>0", a day number, the
 // key of a "Types" table).

@@ -70,6 +70,9 @@ struct ViewPeriodState {
     bool TreeEditShown = false;
     // The graph's quantity: 'r' volume, 'd' pressure.
     char GraphQuantity = 'r';
+    // The kind word of the hourly, operative or cycle view shown last, for its
+    // caption, the graph and the comparisons.
+    QString HourKindWord;
     // The period of the shown view and its caption.
     QDateTime PeriodStart;
     QDateTime PeriodEnd;

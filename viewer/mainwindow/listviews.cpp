@@ -13,6 +13,7 @@
 #include "viewer/views/daily.h"
 #include "viewer/views/dailyalarmviews.h"
 #include "viewer/views/eventviews.h"
+#include "viewer/views/hourly.h"
 #include "viewer/views/monthly.h"
 #include "viewer/views/viewframe.h"
 
@@ -49,7 +50,8 @@ void TTarvenix::buildListViews()
         .window = *viewDisplay_,
         .checks = [this] {
             return ViewChecks{.range = menus_->action("N12")->isChecked(),
-                              .daySumming = menus_->action("N10")->isChecked()};
+                              .daySumming = menus_->action("N10")->isChecked(),
+                              .hourSumming = menus_->action("N88")->isChecked()};
         },
         .objectReportLines = {},
         .members = nullptr,
@@ -62,6 +64,7 @@ void TTarvenix::buildListViews()
     registerDailyView(routines_, *viewServices_, DailyDialogs{[this](int shownHour) {
                           return askContractHour(state_.Language, state_.context.ContractHour, shownHour, this);
                       }});
+    registerHourlyViews(routines_, *viewServices_);
     registerDailyAlarmViews(routines_, *viewServices_);
     registerEventViews(routines_, *viewServices_,
                        [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); });

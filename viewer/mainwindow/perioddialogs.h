@@ -18,7 +18,7 @@ class RangeDialogs : public PeriodDialogs {
     // Days and hours from the contract hour; RangeChosen stays as it is.
     void AskPeriodRange(QDateTime &start, QDateTime &end) override;
     // Days, hours and minutes, the times remembered in [view] Hour1, Min1, Hour2, Min2.
-    void AskHourRange(QDateTime &start, QDateTime &end);
+    void AskHourRange(QDateTime &start, QDateTime &end) override;
 
   private:
     ViewerState &state_;

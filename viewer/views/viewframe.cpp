@@ -186,17 +186,29 @@ void ViewRun::PoPzg(tables::Query &rows, const QString &table, double &rowVolume
     viewer::PoPzg(rows, table, node, memberStorage(), rowVolume);
 }
 
+PipeStorages *ViewRun::pipeStorages()
+{
+    if (!storages_ && services_.pipeStorages)
+        storages_.emplace(services_.pipeStorages());
+    return storages_ ? &*storages_ : nullptr;
+}
+
+const PipeStorage *ViewRun::storageOf(int pipeKey)
+{
+    PipeStorages *storages = pipeStorages();
+    return storages ? storages->of(pipeKey) : nullptr;
+}
+
 const MemberStorage &ViewRun::memberStorage()
 {
     static const StoredAsKeyed storedAsKeyed;
     if (services_.members)
         return *services_.members;
-    if (!services_.pipeStorages)
+    PipeStorages *storages = pipeStorages();
+    if (!storages)
         return storedAsKeyed;
-    if (!storedMembers_) {
-        storages_.emplace(services_.pipeStorages());
-        storedMembers_.emplace(*storages_, spec_.kind, state().settings.ShowInM3);
-    }
+    if (!storedMembers_)
+        storedMembers_.emplace(*storages, spec_.kind, state().settings.ShowInM3);
     return *storedMembers_;
 }
 

@@ -60,6 +60,7 @@ class ViewWindow {
 struct ViewChecks {
     bool range = false;      // "Диапазон" (N12)
     bool daySumming = false; // "Суммирование в пределах суток" (N10)
+    bool hourSumming = false; // "Суммирование оперативных в пределах часа" (N88)
 };
 
 // What the views work with, owned by the main window (or a test).
@@ -113,6 +114,15 @@ class ViewRun {
     const ViewChecks &checks() const { return checks_; }
     const ViewSpec &spec() const { return spec_; }
     ViewResult &result() { return result_; }
+    PeriodDialogs &dialogs() { return services_.dialogs; }
+    const tables::Database &varpel() const { return services_.varpel; }
+    WorkTables &work() { return services_.work; }
+    bool graphShown() const { return services_.window.graphShown(); }
+    // The storage of a pipe as the adapter keeps it, read once per run; nothing for
+    // a pipe without section or ident row, or when the run has no pipes' settings.
+    const PipeStorage *storageOf(int pipeKey);
+    // Where each object member's rows are and in which unit.
+    const MemberStorage &memberStorage();
 
     void addColumn(const QString &caption, int width);
     ViewRow &addRow(const QString &caption, QStringList cells = {});
@@ -159,7 +169,7 @@ class ViewRun {
     void finish();
 
   private:
-    const MemberStorage &memberStorage();
+    PipeStorages *pipeStorages();
 
     ViewServices &services_;
     ViewSpec spec_;

@@ -24,6 +24,7 @@ class ChosenRanges : public PeriodDialogs {
         start = QDateTime(QDate(2025, 6, 1), QTime(0, 0));
         end = QDateTime(QDate(2025, 6, 16), QTime(0, 0));
     }
+    void AskHourRange(QDateTime &, QDateTime &) override { ++asked; }
     int asked = 0;
 };
 

@@ -189,5 +189,16 @@ TEST_F(ViewerFiltersOnTables, AFurtherConditionNarrowsTheRows)
     EXPECT_EQ(selected(adapter::schemas::hour1, filter).size(), 2u);
 }
 
+// A list of keys is bound value by value, never written into the SQL.
+TEST_F(ViewerFiltersOnTables, AListOfKeysIsBoundValueByValue)
+{
+    SqlFilter filter = FilterDateTime(at(kMarch1, 0), at(kMarch1, 2));
+    filter.where(QStringLiteral("N_QorNit"), Comparison::In, QVariantList{214, 999});
+    EXPECT_EQ(filter.text(), QStringLiteral("(DAT >='01.03.2012 00:00:00') and (DAT <'01.03.2012 02:00:00') and "
+                                            "(N_QorNit in (214,999))"));
+    EXPECT_EQ(filter.whereSql(), "\"DAT\" >= ? AND \"DAT\" < ? AND \"N_QorNit\" IN (?, ?)");
+    EXPECT_EQ(selected(adapter::schemas::hour1, filter).size(), 2u);
+}
+
 } // namespace
 } // namespace qm::viewer

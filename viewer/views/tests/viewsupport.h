@@ -49,6 +49,7 @@ class RangeDialogsStub : public PeriodDialogs {
   public:
     void AskPeriodRange(QDateTime &start, QDateTime &end) override { answer(start, end); }
     void AskDayRange(QDateTime &start, QDateTime &end) override { answer(start, end); }
+    void AskHourRange(QDateTime &start, QDateTime &end) override { answer(start, end); }
 
     // The range the operator confirms; none: the dialog is left as it came.
     std::optional<std::pair<QDateTime, QDateTime>> range;
