@@ -87,6 +87,7 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     buildListViews();
     buildRequests();
     buildSettingsHandlers();
+    buildArchiveMenu();
 
     // A run that ended without closing leaves its graph table behind.
     removePrivateGraphTable(databases_.work);

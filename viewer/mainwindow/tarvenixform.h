@@ -55,6 +55,8 @@ class TDiapazon;
 class TKoef_Dlg;
 class TNastr;
 class TStatWr;
+class TContext;
+class TForm3;
 
 class TTarvenix : public QMainWindow {
     Q_OBJECT
@@ -144,6 +146,13 @@ class TTarvenix : public QMainWindow {
     void N82Click();
     TNastr *environmentDialog() const { return Nastr; }
 
+    // The archiving menu (archivemenu.cpp). "Содержание архива": the months in the
+    // archive folder, shown without a modal loop.
+    void N24Click();
+    TContext *archiveContents() const { return Context; }
+    // The limits grid, made once; whoever shows it hands it the opened Granic.
+    TForm3 *limitsGrid() const { return Form3; }
+
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll
     QTimer *TimeReport = nullptr; // the automatic reports
@@ -177,6 +186,7 @@ class TTarvenix : public QMainWindow {
     void tell(const ThreeLanguageText &text, const QString &detail = {});
     void buildRequests();
     void buildSettingsHandlers();
+    void buildArchiveMenu();
     // Opens the file with the desktop's program for it; a message names a file it cannot open.
     void openWithDesktop(const QString &path);
     bool takeEnvironment();
@@ -233,6 +243,8 @@ class TTarvenix : public QMainWindow {
     QLabel *StatusPanel1 = nullptr;
     TStatWr *StatWr = nullptr;
     TNastr *Nastr = nullptr;
+    TContext *Context = nullptr;
+    TForm3 *Form3 = nullptr;
     std::unique_ptr<RequestReport> requestReport_;
     std::unique_ptr<PollRequests> requests_;
     // TimeReq ran before the gas-write dialog stopped it.
