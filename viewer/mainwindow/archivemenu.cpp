@@ -1,9 +1,9 @@
-// The archiving menu "Архивация": the archive contents, and the limits grid that
-// the graph menu shows.
+// The archiving menu "Архивация", and the windows on files that other commands show.
 #include "viewer/mainwindow/tarvenixform.h"
 
 #include "viewer/mainwindow/archivecontents.h"
 #include "viewer/mainwindow/limitsgrid.h"
+#include "viewer/mainwindow/pageviewer.h"
 
 #include <QAction>
 
@@ -13,9 +13,15 @@ void TTarvenix::buildArchiveMenu()
 {
     Context = new TContext(
         state_.Language, [this] { return state_.folders.ArchivePath; }, this);
-    Form3 = new TForm3(state_.Language, this);
     menus_->action("Extract")->setVisible(false);
     connect(menus_->action("N24"), &QAction::triggered, this, [this] { N24Click(); });
+}
+
+void TTarvenix::buildFileWindows()
+{
+    Form3 = new TForm3(state_.Language, this);
+    ListRep = new TListRep(state_.Language, this);
+    RepListD = new TRepListD(this);
 }
 
 void TTarvenix::N24Click()

@@ -88,6 +88,7 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     buildRequests();
     buildSettingsHandlers();
     buildArchiveMenu();
+    buildFileWindows();
 
     // A run that ended without closing leaves its graph table behind.
     removePrivateGraphTable(databases_.work);

@@ -57,6 +57,8 @@ class TNastr;
 class TStatWr;
 class TContext;
 class TForm3;
+class TListRep;
+class TRepListD;
 
 class TTarvenix : public QMainWindow {
     Q_OBJECT
@@ -150,8 +152,12 @@ class TTarvenix : public QMainWindow {
     // archive folder, shown without a modal loop.
     void N24Click();
     TContext *archiveContents() const { return Context; }
-    // The limits grid, made once; whoever shows it hands it the opened Granic.
+    // The windows made once that the reports and graphs show: the limits grid (its
+    // caller hands it the opened Granic), the text-report page viewer (its writer
+    // hands it the pages) and the report list.
     TForm3 *limitsGrid() const { return Form3; }
+    TListRep *pageViewer() const { return ListRep; }
+    TRepListD *reportList() const { return RepListD; }
 
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll
@@ -187,6 +193,7 @@ class TTarvenix : public QMainWindow {
     void buildRequests();
     void buildSettingsHandlers();
     void buildArchiveMenu();
+    void buildFileWindows();
     // Opens the file with the desktop's program for it; a message names a file it cannot open.
     void openWithDesktop(const QString &path);
     bool takeEnvironment();
@@ -245,6 +252,8 @@ class TTarvenix : public QMainWindow {
     TNastr *Nastr = nullptr;
     TContext *Context = nullptr;
     TForm3 *Form3 = nullptr;
+    TListRep *ListRep = nullptr;
+    TRepListD *RepListD = nullptr;
     std::unique_ptr<RequestReport> requestReport_;
     std::unique_ptr<PollRequests> requests_;
     // TimeReq ran before the gas-write dialog stopped it.

@@ -1,7 +1,9 @@
 // The archiving windows, the limits grid and the text-report pages on a real display.
 #include "viewer/mainwindow/archivecontents.h"
 #include "viewer/mainwindow/limitsgrid.h"
+#include "viewer/mainwindow/pageviewer.h"
 
+#include "platform/codepage/codepage.h"
 #include "testsupport/application.h"
 #include "testsupport/screenshot.h"
 #include "viewer/core/worktables.h"
@@ -71,6 +73,31 @@ TEST(ViewerArchiveScreenshot, TheArchiveContents)
     ASSERT_TRUE(alarms.open(QIODevice::WriteOnly));
     TContext context(UiLanguage::Russian, [&] { return arc.path(); });
     shoot(context, "viewer_archive_contents");
+}
+
+TEST(ViewerArchiveScreenshot, TheTextReportPages)
+{
+    qm::test::application();
+    QTemporaryDir folder;
+    const TextReportPages pages{folder.path(), QStringLiteral("Sutki"), 2};
+    QStringList lines{QStringLiteral("     Суточный отчет по трубопроводу ГРС Север за март 2024"), QString(),
+                      QStringLiteral("     Дата      Расход, м3   Давление, МПа   Температура, С")};
+    for (int day = 1; day <= 31; ++day)
+        lines.append(QStringLiteral("     %1.03.24  %2       5,%3            %4,0")
+                         .arg(day, 2, 10, QLatin1Char('0'))
+                         .arg(1200 + day * 7, 8)
+                         .arg(day % 10)
+                         .arg(day % 5 + 3));
+    lines.append(QString(kPageMargin + kFooterPrefixBlanks, QLatin1Char(' ')) + QStringLiteral("лист 1"));
+    QFile page(pages.pagePath(1));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(codepage::toCp1251(lines.join(QStringLiteral("\r\n"))));
+    page.close();
+    TListRep viewer(UiLanguage::Russian);
+    viewer.setPages(pages);
+    viewer.resize(1000, 760);
+    shoot(viewer, "viewer_text_report_pages");
+    viewer.Button1->click();
 }
 
 } // namespace
