@@ -4,15 +4,15 @@
 #include "common/config/tarvenix.h"
 #include "platform/recordfile/heldfile.h"
 #include "platform/winmsg/window.h"
+#include "viewer/core/busy.h"
 #include "viewer/core/databases.h"
 #include "viewer/core/environment.h"
 #include "viewer/core/lifecycle.h"
-#include "viewer/core/busy.h"
 #include "viewer/core/pipeselection.h"
 #include "viewer/core/pollrequests.h"
+#include "viewer/core/viewerstate.h"
 #include "viewer/core/viewrefresh.h"
 #include "viewer/core/viewroutines.h"
-#include "viewer/core/viewerstate.h"
 #include "viewer/mainwindow/menus.h"
 
 #include <QMainWindow>
@@ -56,6 +56,7 @@ class TKoef_Dlg;
 class TNastr;
 class TStatWr;
 class TContext;
+class TToArch;
 class TForm3;
 class TListRep;
 class TRepListD;
@@ -148,8 +149,11 @@ class TTarvenix : public QMainWindow {
     void N82Click();
     TNastr *environmentDialog() const { return Nastr; }
 
-    // The archiving menu (archivemenu.cpp). "Содержание архива": the months in the
-    // archive folder, shown without a modal loop.
+    // The archiving menu (archivemenu.cpp), its dialogs shown without a modal loop.
+    // "Поместить в архив": the month to archive, then the pass.
+    void N14Click();
+    TToArch *archivingDialog() const { return ToArch; }
+    // "Содержание архива": the months in the archive folder.
     void N24Click();
     TContext *archiveContents() const { return Context; }
     // The windows made once that the reports and graphs show: the limits grid (its
@@ -194,6 +198,7 @@ class TTarvenix : public QMainWindow {
     void buildSettingsHandlers();
     void buildArchiveMenu();
     void buildFileWindows();
+    void archiveMonths(QDate month);
     // Opens the file with the desktop's program for it; a message names a file it cannot open.
     void openWithDesktop(const QString &path);
     bool takeEnvironment();
@@ -251,6 +256,7 @@ class TTarvenix : public QMainWindow {
     TStatWr *StatWr = nullptr;
     TNastr *Nastr = nullptr;
     TContext *Context = nullptr;
+    TToArch *ToArch = nullptr;
     TForm3 *Form3 = nullptr;
     TListRep *ListRep = nullptr;
     TRepListD *RepListD = nullptr;

@@ -2,6 +2,7 @@
 #include "viewer/mainwindow/archivecontents.h"
 #include "viewer/mainwindow/limitsgrid.h"
 #include "viewer/mainwindow/pageviewer.h"
+#include "viewer/mainwindow/toarch.h"
 
 #include "platform/codepage/codepage.h"
 #include "testsupport/application.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,25 @@ TEST(ViewerArchiveScreenshot, TheArchiveContents)
     ASSERT_TRUE(alarms.open(QIODevice::WriteOnly));
     TContext context(UiLanguage::Russian, [&] { return arc.path(); });
     shoot(context, "viewer_archive_contents");
+}
+
+TEST(ViewerArchiveScreenshot, TheArchivingDialogDuringAPass)
+{
+    qm::test::application();
+    const std::tuple<UiLanguage, const char *, const char16_t *> cases[] = {
+        {UiLanguage::Russian, "viewer_archiving_russian", u" СУТОЧНЫЕ "},
+        {UiLanguage::Ukrainian, "viewer_archiving_ukrainian", u" ДОБОВI "}};
+    for (const auto &[language, name, caption] : cases) {
+        TToArch dialog(language, [] { return QDateTime(QDate(2005, 5, 16), QTime(12, 0)); });
+        dialog.runPass = [&, name = name, caption = caption](QDate) {
+            dialog.showTable(QString::fromUtf16(caption));
+            dialog.showRows(18, 31);
+            qm::test::expectScreenshot(&dialog, QLatin1String(name));
+        };
+        dialog.show();
+        QApplication::processEvents();
+        dialog.Button1->click();
+    }
 }
 
 TEST(ViewerArchiveScreenshot, TheTextReportPages)
