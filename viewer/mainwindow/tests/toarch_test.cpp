@@ -7,12 +7,14 @@
 #include "adapter/schemas.h"
 #include "testsupport/application.h"
 #include "viewer/core/tests/tablesupport.h"
+#include "viewer/mainwindow/archivecontents.h"
 #include "viewer/mainwindow/toarch.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -161,6 +163,20 @@ TEST_F(ViewerArchivingMenu, PutIntoArchiveUsesTheSelectedPipesContractHour)
     EXPECT_EQ(archives(), (QStringList{"sutki_0124.rar", "sutki_1223.rar"}))
         << "09:00 on the first belongs to December";
     EXPECT_EQ(base().open(QStringLiteral("sutki")).rowCount(), 0);
+}
+
+TEST_F(ViewerArchivingMenu, ArchiveContentsListsTheArchivedMonths)
+{
+    auto window = makeWindow();
+    window->show();
+    window->menus().action("N14")->trigger();
+    window->archivingDialog()->Button1->click();
+    window->menus().action("N24")->trigger();
+    ASSERT_TRUE(window->archiveContents()->isVisible());
+    const QListWidget *list = window->archiveContents()->ListBox1;
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "01.24");
+    EXPECT_EQ(list->item(1)->text(), "12.23");
 }
 
 TEST_F(ViewerArchivingMenu, WithoutTheArchiverTheDialogClosesAndNothingIsArchived)
