@@ -192,6 +192,33 @@ struct PeriodSums {
     bool HourRowsFound = false;
 };
 
+// The tables of identification, instantaneous and static parameters that hold the
+// shown period: the live ones, or the copies the adapter kept of the older layout
+// when the period lies before the pipe's last configuration change.
+struct ParameterTables {
+    QString ident = QStringLiteral("ident");
+    QString mgnov = QStringLiteral("mgnov");
+    QString stat = QStringLiteral("stat");
+
+    static ParameterTables live() { return {}; }
+    static ParameterTables older()
+    {
+        return {QStringLiteral("identOld"), QStringLiteral("mgnovOld"), QStringLiteral("statOld")};
+    }
+    bool operator==(const ParameterTables &) const = default;
+};
+
+// The contract hour the operator entered in the daily view for the first day of a
+// month with a clock change; a refresh of the same pipe and month takes it again.
+struct EnteredContractHour {
+    int pipeKey = 0;
+    int year = 0;
+    int month = 0;
+    int hour = 0;
+
+    bool isFor(int key, int y, int m) const { return pipeKey != 0 && pipeKey == key && year == y && month == m; }
+};
+
 struct ViewerState {
     UiLanguage Language = UiLanguage::Russian;
     LangTexts texts;
@@ -206,6 +233,8 @@ struct ViewerState {
     int FontDialogPoints = 10;
     DailyAlarmState dailyAlarms;
     PeriodSums periodSums;
+    ParameterTables periodTables;
+    EnteredContractHour enteredContractHour;
 };
 
 } // namespace qm::viewer

@@ -8,7 +8,9 @@
 #include "viewer/core/tablesearch.h"
 #include "viewer/core/worktables.h"
 #include "viewer/mainwindow/perioddialogs.h"
+#include "viewer/mainwindow/reportdialogs.h"
 #include "viewer/mainwindow/viewdisplay.h"
+#include "viewer/views/daily.h"
 #include "viewer/views/dailyalarmviews.h"
 #include "viewer/views/eventviews.h"
 #include "viewer/views/monthly.h"
@@ -57,6 +59,9 @@ void TTarvenix::buildListViews()
         },
     });
     registerMonthlyView(routines_, *viewServices_);
+    registerDailyView(routines_, *viewServices_, DailyDialogs{[this](int shownHour) {
+                          return askContractHour(state_.Language, state_.context.ContractHour, shownHour, this);
+                      }});
     registerDailyAlarmViews(routines_, *viewServices_);
     registerEventViews(routines_, *viewServices_,
                        [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); });

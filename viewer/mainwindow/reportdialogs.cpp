@@ -82,6 +82,16 @@ void TFKontrH::accept()
     QDialog::accept();
 }
 
+std::optional<int> askContractHour(UiLanguage language, QTime pipeContractHour, int shownHour, QWidget *parent)
+{
+    TFKontrH dialog(language, parent);
+    dialog.setPipeContractHour(pipeContractHour);
+    dialog.ContractHourChoice = std::uint8_t(shownHour);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.ContractHourChoice;
+}
+
 TCommTextFile::TCommTextFile(UiLanguage language, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CommTextFile"));

@@ -7,6 +7,7 @@
 #include <QTime>
 
 #include <cstdint>
+#include <optional>
 
 class QComboBox;
 class QDateTimeEdit;
@@ -50,6 +51,11 @@ class TFKontrH : public QDialog {
   private:
     QTime pipeContractHour_;
 };
+
+// TFKontrH shown modally with `shownHour` in its edit: the hour accepted, or nothing
+// when the operator declined.
+std::optional<int> askContractHour(UiLanguage language, QTime pipeContractHour, int shownHour,
+                                   QWidget *parent = nullptr);
 
 // "Вид отчета": a commercial report (RadioButton1) or a text file.
 class TCommTextFile : public QDialog {

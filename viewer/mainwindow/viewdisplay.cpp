@@ -21,7 +21,7 @@ void ViewDisplay::viewStarted(bool reportMenus, bool graphMenus)
     for (std::size_t i = 0; i < kRunItems.size(); ++i) {
         QAction *item = controls_.menus->action(kRunItems[i]);
         itemsWereEnabled_[i] = item->isEnabled();
-        item->setEnabled(i < 2 ? graphMenus : i < 3 || reportMenus);
+        item->setEnabled(i < 3 ? graphMenus : i < 4 || reportMenus);
     }
     setBusyCursor(true);
     running_ = true;

@@ -52,8 +52,10 @@ class ViewDisplay : public ViewWindow {
     void fillList(const ViewResult &result);
     void setBusyCursor(bool busy);
 
-    // The items a run enables or disables: N_Graf, N_Graf1, Excel1, N2, N23.
-    static constexpr std::array<const char *, 5> kRunItems = {"N_Graf", "N_Graf1", "Excel1", "N2", "N23"};
+    // The items a run enables or disables: the graph items and the day summing (N10),
+    // which the views that write no graph rows (the event and daily alarm views)
+    // switch off; then Excel1 and the report items N2, N23.
+    static constexpr std::array<const char *, 6> kRunItems = {"N_Graf", "N_Graf1", "N10", "Excel1", "N2", "N23"};
 
     Controls controls_;
     ViewResult shown_;

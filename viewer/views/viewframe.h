@@ -88,7 +88,8 @@ struct ViewSpec {
     char kind;         // CurDataKind
     QString liveTable; // the run stops silently when this table is missing
     bool reportMenus = false;
-    // A view that writes no Sgraf rows switches the graph items N_Graf and N_Graf1 off.
+    // A view that writes no Sgraf rows switches the graph items N_Graf and N_Graf1 off,
+    // and the day summing N10 with them.
     bool graphMenus = true;
 };
 

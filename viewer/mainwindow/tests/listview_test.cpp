@@ -74,10 +74,10 @@ TEST_F(ViewerFrameWindow, AViewWithoutGraphRowsSwitchesTheGraphItemsOffAndTheNex
     registerView(window->viewRoutines(), window->viewServices(), QString::fromLatin1(routine::avarija),
                  [](const ViewerState &) { return ViewSpec{'a', QStringLiteral("Ident"), true, false}; }, identView);
     window->viewRunner().runView(QString::fromLatin1(routine::avarija));
-    EXPECT_FALSE(enabled("N_Graf") || enabled("N_Graf1"));
+    EXPECT_FALSE(enabled("N_Graf") || enabled("N_Graf1") || enabled("N10"));
     EXPECT_TRUE(enabled("Excel1") && enabled("N2"));
     runView();
-    EXPECT_TRUE(enabled("N_Graf") && enabled("N_Graf1"));
+    EXPECT_TRUE(enabled("N_Graf") && enabled("N_Graf1") && enabled("N10"));
 }
 
 TEST_F(ViewerFrameWindow, WithTheGraphShownTheGraphIsDrawnAnewAndTheListStaysHidden)

@@ -1,16 +1,10 @@
 // The list of a pipe's alarm situations on a real display, as the main window shows
 // it in MyList2 under its two title lines.
-#include "platform/ui/reportlist.h"
 #include "testsupport/application.h"
 #include "testsupport/screenshot.h"
-#include "viewer/mainwindow/menus.h"
-#include "viewer/mainwindow/viewdisplay.h"
 #include "viewer/views/tests/dailyalarmsupport.h"
+#include "viewer/views/tests/listwindow.h"
 
-#include <QLabel>
-#include <QMainWindow>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 #include <QtEndian>
 
 #include <cmath>
@@ -45,35 +39,13 @@ TEST_F(DailyAlarmViewTest, ViewerDayAlarmSituationListScreenshot)
     records += situation(50, (qint64(1) << 58) | (qint64(1) << 62), {NAN, NAN, NAN, NAN}, 3600);
     ASSERT_EQ(sendPacket('L', 1, 2, records), 0);
 
-    QMainWindow window;
-    MainMenus menus(&window);
-    auto *central = new QWidget(&window);
-    auto *layout = new QVBoxLayout(central);
-    auto *title = new QLabel(central);
-    auto *subtitle = new QLabel(central);
-    auto *list = new ui::ReportList(central);
-    layout->addWidget(title);
-    layout->addWidget(subtitle);
-    layout->addWidget(list);
-    window.setCentralWidget(central);
-    QTreeWidget tree;
-    ViewDisplay display({.window = &window,
-                         .list = list,
-                         .tree = &tree,
-                         .title = title,
-                         .subtitle = subtitle,
-                         .menus = &menus,
-                         .graphShown = {},
-                         .redrawGraph = {},
-                         .language = UiLanguage::Russian});
-    ViewServices services = views->services;
-    ViewServices shown{services.state,   services.varpel, services.work,   services.search,
-                       services.dialogs, display,         services.checks, services.objectReportLines};
+    ListWindow shownIn;
+    ViewServices shown = shownIn.shownHere(views->services);
     DayAlarmes(shown);
     ASSERT_EQ(state.dailyAlarms.viewRan, DailyAlarmView::DayAlarm38);
-    EXPECT_EQ(list->rowCount(), 8);
-    window.resize(1100, 360);
-    qm::test::expectScreenshot(&window, QStringLiteral("viewer_daily_alarm_situations"));
+    EXPECT_EQ(shownIn.list->rowCount(), 8);
+    shownIn.window.resize(1100, 360);
+    qm::test::expectScreenshot(&shownIn.window, QStringLiteral("viewer_daily_alarm_situations"));
 }
 
 } // namespace
