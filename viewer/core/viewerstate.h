@@ -203,6 +203,8 @@ struct CompareState {
     bool SecondIsObject = false;
     int SecondPipeId = 0;
     int SecondPipeDigit = 0;
+    // The second pipe as the tree knows it: number × 10 + run.
+    int SecondPipeKey = 0;
     int SecondDataVersion = 0;
     int SecondBoardModel = 0;
     bool SecondDensityInput = false;

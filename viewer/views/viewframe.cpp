@@ -186,17 +186,27 @@ void ViewRun::PoPzg(tables::Query &rows, const QString &table, double &rowVolume
     viewer::PoPzg(rows, table, node, memberStorage(), rowVolume);
 }
 
+void ViewRun::PoPzg(tables::Query &rows, const QString &table, const TNodeRec &node, double &rowVolume)
+{
+    viewer::PoPzg(rows, table, node, memberStorage(), rowVolume);
+}
+
+PipeStorages *ViewRun::storages()
+{
+    if (!storages_ && services_.pipeStorages)
+        storages_.emplace(services_.pipeStorages());
+    return storages_ ? &*storages_ : nullptr;
+}
+
 const MemberStorage &ViewRun::memberStorage()
 {
     static const StoredAsKeyed storedAsKeyed;
     if (services_.members)
         return *services_.members;
-    if (!services_.pipeStorages)
+    if (!storages())
         return storedAsKeyed;
-    if (!storedMembers_) {
-        storages_.emplace(services_.pipeStorages());
+    if (!storedMembers_)
         storedMembers_.emplace(*storages_, spec_.kind, state().settings.ShowInM3);
-    }
     return *storedMembers_;
 }
 
