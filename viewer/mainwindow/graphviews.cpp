@@ -31,6 +31,7 @@ void TTarvenix::buildGraph()
     });
     registerGraph(routines_, *graphServices_);
     routines_.add(QString::fromLatin1(routine::N38Click), [this] { N38Click(); });
+    buildComparisons();
 
     connect(Graf, &chart::ChartView::rightButtonDown, this, &TTarvenix::GrafRButtonDown);
     connect(menus_->popup("Graf_Pop"), &QMenu::aboutToShow, this, [this] { PopEPopup(*graphServices_); });

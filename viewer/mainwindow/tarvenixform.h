@@ -47,6 +47,7 @@ namespace qm::viewer {
 
 class DesktopOpener;
 class GraphDisplay;
+struct MarkedComparison;
 struct GraphServices;
 class EditorTree;
 class Feedback;
@@ -183,6 +184,16 @@ class TTarvenix : public QMainWindow {
     void N38Click();
     // Where the limits grid is shown, modally, on the prepared Granic.
     void showLimitsGrid(tables::Table &granic);
+    // The comparisons (comparewindow.cpp).
+    void buildComparisons();
+    void N67Click();
+    // "Оперативные" ('h') and "Почасовые" ('r') of "Сравнение".
+    void openComparison(char kind);
+    void Graf_PopPopup();
+    void TreeChange(QTreeWidgetItem *node);
+    void N43Click();
+    void runMarkedComparison(bool byHours);
+    void showComparisonGrid(const MarkedComparison &comparison);
     void restoreNodeImages();
     void connectViewItems();
     void applyMenuRules();

@@ -479,6 +479,50 @@ QString TwoNodeCaption(const ViewerState &state, char quantity, bool byHours)
            QString::number(state.view.SelYear) + QStringLiteral(", (") + unit + QLatin1Char(')');
 }
 
+bool SelectSecondNode(ViewerState &state, const tables::Database &live, const ombrel::Ombrel &ini, int nodeIndex)
+{
+    CompareState &compare = state.compare;
+    const TreeNode &node = state.pipe.nodes.at(nodeIndex);
+    compare.SecondNodeIndex = nodeIndex;
+    if (!node.record.leaf || node.record.members.empty()) {
+        compare.SecondIsObject = true;
+        compare.SecondNodeName = node.caption.left(TNodeRec::kMaxNameLength);
+        return true;
+    }
+    const int key = node.record.members.front().key;
+    const bool ipServ = ini.qor(key / 10).read(ombrel::qor::IPServ) == 1;
+    tables::Table ident = live.open(QStringLiteral("ident"));
+    const bool found = ipServ ? ident.locate(u"N_QorNit", key / 10, u"Nitka", key % 10) : ident.locate(u"N_QorNit", key);
+    if (!found)
+        return false;
+    compare.SecondIsObject = false;
+    compare.SecondPipeKey = key;
+    compare.SecondPipeId = ipServ ? key / 10 : key;
+    compare.SecondPipeDigit = key % 10;
+    compare.SecondNodeName = ident.field(u"NameNit").asString().left(TNodeRec::kMaxNameLength);
+    compare.SecondDensityInput = ident.field(u"VvodPlot").asInt() > 0;
+    compare.SecondDataVersion = ident.field(u"TypDan").asInt() / 10;
+    compare.SecondBoardModel = ident.field(u"NPlat").asInt() % 1000;
+    return true;
+}
+
+const char *ComparisonItem(ViewerState &state, char quantity)
+{
+    state.view.GraphQuantity = quantity;
+    const struct {
+        char quantity;
+        const char16_t *caption;
+    } fixed[] = {{'d', u" Сравнение давлений "}, {'t', u" Сравнение температур "}, {'p', u" Сравнение перепадов "},
+                 {'l', u" Сравнение плотностей "}};
+    for (const auto &[letter, caption] : fixed)
+        if (letter == quantity)
+            state.compare.CompareCaption = QString::fromUtf16(caption);
+    const bool marked = state.pipe.marks.MarkedPipeCount() > 0;
+    if (state.view.DayMode)
+        return marked ? routine::Comp_HourN : routine::Comp_Hour;
+    return marked ? routine::Comp_SutN : routine::Comp_Sut;
+}
+
 ViewSpec CompSutSpec(const ViewerState &)
 {
     return ViewSpec{'d', QStringLiteral("ident"), true};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/config/ombrel.h"
 #include "viewer/core/markedpipes.h"
 #include "viewer/core/viewerstate.h"
 #include "viewer/views/viewframe.h"
@@ -32,6 +33,16 @@ void Comp_Hour(ViewRun &run);
 // The specs of the two-node comparisons: the first node's live table.
 ViewSpec CompSutSpec(const ViewerState &state);
 ViewSpec CompHourSpec(const ViewerState &state);
+
+// Takes the node at `nodeIndex` of the tree as the second node: an object by its
+// caption; a pipe by its ident row (for a computer that calls in, by computer and
+// run). False, with the second node as it was, for a pipe without an ident row.
+bool SelectSecondNode(ViewerState &state, const tables::Database &live, const ombrel::Ombrel &ini, int nodeIndex);
+
+// The comparison item of a quantity (N39Click .. N55Click): the quantity, the fixed
+// report caption of the items other than volumes, the routine to run: by hours in
+// day mode, marked while pipes are marked.
+const char *ComparisonItem(ViewerState &state, char quantity);
 
 // What a marked comparison filled into SravnT: the captions of P1 .. P20.
 struct MarkedComparison {
