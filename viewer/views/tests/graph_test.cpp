@@ -343,3 +343,38 @@ TEST_F(ViewerGraph, ADamagedLimitsTableIsMovedAsideAndMadeAnewWithAMessage)
 
 } // namespace
 } // namespace qm::viewer::test
+
+namespace qm::viewer::test {
+namespace {
+
+TEST(ViewerGraphQuantityItems, LeaveTheComparisonCaptionForTheReportAndDrawAnew)
+{
+    GraphHarness twoNodes;
+    twoNodes.writeSgraf({{kDay, 1, 2}});
+    twoNodes.state.view.GraphShown = true;
+    twoNodes.services.compareCaption = [&] {
+        return QStringLiteral(" two nodes of %1").arg(QChar::fromLatin1(twoNodes.state.view.GraphQuantity));
+    };
+    GraphQuantityItem(twoNodes.services, 'd');
+    EXPECT_EQ(twoNodes.state.view.GraphQuantity, 'd');
+    EXPECT_EQ(twoNodes.state.compare.CompareCaption, QStringLiteral(" two nodes of d"));
+    EXPECT_EQ(twoNodes.window.title, QStringLiteral(" two nodes of d"));
+    EXPECT_EQ(twoNodes.window.chart.drawings, 1);
+
+    GraphHarness marked;
+    marked.state.Language = UiLanguage::English;
+    TreeNode pipe;
+    pipe.record.leaf = true;
+    pipe.record.members = {{11, 1.0}};
+    marked.state.pipe.nodes = NodeTable({pipe});
+    marked.state.pipe.marks.toggle({0, QDate(2025, 3, 5), 0, false});
+    int refilled = 0;
+    marked.services.compareMarked = [&] { ++refilled; };
+    GraphQuantityItem(marked.services, 'r');
+    EXPECT_EQ(refilled, 1);
+    EXPECT_EQ(marked.window.title, QStringLiteral(" Volumes comparison "));
+    EXPECT_EQ(marked.state.compare.CompareCaption, QStringLiteral(" Values comparison "));
+}
+
+} // namespace
+} // namespace qm::viewer::test
