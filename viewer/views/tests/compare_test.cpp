@@ -2,13 +2,17 @@
 // hours with their difference and totals, the Sgraf rows the graph draws, and the
 // marked pipes side by side in SravnT, each pipe's volumes in the unit its decoder
 // stored them.
+#include "adapter/netrecords.h"
 #include "adapter/tests/dailysupport.h"
+#include "common/crc16.h"
+#include "common/timecodes.h"
 #include "platform/format/regional.h"
 #include "viewer/core/langtexts.h"
 #include "viewer/views/comparisons.h"
 #include "viewer/views/tests/viewsupport.h"
 
 #include <QProcess>
+#include <QtEndian>
 
 namespace qm::viewer::test {
 namespace {
@@ -298,6 +302,80 @@ TEST_F(ViewerCompareMarked, ByHoursEachMemberKeepsItsOwnContextAndTheSelectedPip
     EXPECT_EQ(rows.at(1), QStringLiteral("10|3.0"));
     EXPECT_EQ(state().context.DataVersion, 19);
     EXPECT_EQ(state().context.BoardModel, 4);
+}
+
+// Runs 1 and 2 of a computer that calls in, stored by the network path.
+class ViewerCompareCallingIn : public ViewerCompareMarked {
+  protected:
+    static constexpr int kSerial = 4321;
+
+    void SetUp() override
+    {
+        ViewerCompareMarked::SetUp();
+        network = std::make_unique<adapter::NetRecords>(*setup, decoders);
+        packets->setNetworkRecords(network.get());
+        ombrelText += "[qor4321]\ntype=mirelda\nIPServ=1\n";
+        writeOmbrel(ombrelText);
+        for (int run : {1, 2}) {
+            sendNetwork(run, 'd', 122, QDateTime(QDate(2025, 3, 3), QTime(9, 0)), 1000.0f * float(run * run));
+            sendNetwork(run, 'r', 74, QDateTime(QDate(2025, 3, 5), QTime(10, 0)), 100.0f * float(run * run));
+        }
+        nodes();
+        TreeNode callingIn{0, QStringLiteral("4321-1"), {}};
+        callingIn.record.leaf = true;
+        callingIn.record.members = {{kSerial * 10 + 1, 1.0}};
+        state().pipe.nodes.at(1) = callingIn;
+    }
+    void TearDown() override
+    {
+        packets->setNetworkRecords(nullptr);
+        network.reset();
+        ViewerCompareMarked::TearDown();
+    }
+
+    // A network record of type 1 (daily) or 2 (hourly) of a computer on board 20
+    // with firmware 40: its time at 1, its volume at 9, its CRC after `length` bytes.
+    void sendNetwork(int run, char letter, int length, const QDateTime &when, float volume)
+    {
+        QByteArray record(length, '\0');
+        record[0] = letter == 'd' ? 1 : 2;
+        record.replace(1, 3, *DeviceMinutes::pack(when));
+        qToLittleEndian(volume, record.data() + 9);
+        AppendCrc16(record);
+        const QByteArray header = QByteArray::fromHex("0007142800");
+        QByteArray packet = header;
+        packet[0] = char(run);
+        packet[4] = letter;
+        ASSERT_EQ(sendNetworkPacket(kSerial, packet + record), PacketIntake::kStored) << letter << run;
+    }
+
+    std::unique_ptr<adapter::NetRecords> network;
+};
+
+TEST_F(ViewerCompareCallingIn, TheSecondPipeSumsItsOwnRunOnlyByDaysAndByHours)
+{
+    secondPipe(kSerial * 10 + 1);
+    state().compare.SecondPipeId = kSerial;
+    EXPECT_EQ(shownRows(run(Comp_Sut, CompSutSpec(state()))).front(),
+              (QStringList{"03.03.2025", "0.000", "1.000", "1.000"}));
+
+    state().view.CurDataKind = 'r';
+    state().view.calendarDate = QDate(2025, 3, 5);
+    EXPECT_EQ(shownRows(run(Comp_Hour, CompHourSpec(state()))).front(),
+              (QStringList{"05.03", "10:00", "11:00", "0.000", "0.100", "-0.100"}));
+}
+
+TEST_F(ViewerCompareCallingIn, AMarkedEntrySumsItsOwnRunOnlyByDaysAndByHours)
+{
+    const std::vector<MarkedPipe> byDays{{1, QDate(2025, 3, 3), 0, true}};
+    Comp_SutN(harness->services, byDays);
+    EXPECT_EQ(sravn("P1"), QStringList{"3|1.0"});
+
+    state().view.CurDataKind = 'r';
+    const std::vector<MarkedPipe> byHours{{1, QDate(2025, 3, 5), 0, true}};
+    const MarkedComparison result = Comp_HourN(harness->services, byHours);
+    EXPECT_EQ(result.captions.front(), QStringLiteral("4321-1 (05.03)"));
+    EXPECT_EQ(sravn("P1").at(1), QStringLiteral("10|0.1"));
 }
 
 } // namespace
