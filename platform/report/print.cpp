@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -16,12 +17,17 @@ Q_LOGGING_CATEGORY(lcReport, "qm.report")
 
 namespace {
 
+bool printsToFolder()
+{
+    return QPrinterInfo::defaultPrinter().isNull() || qEnvironmentVariableIsSet("QUELMAR_PRINT_DIR");
+}
+
 class DefaultSink : public PrintSink {
   public:
     bool print(const Document &document, const QString &jobName) override
     {
         const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-        if (printer.isNull() || qEnvironmentVariableIsSet("QUELMAR_PRINT_DIR"))
+        if (printsToFolder())
             return printToFolder(document, jobName);
         QPrinter device(printer, QPrinter::HighResolution);
         device.setDocName(jobName);
@@ -78,6 +84,36 @@ bool printDirect(const Document &document, const QString &jobName)
     static DefaultSink defaultSink;
     PrintSink &sink = sinkSlot() ? *sinkSlot() : defaultSink;
     return sink.print(document, jobName);
+}
+
+PrintSession::PrintSession() = default;
+PrintSession::~PrintSession() = default;
+
+bool PrintSession::choose(QWidget *parent)
+{
+    printer_.reset();
+    if (sinkSlot() || printsToFolder())
+        return true;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    printer_ = std::move(printer);
+    return true;
+}
+
+bool PrintSession::print(const Document &document, const QString &jobName)
+{
+    if (!printer_)
+        return printDirect(document, jobName);
+    if (document.isEmpty())
+        return false;
+    printer_->setDocName(jobName);
+    setUpPrinter(*printer_, document);
+    const bool printed = renderDocument(document, *printer_);
+    qCInfo(lcReport).noquote() << QStringLiteral("Report \"%1\" printed on %2").arg(jobName, printer_->printerName());
+    return printed;
 }
 
 QString printFolder()

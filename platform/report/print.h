@@ -6,6 +6,9 @@
 
 #include <memory>
 
+class QPrinter;
+class QWidget;
+
 // Printing without a dialog (automatic reports). Jobs go through a print sink:
 // the default one prints on the default printer, or, when no printer is
 // installed or $QUELMAR_PRINT_DIR is set, writes each job as a PDF file into the
@@ -27,6 +30,30 @@ void setPrintSink(std::shared_ptr<PrintSink> sink);
 // Prints a job through the sink. A job without pages prints nothing and gives
 // false, as does a failed print.
 bool printDirect(const Document &document, const QString &jobName);
+
+// Several jobs on the printer the operator picks once in the print dialog. While
+// direct print writes PDF files (no printer installed, or $QUELMAR_PRINT_DIR set), or
+// a test's sink takes the jobs, no dialog is shown and each job goes the direct way.
+//
+//   PrintSession session;
+//   if (session.choose(window))
+//       for (const Document &page : pages)
+//           session.print(page, name);
+class PrintSession {
+  public:
+    PrintSession();
+    ~PrintSession();
+    PrintSession(const PrintSession &) = delete;
+    PrintSession &operator=(const PrintSession &) = delete;
+
+    // False when the operator cancels the print dialog.
+    bool choose(QWidget *parent);
+    // Prints a job with pages; false when it could not be printed.
+    bool print(const Document &document, const QString &jobName);
+
+  private:
+    std::unique_ptr<QPrinter> printer_; // the chosen printer; none: the direct way
+};
 
 // $QUELMAR_PRINT_DIR, else "printed" in the home folder.
 QString printFolder();

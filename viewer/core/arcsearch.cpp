@@ -32,13 +32,24 @@ QString tableName(const QString &table)
     return table.section(QLatin1Char('.'), 0, 0);
 }
 
-QString whyNot(const process::RunResult &result)
+} // namespace
+
+process::RunResult runArchiver(const MonthArchives &archives, const QStringList &arguments)
+{
+    return process::runToEnd(QStringList{kArchiver} + arguments, archives.password.toUtf8() + '\n',
+                             archives.archiverWait);
+}
+
+QString archiverFailure(const process::RunResult &result)
 {
     return result.end == process::RunResult::End::Exited ? QStringLiteral("exit code %1").arg(result.exitCode)
                                                          : result.error;
 }
 
-} // namespace
+bool archiverPresent()
+{
+    return !paths::programPath(kArchiver).isEmpty();
+}
 
 MonthArchiveSearch::MonthArchiveSearch(MonthArchives archives, tables::Database arcTemp, UiLanguage language,
                                        ViewerBusy &busy, Feedback &feedback)
@@ -54,7 +65,7 @@ QString MonthArchiveSearch::archiveName(const QString &table, QDate date)
 
 bool MonthArchiveSearch::ArcSearch(const QString &table, QDate date)
 {
-    if (paths::programPath(kArchiver).isEmpty()) {
+    if (!archiverPresent()) {
         feedback_.inform(inLanguage(text::kNoArchiver, language_));
         return false;
     }
@@ -84,12 +95,11 @@ bool MonthArchiveSearch::extract(const QString &archive, const QString &table)
     const QString file = QFileInfo(arcTemp_.filePath(table)).fileName();
     const ViewerBusy::Scope busy(busy_);
     const process::RunResult result =
-        process::runToEnd({kArchiver, QStringLiteral("e"), QStringLiteral("-o+"), QStringLiteral("-p"), archive, file,
-                           arcTemp_.folder() + QLatin1Char('/')},
-                          archives_.password.toUtf8() + '\n', archives_.archiverWait);
+        runArchiver(archives_, {QStringLiteral("e"), QStringLiteral("-o+"), QStringLiteral("-p"), archive, file,
+                                arcTemp_.folder() + QLatin1Char('/')});
     if (!result.succeeded())
         qCWarning(lcViewer).noquote()
-            << QStringLiteral("%1 was not extracted from %2: %3").arg(file, archive, whyNot(result));
+            << QStringLiteral("%1 was not extracted from %2: %3").arg(file, archive, archiverFailure(result));
     return result.succeeded();
 }
 

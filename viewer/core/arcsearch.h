@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/language.h"
+#include "platform/process/process.h"
 #include "platform/tables/database.h"
 #include "viewer/core/busy.h"
 #include "viewer/core/databases.h"
@@ -18,6 +19,15 @@
 //   if (archives.ArcSearch(QStringLiteral("sutki"), periodStart.date()))
 //       ...  // the month copy of sutki is in databases.arcTemp
 namespace qm::viewer {
+
+// Runs the archiver ("Winrar.exe" of the programs folder) with `arguments` after its
+// name, the password on its standard input, for at most ArchiverWait; meanwhile the
+// viewer's windows are drawn and its window messages answered.
+process::RunResult runArchiver(const MonthArchives &archives, const QStringList &arguments);
+// Why a run of the archiver failed, for the log and the operator.
+QString archiverFailure(const process::RunResult &result);
+// Whether the programs folder has the archiver.
+bool archiverPresent();
 
 class MonthArchiveSearch {
   public:

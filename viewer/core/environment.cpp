@@ -20,9 +20,6 @@ constexpr ThreeLanguageText kNestedFolders{u"Каталоги баз данны�
                                            u"The folders of the bases and of the archives cannot lie one in the other"};
 constexpr ThreeLanguageText kNoBaseFolder{u"Нет каталога баз данных ", u"Немає каталогу баз даних ",
                                           u"There is no folder of the bases "};
-constexpr ThreeLanguageText kArchiveNotMade{u"Не удалось создать каталог архивов ",
-                                            u"Не вдалося створити каталог архiвiв ",
-                                            u"The archive folder cannot be made "};
 
 // A folder as the programs read it: mapped under the home folder, absolute, clean.
 QString folderOf(const QString &typed)
@@ -83,7 +80,7 @@ std::optional<EnvironmentRefusal> checkEnvironment(const EnvironmentFields &type
     if (baseChanged && !QFileInfo(folderOf(typed.basePath)).isDir())
         return EnvironmentRefusal{kNoBaseFolder, typed.basePath};
     if (archiveChanged && !QDir().mkpath(folderOf(typed.archivePath)))
-        return EnvironmentRefusal{kArchiveNotMade, typed.archivePath};
+        return EnvironmentRefusal{kArchiveFolderNotMade, typed.archivePath};
     return std::nullopt;
 }
 

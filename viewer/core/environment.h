@@ -28,6 +28,11 @@ struct EnvironmentFields {
 // folderText shows them.
 EnvironmentFields readEnvironment(const tarvenix::Tarvenix &ini);
 
+// The archive folder could not be made; the folder follows.
+inline constexpr ThreeLanguageText kArchiveFolderNotMade{u"Не удалось создать каталог архивов ",
+                                                         u"Не вдалося створити каталог архiвiв ",
+                                                         u"The archive folder cannot be made "};
+
 // Why the base and archive folders may not be used together; none when they may.
 // The archiving checks them again before it erases or builds anything there.
 std::optional<ThreeLanguageText> folderConflict(const QString &basePath, const QString &archivePath);

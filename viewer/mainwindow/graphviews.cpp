@@ -6,6 +6,7 @@
 #include "platform/chart/chartview.h"
 #include "platform/ui/reportlist.h"
 #include "viewer/mainwindow/graphdisplay.h"
+#include "viewer/mainwindow/limitsgrid.h"
 #include "viewer/mainwindow/viewdisplay.h"
 #include "viewer/views/granictable.h"
 #include "viewer/views/graph.h"
@@ -60,16 +61,10 @@ void TTarvenix::N38Click()
         viewDisplay_->viewFailed(error.message());
         return;
     }
-    if (granic)
-        showLimitsGrid(*granic);
+    if (!granic)
+        return;
+    Form3->setTable(std::move(*granic));
+    Form3->exec();
 }
-
-} // namespace qm::viewer
-
-namespace qm::viewer {
-
-// The call point of the limits grid TForm3, which edits the prepared rows modally;
-// until the grid joins the window the rows are prepared and left for it.
-void TTarvenix::showLimitsGrid(tables::Table &) {}
 
 } // namespace qm::viewer

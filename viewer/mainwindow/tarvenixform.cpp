@@ -91,6 +91,8 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     buildGraph();
     buildRequests();
     buildSettingsHandlers();
+    buildArchiveMenu();
+    buildFileWindows();
 
     // A run that ended without closing leaves its graph table behind.
     removePrivateGraphTable(databases_.work);

@@ -4,15 +4,15 @@
 #include "common/config/tarvenix.h"
 #include "platform/recordfile/heldfile.h"
 #include "platform/winmsg/window.h"
+#include "viewer/core/busy.h"
 #include "viewer/core/databases.h"
 #include "viewer/core/environment.h"
 #include "viewer/core/lifecycle.h"
-#include "viewer/core/busy.h"
 #include "viewer/core/pipeselection.h"
 #include "viewer/core/pollrequests.h"
+#include "viewer/core/viewerstate.h"
 #include "viewer/core/viewrefresh.h"
 #include "viewer/core/viewroutines.h"
-#include "viewer/core/viewerstate.h"
 #include "viewer/mainwindow/menus.h"
 
 #include <QMainWindow>
@@ -62,6 +62,11 @@ class TDiapazon;
 class TKoef_Dlg;
 class TNastr;
 class TStatWr;
+class TContext;
+class TToArch;
+class TForm3;
+class TListRep;
+class TRepListD;
 
 class TTarvenix : public QMainWindow {
     Q_OBJECT
@@ -155,6 +160,20 @@ class TTarvenix : public QMainWindow {
     void N82Click();
     TNastr *environmentDialog() const { return Nastr; }
 
+    // The archiving menu (archivemenu.cpp), its dialogs shown without a modal loop.
+    // "Поместить в архив": the month to archive, then the pass.
+    void N14Click();
+    TToArch *archivingDialog() const { return ToArch; }
+    // "Содержание архива": the months in the archive folder.
+    void N24Click();
+    TContext *archiveContents() const { return Context; }
+    // The windows made once that the reports and graphs show: the limits grid (its
+    // caller hands it the opened Granic), the text-report page viewer (its writer
+    // hands it the pages) and the report list.
+    TForm3 *limitsGrid() const { return Form3; }
+    TListRep *pageViewer() const { return ListRep; }
+    TRepListD *reportList() const { return RepListD; }
+
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll
     QTimer *TimeReport = nullptr; // the automatic reports
@@ -181,9 +200,8 @@ class TTarvenix : public QMainWindow {
     // The graph, its menu and the limits command (graphviews.cpp).
     void buildGraph();
     void GrafRButtonDown(QPoint at);
+    // Granic prepared, a row per pipe, and edited in the limits grid, modally.
     void N38Click();
-    // Where the limits grid is shown, modally, on the prepared Granic.
-    void showLimitsGrid(tables::Table &granic);
     // The comparisons (comparewindow.cpp).
     void buildComparisons();
     void N67Click();
@@ -204,6 +222,9 @@ class TTarvenix : public QMainWindow {
     void tell(const ThreeLanguageText &text, const QString &detail = {});
     void buildRequests();
     void buildSettingsHandlers();
+    void buildArchiveMenu();
+    void buildFileWindows();
+    void archiveMonths(QDate month);
     // Opens the file with the desktop's program for it; a message names a file it cannot open.
     void openWithDesktop(const QString &path);
     bool takeEnvironment();
@@ -264,6 +285,11 @@ class TTarvenix : public QMainWindow {
     QLabel *StatusPanel1 = nullptr;
     TStatWr *StatWr = nullptr;
     TNastr *Nastr = nullptr;
+    TContext *Context = nullptr;
+    TToArch *ToArch = nullptr;
+    TForm3 *Form3 = nullptr;
+    TListRep *ListRep = nullptr;
+    TRepListD *RepListD = nullptr;
     std::unique_ptr<RequestReport> requestReport_;
     std::unique_ptr<PollRequests> requests_;
     // TimeReq ran before the gas-write dialog stopped it.

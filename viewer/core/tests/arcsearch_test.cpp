@@ -45,18 +45,7 @@ class ViewerArcSearch : public ViewerTablesTest {
     }
 
     // A programs folder of the test's own, with a stand-in for the archiver.
-    void useStandIn(const QByteArray &script)
-    {
-        const QString folder = inHome(QStringLiteral("programs"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        qputenv("QUELMAR_PROGRAMS_DIR", QFile::encodeName(folder));
-        if (script.isEmpty())
-            return;
-        QFile file(QDir(folder).filePath(QStringLiteral("winrar")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n" + script);
-        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-    }
+    void useStandIn(const QByteArray &script) const { useArchiverStandIn(homePath(), script); }
 
     QString archivePath(const char *name) const { return QDir(archiveFolder()).filePath(QLatin1String(name)); }
 

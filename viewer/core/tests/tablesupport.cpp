@@ -4,6 +4,7 @@
 #include "viewer/core/arcsearch.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -56,6 +57,19 @@ void archiveMonth(const tables::Database &live, const QString &table, QDate mont
     archive::moveIntoNewArchive(QDir(archiveFolder).filePath(MonthArchiveSearch::archiveName(table, first)), kPassword,
                                 monthTable.filePath(table));
     tables::Query(live, QStringLiteral("DELETE FROM {%1} WHERE Dat >= ? AND Dat < ?").arg(table), bounds).exec();
+}
+
+void useArchiverStandIn(const QString &home, const QByteArray &script)
+{
+    const QString folder = QDir(home).filePath(QStringLiteral("programs"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    qputenv("QUELMAR_PROGRAMS_DIR", QFile::encodeName(folder));
+    if (script.isEmpty())
+        return;
+    QFile file(QDir(folder).filePath(QStringLiteral("winrar")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + script);
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
 }
 
 WriterElsewhere::WriterElsewhere(const QString &file, Lock lock)

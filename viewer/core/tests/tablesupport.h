@@ -38,6 +38,10 @@ MonthArchives monthArchivesOf(const QString &home);
 // in `archiveFolder`, as the monthly archiving does.
 void archiveMonth(const tables::Database &live, const QString &table, QDate month, const QString &archiveFolder);
 
+// Points the programs folder at the folder "programs" of `home`, holding a stand-in
+// "winrar" shell script of `script` (an empty script: no archiver at all).
+void useArchiverStandIn(const QString &home, const QByteArray &script);
+
 // Holds a transaction open on a table file from another process, the sqlite3
 // program, until it is destroyed: a write transaction (others may still read) or an
 // exclusive one (nobody else reads either).

@@ -1,0 +1,156 @@
+#include "platform/tables/tablemodel.h"
+
+#include "platform/tables/error.h"
+
+namespace qm::tables {
+
+TableModel::TableModel(Table table, QObject *parent) : QAbstractTableModel(parent), table_(std::move(table))
+{
+    for (const FieldDef &field : table_.fields())
+        titles_.append(field.name);
+    load();
+}
+
+void TableModel::load()
+{
+    for (bool more = table_.first(); more; more = table_.next())
+        readRow(-1);
+}
+
+// The current row of the table into the cache: appended for -1, else into `row`.
+void TableModel::readRow(int row)
+{
+    QVariantList values;
+    for (int column = 0; column < table_.fieldCount(); ++column)
+        values.append(std::as_const(table_).field(column).asVariant());
+    if (row < 0)
+        rows_.push_back(std::move(values));
+    else
+        rows_[row] = std::move(values);
+}
+
+void TableModel::setReadOnly(int column, bool readOnly)
+{
+    if (readOnly)
+        readOnly_.insert(column);
+    else
+        readOnly_.remove(column);
+}
+
+bool TableModel::post()
+{
+    if (editedRow_ < 0)
+        return true;
+    try {
+        table_.post();
+    } catch (const Error &error) {
+        return refuse(error.message());
+    }
+    const int row = editedRow_;
+    editedRow_ = -1;
+    readRow(row);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    return true;
+}
+
+void TableModel::cancel()
+{
+    if (editedRow_ < 0)
+        return;
+    table_.cancel();
+    const int row = editedRow_;
+    editedRow_ = -1;
+    readRow(row);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+bool TableModel::moveTo(int row)
+{
+    bool found = table_.first();
+    for (int at = 0; found && at < row; ++at)
+        found = table_.next();
+    return found;
+}
+
+bool TableModel::beginEdit(int row)
+{
+    if (editedRow_ == row)
+        return true;
+    if (!post())
+        return false;
+    try {
+        if (!moveTo(row))
+            return refuse(QStringLiteral("row %1 of table %2 is gone").arg(row + 1).arg(table_.name()));
+        table_.edit();
+    } catch (const Error &error) {
+        return refuse(error.message());
+    }
+    editedRow_ = row;
+    return true;
+}
+
+bool TableModel::refuse(const QString &reason)
+{
+    emit refused(reason);
+    return false;
+}
+
+int TableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : table_.fieldCount();
+}
+
+QVariant TableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return rows_[index.row()][index.column()];
+}
+
+bool TableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || readOnly_.contains(index.column()))
+        return false;
+    if (!beginEdit(index.row()))
+        return false;
+    Field field = table_.field(index.column());
+    try {
+        field.setVariant(value);
+    } catch (const Error &error) {
+        return refuse(error.message());
+    }
+    rows_[index.row()][index.column()] = std::as_const(table_).field(index.column()).asVariant();
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return index.isValid() && !readOnly_.contains(index.column()) ? flags | Qt::ItemIsEditable : flags;
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return section >= 0 && section < titles_.size() ? QVariant(titles_[section]) : QVariant();
+}
+
+bool TableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || role != Qt::EditRole || section < 0 || section >= titles_.size())
+        return false;
+    titles_[section] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+} // namespace qm::tables

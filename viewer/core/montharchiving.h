@@ -1,0 +1,106 @@
+#pragma once
+
+#include "common/language.h"
+#include "platform/tables/database.h"
+#include "viewer/core/busy.h"
+#include "viewer/core/databases.h"
+#include "viewer/core/feedback.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+// The monthly archiving: the rows of a month and of the fifteen months before it
+// move out of sixteen live tables into month archives "<table>_MMYY.rar" of the
+// archive folder, one table file each, written by the archiver ("Winrar.exe").
+// Rows leave a live table only once the archive holding them was written and read
+// back; an archive of that table and month that exists already gets the rows it
+// lacks; exactly the rows copied are deleted and the table packed. The month
+// tables are built in private folders that go when the pass ends; nothing else is
+// deleted.
+//
+//   MonthArchiving archiving(databases.varpel, archives, folders.WorkDir, language, busy, feedback, progress);
+//   archiving.Archiv(QDate(2005, 3, 1), pipe.ContractHour);   // March 2005 back to December 2003
+namespace qm::viewer {
+
+struct ArchivedTable {
+    const char *name;
+    const char16_t *russian; // the caption shown while the table is in work
+    const char16_t *ukrainian;
+};
+
+// The sixteen live tables, in the order they are archived.
+std::span<const ArchivedTable> archivedTables();
+QString archivingCaption(const ArchivedTable &table, UiLanguage language);
+
+inline constexpr int kArchivedMonths = 16;
+
+// The latest month that may be archived: the first day of the month two months
+// before the month of `today`.
+QDate LatestArchiveMonth(QDate today);
+
+// A month's rows: from its first day at the contract hour to the first day of the
+// next month at that hour.
+struct MonthBounds {
+    QDateTime start;
+    QDateTime end;
+};
+MonthBounds monthBounds(QDate month, QTime contractHour);
+
+// A table and month that the pass left in the live table (or did not pack), and why.
+struct ArchivingFailure {
+    QString table;
+    QDate month;
+    QString reason;
+};
+
+class MonthArchiving {
+  public:
+    // What the dialog shows: the caption of the table in work (the pass lets the
+    // window draw itself then), and the rows of the month done out of all.
+    struct Progress {
+        std::function<void(const QString &caption)> table;
+        std::function<void(qint64 done, qint64 total)> rows;
+    };
+
+    enum class Outcome {
+        Done,       // every table and month was tried; failures() lists what was left
+        NoArchiver, // nothing was tried
+        Refused,    // the folders cannot be used: nothing was tried
+    };
+
+    // The private folders are made in `workFolder`.
+    MonthArchiving(tables::Database base, MonthArchives archives, QString workFolder, UiLanguage language,
+                   ViewerBusy &busy, Feedback &feedback, Progress progress = {});
+
+    // The pass over `month` and the fifteen months before it. The operator is told
+    // a missing archiver (in Russian), folders that cannot be used, and at the end
+    // every table and month left and why. The viewer is busy meanwhile.
+    Outcome Archiv(QDate month, QTime contractHour);
+
+    const std::vector<ArchivingFailure> &failures() const { return failures_; }
+
+  private:
+    class TablePass;
+
+    std::optional<QString> folderRefusal() const;
+    void archiveMonth(QDate month, QTime contractHour, const QString &scratch);
+    void tellFailures();
+
+    tables::Database base_;
+    MonthArchives archives_;
+    QString workFolder_;
+    UiLanguage language_;
+    ViewerBusy &busy_;
+    Feedback &feedback_;
+    Progress progress_;
+    std::vector<ArchivingFailure> failures_;
+    int archivesWritten_ = 0;
+};
+
+} // namespace qm::viewer

@@ -1,0 +1,340 @@
+// The monthly archiving on a base folder whose live tables span month bounds: the
+// daily and hourly rows stored by the adapter's decoders, the other tables in their
+// live layouts; the real archiver, the archives read back, the live files checked
+// with sqlite3.
+#include "adapter/schemas.h"
+#include "platform/archive/archive.h"
+#include "platform/archive/tests/archivesupport.h"
+#include "viewer/core/arcsearch.h"
+#include "viewer/core/montharchiving.h"
+#include "viewer/core/tabletexts.h"
+#include "viewer/core/tests/tablesupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace qm::viewer::test {
+namespace {
+
+const QDate kMarch2005(2005, 3, 1);
+const QTime kContractHour(9, 0);
+// A pipe of a flow computer that calls in: its rows carry the run in Nitka.
+constexpr int kCallingInPipe = 300011;
+
+QString sqlite(const QString &file, const QString &sql)
+{
+    QProcess process;
+    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file, sql});
+    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString inMonth(QDate month)
+{
+    const MonthBounds bounds = monthBounds(month, kContractHour);
+    return QStringLiteral(" WHERE Dat >= '%1' AND Dat < '%2'")
+        .arg(bounds.start.toString(u"yyyy-MM-dd HH:mm:ss.zzz"), bounds.end.toString(u"yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+class ViewerArchiving : public ViewerTablesTest {
+  protected:
+    void SetUp() override
+    {
+        ViewerTablesTest::SetUp();
+        archives = monthArchives();
+    }
+
+    void TearDown() override
+    {
+        qputenv("QUELMAR_PROGRAMS_DIR", builtPrograms_);
+        ViewerTablesTest::TearDown();
+    }
+
+    MonthArchiving::Outcome archive(QDate month = kMarch2005)
+    {
+        MonthArchiving pass(databases().varpel, archives, homePath(), UiLanguage::English, busy, feedback,
+                            {[this](const QString &caption) {
+                                 captions.append(caption);
+                                 busyMeanwhile = busyMeanwhile && busy.isBusy();
+                             },
+                             {}});
+        const MonthArchiving::Outcome outcome = pass.Archiv(month, kContractHour);
+        failures = pass.failures();
+        return outcome;
+    }
+
+    // A live table in the adapter's layout, with a row at each of `moments`.
+    void makeTable(const char *name, const QList<QDateTime> &moments) const
+    {
+        base().create(QLatin1String(name), adapter::schemaForName(QLatin1String(name))->fieldList(), kPassword);
+        tables::Table table = base().open(QLatin1String(name));
+        int value = 0;
+        for (const QDateTime &moment : moments) {
+            table.append();
+            table.field(u"N_QorNit").setInt(kPipe);
+            table.field(u"Dat").setDateTime(moment);
+            table.field(table.fieldCount() - 1).setInt(++value);
+            table.post();
+        }
+    }
+
+    // The calling-in pipe's daily row, stored with its run as the network intake does.
+    void storeCallingInDay(const QDateTime &moment, int run) const
+    {
+        tables::Table sutki = base().open(QStringLiteral("sutki"));
+        sutki.append();
+        sutki.field(u"N_QorNit").setInt(kCallingInPipe);
+        sutki.field(u"Nitka").setInt(run);
+        sutki.field(u"Dat").setDateTime(moment);
+        sutki.field(u"Rasx").setDouble(run * 100.5);
+        sutki.field(u"Teplo").setDouble(7.25);
+        sutki.post();
+    }
+
+    QString live(const QString &table) const { return base().filePath(table); }
+    QString rows(const QString &file, const QString &table, const QString &where = {}) const
+    {
+        return sqlite(file, QStringLiteral("SELECT * FROM %1%2 ORDER BY Dat, rowid").arg(table, where));
+    }
+    QString count(const QString &file, const QString &table, const QString &where = {}) const
+    {
+        return sqlite(file, QStringLiteral("SELECT count(*) FROM %1%2").arg(table, where));
+    }
+
+    QString archivePath(const QString &table, QDate month) const
+    {
+        return QDir(archiveFolder()).filePath(MonthArchiveSearch::archiveName(table, month));
+    }
+
+    // The month table that an archive holds, extracted by the archive layer.
+    QString extracted(const QString &table, QDate month)
+    {
+        archive::extractEntry(archivePath(table, month), kPassword, table + QStringLiteral(".db"), scratch.path(),
+                              archive::Overwrite::Yes);
+        return QDir(scratch.path()).filePath(table + QStringLiteral(".db"));
+    }
+
+    QStringList archiveFiles() const { return QDir(archiveFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    // A programs folder of the test's own, with a stand-in for the archiver.
+    void useArchiver(const QByteArray &script) const { useArchiverStandIn(homePath(), script); }
+    QByteArray realArchiver() const { return builtPrograms_ + "/winrar"; }
+
+    MonthArchives archives;
+    ViewerBusy busy;
+    FeedbackSpy feedback;
+    QStringList captions;
+    bool busyMeanwhile = true;
+    std::vector<ArchivingFailure> failures;
+    QTemporaryDir scratch;
+
+  private:
+    const QByteArray builtPrograms_ = qgetenv("QUELMAR_PROGRAMS_DIR");
+};
+
+TEST_F(ViewerArchiving, TheLatestMonthAndTheMonthBounds)
+{
+    EXPECT_EQ(LatestArchiveMonth(QDate(2024, 5, 17)), QDate(2024, 3, 1));
+    EXPECT_EQ(LatestArchiveMonth(QDate(2024, 2, 29)), QDate(2023, 12, 1));
+    const MonthBounds bounds = monthBounds(QDate(2024, 12, 15), QTime(10, 0));
+    EXPECT_EQ(bounds.start, QDateTime(QDate(2024, 12, 1), QTime(10, 0)));
+    EXPECT_EQ(bounds.end, QDateTime(QDate(2025, 1, 1), QTime(10, 0)));
+    ASSERT_EQ(archivedTables().size(), 16u);
+    EXPECT_STREQ(archivedTables()[5].name, "rou45");
+    EXPECT_EQ(archivingCaption(archivedTables()[2], UiLanguage::Ukrainian), QStringLiteral(" ДОБОВI "));
+    EXPECT_EQ(archivingCaption(archivedTables()[2], UiLanguage::English), QStringLiteral(" СУТОЧНЫЕ "));
+}
+
+TEST_F(ViewerArchiving, MarchArchivesSixteenMonthsAndEveryRowIsKept)
+{
+    // Daily rows from 28 November 2003 and from 29 March 2005 on, hourly rows across
+    // the contract hour of 1 March 2005, a calling-in pipe's rows with their run.
+    storeDays(QDate(2003, 11, 28), 6);
+    storeDays(QDate(2005, 3, 29), 5);
+    storeHours(QDateTime(QDate(2005, 2, 28), QTime(20, 0)), 26);
+    storeCallingInDay(QDateTime(QDate(2005, 3, 10), QTime(9, 0)), 2);
+    storeCallingInDay(QDateTime(QDate(2005, 3, 10), QTime(9, 0)), 3);
+    const QList<QDateTime> moments = {
+        QDateTime(QDate(2003, 11, 30), QTime(12, 0)), QDateTime(QDate(2003, 12, 1), QTime(9, 0)),
+        QDateTime(QDate(2005, 3, 31), QTime(23, 0)), QDateTime(QDate(2005, 4, 1), QTime(9, 0))};
+    for (const char *table : {"avar", "vmesh", "sut38", "rour", "diag23", "audi23", "calibr23", "mgnv23", "houp23",
+                              "days23", "sutavar", "sutavar36", "sutavar38"})
+        makeTable(table, moments);
+    const QString sutkiMarch = rows(live(QStringLiteral("sutki")), QStringLiteral("sutki"), inMonth(kMarch2005));
+    const QString hourFebruary =
+        rows(live(QStringLiteral("hour1")), QStringLiteral("hour1"), inMonth(QDate(2005, 2, 1)));
+    const QString sutkiNovember =
+        rows(live(QStringLiteral("sutki")), QStringLiteral("sutki"), inMonth(QDate(2003, 11, 1)));
+
+    ASSERT_EQ(archive(), MonthArchiving::Outcome::Done);
+    EXPECT_TRUE(feedback.messages.isEmpty()) << feedback.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(failures.empty());
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_FALSE(busy.isBusy());
+    EXPECT_EQ(captions.size(), 16 * 15) << "sixteen months of fifteen tables (rou45 is missing)";
+
+    // Only archives of the sixteen months, none of a month without rows, nothing else.
+    for (const QString &file : archiveFiles())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-z0-9]+_(1203|0205|0305)\\.rar$")).match(file).hasMatch())
+            << file.toStdString();
+    EXPECT_EQ(archiveFiles().size(), 15 * 2) << archiveFiles().join(u' ').toStdString();
+    EXPECT_FALSE(QFile::exists(archivePath(QStringLiteral("sutki"), QDate(2003, 11, 1))));
+    EXPECT_FALSE(QFile::exists(archivePath(QStringLiteral("sutki"), QDate(2005, 4, 1))));
+    EXPECT_FALSE(QFile::exists(archivePath(QStringLiteral("rou45"), kMarch2005)));
+    EXPECT_EQ(QDir(homePath()).entryList({QStringLiteral("Archiving*")}, QDir::Dirs), QStringList())
+        << "the private folders are gone";
+
+    // Every field of every row (the calling-in pipe's run too) is in the archive, and
+    // the live table keeps exactly the other months.
+    const QString sutki = QStringLiteral("sutki");
+    EXPECT_EQ(rows(extracted(sutki, kMarch2005), sutki), sutkiMarch);
+    EXPECT_TRUE(sutkiMarch.contains(QStringLiteral("|3|"))) << "a run in Nitka";
+    EXPECT_EQ(count(extracted(sutki, kMarch2005), sutki), "5");
+    EXPECT_EQ(count(extracted(sutki, QDate(2003, 12, 1)), sutki), "3");
+    EXPECT_EQ(count(live(sutki), sutki), "5");
+    EXPECT_EQ(rows(live(sutki), sutki, inMonth(QDate(2003, 11, 1))), sutkiNovember);
+    EXPECT_EQ(count(live(sutki), sutki, inMonth(QDate(2005, 4, 1))), "2");
+    const QStringList liveFields =
+        sqlite(live(sutki), QStringLiteral("SELECT name FROM pragma_table_info('sutki')")).split(u'\n');
+    EXPECT_EQ(sqlite(extracted(sutki, kMarch2005), QStringLiteral("SELECT name FROM pragma_table_info('sutki')"))
+                  .split(u'\n'),
+              liveFields);
+
+    // The contract hour of the first day: 08:00 is February's, 09:00 March's.
+    const QString hour1 = QStringLiteral("hour1");
+    EXPECT_EQ(rows(extracted(hour1, QDate(2005, 2, 1)), hour1), hourFebruary);
+    EXPECT_TRUE(hourFebruary.contains(QStringLiteral("2005-03-01 08:00:00")));
+    EXPECT_EQ(sqlite(extracted(hour1, kMarch2005), QStringLiteral("SELECT min(Dat) FROM hour1")),
+              "2005-03-01 09:00:00.000");
+    EXPECT_EQ(count(live(hour1), hour1), "0");
+
+    for (const char *table : {"avar", "rour", "sutavar38"}) {
+        const QString name = QLatin1String(table);
+        EXPECT_EQ(count(extracted(name, QDate(2003, 12, 1)), name), "1") << table;
+        EXPECT_EQ(count(live(name), name), "2") << table;
+    }
+
+    // The views read the month back.
+    MonthArchiveSearch search(archives, databases().arcTemp, UiLanguage::Russian, busy, feedback);
+    ASSERT_TRUE(search.ArcSearch(sutki, QDate(2005, 3, 15)));
+    const TableRef copy = search.monthCopy(sutki);
+    EXPECT_EQ(copy.database.open(sutki).rowCount(), 5);
+}
+
+TEST_F(ViewerArchiving, WithoutTheArchiverNothingIsArchived)
+{
+    storeDays(QDate(2005, 3, 1), 3);
+    useArchiver({});
+    EXPECT_EQ(archive(), MonthArchiving::Outcome::NoArchiver);
+    EXPECT_EQ(feedback.messages, QStringList{"Нет программы архивации 'Winrar.exe'"});
+    EXPECT_EQ(count(live(QStringLiteral("sutki")), QStringLiteral("sutki")), "3");
+    EXPECT_TRUE(archiveFiles().isEmpty());
+}
+
+TEST_F(ViewerArchiving, TheBaseFolderAsArchiveFolderIsRefused)
+{
+    storeDays(QDate(2005, 3, 1), 3);
+    const QStringList before = QDir(base().folder()).entryList(QDir::Files);
+    for (const QString &folder : {base().folder(), base().folder() + QStringLiteral("/arc")}) {
+        archives.folder = folder;
+        feedback.messages.clear();
+        EXPECT_EQ(archive(), MonthArchiving::Outcome::Refused);
+        ASSERT_EQ(feedback.messages.size(), 1);
+        EXPECT_TRUE(feedback.messages.front().startsWith(QStringLiteral("The archive folder cannot be the folder")) ||
+                    feedback.messages.front().startsWith(QStringLiteral("The folders of the bases")));
+        EXPECT_EQ(QDir(base().folder()).entryList(QDir::Files), before);
+        EXPECT_EQ(count(live(QStringLiteral("sutki")), QStringLiteral("sutki")), "3");
+    }
+    EXPECT_FALSE(QDir(base().folder() + QStringLiteral("/arc")).exists());
+}
+
+TEST_F(ViewerArchiving, AFailingArchiverOrAWrongPasswordKeepsTheRows)
+{
+    storeDays(QDate(2005, 3, 1), 3);
+    useArchiver("cat > /dev/null\nexit 5\n");
+    EXPECT_EQ(archive(), MonthArchiving::Outcome::Done);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures.front().table, "sutki");
+    EXPECT_EQ(failures.front().month, kMarch2005);
+    EXPECT_EQ(failures.front().reason, "the archiver did not write the archive");
+    ASSERT_EQ(feedback.messages.size(), 1);
+    EXPECT_EQ(feedback.messages.front(),
+              "Archiving ended with failures:\nsutki 03.2005: the archiver did not write the archive");
+    EXPECT_EQ(count(live(QStringLiteral("sutki")), QStringLiteral("sutki")), "3");
+    EXPECT_TRUE(archiveFiles().isEmpty());
+
+    // An archive of that month under another password is neither read nor replaced.
+    useArchiver("exec \"" + realArchiver() + "\" \"$@\"\n");
+    archive::test::writeArchive(archivePath(QStringLiteral("sutki"), kMarch2005), QStringLiteral("another"),
+                                {{QStringLiteral("sutki.db"), "a table"}});
+    EXPECT_EQ(archive(), MonthArchiving::Outcome::Done);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures.front().reason, "the existing archive could not be read");
+    EXPECT_EQ(count(live(QStringLiteral("sutki")), QStringLiteral("sutki")), "3");
+    EXPECT_EQ(archiveFiles(), QStringList{"sutki_0305.rar"});
+}
+
+TEST_F(ViewerArchiving, LateRowsAreMergedIntoTheExistingArchiveWithMultiplicity)
+{
+    storeDays(QDate(2005, 3, 1), 3);
+    const QString sutki = QStringLiteral("sutki");
+    ASSERT_EQ(archive(), MonthArchiving::Outcome::Done);
+    ASSERT_EQ(count(live(sutki), sutki), "0");
+    // Stored again after the pass: a row equal to one archived, and two new rows equal
+    // to each other.
+    const QString first = rows(extracted(sutki, kMarch2005), sutki, QStringLiteral(" WHERE rowid = 1"));
+    sqlite(extracted(sutki, kMarch2005),
+           QStringLiteral("ATTACH '%1' AS live; INSERT INTO live.sutki SELECT * FROM sutki WHERE rowid = 1;")
+               .arg(live(sutki)));
+    storeCallingInDay(QDateTime(QDate(2005, 3, 20), QTime(9, 0)), 1);
+    storeCallingInDay(QDateTime(QDate(2005, 3, 20), QTime(9, 0)), 1);
+    ASSERT_EQ(count(live(sutki), sutki), "3");
+
+    ASSERT_EQ(archive(), MonthArchiving::Outcome::Done);
+    EXPECT_TRUE(failures.empty()) << failures.front().reason.toStdString();
+    EXPECT_EQ(count(live(sutki), sutki), "0");
+    const QString merged = extracted(sutki, kMarch2005);
+    EXPECT_EQ(count(merged, sutki), "5");
+    EXPECT_EQ(count(merged, sutki, QStringLiteral(" WHERE N_QorNit = %1").arg(kCallingInPipe)), "2");
+    EXPECT_EQ(rows(merged, sutki, QStringLiteral(" WHERE rowid = 1")), first);
+    EXPECT_EQ(archiveFiles(), QStringList{"sutki_0305.rar"});
+}
+
+TEST_F(ViewerArchiving, ARowStoredWhileTheArchiverRunsStaysInTheLiveTable)
+{
+    storeDays(QDate(2005, 3, 1), 3);
+    const QString sutki = QStringLiteral("sutki");
+    // Another program stores a row of that month while the archive is written.
+    useArchiver("\"" + realArchiver() + "\" \"$@\"\nstatus=$?\n[ \"$1\" = m ] && sqlite3 \"" +
+                QFile::encodeName(live(sutki)) +
+                "\" \"INSERT INTO sutki (N_QorNit, Dat, Rasx) VALUES (11, '2005-03-25 09:00:00.000', 77.0)\"\n"
+                "exit $status\n");
+    ASSERT_EQ(archive(), MonthArchiving::Outcome::Done);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(sqlite(live(sutki), QStringLiteral("SELECT Rasx FROM sutki")), "77.0");
+    EXPECT_EQ(count(extracted(sutki, kMarch2005), sutki), "3");
+}
+
+TEST_F(ViewerArchiving, ATableHeldElsewhereKeepsItsRowsAndIsReported)
+{
+    storeDays(QDate(2005, 3, 1), 3);
+    const QString sutki = QStringLiteral("sutki");
+    {
+        const WriterElsewhere writer(live(sutki));
+        ASSERT_EQ(archive(), MonthArchiving::Outcome::Done);
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures.front().reason, "archived, but the rows were not deleted from the table");
+    EXPECT_EQ(count(live(sutki), sutki), "3");
+    // The next pass finds them archived already and only deletes them.
+    ASSERT_EQ(archive(), MonthArchiving::Outcome::Done);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(count(live(sutki), sutki), "0");
+    EXPECT_EQ(count(extracted(sutki, kMarch2005), sutki), "3");
+}
+
+} // namespace
+} // namespace qm::viewer::test
