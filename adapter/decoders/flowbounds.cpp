@@ -3,6 +3,7 @@
 #include "adapter/livetables.h"
 #include "adapter/log.h"
 #include "adapter/schemas.h"
+#include "common/granic.h"
 #include "platform/tables/error.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace qm::adapter {
 
 namespace {
 
-const QString kGranic = QStringLiteral("Granic");
+const QString kGranic = QString::fromLatin1(granic::kTable);
 
 FlowViolationRow violationOf(const tables::Table &row)
 {
@@ -30,10 +31,10 @@ bool FlowBounds::violatedBy(double volume) const
 
 std::optional<FlowBounds> flowBoundsOf(const tables::Database &work, int pipeKey)
 {
-    tables::Table granic = work.open(kGranic);
-    if (!granic.locate(u"N_QorNit", pipeKey))
+    const std::optional<granic::PipeLimits> limits = granic::limitsOf(work, pipeKey);
+    if (!limits)
         return std::nullopt;
-    return FlowBounds{granic.field(u"Rasx_min").asDouble(), granic.field(u"Rasx_max").asDouble()};
+    return FlowBounds{limits->Rasx.min, limits->Rasx.max};
 }
 
 void keepFlowViolation(const tables::Database &work, const FlowViolationRow &violation, int limit)

@@ -1,5 +1,7 @@
 #include "adapter/tests/periodsupport.h"
 
+#include "common/granic.h"
+
 #include "adapter/decoders/perioddecoders.h"
 
 #include <QtEndian>
@@ -64,14 +66,7 @@ tables::Database PeriodIntakeTest::work() const
 
 void PeriodIntakeTest::writeGranic(const std::vector<Limits> &rows) const
 {
-    using T = tables::FieldType;
-    tables::FieldList fields = {{"N_Qor", T::Alpha, 3}, {"N_Nit", T::Alpha, 1}, {"Nitka", T::Alpha, 12}};
-    for (const char *quantity : {"Rasx", "Davl", "Temp", "Perep", "Plotn"}) {
-        fields.append({QLatin1String(quantity) + QLatin1String("_Min"), T::Float});
-        fields.append({QLatin1String(quantity) + QLatin1String("_Max"), T::Float});
-    }
-    fields.append({QStringLiteral("N_QorNit"), T::Long});
-    work().create(QStringLiteral("Granic"), fields);
+    work().create(QStringLiteral("Granic"), tables::fieldListOf(granic::kLayout));
     tables::Table granic = work().open(QStringLiteral("Granic"));
     for (const Limits &row : rows) {
         granic.append();

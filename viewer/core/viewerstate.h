@@ -222,6 +222,31 @@ struct EnteredContractHour {
     bool isFor(int key, int y, int m) const { return pipeKey != 0 && pipeKey == key && year == y && month == m; }
 };
 
+// The comparison of two nodes (the selected one against a node of the second tree)
+// and of the marked pipes, and what the comparison report prints of them.
+struct CompareState {
+    // The second node: its index in the second tree's node table, its name (ident
+    // NameNit of a pipe, the caption of an object), and for a pipe its key (the
+    // computer alone for a computer that calls in), run and ident facts.
+    int SecondNodeIndex = 0;
+    QString SecondNodeName;
+    bool SecondIsObject = false;
+    int SecondPipeId = 0;
+    int SecondPipeDigit = 0;
+    // The second pipe as the tree knows it: number × 10 + run.
+    int SecondPipeKey = 0;
+    int SecondDataVersion = 0;
+    int SecondBoardModel = 0;
+    bool SecondDensityInput = false;
+    // The kind word of hourly data in the captions of the hourly comparison.
+    QString HourKindWord;
+    // The caption of the comparison report (its QRLabel1), and the totals of the
+    // second node and of the difference column; the first node's is ObjVolTotal.
+    QString CompareCaption;
+    double CompareTotal2 = 0;
+    double CompareDiffTotal = 0;
+};
+
 struct ViewerState {
     UiLanguage Language = UiLanguage::Russian;
     LangTexts texts;
@@ -238,6 +263,7 @@ struct ViewerState {
     PeriodSums periodSums;
     ParameterTables periodTables;
     EnteredContractHour enteredContractHour;
+    CompareState compare;
 };
 
 } // namespace qm::viewer

@@ -45,6 +45,16 @@ inline constexpr char Comp_SutN[] = "Comp_SutN";
 inline constexpr char Comp_Hour[] = "Comp_Hour";
 inline constexpr char Comp_HourN[] = "Comp_HourN";
 inline constexpr char N52Click[] = "N52Click";
+inline constexpr char N30Click[] = "N30Click";
+inline constexpr char N34Click[] = "N34Click";
+inline constexpr char N35Click[] = "N35Click";
+inline constexpr char N36Click[] = "N36Click";
+inline constexpr char N59Click[] = "N59Click";
+inline constexpr char N39Click[] = "N39Click";
+inline constexpr char N40Click[] = "N40Click";
+inline constexpr char N41Click[] = "N41Click";
+inline constexpr char N42Click[] = "N42Click";
+inline constexpr char N55Click[] = "N55Click";
 } // namespace routine
 
 class ViewRoutines {

@@ -1,5 +1,7 @@
 #include "viewer/core/worktables.h"
 
+#include "common/granic.h"
+
 #include <algorithm>
 
 namespace qm::viewer {
@@ -58,12 +60,6 @@ constexpr FieldSpec kBotchSc[] = {{"N_QorNit", I}, {"Name_Nit", A, 16}, {"Rasx",
 constexpr FieldSpec kOper[] = {{"N_Nit", A, 1}, {"Nitka", A, 16}, {"Dat", A, 5}, {"Tim1", A, 5}, {"Rasx1", F},
                                {"Davl1", F},    {"Temp1", F},     {"Perep1", F}, {"Razd", A, 1}, {"Tim2", A, 5},
                                {"Rasx2", F},    {"Davl2", F},     {"Temp2", F},  {"Perep2", F},  {"N_QorNit", I}};
-// N_Qor holds the whole flow computer number (up to 7254, or an eight-digit serial
-// number of a computer that calls in).
-constexpr FieldSpec kGranic[] = {{"N_Qor", A, 8},  {"N_Nit", A, 1},  {"Nitka", A, 12}, {"Rasx_Min", F},
-                                 {"Rasx_Max", F},  {"Davl_Min", F},  {"Davl_Max", F},  {"Temp_Min", F},
-                                 {"Temp_Max", F},  {"Perep_Min", F}, {"Perep_Max", F}, {"Plotn_Min", F},
-                                 {"Plotn_Max", F}, {"N_QorNit", I}};
 constexpr FieldSpec kMgnovName[] = {{"N_QorNit", I},   {"Name", A, 16},  {"Dat", DT},     {"CurrSpend", F},
                                     {"DaySpend", F},   {"YestSpend", F}, {"PerPress", F}, {"Pp", A, 1},
                                     {"StPress", F},    {"Pd", A, 1},     {"Temp", F},     {"Pt", A, 1},
@@ -138,7 +134,7 @@ constexpr WorkTableSchema kSchemas[] = {
     {.kind = 'n', .names = kSravnTName, .fields = kSravnT},
     {.kind = 'p', .names = kBotchScName, .fields = kBotchSc},
     {.kind = 'o', .names = kOperName, .fields = kOper},
-    {.kind = 'b', .names = kGranicName, .fields = kGranic},
+    {.kind = 'b', .names = kGranicName, .fields = granic::kLayout},
     {.kind = 'm', .names = kMgnovNameName, .fields = kMgnovName},
     {.kind = 't', .names = kHisTableName, .fields = kHisTable},
     {.kind = 'a', .names = kHistAvName, .fields = kHistAv, .index = {Index::Kind::Primary, "N_QorNit"}},

@@ -2,6 +2,7 @@
 // window's part of their runs in MyList2.
 #include "viewer/mainwindow/tarvenixform.h"
 
+#include "platform/chart/chartview.h"
 #include "platform/ui/reportlist.h"
 #include "viewer/core/arcsearch.h"
 #include "viewer/core/messageboxfeedback.h"
@@ -37,7 +38,7 @@ void TTarvenix::buildListViews()
         .title = Label1,
         .subtitle = Label2,
         .menus = menus_.get(),
-        .graphShown = [this] { return state_.view.GraphShown; },
+        .graphShown = [this] { return !Graf->isHidden(); },
         .redrawGraph = [this] { routines_.run(QString::fromLatin1(routine::N_GrafClick)); },
         .language = state_.Language,
     });

@@ -46,11 +46,14 @@ void TTarvenix::buildTreeEditor()
     Tree->hide();
     Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Tree, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { menus_->popup("PopTree")->popup(Tree->viewport()->mapToGlobal(at)); });
+            [this](const QPoint &at) {
+                const char *menu = state_.view.CompareMode ? "PopE" : "PopTree";
+                menus_->popup(menu)->popup(Tree->viewport()->mapToGlobal(at));
+            });
     connect(Tree, &EditorTree::pipeDropped, this,
             [this](QTreeWidgetItem *target) { TreeDragDrop(target, MyList1->currentItem()); });
     connect(MyList1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        const char *menu = state_.view.TreeEditing ? "PopEsc1" : "PopList1";
+        const char *menu = state_.view.CompareMode ? "PopE" : state_.view.TreeEditing ? "PopEsc1" : "PopList1";
         menus_->popup(menu)->popup(MyList1->viewport()->mapToGlobal(at));
     });
     connect(MyList1, &QTreeWidget::currentItemChanged, this,

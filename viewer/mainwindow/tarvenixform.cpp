@@ -5,6 +5,7 @@
 #include "common/autoreport.h"
 #include "common/captions.h"
 #include "common/messages.h"
+#include "platform/chart/chartview.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/reportlist.h"
@@ -13,6 +14,7 @@
 #include "viewer/core/log.h"
 #include "viewer/core/objectfiles.h"
 #include "viewer/core/requestfile.h"
+#include "viewer/mainwindow/graphdisplay.h"
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/texts.h"
 #include "viewer/mainwindow/viewdisplay.h"
@@ -31,6 +33,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTableView>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -85,6 +88,7 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     buildTreeEditor();
     buildViewSelection();
     buildListViews();
+    buildGraph();
     buildRequests();
     buildSettingsHandlers();
     buildArchiveMenu();
@@ -205,6 +209,14 @@ void TTarvenix::buildControls()
     rightLayout->addLayout(captionRow);
     rightLayout->addWidget(Label2);
     rightLayout->addWidget(MyList2, 1);
+    Graf = new chart::ChartView(right);
+    Graf->setObjectName(QStringLiteral("Graf"));
+    Graf->hide();
+    rightLayout->addWidget(Graf, 1);
+    DBGrid3 = new QTableView(right);
+    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+    DBGrid3->hide();
+    rightLayout->addWidget(DBGrid3, 1);
     rightLayout->addStretch(); // keeps the captions at the top while the list is hidden
 
     splitter->addWidget(left);

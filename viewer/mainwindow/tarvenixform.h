@@ -21,6 +21,7 @@
 #include <optional>
 
 class QButtonGroup;
+class QTableView;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -33,6 +34,9 @@ class QTreeWidgetItem;
 namespace qm::ui {
 class ReportList;
 }
+namespace qm::chart {
+class ChartView;
+}
 
 // The viewer's main window "L " of class TTarvenix: the pipe list or object tree on
 // the left, the calendar and the day/month switch below it, the list of values on
@@ -42,6 +46,9 @@ class ReportList;
 namespace qm::viewer {
 
 class DesktopOpener;
+class GraphDisplay;
+struct MarkedComparison;
+struct GraphServices;
 class EditorTree;
 class Feedback;
 class MonthArchiveSearch;
@@ -98,6 +105,10 @@ class TTarvenix : public QMainWindow {
     ViewServices &viewServices() { return *viewServices_; }
     const ViewDisplay &viewDisplay() const { return *viewDisplay_; }
     PollRequests &pollRequests() { return *requests_; }
+    // The graph in the list's place and the comparison grid.
+    chart::ChartView *graph() const { return Graf; }
+    QTableView *comparisonGrid() const { return DBGrid3; }
+    GraphServices &graphServices() { return *graphServices_; }
     TStatWr *gasDialog() const { return StatWr; }
 
     // Menu and control captions from the caption table "Languag" of the Types database.
@@ -186,6 +197,21 @@ class TTarvenix : public QMainWindow {
     void buildTreeEditor();
     void buildViewSelection();
     void buildListViews();
+    // The graph, its menu and the limits command (graphviews.cpp).
+    void buildGraph();
+    void GrafRButtonDown(QPoint at);
+    // Granic prepared, a row per pipe, and edited in the limits grid, modally.
+    void N38Click();
+    // The comparisons (comparewindow.cpp).
+    void buildComparisons();
+    void N67Click();
+    // "Оперативные" ('h') and "Почасовые" ('r') of "Сравнение".
+    void openComparison(char kind);
+    void Graf_PopPopup();
+    void TreeChange(QTreeWidgetItem *node);
+    void N43Click();
+    void runMarkedComparison(bool byHours);
+    void showComparisonGrid(const MarkedComparison &comparison);
     void restoreNodeImages();
     void connectViewItems();
     void applyMenuRules();
@@ -252,6 +278,10 @@ class TTarvenix : public QMainWindow {
     std::unique_ptr<WorkTables> workTables_;
     std::unique_ptr<ViewDisplay> viewDisplay_;
     std::unique_ptr<ViewServices> viewServices_;
+    chart::ChartView *Graf = nullptr;
+    QTableView *DBGrid3 = nullptr;
+    std::unique_ptr<GraphDisplay> graphDisplay_;
+    std::unique_ptr<GraphServices> graphServices_;
     QLabel *StatusPanel1 = nullptr;
     TStatWr *StatWr = nullptr;
     TNastr *Nastr = nullptr;

@@ -8,6 +8,8 @@
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/tarvenixform.h"
 
+#include "platform/chart/chartview.h"
+
 #include "platform/ui/reportlist.h"
 #include "viewer/core/menurules.h"
 #include "viewer/core/viewmenu.h"
@@ -164,6 +166,7 @@ void TTarvenix::ClList2()
     for (const char *item : {"N_Graf1", "N_Graf", "Excel1"})
         menus_->action(item)->setEnabled(false);
     MyList2->hide();
+    Graf->hide();
     Label1->setText(QStringLiteral(" "));
     Label2->setText(QStringLiteral(" "));
     MyList1->show();

@@ -186,7 +186,12 @@ void ViewRun::PoPzg(tables::Query &rows, const QString &table, double &rowVolume
     viewer::PoPzg(rows, table, node, memberStorage(), rowVolume);
 }
 
-PipeStorages *ViewRun::pipeStorages()
+void ViewRun::PoPzg(tables::Query &rows, const QString &table, const TNodeRec &node, double &rowVolume)
+{
+    viewer::PoPzg(rows, table, node, memberStorage(), rowVolume);
+}
+
+PipeStorages *ViewRun::storages()
 {
     if (!storages_ && services_.pipeStorages)
         storages_.emplace(services_.pipeStorages());
@@ -195,7 +200,7 @@ PipeStorages *ViewRun::pipeStorages()
 
 const PipeStorage *ViewRun::storageOf(int pipeKey)
 {
-    PipeStorages *storages = pipeStorages();
+    PipeStorages *storages = this->storages();
     return storages ? storages->of(pipeKey) : nullptr;
 }
 
@@ -204,7 +209,7 @@ const MemberStorage &ViewRun::memberStorage()
     static const StoredAsKeyed storedAsKeyed;
     if (services_.members)
         return *services_.members;
-    PipeStorages *storages = pipeStorages();
+    PipeStorages *storages = this->storages();
     if (!storages)
         return storedAsKeyed;
     if (!storedMembers_)

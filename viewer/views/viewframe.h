@@ -161,6 +161,12 @@ class ViewRun {
     // Adds the node's weighted member volumes of every row of `rows` (a search of
     // `table` for rows of the view's kind) to `rowVolume`.
     void PoPzg(tables::Query &rows, const QString &table, double &rowVolume);
+    // The same for another node of the tree (the second node of a comparison).
+    void PoPzg(tables::Query &rows, const QString &table, const TNodeRec &node, double &rowVolume);
+    // The pipes of the run, each read once; nothing when the services know no
+    // storage of the pipes.
+    PipeStorages *storages();
+    const tables::Database &live() const { return services_.varpel; }
     // The three lines of a total into the object report, when one is being built;
     // the group totals reset.
     void Summa(const QString &line);
@@ -169,8 +175,6 @@ class ViewRun {
     void finish();
 
   private:
-    PipeStorages *pipeStorages();
-
     ViewServices &services_;
     ViewSpec spec_;
     ViewChecks checks_;

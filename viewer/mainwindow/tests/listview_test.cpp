@@ -5,6 +5,7 @@
 #include "viewer/mainwindow/tests/windowsupport.h"
 #include "viewer/mainwindow/viewdisplay.h"
 
+#include "platform/chart/chartview.h"
 #include "platform/ui/reportlist.h"
 
 #include <QAction>
@@ -84,7 +85,7 @@ TEST_F(ViewerFrameWindow, WithTheGraphShownTheGraphIsDrawnAnewAndTheListStaysHid
 {
     runView();
     list()->hide();
-    window->state().view.GraphShown = true;
+    window->graph()->show();
     runView();
     EXPECT_EQ(graphDrawn, 1);
     EXPECT_TRUE(list()->isHidden());
