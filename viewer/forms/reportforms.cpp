@@ -1,5 +1,6 @@
 #include "viewer/forms/reportforms.h"
 
+#include "viewer/forms/alarmsituationforms.h"
 #include "viewer/forms/chromchoice.h"
 #include "viewer/forms/eventlistforms.h"
 #include "viewer/forms/flowbody.h"
@@ -12,8 +13,8 @@ namespace qm::viewer {
 
 namespace {
 
-// The flow bodies, the event lists, then the headers, footers and the chromatograph
-// choices.
+// The flow bodies, the event lists, the alarm situation and sign lists, then the
+// headers, footers and the chromatograph choices.
 std::vector<ReportFormEntry> makeReportForms()
 {
     std::vector<ReportFormEntry> entries;
@@ -25,6 +26,10 @@ std::vector<ReportFormEntry> makeReportForms()
                                return new EventListForm(list, state, owner);
                            }});
     const ReportFormEntry others[] = {
+        {"TQAvSit", [](QWidget *owner,
+                       ViewerState &state) { return new AlarmSituationForm(AlarmListKind::Situations, state, owner); }},
+        {"TQAvPr",
+         [](QWidget *owner, ViewerState &state) { return new AlarmSituationForm(AlarmListKind::Signs, state, owner); }},
         {"THsh", [](QWidget *owner, ViewerState &state) { return new ShortHeaderForm(state, owner); }},
         {"THeadF", [](QWidget *owner, ViewerState &state) { return new CommercialHeaderForm(state, owner); }},
         {"THeadTV", [](QWidget *owner, ViewerState &state) { return new TarvenixHeaderForm(state, owner); }},
