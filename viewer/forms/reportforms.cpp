@@ -1,5 +1,6 @@
 #include "viewer/forms/reportforms.h"
 
+#include "viewer/forms/alarmdailyforms.h"
 #include "viewer/forms/alarmsituationforms.h"
 #include "viewer/forms/chromchoice.h"
 #include "viewer/forms/eventlistforms.h"
@@ -13,8 +14,8 @@ namespace qm::viewer {
 
 namespace {
 
-// The flow bodies, the event lists, the alarm situation and sign lists, then the
-// headers, footers and the chromatograph choices.
+// The flow bodies, the event lists, the alarm forms, then the headers, footers and
+// the chromatograph choices.
 std::vector<ReportFormEntry> makeReportForms()
 {
     std::vector<ReportFormEntry> entries;
@@ -30,6 +31,8 @@ std::vector<ReportFormEntry> makeReportForms()
                        ViewerState &state) { return new AlarmSituationForm(AlarmListKind::Situations, state, owner); }},
         {"TQAvPr",
          [](QWidget *owner, ViewerState &state) { return new AlarmSituationForm(AlarmListKind::Signs, state, owner); }},
+        {"TSutAv", [](QWidget *owner, ViewerState &state) { return new DailyAlarmForm(state, owner); }},
+        {"TQDayAvar36", [](QWidget *owner, ViewerState &state) { return new DayAlarm36Form(state, owner); }},
         {"THsh", [](QWidget *owner, ViewerState &state) { return new ShortHeaderForm(state, owner); }},
         {"THeadF", [](QWidget *owner, ViewerState &state) { return new CommercialHeaderForm(state, owner); }},
         {"THeadTV", [](QWidget *owner, ViewerState &state) { return new TarvenixHeaderForm(state, owner); }},
