@@ -23,6 +23,8 @@ constexpr qreal kTitlePoints = 11;
 constexpr qreal kTitleRowTop = 8; // the heading row under the title's text
 constexpr qreal kCellPadding = 0.5;
 
+// The page number's word of the frame, in every language.
+const QString kPageWord = QStringLiteral("стр. ");
 const QString kTitleBand = QStringLiteral("Title");
 const QString kHeadingBand = QStringLiteral("Headings");
 const QString kDetailBand = QStringLiteral("Detail");
@@ -111,7 +113,7 @@ void ListForm::addPageHeader()
     band.add(label(QStringLiteral("PipeLine"), 0, 0, width - 30, Align::Left, font));
     Control &page = band.add(label(QStringLiteral("PageNumber"), width - 30, 0, 30, Align::Right, font));
     page.kind = Control::Kind::PageNumber;
-    page.text = kListPageWord;
+    page.text = kPageWord;
     band.add(rule(Control::Kind::HLine, QStringLiteral("HeaderRule"), 0, 4.5, width, 2));
     band.beforePrint = [this](Band &header) {
         header.control(QStringLiteral("PipeLine")).text = state_.reports.ReportPipeLine;
@@ -224,7 +226,7 @@ void ListForm::addPageFooter()
     band.add(rule(Control::Kind::HLine, QStringLiteral("FooterRule"), 0, 0.5, width, 2));
     Control &page = band.add(label(QStringLiteral("FooterPageNumber"), width - 30, 1.5, 30, Align::Right, font));
     page.kind = Control::Kind::PageNumber;
-    page.text = kListPageWord;
+    page.text = kPageWord;
 }
 
 Band &ListForm::summary(qreal height)
@@ -259,6 +261,12 @@ void ListForm::setHeading(const char *name, const QStringList &lines)
     for (const QString &line : lines)
         shown += wrapped(line, font, column.width - 2 * kCellPadding);
     const int count = layout_.headingLines;
+    // What the row cannot hold stays on its last line, where it shows as clipped
+    // rather than going missing.
+    if (shown.size() > count) {
+        shown[count - 1] = shown.mid(count - 1).join(u' ');
+        shown.resize(count);
+    }
     // Fewer lines than the row holds stand in its middle.
     const qreal offset = std::max<qsizetype>(0, count - shown.size()) * report::lineHeight(font) / 2;
     for (Band *band : headingRows()) {

@@ -115,7 +115,4 @@ class ListForm : public QWidget {
     bool headingsJustPrinted_ = false;
 };
 
-// The page number's word of the list forms' frame, in every language.
-inline const QString kListPageWord = QStringLiteral("стр. ");
-
 } // namespace qm::viewer
