@@ -3,6 +3,7 @@
 #include "viewer/forms/alarmdailyforms.h"
 #include "viewer/forms/alarmsituationforms.h"
 #include "viewer/forms/chromchoice.h"
+#include "viewer/forms/energybody.h"
 #include "viewer/forms/eventlistforms.h"
 #include "viewer/forms/flowbody.h"
 #include "viewer/forms/reportfooters.h"
@@ -14,14 +15,16 @@ namespace qm::viewer {
 
 namespace {
 
-// The flow bodies, the event lists, the alarm forms, then the headers, footers and
-// the chromatograph choices.
+// The flow and energy bodies, the event lists, the alarm forms, then the headers,
+// footers and the chromatograph choices.
 std::vector<ReportFormEntry> makeReportForms()
 {
     std::vector<ReportFormEntry> entries;
-    for (const FlowBodyDescriptor &body : flowBodies())
-        entries.push_back(
-            {body.name, [&body](QWidget *owner, ViewerState &state) { return new FlowBodyForm(body, state, owner); }});
+    for (const auto &bodies : {flowBodies(), energyBodies()})
+        for (const FlowBodyDescriptor &body : bodies)
+            entries.push_back({body.name, [&body](QWidget *owner, ViewerState &state) {
+                                   return new FlowBodyForm(body, state, owner);
+                               }});
     for (const EventListDescriptor &list : eventLists())
         entries.push_back({list.layout.name, [&list](QWidget *owner, ViewerState &state) {
                                return new EventListForm(list, state, owner);
