@@ -1,5 +1,8 @@
 #include "platform/report/form.h"
 
+#include <QPageSize>
+#include <QSizeF>
+
 namespace qm::report {
 
 Control &Band::add(Control control)
@@ -41,6 +44,18 @@ Control &Form::control(const QString &name)
             if (control.name == name)
                 return control;
     qFatal("report: form %s has no control %s", qPrintable(this->name), qPrintable(name));
+}
+
+qreal Form::pageWidth() const
+{
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    return page.orientation == QPageLayout::Portrait ? a4.width() : a4.height();
+}
+
+qreal Form::pageHeight() const
+{
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    return page.orientation == QPageLayout::Portrait ? a4.height() : a4.width();
 }
 
 } // namespace qm::report

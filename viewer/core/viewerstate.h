@@ -173,6 +173,8 @@ struct DailyAlarmState {
     std::array<std::int32_t, 3> AlarmTimeSums{};
     // The summaries the sutavar and sutavarCS views showed, for their report form.
     QList<DayAlarmSummaryRow> summaries;
+    // The caption of the view that ran, the title of its report.
+    QString ViewCaptionText;
 };
 
 // The period sums the daily and hourly views leave for the report totals. Each

@@ -333,16 +333,16 @@ const QString kDetailBand = QStringLiteral("Detail");
 const QString kDayFooterBand = QStringLiteral("DayFooter");
 const QString kSummaryBand = QStringLiteral("Summary");
 
-// The counter's decimals, 0 to 3; the identification always sets one, and any
-// other text shows the most decimals rather than hide any.
+} // namespace
+
+// The identification always sets one; any other text shows the most decimals
+// rather than hide any.
 int meterDecimals(const QString &meterDigits)
 {
     bool ok = false;
     const int decimals = meterDigits.trimmed().toInt(&ok);
     return ok && decimals >= 0 && decimals <= 3 ? decimals : 3;
 }
-
-} // namespace
 
 std::span<const FlowBodyDescriptor> flowBodies()
 {

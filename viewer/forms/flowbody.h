@@ -158,6 +158,8 @@ const FlowBodyDescriptor &bodyNamed(std::span<const FlowBodyDescriptor> bodies, 
 const FlowBodyDescriptor &orificeFlowBody();
 const FlowBodyDescriptor &meterFlowBody();
 
+// The counter's decimals (MeterDigitsText), 0 to 3.
+int meterDecimals(const QString &meterDigits);
 // The standard volume masks by ShowInM3: one decimal in cubic metres, four in thousands.
 QString standardVolumeMask(bool showInM3);
 // The working volume masks of a row and of the sum by the counter's decimals

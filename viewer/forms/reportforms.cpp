@@ -1,7 +1,10 @@
 #include "viewer/forms/reportforms.h"
 
+#include "viewer/forms/alarmdailyforms.h"
+#include "viewer/forms/alarmsituationforms.h"
 #include "viewer/forms/chromchoice.h"
 #include "viewer/forms/energybody.h"
+#include "viewer/forms/eventlistforms.h"
 #include "viewer/forms/flowbody.h"
 #include "viewer/forms/reportfooters.h"
 #include "viewer/forms/reportheaders.h"
@@ -12,7 +15,8 @@ namespace qm::viewer {
 
 namespace {
 
-// The flow and energy bodies, then the headers, footers and the chromatograph choices.
+// The flow and energy bodies, the event lists, the alarm forms, then the headers,
+// footers and the chromatograph choices.
 std::vector<ReportFormEntry> makeReportForms()
 {
     std::vector<ReportFormEntry> entries;
@@ -21,7 +25,17 @@ std::vector<ReportFormEntry> makeReportForms()
             entries.push_back({body.name, [&body](QWidget *owner, ViewerState &state) {
                                    return new FlowBodyForm(body, state, owner);
                                }});
+    for (const EventListDescriptor &list : eventLists())
+        entries.push_back({list.layout.name, [&list](QWidget *owner, ViewerState &state) {
+                               return new EventListForm(list, state, owner);
+                           }});
     const ReportFormEntry others[] = {
+        {"TQAvSit", [](QWidget *owner,
+                       ViewerState &state) { return new AlarmSituationForm(AlarmListKind::Situations, state, owner); }},
+        {"TQAvPr",
+         [](QWidget *owner, ViewerState &state) { return new AlarmSituationForm(AlarmListKind::Signs, state, owner); }},
+        {"TSutAv", [](QWidget *owner, ViewerState &state) { return new DailyAlarmForm(state, owner); }},
+        {"TQDayAvar36", [](QWidget *owner, ViewerState &state) { return new DayAlarm36Form(state, owner); }},
         {"THsh", [](QWidget *owner, ViewerState &state) { return new ShortHeaderForm(state, owner); }},
         {"THeadF", [](QWidget *owner, ViewerState &state) { return new CommercialHeaderForm(state, owner); }},
         {"THeadTV", [](QWidget *owner, ViewerState &state) { return new TarvenixHeaderForm(state, owner); }},

@@ -90,6 +90,7 @@ class AlarmView {
                                QStringLiteral(" ") + texts().TxtLineAbbr + QStringLiteral(" N ") +
                                QString::number(key % 10) + QStringLiteral(":\"") + context().CurPipeName +
                                QStringLiteral("\" ") + context().MediumText;
+        state_.dailyAlarms.ViewCaptionText = run_.result().Label1;
     }
 
     SqlFilter daysFilter() const

@@ -286,6 +286,7 @@ TEST_F(ViewerDayAlarm, Firmware36WritesItsClosingRowsAndItsWorkTable)
     const QStringList rows = listRows(runDayAlarmes());
     ASSERT_EQ(rows.size(), 4);
     EXPECT_TRUE(rows[0].startsWith("10.06.2024\t      1000\t00:01:30\t08:30:15\t09:00:00\t258\t00:00:00\t"));
+    EXPECT_EQ(views->state.dailyAlarms.ViewCaptionText, views->window.result.Label1) << "the title of its report";
     EXPECT_EQ(rows[2], "Всего \t   1000\t (м3)");
     // By position, as the report form reads it: Dat, AlarmS, then AlarmTime1 onwards.
     const QStringList fields = sqliteRows(work(), "DayAvar36", "*").value(0).split(QLatin1Char('|'));
