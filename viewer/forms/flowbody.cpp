@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace qm::viewer {
 
 namespace {
@@ -59,15 +61,11 @@ const ThreeLanguageText &titleOf(char dataKind)
 }
 
 constexpr qreal kPageTextPoints = 8;
-constexpr qreal kCaptionPoints = 8;
 
 // The fixed columns left of the value columns.
-constexpr qreal kDateLeft = 0, kDateWidth = 22;
-constexpr qreal kTimeLeft = 22, kTimeWidth = 28;
-constexpr qreal kTimeCellWidth = 12, kDashWidth = 4;
+constexpr qreal kDateLeft = 0;
+constexpr qreal kDashWidth = 4;
 constexpr qreal kFlagWidth = 3;
-
-const QString kBaseFace = QStringLiteral("MS Sans Serif");
 
 bool isWorking(Q quantity)
 {
@@ -326,6 +324,10 @@ const QString kDayTotal = QStringLiteral("SumR");
 const QString kDayWorkTotal = QStringLiteral("SumPer");
 const QString kDayTotalUnit = QStringLiteral("tm3");
 const QString kDayTotalCaptionName = QStringLiteral("Vsegosut");
+const QString kEnergyTotal = QStringLiteral("SumE");
+const QString kDayEnergyTotal = QStringLiteral("SumEn");
+const QString kHeaderFrame = QStringLiteral("HeaderFrame");
+const QString kMarksRule = QStringLiteral("MarksRule");
 const QString kColumnHeaderBand = QStringLiteral("ColumnHeader");
 const QString kDetailBand = QStringLiteral("Detail");
 const QString kDayFooterBand = QStringLiteral("DayFooter");
@@ -347,12 +349,17 @@ std::span<const FlowBodyDescriptor> flowBodies()
     return kBodies;
 }
 
-const FlowBodyDescriptor &flowBody(const char *name)
+const FlowBodyDescriptor &bodyNamed(std::span<const FlowBodyDescriptor> bodies, const char *name)
 {
-    for (const FlowBodyDescriptor &body : kBodies)
+    for (const FlowBodyDescriptor &body : bodies)
         if (qstrcmp(body.name, name) == 0)
             return body;
-    qFatal("no flow body %s", name);
+    qFatal("no report body %s", name);
+}
+
+const FlowBodyDescriptor &flowBody(const char *name)
+{
+    return bodyNamed(kBodies, name);
 }
 
 const FlowBodyDescriptor &orificeFlowBody()
@@ -399,9 +406,13 @@ FlowBodyForm::FlowBodyForm(const FlowBodyDescriptor &descriptor, ViewerState &st
 void FlowBodyForm::build()
 {
     form_.page.margins = descriptor_.margins;
-    form_.page.firstPageHeader = descriptor_.summary;
+    form_.page.firstPageHeader = descriptor_.summary || descriptor_.pageHeaderOnFirstPage;
     form_.page.lastPageFooter = true;
     form_.page.printIfEmpty = true;
+    form_.onRunStart = [this](report::Form &) {
+        if (descriptor_.slotTable)
+            slots_ = descriptor_.slotTable(state_);
+    };
     addPageHeader();
     addTitle();
     addColumnHeader();
@@ -418,9 +429,9 @@ void FlowBodyForm::addPageHeader()
 {
     const qreal width = descriptor_.bandWidth;
     Band &band = form_.add(BandKind::PageHeader, QStringLiteral("PageHeader"), 7);
-    band.add(label(QStringLiteral("HeadL"), 0, 0, width - 30, Align::Left, fontOf(kBaseFace, kPageTextPoints)));
+    band.add(label(QStringLiteral("HeadL"), 0, 0, width - 30, Align::Left, fontOf(baseFace(), kPageTextPoints)));
     Control &page = band.add(label(QLatin1String(descriptor_.headerPageWord), width - 30, 0, 30, Align::Right,
-                                   fontOf(kBaseFace, kPageTextPoints)));
+                                   fontOf(baseFace(), kPageTextPoints)));
     page.kind = Control::Kind::PageNumber;
     band.add(rule(Control::Kind::HLine, QStringLiteral("HeadRule"), 0, 5, width));
     band.beforePrint = [this](Band &header) {
@@ -443,17 +454,17 @@ void FlowBodyForm::addTitle()
 void FlowBodyForm::addColumnHeader()
 {
     constexpr qreal kHeight = 11;
-    const report::FontSpec font = fontOf(QLatin1String(descriptor_.captionFace), kCaptionPoints);
+    const report::FontSpec font = fontOf(QLatin1String(descriptor_.captionFace), descriptor_.captionPoints);
     Band &band = form_.add(BandKind::ColumnHeader, kColumnHeaderBand, kHeight);
-    band.add(forms::frame(QStringLiteral("HeaderFrame"), 0, 0, descriptor_.bandWidth, kHeight));
-    band.add(label(QLatin1String(descriptor_.dateCaption), kDateLeft, 1, kDateWidth, Align::Centre, font));
+    band.add(forms::frame(kHeaderFrame, 0, 0, descriptor_.bandWidth, kHeight));
+    band.add(label(QLatin1String(descriptor_.dateCaption), kDateLeft, 1, descriptor_.dateWidth, Align::Centre, font));
     if (descriptor_.times != FlowTimes::None) {
-        band.add(rule(Control::Kind::VLine, kTimeRule, kTimeLeft, 0, kHeight));
-        band.add(label(kTimeCaption, kTimeLeft, 1, kTimeWidth, Align::Centre, font));
+        band.add(rule(Control::Kind::VLine, kTimeRule, descriptor_.dateWidth, 0, kHeight));
+        band.add(label(kTimeCaption, descriptor_.dateWidth, 1, descriptor_.timeWidth, Align::Centre, font));
     }
     addColumnCaptions(band, kHeight);
     const qreal marksLeft = descriptor_.marksLeft;
-    band.add(rule(Control::Kind::VLine, QStringLiteral("MarksRule"), marksLeft, 0, kHeight));
+    band.add(rule(Control::Kind::VLine, kMarksRule, marksLeft, 0, kHeight));
     Control marks = label(QLatin1String(descriptor_.marksCaption), marksLeft, 1, descriptor_.bandWidth - marksLeft,
                           Align::Centre, font);
     marks.text = inLanguage(kMarksCaption, UiLanguage::Russian);
@@ -469,7 +480,7 @@ void FlowBodyForm::addColumnHeader()
 void FlowBodyForm::addColumnCaptions(Band &band, qreal height)
 {
     constexpr qreal kSecondLine = 5.5;
-    const report::FontSpec font = fontOf(QLatin1String(descriptor_.captionFace), kCaptionPoints);
+    const report::FontSpec font = fontOf(QLatin1String(descriptor_.captionFace), descriptor_.captionPoints);
     const char *group = nullptr;
     qreal groupLeft = 0;
     const auto closeGroup = [&](qreal right) {
@@ -514,10 +525,11 @@ void FlowBodyForm::addDayGroup()
 
 void FlowBodyForm::addDetail()
 {
-    const report::FontSpec font = fontOf(kBaseFace, descriptor_.fontPoints);
+    const report::FontSpec font = fontOf(baseFace(), descriptor_.fontPoints);
     const report::FontSpec flagFont = fontOf(QLatin1String(descriptor_.captionFace), descriptor_.fontPoints);
     Band &band = form_.add(BandKind::Detail, kDetailBand, 5);
-    band.add(dataCell(QStringLiteral("Dat1"), QStringLiteral("Dat"), kDateLeft, 0.5, kDateWidth, Align::Centre, font));
+    band.add(dataCell(QStringLiteral("Dat1"), QStringLiteral("Dat"), kDateLeft, 0.5, descriptor_.dateWidth, Align::Centre,
+                      font));
     if (descriptor_.times != FlowTimes::None)
         addTimeCells(band, font);
     for (const FlowColumn &column : columns_) {
@@ -551,36 +563,39 @@ void FlowBodyForm::addDetail()
 void FlowBodyForm::addTimeCells(Band &band, const report::FontSpec &font)
 {
     const auto firstFive = [](Control &, QString &text) { text.truncate(5); };
-    band.add(
-            dataCell(QStringLiteral("Tim1"), QStringLiteral("Dat"), kTimeLeft, 0.5, kTimeCellWidth, Align::Right, font))
+    const qreal left = descriptor_.dateWidth;
+    const qreal cellWidth = (descriptor_.timeWidth - kDashWidth) / 2;
+    band.add(dataCell(QStringLiteral("Tim1"), QStringLiteral("Dat"), left, 0.5, cellWidth, Align::Right, font))
         .onPrint = firstFive;
-    Control dash = label(QStringLiteral("TimDash"), kTimeLeft + kTimeCellWidth, 0.5, kDashWidth, Align::Centre, font);
+    Control dash = label(QStringLiteral("TimDash"), left + cellWidth, 0.5, kDashWidth, Align::Centre, font);
     dash.text = QStringLiteral("-");
     band.add(dash);
-    band.add(dataCell(QStringLiteral("Tim2"), QStringLiteral("DatE"), kTimeLeft + kTimeCellWidth + kDashWidth, 0.5,
-                      kTimeCellWidth, Align::Left, font))
+    band.add(dataCell(QStringLiteral("Tim2"), QStringLiteral("DatE"), left + cellWidth + kDashWidth, 0.5, cellWidth,
+                      Align::Left, font))
         .onPrint = firstFive;
 }
 
 // The day's subtotal: the standard volume or mass, and the working volume of meter runs.
 void FlowBodyForm::addDayFooter()
 {
-    const report::FontSpec font = fontOf(kBaseFace, descriptor_.fontPoints);
+    const report::FontSpec font = fontOf(baseFace(), descriptor_.fontPoints);
     const qreal width = descriptor_.bandWidth;
     Band &band = form_.add(BandKind::GroupFooter, kDayFooterBand, 7);
     band.add(rule(Control::Kind::HLine, QStringLiteral("DayRuleTop"), 0, 0.5, width));
-    band.add(label(kDayTotalCaptionName, kDateLeft, 1.5, kTimeLeft + kTimeWidth, Align::Left, font));
+    band.add(label(kDayTotalCaptionName, kDateLeft, 1.5, descriptor_.dateWidth + descriptor_.timeWidth,
+                   Align::Left, font));
     for (const FlowColumn &column : columns_) {
         if (column.quantity == Q::WorkingVolume)
-            band.add(label(kDayWorkTotal, column.left, 1.5, column.width - (column.flag ? kFlagWidth + 1 : 2),
-                           Align::Right, font));
+            band.add(totalUnder(kDayWorkTotal, column, font));
         if (column.quantity == Q::StandardVolume || column.quantity == Q::Mass) {
-            band.add(label(kDayTotal, column.left, 1.5, column.width - 2, Align::Right, font));
-            if (descriptor_.total == FlowTotal::ViewTotal)
+            band.add(totalUnder(kDayTotal, column, font));
+            if (descriptor_.total == FlowTotal::ViewTotal && descriptor_.totalUnit)
                 band.add(label(kDayTotalUnit, column.left + column.width, 2, 0, Align::Left,
-                               fontOf(kBaseFace, kCaptionPoints)));
+                               fontOf(baseFace(), descriptor_.captionPoints)));
         }
     }
+    if (descriptor_.energyTotal != EnergyTotal::None)
+        band.add(label(kDayEnergyTotal, 0, 1.5, 0, Align::Right, font));
     band.add(rule(Control::Kind::HLine, QStringLiteral("DayRuleBottom"), 0, 6.5, width));
     band.beforePrint = [this](Band &footer) {
         printDayFooter(footer);
@@ -590,24 +605,32 @@ void FlowBodyForm::addDayFooter()
 
 void FlowBodyForm::addSummary()
 {
-    const report::FontSpec font = fontOf(kBaseFace, descriptor_.fontPoints);
+    const report::FontSpec font = fontOf(baseFace(), descriptor_.fontPoints);
     Band &band = form_.add(BandKind::Summary, kSummaryBand, 8);
     band.add(rule(Control::Kind::HLine, QStringLiteral("SumRule"), 0, 0.5, descriptor_.bandWidth));
-    band.add(label(kTotalCaptionName, kDateLeft, 1.5, kTimeLeft + kTimeWidth, Align::Left, font));
+    band.add(label(kTotalCaptionName, kDateLeft, 1.5, descriptor_.dateWidth + descriptor_.timeWidth,
+                   Align::Left, font));
     if (const FlowColumn *total = totalColumn()) {
-        band.add(label(kTotal, total->left, 1.5, total->width - 2, Align::Right, font));
+        band.add(totalUnder(kTotal, *total, font));
         if (descriptor_.totalUnit)
             band.add(label(QLatin1String(descriptor_.totalUnit), total->left + total->width, 2, 0, Align::Left,
-                           fontOf(kBaseFace, kCaptionPoints)));
+                           fontOf(baseFace(), descriptor_.captionPoints)));
     }
     for (const FlowColumn &column : columns_) {
-        if (!column.sum)
+        if (!column.sum || descriptor_.total != FlowTotal::ColumnSums)
             continue;
-        Control sum = label(QLatin1String(column.sum), column.left, 1.5,
-                            column.width - (column.flag ? kFlagWidth + 1 : 2), Align::Right, font);
+        Control sum = totalUnder(QLatin1String(column.sum), column, font);
         sum.kind = Control::Kind::Sum;
         sum.field = QLatin1String(column.field);
         band.add(sum);
+    }
+    if (descriptor_.energyTotal != EnergyTotal::None) {
+        Control &energy = band.add(label(kEnergyTotal, 0, 1.5, 0, Align::Right, font));
+        if (descriptor_.energyTotal == EnergyTotal::ColumnSum) {
+            energy.kind = Control::Kind::Sum;
+            energy.field = QStringLiteral("Energy");
+            energy.mask = QStringLiteral("#####0.000");
+        }
     }
     band.beforePrint = [this](Band &summary) {
         printSummary(summary);
@@ -621,7 +644,7 @@ void FlowBodyForm::addPageFooter()
     Band &band = form_.add(BandKind::PageFooter, QStringLiteral("PageFooter"), 6);
     band.add(rule(Control::Kind::HLine, QStringLiteral("FootRule"), 0, 0.5, width));
     Control &page = band.add(label(QLatin1String(descriptor_.footerPageWord), width - 30, 1.5, 30, Align::Right,
-                                   fontOf(kBaseFace, kPageTextPoints)));
+                                   fontOf(baseFace(), kPageTextPoints)));
     page.kind = Control::Kind::PageNumber;
     band.beforePrint = [this](Band &footer) {
         footer.control(QLatin1String(descriptor_.footerPageWord)).text = inLanguage(kPageWord, state_.Language) + u' ';
@@ -643,8 +666,10 @@ const FlowColumn *FlowBodyForm::totalColumn() const
 bool FlowBodyForm::printTitle(Band &band)
 {
     const bool empty = !form_.rows || !form_.rows->first();
+    const bool summaryKept = descriptor_.summaryWhenEmpty;
     for (Band &other : form_.bands)
-        if (other.kind != BandKind::PageHeader && other.kind != BandKind::PageFooter && &other != &band)
+        if (other.kind != BandKind::PageHeader && other.kind != BandKind::PageFooter && &other != &band &&
+            !(summaryKept && other.kind == BandKind::Summary))
             other.enabled = !empty;
     band.control(QStringLiteral("Rezult")).text =
         empty ? state_.texts.TxtNoData : inLanguage(titleOf(state_.view.CurDataKind), state_.Language);
@@ -678,13 +703,87 @@ bool FlowBodyForm::userColumnNamesOn() const
     return descriptor_.userColumnNames && state_.settings.ICsOption;
 }
 
+QString FlowBodyForm::baseFace() const
+{
+    return QLatin1String(descriptor_.baseFace);
+}
+
+const QuantitySlot *FlowBodyForm::slotOf(const FlowColumn &column) const
+{
+    return column.slot >= 0 && std::size_t(column.slot) < slots_.size() ? &slots_[std::size_t(column.slot)] : nullptr;
+}
+
+FlowQuantity FlowBodyForm::quantityOf(const FlowColumn &column) const
+{
+    const QuantitySlot *slot = slotOf(column);
+    return slot ? slot->quantity : column.quantity;
+}
+
+QString FlowBodyForm::fieldOf(const FlowColumn &column) const
+{
+    if (column.slot >= 0) {
+        const QuantitySlot *slot = slotOf(column);
+        return slot ? slot->field : QString();
+    }
+    return QLatin1String(column.field);
+}
+
+bool FlowBodyForm::columnShown(const FlowColumn &column) const
+{
+    const char kind = state_.view.CurDataKind;
+    if (column.hourlyOff && (kind == 'h' || kind == 'r'))
+        return false;
+    return column.slot < 0 || !fieldOf(column).isEmpty();
+}
+
+qreal FlowBodyForm::closedWidth() const
+{
+    qreal width = 0;
+    for (const FlowColumn &column : columns_)
+        if (column.hourlyOff && !columnShown(column))
+            width += column.width;
+    return width;
+}
+
+const FlowColumn *FlowBodyForm::energyColumn() const
+{
+    for (const FlowColumn &column : columns_)
+        if (quantityOf(column) == Q::Energy && columnShown(column))
+            return &column;
+    return nullptr;
+}
+
+// The energy total stands under the energy column, wherever the slots put it.
+void FlowBodyForm::placeEnergyTotal(Control &total) const
+{
+    const FlowColumn *column = energyColumn();
+    total.visible = column != nullptr;
+    if (!column)
+        return;
+    const Control placed = totalUnder(total.name, *column, total.font);
+    total.left = placed.left;
+    total.width = placed.width;
+}
+
+// A total right-aligned under its column's values, as wide as the body's totals.
+Control FlowBodyForm::totalUnder(const QString &name, const FlowColumn &column, const report::FontSpec &font) const
+{
+    const qreal right = column.left + column.width - (column.flag ? kFlagWidth + 1 : 2);
+    const qreal width = std::max(descriptor_.totalWidth, right - column.left);
+    return label(name, right - width, 1.5, width, Align::Right, font);
+}
+
 QString FlowBodyForm::captionOf(const FlowColumn &column, const QString &prefix) const
 {
     const UiLanguage language = state_.Language;
+    if (const QuantitySlot *slot = slotOf(column))
+        return slot->caption;
     if (column.captionText)
         return inLanguage(*column.captionText, language);
     switch (column.quantity) {
     case Q::StandardVolume:
+        if (descriptor_.volumeCaptionWithUnit)
+            return volumeCaption(prefix, state_.context.DensityInput == 2);
         return prefix + state_.context.QuantityWord + state_.texts.TxtStdCond;
     case Q::Mass:
         return prefix + state_.context.QuantityWord;
@@ -705,6 +804,8 @@ QString FlowBodyForm::captionOf(const FlowColumn &column, const QString &prefix)
     case Q::WorkingVolume:
     case Q::ReverseStandardVolume:
     case Q::ReverseWorkingVolume:
+    case Q::HeatOfCombustion:
+    case Q::Energy:
         break;
     }
     return {};
@@ -712,6 +813,8 @@ QString FlowBodyForm::captionOf(const FlowColumn &column, const QString &prefix)
 
 QString FlowBodyForm::unitOf(const FlowColumn &column) const
 {
+    if (const QuantitySlot *slot = slotOf(column))
+        return slot->unit;
     const PipeContext &context = state_.context;
     switch (column.quantity) {
     case Q::DiffPressure:
@@ -727,6 +830,9 @@ QString FlowBodyForm::unitOf(const FlowColumn &column) const
         return state_.texts.TxtHeatMJ;
     case Q::CounterReading:
         return inLanguage(kCounterUnit, state_.Language);
+    case Q::HeatOfCombustion:
+    case Q::Energy:
+        return context.HeatUnitText;
     default:
         return context.VolumeUnitText;
     }
@@ -739,12 +845,13 @@ void FlowBodyForm::printColumnHeader(Band &band)
     band.control(QLatin1String(descriptor_.dateCaption)).text = texts.TxtDate;
     if (descriptor_.times != FlowTimes::None) {
         // Plain bodies have no time caption on daily data summed within the day.
-        const bool timeShown =
-            descriptor_.summary || !(state_.view.CurDataKind == 'd' && state_.settings.marks.SummSutki);
+        const bool timeShown = descriptor_.summary || descriptor_.timeCaptionAlways ||
+                               !(state_.view.CurDataKind == 'd' && state_.settings.marks.SummSutki);
         band.control(kTimeCaption).text = texts.TxtTimeCol;
         band.control(kTimeCaption).visible = timeShown;
         band.control(kTimeRule).visible = timeShown;
     }
+    placeMarks(band);
 
     // Each report takes the prefix from its own data kind.
     const int version = context.DataVersion;
@@ -755,22 +862,54 @@ void FlowBodyForm::printColumnHeader(Band &band)
         return;
     }
     for (const FlowColumn &column : columns_) {
+        const bool shown = columnShown(column);
         Control &caption = band.control(QLatin1String(column.caption));
-        caption.visible = true;
+        caption.visible = shown;
+        band.control(QLatin1String(column.caption) + QStringLiteral("Rule")).visible =
+            !column.hourlyOff || shown;
         if (!column.volumeCaption)
             caption.text = captionOf(column, prefix);
         if (column.unit) {
             Control &unit = band.control(QLatin1String(column.unit));
             unit.text = unitOf(column);
-            unit.visible = true;
+            unit.visible = shown;
         }
     }
     printVolumeCaptions(band, prefix);
-    band.control(QLatin1String(descriptor_.marksCaption)).text = inLanguage(kMarksCaption, state_.Language);
-    form_.control(kTotalCaptionName).text = inLanguage(kTotalCaption, state_.Language);
-    if (descriptor_.summary && descriptor_.daySubtotals)
-        form_.control(kDayTotalCaptionName).text = inLanguage(kDayTotalCaption, state_.Language);
+    const ThreeLanguageText &marks = descriptor_.marksCaptionText ? *descriptor_.marksCaptionText : kMarksCaption;
+    band.control(QLatin1String(descriptor_.marksCaption)).text = inLanguage(marks, state_.Language);
+    if (descriptor_.summary && descriptor_.daySubtotals) {
+        const ThreeLanguageText &day =
+            descriptor_.dayTotalCaptionText ? *descriptor_.dayTotalCaptionText : kDayTotalCaption;
+        form_.control(kDayTotalCaptionName).text = inLanguage(day, state_.Language);
+    }
     showTotals(true);
+}
+
+// The frame and the marks close up by the columns switched off; every page and
+// every report places them from the design anew.
+void FlowBodyForm::placeMarks(Band &band) const
+{
+    const qreal closed = closedWidth();
+    if (band.kind == BandKind::ColumnHeader) {
+        band.control(kHeaderFrame).width = descriptor_.bandWidth - closed;
+        band.control(kMarksRule).left = descriptor_.marksLeft - closed;
+        band.control(QLatin1String(descriptor_.marksCaption)).left = descriptor_.marksLeft - closed;
+        return;
+    }
+    const qreal markWidth = (descriptor_.bandWidth - descriptor_.marksLeft) / 2;
+    band.control(QStringLiteral("Av")).left = descriptor_.marksLeft - closed;
+    band.control(QStringLiteral("Vm")).left = descriptor_.marksLeft - closed + markWidth;
+}
+
+// The caption over the volumes: the quantity and its unit, or mass over volume.
+QString FlowBodyForm::volumeCaption(const QString &prefix, bool massOrVolume) const
+{
+    const LangTexts &texts = state_.texts;
+    if (massOrVolume)
+        return prefix + texts.TxtMass + QString(14, u' ') + texts.TxtVolume;
+    const QString quantity = state_.context.Condensate ? texts.TxtMass : texts.TxtVolume;
+    return prefix + quantity + QStringLiteral(", ") + state_.context.VolumeUnitText;
 }
 
 // The captions over the volume pairs: the quantity and unit over the working and
@@ -789,16 +928,18 @@ void FlowBodyForm::printVolumeCaptions(Band &band, const QString &prefix)
         const bool reverse = column.quantity == Q::ReverseStandardVolume || column.quantity == Q::ReverseWorkingVolume;
         const bool mass = massOrVolume && !reverse;
         QString caption;
-        if (mass)
-            caption = prefix + texts.TxtMass + QString(14, u' ') + texts.TxtVolume;
-        else if (descriptor_.directReverse)
+        if (descriptor_.directReverse && !mass)
             caption = (reverse ? texts.TxtReverse : texts.TxtDirect) + u' ' + quantity + ofUnit;
         else
-            caption = prefix + quantity + ofUnit;
+            caption = volumeCaption(prefix, mass);
         band.control(QLatin1String(column.volumeCaption)).text = caption;
         const bool working = isWorking(column.quantity);
-        band.control(QLatin1String(column.caption)).text = mass ? (working ? QStringLiteral("m3") : QStringLiteral("t"))
-                                                                : (working ? texts.TxtWorkCond : texts.TxtStdCond);
+        QString subCaption = working ? texts.TxtWorkCond : texts.TxtStdCond;
+        if (mass && descriptor_.massSubCaptions)
+            subCaption = working ? QStringLiteral("m3") : QStringLiteral("t");
+        else if (column.captionText)
+            subCaption = inLanguage(*column.captionText, state_.Language);
+        band.control(QLatin1String(column.caption)).text = subCaption;
     }
 }
 
@@ -814,9 +955,12 @@ void FlowBodyForm::showTotals(bool shown)
         totalUnit.visible = shown;
         totalUnit.text = unit;
     }
-    if (descriptor_.summary && descriptor_.daySubtotals)
-        for (const QString &name : {kDayTotal, kDayTotalUnit, kDayTotalCaptionName})
+    if (descriptor_.summary && descriptor_.daySubtotals) {
+        for (const QString &name : {kDayTotal, kDayTotalCaptionName})
             form_.control(name).visible = shown;
+        if (descriptor_.totalUnit)
+            form_.control(kDayTotalUnit).visible = shown;
+    }
 }
 
 void FlowBodyForm::applyUserColumnNames(Band &band)
@@ -839,6 +983,8 @@ QString FlowBodyForm::maskOf(const FlowColumn &column, bool sum) const
 {
     const bool inM3 = state_.settings.ShowInM3;
     const QString &digits = state_.context.MeterDigitsText;
+    if (const QuantitySlot *slot = slotOf(column))
+        return slot->mask;
     switch (column.quantity) {
     case Q::StandardVolume:
     case Q::Mass:
@@ -846,6 +992,12 @@ QString FlowBodyForm::maskOf(const FlowColumn &column, bool sum) const
     case Q::ReverseWorkingVolume:
         return standardVolumeMask(inM3);
     case Q::WorkingVolume:
+        if (sum)
+            return descriptor_.workingSumAsRows ? workingVolumeMask(inM3, digits)
+                                                : workingVolumeSumMask(inM3, digits);
+        if (column.mask)
+            return QLatin1String(column.mask);
+        return descriptor_.workingRowsAsStandard ? standardVolumeMask(inM3) : workingVolumeMask(inM3, digits);
     case Q::ReverseStandardVolume:
         return sum && !descriptor_.workingSumAsRows ? workingVolumeSumMask(inM3, digits)
                                                     : workingVolumeMask(inM3, digits);
@@ -866,6 +1018,7 @@ void FlowBodyForm::printDetail(Band &band)
     if (descriptor_.times != FlowTimes::None)
         for (const char *name : {"Tim1", "Tim2"})
             band.control(QLatin1String(name)).mask = format::longTimeFormat();
+    placeMarks(band);
     if (userColumnNamesOn()) {
         band.control(QLatin1String(columns_.front().field)).visible = state_.reports.ColNamesVolume;
         return;
@@ -874,8 +1027,12 @@ void FlowBodyForm::printDetail(Band &band)
     const bool boardReading = board >= 26 && board <= 29;
     for (const FlowColumn &column : columns_) {
         Control &cell = band.control(QLatin1String(column.field));
-        cell.visible = !column.boardField || !boardReading;
+        const bool shown = columnShown(column);
+        cell.visible = shown && (!column.boardField || !boardReading);
+        cell.field = fieldOf(column);
         cell.mask = maskOf(column, false);
+        if (column.flag)
+            band.control(QLatin1String(column.flag)).visible = shown;
         if (column.boardField)
             band.control(QLatin1String(column.boardField)).visible = boardReading;
     }
@@ -891,7 +1048,7 @@ void FlowBodyForm::addRowToDaySums()
 {
     const report::Row names{form_.rows->fieldNames(), {}};
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (const int index = names.column(QLatin1String(columns_[i].field)); index >= 0)
+        if (const int index = names.column(fieldOf(columns_[i])); index >= 0)
             daySums_[i] += form_.rows->value(index).toDouble();
 }
 
@@ -900,23 +1057,34 @@ void FlowBodyForm::printDayFooter(Band &band)
     const char *format =
         descriptor_.subtotalFormat ? descriptor_.subtotalFormat : (state_.settings.ShowInM3 ? "%10.1f" : "%10.4f");
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const Q quantity = columns_[i].quantity;
+        const Q quantity = quantityOf(columns_[i]);
         if (quantity == Q::WorkingVolume)
             band.control(kDayWorkTotal).text = format::asprintf(format, daySums_[i]);
         else if (quantity == Q::StandardVolume || quantity == Q::Mass)
             band.control(kDayTotal).text = format::asprintf(format, daySums_[i]);
+        else if (quantity == Q::Energy && descriptor_.energyTotal != EnergyTotal::None)
+            band.control(kDayEnergyTotal).text = format::asprintf("%10.2f", daySums_[i]);
     }
-    if (descriptor_.total == FlowTotal::ViewTotal)
+    if (descriptor_.energyTotal != EnergyTotal::None)
+        placeEnergyTotal(band.control(kDayEnergyTotal));
+    if (descriptor_.total == FlowTotal::ViewTotal && descriptor_.totalUnit)
         band.control(kDayTotalUnit).text = state_.context.VolumeUnitText;
 }
 
 void FlowBodyForm::printSummary(Band &band)
 {
+    band.control(kTotalCaptionName).text = inLanguage(kTotalCaption, state_.Language);
     if (totalColumn())
         band.control(kTotal).text = format::asprintf(descriptor_.totalFormat, state_.reports.ReportVolTotal);
     for (const FlowColumn &column : columns_)
-        if (column.sum)
+        if (column.sum && descriptor_.total == FlowTotal::ColumnSums)
             band.control(QLatin1String(column.sum)).mask = maskOf(column, true);
+    if (descriptor_.energyTotal == EnergyTotal::None)
+        return;
+    Control &energy = band.control(kEnergyTotal);
+    placeEnergyTotal(energy);
+    if (descriptor_.energyTotal == EnergyTotal::ViewTotal)
+        energy.text = format::asprintf("%10.2f", state_.reports.ReportEnergyTotal);
 }
 
 } // namespace qm::viewer

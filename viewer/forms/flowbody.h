@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <span>
+#include <vector>
 
 // The frame every flow report body shares: page, bands, title by data kind and the
 // "no data" rule, page word and number, date and time cells, captions and units by
@@ -29,6 +30,8 @@ enum class FlowQuantity {
     Density,
     CalorificValue,
     CounterReading,
+    HeatOfCombustion,
+    Energy,
 };
 
 struct FlowColumn {
@@ -48,7 +51,22 @@ struct FlowColumn {
     const ThreeLanguageText *captionText = nullptr;
     // The counter reading of boards 26 to 29, printed in the same place.
     const char *boardField = nullptr;
+    // A quantity slot: what it shows comes from the body's slot table for each
+    // report (caption, unit, field and mask); -1: the column's own quantity.
+    int slot = -1;
+    // Off on operative and hourly data; the frame and the marks close up by its width.
+    bool hourlyOff = false;
 };
+
+// What a quantity slot shows in one report. A blank field leaves the slot empty.
+struct QuantitySlot {
+    FlowQuantity quantity = FlowQuantity::Density;
+    QString caption;
+    QString unit;
+    QString field;
+    QString mask;
+};
+using QuantitySlots = std::vector<QuantitySlot>;
 
 // When the begin and end times of a row print.
 enum class FlowTimes {
@@ -62,6 +80,10 @@ enum class FlowTimes {
 // The total under a body: the view's total of the period, or the engine's sums
 // of the volume columns over the printed rows.
 enum class FlowTotal { ViewTotal, ColumnSums };
+
+// The energy total under the energy column: none, the engine's sum of the
+// printed rows, or the view's total of the period.
+enum class EnergyTotal { None, ColumnSum, ViewTotal };
 
 struct FlowBodyDescriptor {
     const char *name;
@@ -96,15 +118,43 @@ struct FlowBodyDescriptor {
     bool detailFontFromDialog = false;
     QMarginsF margins{20, 10, 10, 10}; // left, top, right, bottom
     qreal bandWidth = 180;
+    // The date and time columns, left of the value columns.
+    qreal dateWidth = 22;
+    qreal timeWidth = 28;
     qreal marksLeft = 164;
     qreal fontPoints = 10;
-    // The face of the title, the column captions and the flags; the rest is MS Sans Serif.
+    qreal captionPoints = 8;
+    // The totals reach left beyond their columns to this width; 0: their columns' width.
+    qreal totalWidth = 0;
+    // The face of the title, the column captions and the flags, and that of the rest.
     const char *captionFace = "MS Sans Serif";
+    const char *baseFace = "MS Sans Serif";
+
+    // What the quantity slots of the columns show in the report about to print.
+    QuantitySlots (*slotTable)(const ViewerState &state) = nullptr;
+    EnergyTotal energyTotal = EnergyTotal::None;
+    // The page header prints on the first page of a body without day groups too.
+    bool pageHeaderOnFirstPage = false;
+    // The time caption shows whatever the daily rows do.
+    bool timeCaptionAlways = false;
+    // Without rows the summary still prints.
+    bool summaryWhenEmpty = false;
+    // The working volume's rows take the standard volume's masks.
+    bool workingRowsAsStandard = false;
+    // Mass over volume turns the volume sub-captions into "m3" and "t".
+    bool massSubCaptions = true;
+    // The standard volume's caption names the quantity and the unit, with no unit below.
+    bool volumeCaptionWithUnit = false;
+    // Captions of the body's own in place of the frame's; nullptr: the frame's.
+    const ThreeLanguageText *marksCaptionText = nullptr;
+    const ThreeLanguageText *dayTotalCaptionText = nullptr;
 };
 
 // The bodies by name (TQR, TQR1, TQRM, ...), in the order the viewer makes them.
 std::span<const FlowBodyDescriptor> flowBodies();
 const FlowBodyDescriptor &flowBody(const char *name);
+// The body of that name among `bodies`; a missing name is a programming error.
+const FlowBodyDescriptor &bodyNamed(std::span<const FlowBodyDescriptor> bodies, const char *name);
 const FlowBodyDescriptor &orificeFlowBody();
 const FlowBodyDescriptor &meterFlowBody();
 
@@ -151,6 +201,19 @@ class FlowBodyForm : public QWidget {
     bool userColumnNamesOn() const;
     bool timesShown() const;
     const FlowColumn *totalColumn() const;
+    QString baseFace() const;
+    // A column as this report prints it: a slot shows what the slot table says.
+    const QuantitySlot *slotOf(const FlowColumn &column) const;
+    FlowQuantity quantityOf(const FlowColumn &column) const;
+    QString fieldOf(const FlowColumn &column) const;
+    bool columnShown(const FlowColumn &column) const;
+    // How far the frame and the marks close up for the columns switched off.
+    qreal closedWidth() const;
+    const FlowColumn *energyColumn() const;
+    void placeEnergyTotal(report::Control &total) const;
+    report::Control totalUnder(const QString &name, const FlowColumn &column, const report::FontSpec &font) const;
+    void placeMarks(report::Band &band) const;
+    QString volumeCaption(const QString &prefix, bool massOrVolume) const;
 
     const FlowBodyDescriptor &descriptor_;
     std::vector<FlowColumn> columns_; // the descriptor's and its extra column
@@ -158,6 +221,8 @@ class FlowBodyForm : public QWidget {
     report::Form form_;
     // The sums of the day being printed, by column.
     std::vector<double> daySums_;
+    // What the quantity slots show in the report being printed.
+    QuantitySlots slots_;
 };
 
 } // namespace qm::viewer

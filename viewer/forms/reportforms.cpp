@@ -1,6 +1,7 @@
 #include "viewer/forms/reportforms.h"
 
 #include "viewer/forms/chromchoice.h"
+#include "viewer/forms/energybody.h"
 #include "viewer/forms/flowbody.h"
 #include "viewer/forms/reportfooters.h"
 #include "viewer/forms/reportheaders.h"
@@ -11,13 +12,15 @@ namespace qm::viewer {
 
 namespace {
 
-// The flow bodies, then the headers, footers and the chromatograph choices.
+// The flow and energy bodies, then the headers, footers and the chromatograph choices.
 std::vector<ReportFormEntry> makeReportForms()
 {
     std::vector<ReportFormEntry> entries;
-    for (const FlowBodyDescriptor &body : flowBodies())
-        entries.push_back(
-            {body.name, [&body](QWidget *owner, ViewerState &state) { return new FlowBodyForm(body, state, owner); }});
+    for (const auto &bodies : {flowBodies(), energyBodies()})
+        for (const FlowBodyDescriptor &body : bodies)
+            entries.push_back({body.name, [&body](QWidget *owner, ViewerState &state) {
+                                   return new FlowBodyForm(body, state, owner);
+                               }});
     const ReportFormEntry others[] = {
         {"THsh", [](QWidget *owner, ViewerState &state) { return new ShortHeaderForm(state, owner); }},
         {"THeadF", [](QWidget *owner, ViewerState &state) { return new CommercialHeaderForm(state, owner); }},

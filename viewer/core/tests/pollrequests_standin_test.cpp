@@ -2,6 +2,7 @@
 // one request file: neither waits on the other's lock, and while the stand-in moves
 // the slots as fast as it can every request is reported exactly once.
 #include "viewer/core/pollrequests.h"
+#include "testsupport/childlines.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,14 +40,7 @@ class ViewerPollRequestsWithTheStandIn : public ::testing::Test {
                                                    arguments);
         ASSERT_TRUE(fennoch.waitForStarted());
     }
-    QString command(const char *line)
-    {
-        fennoch.write(QByteArray(line) + '\n');
-        while (!fennoch.canReadLine())
-            if (!fennoch.waitForReadyRead(10000))
-                return {};
-        return QString::fromUtf8(fennoch.readLine()).trimmed();
-    }
+    QString command(const char *line) { return qm::test::askChild(fennoch, line); }
     QString record() const { return dir.filePath(QStringLiteral("fennoch.log")); }
     QStringList recordLines() const
     {

@@ -16,6 +16,7 @@ struct SgrafRow {
     const char *pp, *pd, *pt, *av, *vm;
     const char *stroka = ""; // the day group
     double plotn = 0, schetF = 0, perep1 = 0, rasx1 = 0;
+    double teplo = 0, energy = 0;
 };
 
 inline void writeSgraf(const TableRef &sgraf, const std::vector<SgrafRow> &rows)
@@ -39,6 +40,8 @@ inline void writeSgraf(const TableRef &sgraf, const std::vector<SgrafRow> &rows)
         table.field("SchetF").setDouble(row.schetF);
         table.field("Perep_1").setDouble(row.perep1);
         table.field("Rasx_1").setDouble(row.rasx1);
+        table.field("Teplo").setDouble(row.teplo);
+        table.field("Energy").setDouble(row.energy);
         table.post();
     }
 }

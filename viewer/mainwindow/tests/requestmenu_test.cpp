@@ -2,6 +2,7 @@
 // stand-in fennoch in its own process: each request queued, then done or failed,
 // with the status texts the operator reads.
 #include "viewer/mainwindow/tests/requestsupport.h"
+#include "testsupport/childlines.h"
 
 #include <QProcess>
 
@@ -23,14 +24,7 @@ class ViewerPollRequestsEndToEnd : public RequestWindowTest {
                                                 inHome(QStringLiteral("fennoch.log"))});
         ASSERT_TRUE(fennoch.waitForStarted());
     }
-    QString command(const char *line)
-    {
-        fennoch.write(QByteArray(line) + '\n');
-        while (!fennoch.canReadLine())
-            if (!fennoch.waitForReadyRead(10000))
-                return {};
-        return QString::fromUtf8(fennoch.readLine()).trimmed();
-    }
+    QString command(const char *line) { return qm::test::askChild(fennoch, line); }
 
     QProcess fennoch;
 };
