@@ -18,6 +18,11 @@ function(quelmar_program name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
+# How many times longer the tests may take: 1 here; scripts/sanitize sets it for
+# the sanitized builds, which run several times slower. It stretches the CTest
+# limits below and, through testsupport/timelimit.h, the limits inside the tests.
+set(QUELMAR_TEST_TIME_FACTOR 1 CACHE STRING "Factor on the time limits of the tests")
+
 # quelmar_test(<name> SOURCES <files...> [DEPS <targets...>] [LABELS <label>]
 #              [TIMEOUT <seconds>] [XVFB])
 # A GoogleTest executable; every test case becomes a CTest test. Its main() is
@@ -40,6 +45,8 @@ function(quelmar_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${QUELMAR_TEST_TIME_FACTOR}")
+  math(EXPR discovery_timeout "30 * ${QUELMAR_TEST_TIME_FACTOR}")
   # One label only: discovered tests get their properties through a list that keeps
   # no inner separators. Tests without a label of their own are "unit".
   set(label unit)
@@ -48,7 +55,7 @@ function(quelmar_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 30
+    DISCOVERY_TIMEOUT ${discovery_timeout}
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
       LABELS ${label}

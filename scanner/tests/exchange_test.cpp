@@ -4,6 +4,7 @@
 #include "linkfixture.h"
 #include "scanner/frames.h"
 #include "scanner/link.h"
+#include "testsupport/timelimit.h"
 
 #include <thread>
 
@@ -141,11 +142,11 @@ TEST_P(Exchanges, ComputerThatAsksForConfigurationEndsTheExchange)
 
 TEST_P(Exchanges, WaitRepliesAreFollowedNoLongerThanTheTriesWouldTake)
 {
-    line.setWaitGap(150ms);
+    line.setWaitGap(qm::test::timeLimit(150ms));
     line.injectFault(Fault::WaitOnly, -1);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Exchange(*channel), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms); // 3 × 300 ms, and one wait more
+    EXPECT_LT(std::chrono::steady_clock::now() - start, qm::test::timeLimit(1500ms)); // 3 × 300 ms, and one wait more
     EXPECT_EQ(logCount("Вычислитель не отвечает"), 1);
     EXPECT_EQ(line.requests().size(), 1);
 }

@@ -7,6 +7,7 @@
 #include "scanner/channel.h"
 #include "scanner/dispatchernotices.h"
 #include "scannerfixture.h"
+#include "testsupport/timelimit.h"
 
 #include <QList>
 #include <QPair>
@@ -94,10 +95,12 @@ protected:
     // first) over quick exchange settings.
     static QString computerSection(int number, const QString &keys)
     {
-        return QStringLiteral("[qor%1]\n%2type=MIRELDA\nbaudRate=9600\nrepeat=3\nwait=300\ninterval=100\n"
+        return QStringLiteral("[qor%1]\n%2type=MIRELDA\nbaudRate=9600\nrepeat=3\nwait=%3\ninterval=%4\n"
                               "preamb=2\nnVersPO=30\n")
             .arg(number)
-            .arg(keys);
+            .arg(keys)
+            .arg(qm::test::timeLimit(std::chrono::milliseconds(300)).count())
+            .arg(qm::test::timeLimit(std::chrono::milliseconds(100)).count());
     }
     static QString direct(int com) { return QStringLiteral("com=%1\nconnect=DIRECT\n").arg(com); }
     static QString onTcp(std::uint16_t port)

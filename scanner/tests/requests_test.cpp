@@ -14,6 +14,7 @@
 #include "scanner/lastrecordquery.h"
 #include "scanner/link.h"
 #include "scanner/requesttexts.h"
+#include "testsupport/timelimit.h"
 
 #include <QProcess>
 
@@ -432,13 +433,15 @@ TEST_F(Requests, StopInTheMiddleOfAPagedDailyReadHandsOverBothPages)
     DeviceModel &d = device(mirelda());
     d.archives().generate('d', at(2024, 3, 1), kDay, 40);
     d.setPageRecords(8);
-    line.setReplyDelay(500ms); // the stop comes well before the third page
-    startCore(QStringLiteral("wait=3000\n") + direct(1), {}, ports({{1, line.startPty()}}));
+    line.setReplyDelay(qm::test::timeLimit(500ms)); // the stop comes well before the third page
+    startCore(QStringLiteral("wait=%1\n").arg(qm::test::timeLimit(3000ms).count()) + direct(1), {},
+              ports({{1, line.startPty()}}));
     core->StartRequest(form('d'));
     ASSERT_TRUE(winmsg::test::pumpUntil([&] { return line.requests().size() >= 3; }, 10s));
     const auto asked = std::chrono::steady_clock::now();
     core->StopThread(served());
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 50ms) << "the stop does not wait for the worker";
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, qm::test::timeLimit(50ms))
+        << "the stop does not wait for the worker";
     ASSERT_TRUE(core->WaitUntilFree(served(), 10s));
 
     const QList<winmsg::Message> packets = receivedOf(kAdapter, WM_COPYDATA);

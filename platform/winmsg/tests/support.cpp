@@ -1,6 +1,7 @@
 #include "platform/winmsg/tests/support.h"
 
 #include "platform/process/process.h"
+#include "testsupport/timelimit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,11 +21,17 @@ void ensureApplication()
 
 bool pumpUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
 {
+    const auto limit = qm::test::timeLimit(timeout);
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < timeout.count())
+    while (!done() && timer.elapsed() < limit.count())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+Hwnd waitForWindow(const QString &className, const QString &caption, std::chrono::milliseconds timeout)
+{
+    return process::WaitForWindow(className, caption, qm::test::timeLimit(timeout));
 }
 
 long long millisecondsOf(const std::function<void()> &work)
@@ -80,7 +87,7 @@ Hwnd MessagesTest::startPeer(const QString &className, const QString &caption, c
     if (process)
         *process = peer.get();
     peers_.push_back(std::move(peer));
-    const Hwnd hwnd = process::WaitForWindow(className, caption, 10s);
+    const Hwnd hwnd = waitForWindow(className, caption);
     EXPECT_NE(hwnd, 0u) << "the peer's window did not come";
     return hwnd;
 }

@@ -22,8 +22,13 @@ using namespace std::chrono_literals;
 // The QCoreApplication of the test program, made once.
 void ensureApplication();
 
-// Runs the event loop until `done` holds or the time is up; returns `done()`.
+// Runs the event loop until `done` holds or the time (stretched in a sanitized
+// build) is up; returns `done()`.
 bool pumpUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = 10s);
+
+// The window of this class and caption once it exists, waiting at most the time
+// (stretched in a sanitized build); 0 if it did not come.
+Hwnd waitForWindow(const QString &className, const QString &caption, std::chrono::milliseconds timeout = 10s);
 
 // Milliseconds that `work` took.
 long long millisecondsOf(const std::function<void()> &work);

@@ -7,9 +7,9 @@
 #include "common/messages.h"
 #include "emulators/standins/launcher.h"
 #include "emulators/standins/standin.h"
-#include "platform/process/process.h"
 #include "platform/winmsg/tests/support.h"
 #include "platform/winmsg/window.h"
+#include "testsupport/timelimit.h"
 #include "windowsfixture.h"
 
 #include <QProcess>
@@ -61,20 +61,20 @@ protected:
         process.setWorkingDirectory(homePath());
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(program, arguments);
-        EXPECT_TRUE(process.waitForStarted(5000));
+        EXPECT_TRUE(process.waitForStarted(qm::test::timeLimitMs(5s)));
         return process;
     }
     QProcess &startScanner(const QStringList &arguments) { return start(QStringLiteral(QUELMAR_SCANNER), arguments); }
     void startStandin(const QString &caption)
     {
         start(standin::program(), {QStringLiteral("--caption"), caption, QStringLiteral("--record"), record(caption)});
-        ASSERT_NE(process::WaitForWindow(QString(), caption, 10s), 0u);
+        ASSERT_NE(winmsg::test::waitForWindow(QString(), caption, 10s), 0u);
     }
     // Closes the scanner as the dispatcher does and waits for its end.
     void closeScanner(QProcess &scanner)
     {
         winmsg::PostMessage(winmsg::FindWindow(QString(), kScanner), WM_CLOSE, 0, 0);
-        ASSERT_TRUE(scanner.waitForFinished(20000));
+        ASSERT_TRUE(scanner.waitForFinished(qm::test::timeLimitMs(20s)));
         EXPECT_EQ(scanner.exitCode(), 0);
     }
 
@@ -101,7 +101,7 @@ TEST_F(ScannerProgram, CommandLineDecidesTheAdapterStartAndTheWindow)
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
         QFile::remove(record(kAdapter));
         QProcess &scanner = startScanner(c.arguments);
-        const winmsg::Hwnd window = process::WaitForWindow(QString(), kScanner, 20s);
+        const winmsg::Hwnd window = winmsg::test::waitForWindow(QString(), kScanner, 20s);
         ASSERT_NE(window, 0u);
         ASSERT_TRUE(winmsg::test::pumpUntil([&] { return winmsg::IsWindowVisible(window) == c.shown; }, 5s));
         EXPECT_EQ(winmsg::FindWindow(QString(), kAdapter) != 0, c.adapterStarted);
@@ -121,7 +121,7 @@ TEST_F(ScannerProgram, RunningAdapterIsNeitherStartedAgainNorQuitWhileThePacketB
     startStandin(kAdapter);
     startStandin(kBuffer);
     QProcess &scanner = startScanner({QStringLiteral("0")});
-    ASSERT_NE(process::WaitForWindow(QString(), kScanner, 20s), 0u);
+    ASSERT_NE(winmsg::test::waitForWindow(QString(), kScanner, 20s), 0u);
     EXPECT_EQ(winmsg::EnumWindows(QString(), kAdapter).size(), 1);
     closeScanner(scanner);
     const QList<winmsg::Message> got = standin::readRecord(record(kAdapter));
@@ -153,12 +153,12 @@ TEST_F(ScannerProgram, WithoutATrayTheHiddenStartSaysSoOnceInTheLog)
     QProcess scanner;
     scanner.setWorkingDirectory(homePath());
     scanner.start(QStringLiteral(QUELMAR_SCANNER), {QStringLiteral("0")});
-    ASSERT_TRUE(scanner.waitForStarted(5000));
-    const winmsg::Hwnd window = process::WaitForWindow(QString(), kScanner, 20s);
+    ASSERT_TRUE(scanner.waitForStarted(qm::test::timeLimitMs(5s)));
+    const winmsg::Hwnd window = winmsg::test::waitForWindow(QString(), kScanner, 20s);
     ASSERT_NE(window, 0u);
     EXPECT_TRUE(winmsg::test::pumpUntil([&] { return winmsg::IsWindowVisible(window); }, 5s));
     winmsg::PostMessage(window, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(scanner.waitForFinished(20000));
+    ASSERT_TRUE(scanner.waitForFinished(qm::test::timeLimitMs(20s)));
     const QString log = QString::fromLocal8Bit(scanner.readAllStandardError());
     EXPECT_EQ(log.count(QLatin1String("no system tray")), 1) << qPrintable(log);
 }
@@ -179,20 +179,21 @@ TEST_F(ScannerProgram, DispatcherOfferingARequestDuringTheResetMapGetsBusyWithou
             const std::uint64_t word = std::uint64_t(5) << 36 | std::uint64_t(1) << 34 | std::uint64_t('d') << 26
                                        | std::uint64_t(1) << 25;
             offers.append(winmsg::SendMessage(winmsg::FindWindow(QString(), kScanner), WM_POLL_REQUEST,
-                                              std::uint32_t(word), std::uint32_t(word >> 32), 15s));
+                                              std::uint32_t(word), std::uint32_t(word >> 32),
+                                              qm::test::timeLimit(15s)));
         }
         return 0;
     });
 
     QProcess &scanner = startScanner({QStringLiteral("1")});
-    const winmsg::Hwnd window = process::WaitForWindow(QString(), kScanner, 20s);
+    const winmsg::Hwnd window = winmsg::test::waitForWindow(QString(), kScanner, 20s);
     ASSERT_NE(window, 0u);
     // The map of the scanner's start.
     ASSERT_TRUE(winmsg::test::pumpUntil([&] { return maps.size() == 1; }, 10s));
     EXPECT_EQ(maps[0].data.size(), ChannelMap::kBytes);
 
     offerOnMap = true;
-    const winmsg::SendResult reset = winmsg::SendMessage(window, WM_RESET_POLLING, 0, 0, 20s);
+    const winmsg::SendResult reset = winmsg::SendMessage(window, WM_RESET_POLLING, 0, 0, qm::test::timeLimit(20s));
     ASSERT_TRUE(reset.answered());
     ASSERT_EQ(maps.size(), 2);
     ASSERT_EQ(offers.size(), 1);
