@@ -6,6 +6,7 @@
 #include "viewer/core/configchange.h"
 #include "viewer/core/formatting.h"
 #include "viewer/core/log.h"
+#include "viewer/views/alarmsummarysums.h"
 
 #include <QDir>
 
@@ -381,52 +382,26 @@ class DailyView {
 
     void addAlarmSums(const SqlFilter &filter)
     {
+        const std::optional<AlarmSummaryTable> table = alarmSummaryTable();
+        if (!table || !liveTableExists(tableName(*table)))
+            return;
         PeriodSums &sums = state_.periodSums;
-        if (c_.DeviceFamily == FamilyCode::Cosvari) {
-            if (!liveTableExists(QStringLiteral("sutavarCS")))
-                return;
-            // Stored in m3.
-            const double scale = inM3() ? 1.0 : 0.001;
-            tables::Query rows = run_.search(QStringLiteral("sutavarCS"), filter);
-            for (bool more = rows.first(); more; more = rows.next()) {
-                sums.AlarmVolStdSum += rows.field("AlarmS").asDouble() * scale;
-                sums.AlarmVolWorkSum += rows.field("AlarmW").asDouble() * scale;
-                sums.AlarmVolPlusSum += rows.field("AlarmPlus").asDouble() * scale;
-                sums.AlarmTimeSums[3] += rows.field("AlarmTimeSum").asInt();
-                sums.AlarmTimeSums[4] += rows.field("AlarmTime1").asInt();
-                sums.AlarmTimeSums[5] += rows.field("AlarmTime2").asInt();
-            }
-            return;
-        }
-        // sutavar and sutavar36 store thousands of m3.
-        const double scale = inM3() ? 1000.0 : 1.0;
-        const auto addVolumes = [&](const tables::Query &rows) {
-            sums.AlarmVolStdSum += rows.field("AlarmS").asDouble() * scale;
-            sums.AlarmVolWorkSum += rows.field("AlarmW").asDouble() * scale;
-        };
-        if (isMirelda(c_) && c_.DataVersion > 35) {
-            if (!liveTableExists(QStringLiteral("sutavar36")))
-                return;
-            tables::Query rows = run_.search(QStringLiteral("sutavar36"), filter);
-            for (bool more = rows.first(); more; more = rows.next()) {
-                addVolumes(rows);
-                for (int i = 1; i <= 5; ++i)
-                    sums.AlarmTimeSums[std::size_t(i)] += rows.field(QStringLiteral("AlarmTime%1").arg(i)).asInt();
-            }
-            if (rows.last())
-                sums.EndCounterReading =
-                    rows.field("QTotal").asDouble() + rows.field("QTotal10").asDouble() * 10000000.0;
-            return;
-        }
-        if (!c_.NakEnabled || !liveTableExists(QStringLiteral("sutavar")))
-            return;
-        tables::Query rows = run_.search(QStringLiteral("sutavar"), filter);
-        for (bool more = rows.first(); more; more = rows.next()) {
-            addVolumes(rows);
-            sums.AlarmTimeSums[0] += rows.field("AlarmTimeSum").asInt();
-            sums.AlarmTimeSums[1] += rows.field("AlarmTime1").asInt();
-            sums.AlarmTimeSums[2] += rows.field("AlarmTime2").asInt();
-        }
+        tables::Query rows = run_.search(tableName(*table), filter);
+        for (bool more = rows.first(); more; more = rows.next())
+            addAlarmSummary(sums, *table, rows, inM3());
+        if (*table == AlarmSummaryTable::Sutavar36 && rows.last())
+            sums.EndCounterReading = sutavar36CounterReading(rows);
+    }
+
+    std::optional<AlarmSummaryTable> alarmSummaryTable() const
+    {
+        if (c_.DeviceFamily == FamilyCode::Cosvari)
+            return AlarmSummaryTable::SutavarCS;
+        if (isMirelda(c_) && c_.DataVersion > 35)
+            return AlarmSummaryTable::Sutavar36;
+        if (c_.NakEnabled)
+            return AlarmSummaryTable::Sutavar;
+        return std::nullopt;
     }
 
     void loadMarks(const SqlFilter &filter)

@@ -2,9 +2,8 @@
 // their period: the day bounds of the clock-change days, the end of the gas day
 // and the period totals of newer firmware, and the daily alarm summaries.
 #include "viewer/views/alarmsituationsearch.h"
+#include "viewer/views/alarmsummarysums.h"
 #include "viewer/views/hourrun.h"
-
-#include <vector>
 
 namespace qm::viewer {
 
@@ -118,27 +117,16 @@ double counterReading(const PipeContext &c, const tables::Query &rows)
     return rows.field("SchF").asDouble() + double(wrapped) * 10000;
 }
 
-// One kind of daily alarm summary: its table, the factor of its volumes into the
-// unit shown, and which duration field goes into which slot of AlarmTimeSums.
-struct AlarmSummaryKind {
-    QString table;
-    double volumeFactor;
-    std::vector<std::pair<const char *, std::size_t>> durations;
-};
-
-// Adds the summaries of `byKey` to the period sums; the query when it had rows.
-std::optional<tables::Query> addAlarmSummaries(HourView &view, const AlarmSummaryKind &kind, const SqlFilter &byKey)
+// Adds the summaries of `table` in `byKey` to the period sums; the query when it had
+// rows.
+std::optional<tables::Query> addAlarmSummaries(HourView &view, AlarmSummaryTable table, const SqlFilter &byKey)
 {
-    std::optional<tables::Query> rows = dailyRows(view, kind.table, byKey);
+    std::optional<tables::Query> rows = dailyRows(view, tableName(table), byKey);
     if (!rows)
         return rows;
-    PeriodSums &sums = view.run.state().periodSums;
-    for (bool more = rows->first(); more; more = rows->next()) {
-        sums.AlarmVolStdSum += rows->field("AlarmS").asDouble() * kind.volumeFactor;
-        sums.AlarmVolWorkSum += rows->field("AlarmW").asDouble() * kind.volumeFactor;
-        for (const auto &[field, slot] : kind.durations)
-            sums.AlarmTimeSums.at(slot) += rows->field(field).asInt();
-    }
+    ViewerState &state = view.run.state();
+    for (bool more = rows->first(); more; more = rows->next())
+        addAlarmSummary(state.periodSums, table, *rows, state.settings.ShowInM3);
     return rows;
 }
 
@@ -220,34 +208,19 @@ void readDailyAlarmSums(HourView &view, const SqlFilter &viewFilter)
 {
     ViewerState &state = view.run.state();
     const PipeContext &c = state.context;
-    const bool inM3 = state.settings.ShowInM3;
     if (c.DeviceFamily == FamilyCode::Cosvari) {
-        const AlarmSummaryKind cosvari{QStringLiteral("sutavarCS"), inM3 ? 1.0 : 0.001,
-                                       {{"AlarmTimeSum", 3}, {"AlarmTime1", 4}, {"AlarmTime2", 5}}};
-        addAlarmSummaries(view, cosvari,
+        addAlarmSummaries(view, AlarmSummaryTable::SutavarCS,
                           FilterPipeDates(state.pipe.CurPipeId, state.view.PeriodStart.date(),
                                           state.view.PeriodEnd.date()));
     } else if ((mirelda(c) && c.DataVersion >= 38) ||
                (c.DataVersion == 37 && (c.BoardModel == 21 || onBoard26(c))) || c.IpServ) {
         sumAlarmSituations(view);
     } else if (mirelda(c) && c.DataVersion >= 36) {
-        const AlarmSummaryKind sutavar36{QStringLiteral("sutavar36"),
-                                         inM3 ? 1000.0 : 1.0,
-                                         {{"AlarmTime1", 1},
-                                          {"AlarmTime2", 2},
-                                          {"AlarmTime3", 3},
-                                          {"AlarmTime4", 4},
-                                          {"AlarmTime5", 5}}};
-        std::optional<tables::Query> rows = addAlarmSummaries(view, sutavar36, viewFilter);
-        if (rows) {
-            rows->last();
-            state.periodSums.EndCounterReading =
-                rows->field("QTotal").asDouble() + rows->field("QTotal10").asDouble() * 1e7;
-        }
+        std::optional<tables::Query> rows = addAlarmSummaries(view, AlarmSummaryTable::Sutavar36, viewFilter);
+        if (rows && rows->last())
+            state.periodSums.EndCounterReading = sutavar36CounterReading(*rows);
     } else if (c.NakEnabled) {
-        const AlarmSummaryKind sutavar{QStringLiteral("sutavar"), inM3 ? 1000.0 : 1.0,
-                                       {{"AlarmTimeSum", 0}, {"AlarmTime1", 1}, {"AlarmTime2", 2}}};
-        addAlarmSummaries(view, sutavar, viewFilter);
+        addAlarmSummaries(view, AlarmSummaryTable::Sutavar, viewFilter);
     }
 }
 

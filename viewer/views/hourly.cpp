@@ -197,6 +197,7 @@ void clearPeriodSums(ViewerState &state)
     PeriodSums &sums = state.periodSums;
     sums.AlarmVolStdSum = 0;
     sums.AlarmVolWorkSum = 0;
+    sums.AlarmVolPlusSum = 0;
     sums.AlarmTimeSums.fill(0);
     sums.EndCounterReading = 0;
     sums.HourRowsFound = false;
