@@ -9,7 +9,6 @@
 #include "viewer/views/alarmsituationsearch.h"
 #include "viewer/views/dailyalarmchoice.h"
 
-#include <QRegularExpression>
 
 #include <array>
 #include <cmath>
@@ -39,20 +38,6 @@ const QString kTenDashes = QStringLiteral("----------");
 const QString kElevenDashes = QStringLiteral("-----------");
 constexpr int kConstantBit = 58;
 constexpr int kSituationKinds = 5;
-
-// The "first five characters" of a regional date and time: day and month, hours
-// and minutes, in the order the locale writes them.
-QString dayMonthText(QDate date)
-{
-    static const QRegularExpression year(QStringLiteral("[^dM]*y+[^dM]*"));
-    return date.toString(format::shortDateFormat().remove(year));
-}
-
-QString hourMinuteText(const QDateTime &moment)
-{
-    static const QRegularExpression seconds(QStringLiteral("[^hHm]?s+"));
-    return moment.time().toString(format::longTimeFormat().remove(seconds));
-}
 
 // The device's time of a situation: half seconds show as ".5".
 QString situationTimeText(const QDateTime &moment)
@@ -160,12 +145,12 @@ class DayAlarmView : public AlarmView {
             const DayAlarmSummaryRow &row = state_.dailyAlarms.summaries.last();
             reports.ReportVolTotal += row.AlarmS * scale;
             reports.ReportVolWorkTotal += row.AlarmW * scale;
-            QStringList cells{hourMinuteText(row.Dat), hourMinuteText(row.Dat_End),
+            QStringList cells{HourMinuteText(row.Dat.time()), HourMinuteText(row.Dat_End.time()),
                               format::asprintf("%8.0f", row.AlarmS * scale)};
             if (counter())
                 cells.append(format::asprintf("%8.0f", row.AlarmW * scale));
             cells << SecondsToHms(row.AlarmTimeSum) << SecondsToHms(row.AlarmTime1) << SecondsToHms(row.AlarmTime2);
-            run_.addRow(dayMonthText(row.Dat.date()), cells);
+            run_.addRow(DayMonthText(row.Dat.date()), cells);
         }
     }
 };
@@ -527,7 +512,7 @@ class DayAlarm38View : public AlarmView {
         if (counter())
             cells.append(format::asprintf("%8.4f", AlarmVolume(row.field("Qru").asDouble(), showInM3())));
         cells.append(format::asprintf("%8.4f", AlarmVolume(row.field("Qsu").asDouble(), showInM3())));
-        run_.addRow(dayMonthText(start.date()), cells);
+        run_.addRow(DayMonthText(start.date()), cells);
         for (std::size_t i = 1; i < bits.size(); ++i) {
             QStringList further(textCell, QString());
             further.append(listText(bits[i]));
