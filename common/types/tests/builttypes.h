@@ -21,12 +21,14 @@ inline QString builtTypes()
 }
 
 // What the sqlite3 program answers of a built table, one line a row, fields
-// separated by tabs.
+// separated by tabs. The tables are WAL files that other tests read at the same
+// time: a reader waits while another sets up the shared index instead of failing.
 inline QStringList sqlite(const QString &table, const QString &sql)
 {
     QProcess process;
-    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QStringLiteral("-separator"),
-                                              QStringLiteral("\t"), builtTypes() + "/" + table + ".DB", sql});
+    process.start(QStringLiteral("sqlite3"),
+                  {QStringLiteral("-readonly"), QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"),
+                   QStringLiteral("-separator"), QStringLiteral("\t"), builtTypes() + "/" + table + ".DB", sql});
     EXPECT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitCode(), 0) << qPrintable(process.readAllStandardError());
     return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
