@@ -44,12 +44,6 @@ TEST(ViewerDailyHandOver, WhereTheDailyCommandSendsAPipe)
         EXPECT_EQ(dailyHandOver(c.device), c.to) << c.what;
 }
 
-// A cell's number with the decimal comma, its mark after it.
-double numberIn(const QString &cell)
-{
-    return cell.trimmed().remove(QLatin1Char('*')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-}
-
 QString golden(const QString &name)
 {
     QFile file(QStringLiteral(VIEWS_GOLDEN_DIR "/") + name + QStringLiteral(".txt"));

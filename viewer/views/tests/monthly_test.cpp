@@ -40,12 +40,6 @@ std::vector<MonthRecord> firstQuarter(bool withEndTimes)
     return records;
 }
 
-// A cell's number with the decimal comma, its mark after it.
-double numberIn(const QString &cell)
-{
-    return cell.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-}
-
 class ViewerMonthly : public ViewerTablesTest {
   protected:
     // Computer 2 runs firmware 30 (its months by the Month decoder), computer 3

@@ -29,6 +29,12 @@ struct MonthRecord {
 };
 QByteArray monthRecordBytes(const char *decoder, const MonthRecord &record);
 
+// A list cell's number written with the decimal comma, without the mark after it.
+inline double numberIn(const QString &cell)
+{
+    return cell.trimmed().remove(QLatin1Char('*')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
 class WindowSpy : public ViewWindow {
   public:
     void viewStarted(bool reportMenus, bool graphMenus) override;
