@@ -5,6 +5,7 @@
 #include "adapter/schemas.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/tests/archivesupport.h"
+#include "platform/tables/tests/testutil.h"
 #include "viewer/core/arcsearch.h"
 #include "viewer/core/montharchiving.h"
 #include "viewer/core/tabletexts.h"
@@ -22,15 +23,6 @@ const QDate kMarch2005(2005, 3, 1);
 const QTime kContractHour(9, 0);
 // A pipe of a flow computer that calls in: its rows carry the run in Nitka.
 constexpr int kCallingInPipe = 300011;
-
-QString sqlite(const QString &file, const QString &sql)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file, sql});
-    EXPECT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 QString inMonth(QDate month)
 {
@@ -97,11 +89,11 @@ class ViewerArchiving : public ViewerTablesTest {
     QString live(const QString &table) const { return base().filePath(table); }
     QString rows(const QString &file, const QString &table, const QString &where = {}) const
     {
-        return sqlite(file, QStringLiteral("SELECT * FROM %1%2 ORDER BY Dat, rowid").arg(table, where));
+        return tables::test::sqliteCli(file, QStringLiteral("SELECT * FROM %1%2 ORDER BY Dat, rowid").arg(table, where));
     }
     QString count(const QString &file, const QString &table, const QString &where = {}) const
     {
-        return sqlite(file, QStringLiteral("SELECT count(*) FROM %1%2").arg(table, where));
+        return tables::test::sqliteCli(file, QStringLiteral("SELECT count(*) FROM %1%2").arg(table, where));
     }
 
     QString archivePath(const QString &table, QDate month) const
@@ -198,8 +190,8 @@ TEST_F(ViewerArchiving, MarchArchivesSixteenMonthsAndEveryRowIsKept)
     EXPECT_EQ(rows(live(sutki), sutki, inMonth(QDate(2003, 11, 1))), sutkiNovember);
     EXPECT_EQ(count(live(sutki), sutki, inMonth(QDate(2005, 4, 1))), "2");
     const QStringList liveFields =
-        sqlite(live(sutki), QStringLiteral("SELECT name FROM pragma_table_info('sutki')")).split(u'\n');
-    EXPECT_EQ(sqlite(extracted(sutki, kMarch2005), QStringLiteral("SELECT name FROM pragma_table_info('sutki')"))
+        tables::test::sqliteCli(live(sutki), QStringLiteral("SELECT name FROM pragma_table_info('sutki')")).split(u'\n');
+    EXPECT_EQ(tables::test::sqliteCli(extracted(sutki, kMarch2005), QStringLiteral("SELECT name FROM pragma_table_info('sutki')"))
                   .split(u'\n'),
               liveFields);
 
@@ -207,7 +199,7 @@ TEST_F(ViewerArchiving, MarchArchivesSixteenMonthsAndEveryRowIsKept)
     const QString hour1 = QStringLiteral("hour1");
     EXPECT_EQ(rows(extracted(hour1, QDate(2005, 2, 1)), hour1), hourFebruary);
     EXPECT_TRUE(hourFebruary.contains(QStringLiteral("2005-03-01 08:00:00")));
-    EXPECT_EQ(sqlite(extracted(hour1, kMarch2005), QStringLiteral("SELECT min(Dat) FROM hour1")),
+    EXPECT_EQ(tables::test::sqliteCli(extracted(hour1, kMarch2005), QStringLiteral("SELECT min(Dat) FROM hour1")),
               "2005-03-01 09:00:00.000");
     EXPECT_EQ(count(live(hour1), hour1), "0");
 
@@ -286,7 +278,7 @@ TEST_F(ViewerArchiving, LateRowsAreMergedIntoTheExistingArchiveWithMultiplicity)
     // Stored again after the pass: a row equal to one archived, and two new rows equal
     // to each other.
     const QString first = rows(extracted(sutki, kMarch2005), sutki, QStringLiteral(" WHERE rowid = 1"));
-    sqlite(extracted(sutki, kMarch2005),
+    tables::test::sqliteCli(extracted(sutki, kMarch2005),
            QStringLiteral("ATTACH '%1' AS live; INSERT INTO live.sutki SELECT * FROM sutki WHERE rowid = 1;")
                .arg(live(sutki)));
     storeCallingInDay(QDateTime(QDate(2005, 3, 20), QTime(9, 0)), 1);
@@ -314,7 +306,7 @@ TEST_F(ViewerArchiving, ARowStoredWhileTheArchiverRunsStaysInTheLiveTable)
                 "exit $status\n");
     ASSERT_EQ(archive(), MonthArchiving::Outcome::Done);
     EXPECT_TRUE(failures.empty());
-    EXPECT_EQ(sqlite(live(sutki), QStringLiteral("SELECT Rasx FROM sutki")), "77.0");
+    EXPECT_EQ(tables::test::sqliteCli(live(sutki), QStringLiteral("SELECT Rasx FROM sutki")), "77.0");
     EXPECT_EQ(count(extracted(sutki, kMarch2005), sutki), "3");
 }
 

@@ -5,6 +5,7 @@
 
 #include "adapter/decoders/flowbounds.h"
 #include "platform/tables/tablemodel.h"
+#include "platform/tables/tests/testutil.h"
 #include "platform/ui/messagebox.h"
 #include "testsupport/application.h"
 #include "viewer/core/worktables.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,14 +21,6 @@
 
 namespace qm::viewer {
 namespace {
-
-QString sqlite(const QString &file, const QString &sql)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file, sql});
-    EXPECT_TRUE(process.waitForFinished(10000));
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 class ViewerLimitsGrid : public ::testing::Test {
   protected:
@@ -97,7 +89,7 @@ TEST_F(ViewerLimitsGrid, ATypedLimitIsStoredOnExitAndTheFlowCheckReadsIt)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.model(), nullptr) << "the table is let go";
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
-    EXPECT_EQ(sqlite(work.filePath(QStringLiteral("Granic")),
+    EXPECT_EQ(tables::test::sqliteCli(work.filePath(QStringLiteral("Granic")),
                      QStringLiteral("SELECT N_Qor, Rasx_Min, Rasx_Max FROM Granic ORDER BY rowid")),
               "1||\n7254|120.0|900.5");
     const std::optional<adapter::FlowBounds> bounds = adapter::flowBoundsOf(work, 72542);
@@ -121,7 +113,7 @@ TEST_F(ViewerLimitsGrid, ARefusedValueIsToldAndTheWindowStaysWithTheRowInEdit)
     form.Button1->click();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(
-        sqlite(work.filePath(QStringLiteral("Granic")), QStringLiteral("SELECT Davl_Max FROM Granic ORDER BY rowid")),
+        tables::test::sqliteCli(work.filePath(QStringLiteral("Granic")), QStringLiteral("SELECT Davl_Max FROM Granic ORDER BY rowid")),
         "6.3");
 }
 
