@@ -103,5 +103,86 @@ TEST_F(CommercialTextReportGolden, MassRunWithDensityInputFourInUkrainian)
     expectPages(QStringLiteral("daily-mass-uk"), 1);
 }
 
+// A daily report of an orifice run in thousands of m3 with its marks, period totals,
+// two merged alarm situations, two alarm signs and the alarm and intervention lists.
+class DailyOrificeReport : public CommercialTextReportGolden {
+  protected:
+    void SetUp() override
+    {
+        CommercialTextReportGolden::SetUp();
+        state.settings.AvVmOption = true;
+        state.settings.LinesPerPage = 60;
+        PipeContext &c = state.context;
+        c.DataVersion = 45;
+        c.NakEnabled = true;
+        c.DensityInputPresent = true;
+        state.reports.NoAlarms = false;
+        state.reports.NoInterventions = false;
+        state.dailyAlarms.totals = {.AlarmSitDurationSum = 13200.5, .AlarmSitVolStdSum = 5.0, .AlarmSitVolWorkSum = 0.75};
+        QList<QVariantMap> head{
+            {{"Field1", "Диаметр трубопровода, мм"}, {"Value1", "300,0"}, {"Field2", "Диаметр диафрагмы, мм"},
+             {"Value2", "150,5"}},
+            {{"Field1", "Верхний предел перепада, кПа"}, {"Value1", "25,0"}, {"Field2", "Контрактный час"},
+             {"Value2", "10"}}};
+        for (int n = 1; n <= 21; ++n) // a long header puts the page break among the situations
+            head.append({{"Field1", QStringLiteral("Параметр %1").arg(n)}, {"Value1", QStringLiteral("%1,0").arg(n)},
+                         {"Field2", QStringLiteral("Уставка %1").arg(n)}, {"Value2", QString::number(n)}});
+        addRows("RepHead", head);
+        addRow("Sgraf", {{"Dat", QDateTime(QDate(2026, 10, 5), QTime(10, 0))},
+                         {"DatE", QDateTime(QDate(2026, 10, 6), QTime(10, 0))},
+                         {"Rasx", 125.4375},
+                         {"Perep", 12.5},
+                         {"Pp", "*"},
+                         {"Davl", 5.125},
+                         {"Temp", 8.25},
+                         {"Pt", "*"},
+                         {"Plotn", 0.6875},
+                         {"Av", "*"},
+                         {"Vm", "*"}});
+        addRows("TabNak", {{{"Field1", "Безаварийный объем при с.у., тыс.м3"}, {"Value1", "  120,43750 "}},
+                           {{"Field1", "Объем при аварийных ситуациях, тыс.м3"}, {"Value1", "5,00000"}},
+                           {{"Field1", "Полный объем при с.у., тыс.м3"}, {"Value1", "125,43750"}}});
+        const auto situation = [](QDateTime start, const char *text, const char *duration, double qsu, double qru,
+                                  int count) {
+            return QVariantMap{{"Dat", start}, {"AvSit", text}, {"Dlit", duration}, {"Qsu", qsu},
+                               {"Qru", qru},   {"nSit", count}};
+        };
+        const auto continuation = [](const char *text) {
+            return QVariantMap{{"AvSit", text}, {"Qsu", -1.0}, {"Qru", -1.0}};
+        };
+        addRows("StrAvSit",
+                {situation(QDateTime(QDate(2026, 10, 5), QTime(11, 20, 5)), "Перепад ниже нижнего предела",
+                           "01:10:00", 2.5, 0.25, 2),
+                 continuation("Давление ниже нижнего предела"), continuation("Отключение питания"),
+                 situation(QDateTime(QDate(2026, 10, 5), QTime(18, 0, 0, 500)), "Температура выше верхнего предела",
+                           "02:30:00.5", 2.5, 0.5, 1),
+                 continuation("Плотность вне пределов")});
+        addRows("StrAVPrz", {{{"nPrz", 1}, {"AvPrz", "Перепад ниже нижнего предела"}, {"Dlit", "01:10:00"},
+                              {"Qsu", 2.5}, {"Qru", 0.25}, {"nSit", 2}},
+                             {{"nPrz", 2}, {"AvPrz", "Температура выше верхнего предела"}, {"Dlit", "02:30:00.5"},
+                              {"Qsu", 2.5}, {"Qru", 0.5}, {"nSit", 1}}});
+        addRows("StrAV", {{{"Dat", QDateTime(QDate(2026, 10, 5), QTime(11, 20, 5))},
+                           {"Stroka", "Перепад ниже нижнего предела"}, {"Stroka1", "0,15"}},
+                          {{"Dat", QDateTime(QDate(2026, 10, 5), QTime(18, 0, 0))},
+                           {"Stroka", "Температура выше верхнего предела"}, {"Stroka1", "61,2"}}});
+        addRow("StrVm", {{"Dat", QDateTime(QDate(2026, 10, 5), QTime(9, 15, 2))}, {"Stroka1", "Плотность при с.у."},
+                         {"Stroka2", "0,6800"}, {"Stroka3", "0,6875"}});
+    }
+};
+
+TEST_F(DailyOrificeReport, CommercialTextReportInRussian)
+{
+    run();
+    expectPages(QStringLiteral("daily-orifice-ru"), 2);
+}
+
+TEST_F(DailyOrificeReport, CommercialTextReportInCodePage866KeepsTheFooterIn1251)
+{
+    state.settings.DosCodeOption = true;
+    run();
+    expectPages(QStringLiteral("daily-orifice-ru-dos"), 2);
+    EXPECT_TRUE(pageBytes(1).contains(QByteArray(82, ' ') + "\xeb\xe8\xf1\xf2 1")) << "\"лист\" stays in 1251";
+}
+
 } // namespace
 } // namespace qm::viewer::test
