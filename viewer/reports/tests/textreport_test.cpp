@@ -271,5 +271,68 @@ TEST_F(CommercialTextReport, PageFileThatCannotBeMadeStopsTheReportAndKeepsThePa
     EXPECT_EQ(QFile(QDir(folder).filePath(QStringLiteral("p0017r2d.05a1"))).size() > 0, true);
 }
 
+TEST_F(CommercialTextReport, CosvariVolumesAtAlarmSituations)
+{
+    state.context.DeviceFamily = FamilyCode::Cosvari;
+    state.context.DataVersion = 45;
+    sources.NormalModeVolume = 118.25;
+    addRows("TabNakCV", {{{"NameAvar", "Отказ датчика давления"}, {"Vsu", "1,250"}, {"Vru", "0,125"}, {"Dlit", "00:30:00"}},
+                         {{"NameAvar", "Перегрузка"}, {"Vsu", "-"}, {"Vru", "0,500"}, {"Dlit", "01:00:00"}}});
+    addRow("StrAvSit", {{"Dat", QDateTime(QDate(2026, 10, 5), QTime(11, 0))}, {"AvSit", "Перегрузка"}});
+    const QStringList section{
+        kDash,
+        kMargin + QString(32, u' ') + QStringLiteral("Объемы при нештатных ситуациях"),
+        kDash,
+        kMargin + QStringLiteral("  Вид аварий   Объем при  СУ., тыс. м3  Объем при РУ, тыс. м3   Длительность"),
+        kMargin + QStringLiteral("Отказ датчика давления    1,250                     0,125                     00:30:00"),
+        kMargin + QStringLiteral("Перегрузка                -                         0,500                     01:00:00"),
+        kDash,
+        kMargin + QStringLiteral("Объем в штатном режиме :    118,2500"),
+    };
+    struct Case {
+        bool sutAv, iCS, written;
+    } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+    for (const Case &c : cases) {
+        state.settings.SutAvOption = c.sutAv;
+        state.settings.ICsOption = c.iCS;
+        run();
+        const QStringList lines = pageLines(1);
+        const qsizetype title = lines.indexOf(section[1]);
+        EXPECT_EQ(title >= 0, c.written) << c.sutAv << c.iCS;
+        if (title >= 0) {
+            EXPECT_EQ(lines.mid(title - 1, section.size()), section);
+        }
+        EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("АВАРИЙНЫЕ СИТУАЦИИ"))) << "no situations for Cosvari";
+    }
+}
+
+TEST_F(CommercialTextReport, UserColumnCaptionsAndTheVolumeColumn)
+{
+    state.settings.ICsOption = true;
+    addRow("Sgraf", {{"Dat", QDateTime(QDate(2026, 10, 5), QTime(10, 0))}, {"Rasx", 125.5}, {"Perep", 12.5},
+                     {"Davl", 5.125}, {"Temp", 8.25}});
+    // Perep, its mark; 8 blanks, Davl, its mark; 9 blanks, Temp, its mark.
+    const QString values = QStringLiteral(" ") + QStringLiteral("     12,5000") + u' ' + QString(8, u' ') +
+                           QStringLiteral("  5,12") + u' ' + QString(9, u' ') + QStringLiteral("  8,25") + u' ';
+    struct Case {
+        QString ini;
+        QString captions, row;
+    } cases[] = {
+        {QString(), QString(14, u' ') + QStringLiteral("      Перепад      Давление      Температура"),
+         QStringLiteral("05.10.2026") + QString(14, u' ') + values},
+        {QStringLiteral("[ColNames]\nrasx=Расход\nperepad=dP\n"), QStringLiteral("      Расход      dP      Давление      Температура"),
+         QStringLiteral("05.10.2026      125,5000") + values},
+    };
+    for (const Case &c : cases) {
+        writeIni(codepage::toCp1251(c.ini));
+        run();
+        const QStringList lines = pageLines(1);
+        const qsizetype header = lines.indexOf(kMargin + QStringLiteral("    Дата") + c.captions);
+        ASSERT_GT(header, 0) << c.ini.toStdString();
+        EXPECT_EQ(lines[header + 1], kDash) << "no second caption line";
+        EXPECT_EQ(lines[header + 2], kMargin + c.row);
+    }
+}
+
 } // namespace
 } // namespace qm::viewer::test
