@@ -82,9 +82,12 @@ QString countField(std::optional<qint64> count, int width)
     return blanks(width - text.size()) + text;
 }
 
-// Day and month, then the time, of a message's date.
+// Day and month, then the time, of a message's date; blanks on the lines that
+// continue a message (the items of a changed user list carry no date).
 QString messageMoment(const QDateTime &moment)
 {
+    if (!moment.isValid())
+        return blanks(DayMonthText(QDate(2000, 1, 1)).size() + 1 + format::longTimeText(QTime(0, 0)).size());
     return DayMonthText(moment.date()) + QStringLiteral(" ") + format::longTimeText(moment.time());
 }
 

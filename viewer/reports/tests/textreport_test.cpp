@@ -10,6 +10,12 @@
 #include <QDir>
 #include <QFile>
 
+// Texts in the messages of failed checks.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace qm::viewer::test {
 namespace {
 
@@ -249,12 +255,14 @@ TEST_F(CommercialTextReport, AlarmListsFollowWhatTheEventViewsFound)
                      {"Stroka1", QStringLiteral("Плотность")},
                      {"Stroka2", QStringLiteral("0,6800")},
                      {"Stroka3", QStringLiteral("0,6812")}});
+    addRow("StrVm", {{"Stroka1", QStringLiteral("Оператор 2,")}}); // an item of a changed user list, undated
     run();
     const QString text = pageLines(1).join(u'\n');
     EXPECT_FALSE(text.contains(QStringLiteral("ДИАГНОСТИЧЕСКИЕ СООБЩЕНИЯ")));
     EXPECT_TRUE(text.contains(QStringLiteral("СООБЩЕНИЯ О ВМЕШАТЕЛЬСТВАХ ОПЕРАТОРА")));
     EXPECT_TRUE(text.contains(kMargin + QStringLiteral("05.10 09:15:02 Плотность ") + QString(34, u' ') +
                               QStringLiteral("0,6800 ") + QString(8, u' ') + QStringLiteral("0,6812")));
+    EXPECT_TRUE(text.contains(kMargin + QString(14, u' ') + QStringLiteral(" Оператор 2,")));
 }
 
 TEST_F(CommercialTextReport, PageFileThatCannotBeMadeStopsTheReportAndKeepsThePagesBefore)

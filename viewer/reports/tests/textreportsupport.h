@@ -10,12 +10,6 @@
 
 #include <gtest/gtest.h>
 
-// Texts in the messages of failed checks.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 // A viewer state, work tables made by their layouts and filled by the test, and the
 // pages the text report hands over.
 namespace qm::viewer::test {
