@@ -395,7 +395,8 @@ class Daily38View {
         if (records.empty())
             return;
         sumDailyAlarms();
-        if (meterRun())
+        // Days without counter fields keep the reading of the daily alarm summaries.
+        if (meterRun() && records.back().counterReading())
             state_.periodSums.EndCounterReading = endCounterReading(records.back());
         PeriodSums &sums = state_.periodSums;
         const double alarmScale = inM3() ? 1.0 : 0.001;
