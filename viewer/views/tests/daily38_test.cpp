@@ -372,5 +372,35 @@ TEST_F(ViewerNewerDaily, ColumnLayoutsAsTheGoldenFilesShowThem)
     }
 }
 
+TEST_F(ViewerNewerDaily, MarchTakesItsDayHoursFromTheFirstAndTheLastRecord)
+{
+    storeRecords(kFirmware38, {{at(3, 1, 10), {{"Rasx", 100}}}, {at(3, 31, 8), {{"Rasx", 200}}}});
+    selectPipe(kFirmware38);
+    selectMonth(3);
+    EXPECT_EQ(valueRows(run()).size(), 2);
+    EXPECT_EQ(views->state.view.DayStartTime, QTime(10, 0));
+    EXPECT_EQ(views->state.view.DayEndTime, QTime(8, 0));
+}
+
+// Each member's days in the unit its decoder stored them in: sut38 in m3, sutki of
+// firmware 37 with b65 in thousands.
+TEST_F(ViewerNewerDaily, AnObjectSumsItsMembersDays)
+{
+    storeRecords(kFirmware38, {{at(3, 2, 9), {{"Rasx", 1500}}}});
+    storeRecords(kB65, {{at(3, 2, 9), {{"Rasx", 2000}}}});
+    ViewerState &state = views->state;
+    selectPipe(kFirmware38, true);
+    TNodeRec object;
+    object.name = QStringLiteral("Объект 1");
+    object.members = {{kFirmware38 * 10 + 1, 1.0}, {kB65 * 10 + 1, 0.5}};
+    state.pipe.nodes = NodeTable({TreeNode{0, object.name, object}});
+    state.pipe.ObjectSelected = true;
+    selectMonth(3);
+    views->window.result = {};
+    ASSERT_TRUE(routines.run(QString::fromLatin1(routine::Sytki38)));
+    EXPECT_EQ(valueRows(views->window.result).size(), 31) << "a row for every day";
+    EXPECT_DOUBLE_EQ(state.reports.ReportVolTotal, 2500.0);
+}
+
 } // namespace
 } // namespace qm::viewer::test
