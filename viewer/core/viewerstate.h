@@ -112,6 +112,11 @@ struct ReportWorkState {
     double ObjVolTotal = 0;
     double ObjVolWorkTotal = 0;
     double ObjEnergyTotal = 0;
+    // The list columns of the daily view of newer firmware (0: none): the energy and
+    // the two alarm volumes, at working and at standard conditions.
+    int EnergyColumn = 0;
+    int AlarmWorkColumn = 0;
+    int AlarmStdColumn = 0;
     // The title of the object view shown last, for the object report.
     QString ObjectReportTitle;
     // A report fills its tables through a view, the certificate dialog fills its

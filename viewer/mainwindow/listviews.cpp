@@ -12,6 +12,7 @@
 #include "viewer/mainwindow/reportdialogs.h"
 #include "viewer/mainwindow/viewdisplay.h"
 #include "viewer/views/daily.h"
+#include "viewer/views/daily38.h"
 #include "viewer/views/dailyalarmviews.h"
 #include "viewer/views/eventviews.h"
 #include "viewer/views/hourly.h"
@@ -65,6 +66,7 @@ void TTarvenix::buildListViews()
     registerDailyView(routines_, *viewServices_, DailyDialogs{[this](int shownHour) {
                           return askContractHour(state_.Language, state_.context.ContractHour, shownHour, this);
                       }});
+    registerDaily38View(routines_, *viewServices_, DailyReserve{databases_.reserve, *feedback_});
     registerHourlyViews(routines_, *viewServices_);
     registerDailyAlarmViews(routines_, *viewServices_);
     registerEventViews(routines_, *viewServices_,

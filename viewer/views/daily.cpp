@@ -547,9 +547,9 @@ class DailyView {
     MarkWalk interventions_;
 };
 
-// The selected pipe's storage identity; nothing when it cannot be read (the view
-// then reads sutki in thousands of m3).
-std::optional<PipeStorage> storageOf(ViewServices &services, int pipeKey)
+} // namespace
+
+std::optional<PipeStorage> pipeStorageOf(ViewServices &services, int pipeKey)
 {
     if (!services.pipeStorages)
         return std::nullopt;
@@ -563,8 +563,6 @@ std::optional<PipeStorage> storageOf(ViewServices &services, int pipeKey)
     return std::nullopt;
 }
 
-// The first day of the period the view is about to show; a range not asked yet
-// starts with the selected month.
 QDateTime startOfShownPeriod(const ViewerState &state, bool rangeChecked)
 {
     const ViewPeriodState &view = state.view;
@@ -574,8 +572,6 @@ QDateTime startOfShownPeriod(const ViewerState &state, bool rangeChecked)
         return view.PeriodStart;
     return QDateTime(QDate(view.SelYear, view.SelMonth, 1), QTime(0, 0));
 }
-
-} // namespace
 
 DailyHandOver dailyHandOver(const DailyDevice &device)
 {
@@ -622,7 +618,7 @@ void runDailyCommand(ViewServices &services, const ViewRoutines &routines, const
     ViewSpec spec = DailySpec(state);
     std::optional<PipeStorage> storage;
     if (!state.pipe.ObjectSelected) {
-        storage = storageOf(services, state.pipe.CurPipeId);
+        storage = pipeStorageOf(services, state.pipe.CurPipeId);
         const bool rangeChecked = services.checks && services.checks().range;
         setFirmwareOfPeriod(state, storage ? &*storage : nullptr, rangeChecked);
         const PipeContext &c = state.context;
@@ -656,7 +652,7 @@ void CertificateFill(ViewServices &services, const ViewRoutines &routines, const
     state.pipe.ObjectSelected = false;
     state.view.DayMode = false;
     state.reports.CertificateFill = true;
-    const std::optional<PipeStorage> storage = storageOf(services, pipeKey);
+    const std::optional<PipeStorage> storage = pipeStorageOf(services, pipeKey);
     state.context.IpServ = storage && storage->ipServed();
     if (identifier.identify(state))
         runDailyCommand(services, routines, dialogs);

@@ -50,6 +50,14 @@ struct DailyDialogs {
     std::function<std::optional<int>(int shownHour)> askContractHour = {};
 };
 
+// The storage identity of pipe `pipeKey`; nothing when it cannot be read (the
+// views then read the tables as the firmware's own rule names them).
+std::optional<PipeStorage> pipeStorageOf(ViewServices &services, int pipeKey);
+
+// The first day of the period the daily views are about to show; a range not asked
+// yet starts with the selected month.
+QDateTime startOfShownPeriod(const ViewerState &state, bool rangeChecked);
+
 ViewSpec DailySpec(const ViewerState &state);
 
 // The body of the view, for the selected pipe (its storage identity, when known)

@@ -160,45 +160,11 @@ TEST_F(ViewerDaily, BeginAndEndColumnsBelowVersion19Only)
     }
 }
 
-// Daily alarm summaries as the device sends them.
-// A daily alarm summary of `size` bytes dated month, day, year from its first byte;
-// a Cosvari summary flags its day with 0x20. From `offset` on the 32-bit values.
-QByteArray summary(int size, QDate day, bool cosvari, int offset, std::initializer_list<float> floats,
-                   std::initializer_list<std::int32_t> numbers)
-{
-    QByteArray record(size, '\0');
-    record[0] = char(day.month());
-    record[1] = char((cosvari ? 0x20 : 0) | day.day());
-    record[2] = char(day.year() % 100);
-    if (!cosvari)
-        record[3] = 9;
-    for (const float value : floats) {
-        putFloat(record, offset, value);
-        offset += 4;
-    }
-    for (const std::int32_t value : numbers) {
-        putInt32(record, offset, value);
-        offset += 4;
-    }
-    return record;
-}
-
 // Day_alarm: AlarmS, AlarmW, AlarmTimeSum, AlarmTime1, AlarmTime2 from byte 9.
 QByteArray dayAlarm(QDate day, float alarmS, float alarmW, std::int32_t sum, std::int32_t t1, std::int32_t t2)
 {
     QByteArray record = summary(29, day, false, 9, {alarmS, alarmW}, {sum, t1, t2});
     record[6] = 9; // the end hour
-    return record;
-}
-
-// Day_alarm36: AlarmS from byte 4, five slots of 12 bytes from 12, QTotal10 and QTotal.
-QByteArray dayAlarm36(QDate day, float alarmS, std::array<std::int32_t, 5> times, std::int32_t qTotal10, float qTotal)
-{
-    QByteArray record = summary(80, day, false, 4, {alarmS}, {});
-    for (int i = 0; i < 5; ++i)
-        putInt32(record, 12 + 12 * i, times[std::size_t(i)]);
-    putInt32(record, 72, qTotal10);
-    putFloat(record, 76, qTotal);
     return record;
 }
 

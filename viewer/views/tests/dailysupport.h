@@ -1,15 +1,24 @@
 #pragma once
 
 #include "adapter/decoders/alarmsummaries.h"
+#include "adapter/decoders/dailylayouts.h"
 #include "adapter/decoders/ident.h"
 #include "adapter/tests/currentsupport.h"
+#include "adapter/tests/dailysupport.h"
 #include "platform/format/regional.h"
 #include "viewer/reports/nitident.h"
 #include "viewer/views/daily.h"
 #include "viewer/views/tests/viewsupport.h"
 
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 // Texts as text in the failure messages.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -32,6 +41,96 @@ struct Day {
     QTime end;
     float volume = 0, dp = 0, pressure = 0, temperature = 0, density = 0;
 };
+
+// A record of a daily decoder's declared layout: the start, then each value where
+// the layout keeps it, as the device gives it (durations in seconds, the split
+// totals and counters in units).
+inline QByteArray dailyRecordOf(const char *decoder, const QDateTime &start,
+                                const std::vector<std::pair<const char *, double>> &values)
+{
+    using adapter::daily::Number;
+    adapter::test::DailyRecordBuilder builder(decoder);
+    QByteArray record = builder.start(start).bytes();
+    const adapter::daily::DailyLayout &layout = *adapter::daily::layoutOf(decoder);
+    const auto put = [&record](const adapter::daily::NumberField &field, double value) {
+        switch (field.number) {
+        case Number::Int32:
+        case Number::Int32NotNegative:
+            adapter::test::putInt32(record, field.offset, std::int32_t(value));
+            return;
+        case Number::Word:
+            qToLittleEndian(std::uint16_t(value), record.data() + field.offset);
+            return;
+        case Number::PackedDuration: {
+            const double whole = std::floor(value);
+            const std::uint32_t half = value - whole >= 0.5 ? 0x80000000U : 0;
+            qToLittleEndian(std::uint32_t(whole) | half, record.data() + field.offset);
+            return;
+        }
+        case Number::SplitTotal: {
+            const double tenThousands = std::floor(value / 10000);
+            adapter::test::putInt32(record, field.offset, std::int32_t(tenThousands));
+            adapter::test::putFloat(record, field.offset + 4, float(value - tenThousands * 10000));
+            return;
+        }
+        case Number::Float:
+        case Number::Thousands:
+        case Number::ThousandsUnlessCondensate:
+            break;
+        }
+        adapter::test::putFloat(record, field.offset, float(value));
+    };
+    for (const auto &[column, value] : values) {
+        bool placed = false;
+        for (const adapter::daily::MarkedField &field : layout.marked)
+            if (!placed && qstricmp(field.column, column) == 0) {
+                adapter::test::putFloat(record, field.offset, float(value));
+                placed = true;
+            }
+        for (const adapter::daily::NumberField &field : layout.numbers)
+            if (!placed && qstricmp(field.column, column) == 0) {
+                put(field, value);
+                placed = true;
+            }
+        if (!placed)
+            throw std::invalid_argument(std::string(decoder) + " keeps no " + column);
+    }
+    return record;
+}
+
+// Daily alarm summaries as the device sends them.
+// A daily alarm summary of `size` bytes dated month, day, year from its first byte;
+// a Cosvari summary flags its day with 0x20. From `offset` on the 32-bit values.
+inline QByteArray summary(int size, QDate day, bool cosvari, int offset, std::initializer_list<float> floats,
+                   std::initializer_list<std::int32_t> numbers)
+{
+    QByteArray record(size, '\0');
+    record[0] = char(day.month());
+    record[1] = char((cosvari ? 0x20 : 0) | day.day());
+    record[2] = char(day.year() % 100);
+    if (!cosvari)
+        record[3] = 9;
+    for (const float value : floats) {
+        adapter::test::putFloat(record, offset, value);
+        offset += 4;
+    }
+    for (const std::int32_t value : numbers) {
+        adapter::test::putInt32(record, offset, value);
+        offset += 4;
+    }
+    return record;
+}
+
+// Day_alarm36: AlarmS from byte 4, five slots of 12 bytes from 12, QTotal10 and QTotal.
+inline QByteArray dayAlarm36(QDate day, float alarmS, std::array<std::int32_t, 5> times, std::int32_t qTotal10, float qTotal)
+{
+    QByteArray record = summary(80, day, false, 4, {alarmS}, {});
+    for (int i = 0; i < 5; ++i)
+        adapter::test::putInt32(record, 12 + 12 * i, times[std::size_t(i)]);
+    adapter::test::putInt32(record, 72, qTotal10);
+    adapter::test::putFloat(record, 76, qTotal);
+    return record;
+}
 
 class ViewerDaily : public ViewerTablesTest {
   protected:
