@@ -88,6 +88,8 @@ struct ViewPeriodState {
     bool MultiReportMode = false;
     // The chromatograph presentation dialog comes before the next chromatograph view.
     bool AskChromPresentation = true;
+    // The chromatograph views show their status columns (Ctrl+S in the list).
+    bool ChromStatusMode = false;
     // The view was started from the live values window.
     bool FromLiveWindow = false;
 };
@@ -137,6 +139,9 @@ struct ReportWorkState {
     bool ChromPassportChosen = false;
     // The chromatograph views complete the composition to 100 per cent.
     bool NormalisedData = false;
+    // A monthly chromatograph certificate is prepared: the controller's daily view
+    // fills its table without showing the list.
+    bool ChromReportFill = false;
     // The alarm and the intervention fill of the last report found no record to
     // print.
     bool NoAlarms = true;

@@ -8,9 +8,13 @@
 #include "viewer/core/messageboxfeedback.h"
 #include "viewer/core/tablesearch.h"
 #include "viewer/core/worktables.h"
+#include "viewer/forms/chromchoice.h"
+#include "viewer/mainwindow/chromlist.h"
+#include "viewer/mainwindow/menus.h"
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/reportdialogs.h"
 #include "viewer/mainwindow/viewdisplay.h"
+#include "viewer/views/chromviews.h"
 #include "viewer/views/daily.h"
 #include "viewer/views/daily38.h"
 #include "viewer/views/dailyalarmviews.h"
@@ -20,10 +24,39 @@
 #include "viewer/views/viewframe.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidget>
 
 namespace qm::viewer {
+
+namespace {
+
+// The chromatograph views live as long as MyList2, whose Ctrl+S they take.
+class ChromListKeys : public QObject {
+  public:
+    ChromListKeys(ViewServices &services, ChromDialogs dialogs, const ViewRoutines &routines, QWidget *list)
+        : QObject(list), views(services, std::move(dialogs)), services_(services), routines_(routines)
+    {
+        list->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        return MyList2KeyDown(services_.state, routines_, key->key(), key->modifiers());
+    }
+
+    ChromatographViews views;
+
+  private:
+    ViewServices &services_;
+    const ViewRoutines &routines_;
+};
+
+} // namespace
 
 void TTarvenix::buildListViews()
 {
@@ -71,6 +104,38 @@ void TTarvenix::buildListViews()
     registerDailyAlarmViews(routines_, *viewServices_);
     registerEventViews(routines_, *viewServices_,
                        [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); });
+    buildChromatographViews();
+}
+
+void TTarvenix::buildChromatographViews()
+{
+    ChromDialogs dialogs{
+        .askPresentation =
+            [this] {
+                auto *dialog = findChild<ChromDataChoiceDialog *>(QStringLiteral("TTypeData23"));
+                if (!dialog)
+                    dialog = new ChromDataChoiceDialog(state_, this);
+                return dialog->exec() == QDialog::Accepted;
+            },
+        .setReportItemCaption = [this](const QString &caption) { menus_->action("N23")->setText(caption); },
+    };
+    auto *keys = new ChromListKeys(*viewServices_, std::move(dialogs), routines_, MyList2);
+    keys->views.registerIn(routines_);
+    connect(MyList2, &QTableWidget::cellDoubleClicked, this, [this, keys] {
+        const int row = MyList2->currentRow();
+        const QList<ViewRow> &rows = viewDisplay_->shown().rows;
+        const QList<ChromShownRecord> &records = keys->views.shownRecords();
+        if (row < 0 || row >= rows.size() || row >= records.size())
+            return;
+        const std::optional<ChromStatusDetails> details = MyList2DblClick(state_, rows[row], records[row]);
+        if (!details)
+            return;
+        auto *dialog = findChild<TSta *>(QStringLiteral("Sta"));
+        if (!dialog)
+            dialog = new TSta(this);
+        fillStatusDetails(*dialog, *details);
+        dialog->exec();
+    });
 }
 
 } // namespace qm::viewer

@@ -197,6 +197,8 @@ class TTarvenix : public QMainWindow {
     void buildTreeEditor();
     void buildViewSelection();
     void buildListViews();
+    // The chromatograph views, Ctrl+S and the double click of MyList2 (listviews.cpp).
+    void buildChromatographViews();
     // The graph, its menu and the limits command (graphviews.cpp).
     void buildGraph();
     void GrafRButtonDown(QPoint at);

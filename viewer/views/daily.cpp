@@ -7,6 +7,7 @@
 #include "viewer/core/formatting.h"
 #include "viewer/core/log.h"
 #include "viewer/views/alarmsummarysums.h"
+#include "viewer/views/chromviews.h"
 
 #include <QDir>
 
@@ -625,6 +626,7 @@ void runDailyCommand(ViewServices &services, const ViewRoutines &routines, const
         switch (dailyHandOver(
             {c.DeviceFamily, c.DataVersion, c.BoardModel, c.B65Flag, c.IpServ, state.reports.CertificateFill})) {
         case DailyHandOver::Chromatograph:
+            enterChromatographView(state);
             routines.run(QString::fromLatin1(routine::Sytki23));
             return;
         case DailyHandOver::NewerFirmware:

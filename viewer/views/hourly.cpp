@@ -2,6 +2,7 @@
 
 #include "common/config/tarvenix.h"
 #include "viewer/core/formatting.h"
+#include "viewer/views/chromviews.h"
 #include "viewer/views/dailyalarmchoice.h"
 #include "viewer/views/hourrun.h"
 
@@ -275,12 +276,14 @@ void registerHourlyViews(ViewRoutines &routines, ViewServices &services)
     routines.add(QString::fromLatin1(routine::N53Click), [runAs] { runAs('k'); });
     routines.add(QString::fromLatin1(routine::hour_switch), [runAs] { runAs('h'); });
     routines.add(QString::fromLatin1(routine::rour_switch), [&services, &routines, runAs] {
-        const ViewerState &state = services.state;
+        ViewerState &state = services.state;
         // The chromatograph controller has an hourly view of its own.
-        if (state.context.DeviceFamily == FamilyCode::PelmarkController && !state.reports.CertificateFill)
+        if (state.context.DeviceFamily == FamilyCode::PelmarkController && !state.reports.CertificateFill) {
+            enterChromatographView(state);
             routines.run(QString::fromLatin1(routine::hour23));
-        else
+        } else {
             runAs('r');
+        }
     });
 }
 

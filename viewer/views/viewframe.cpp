@@ -39,13 +39,15 @@ void resetGraphTable(WorkTables &work)
     work.Creat('g');
 }
 
-ViewEnd endOf(const ViewerState &state, bool graphShown)
+ViewEnd endOf(const ViewerState &state, const ViewSpec &spec, bool graphShown)
 {
+    if (spec.listAlways)
+        return ViewEnd::ListShown;
     const ReportWorkState &reports = state.reports;
     const bool marked = state.pipe.marks.MarkedPipeCount() > 0;
-    if (graphShown)
+    if (graphShown && !spec.ignoresGraph)
         return reports.ReportFilling || marked ? ViewEnd::ListHidden : ViewEnd::GraphRedrawn;
-    if (reports.ReportFilling || reports.CertificateFill || marked)
+    if (reports.ReportFilling || reports.CertificateFill || reports.ChromReportFill || marked)
         return ViewEnd::ListHidden;
     return ViewEnd::ListShown;
 }
@@ -281,7 +283,7 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
         // Sgraf is stored and closed before the graph reads it.
         run.finish();
         const ViewResult &result = run.result();
-        services.window.viewEnded(result, endOf(state, services.window.graphShown()));
+        services.window.viewEnded(result, endOf(state, spec, services.window.graphShown()));
     } catch (const tables::Error &error) {
         qCWarning(lcViewer).noquote() << "the view of kind" << spec.kind << "stopped:" << error.message();
         services.window.viewFailed(inLanguage(kDatabaseError, state.Language) + error.message());

@@ -92,6 +92,10 @@ struct ViewSpec {
     // A view that writes no Sgraf rows switches the graph items N_Graf and N_Graf1 off,
     // and the day summing N10 with them.
     bool graphMenus = true;
+    // A view that draws no graph ends with its list however the graph stands, and
+    // with `listAlways` also while a report fills its tables or pipes are marked.
+    bool ignoresGraph = false;
+    bool listAlways = false;
 };
 
 // One Sgraf record; what is not set is left empty.
