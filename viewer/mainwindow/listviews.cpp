@@ -16,6 +16,7 @@
 #include "viewer/views/eventviews.h"
 #include "viewer/views/hourly.h"
 #include "viewer/views/monthly.h"
+#include "viewer/views/params.h"
 #include "viewer/views/viewframe.h"
 
 #include <QAction>
@@ -69,6 +70,13 @@ void TTarvenix::buildListViews()
     registerDailyAlarmViews(routines_, *viewServices_);
     registerEventViews(routines_, *viewServices_,
                        [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); });
+    registerParameterViews(routines_, *viewServices_,
+                           ParamViewHooks{
+                               .types = [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); },
+                               .menuCaption = [this](const char *item) { return menus_->action(item)->text(); },
+                               .tell = [this](const QString &text) { feedback_->inform(text); },
+                               .closeView = [this] { ClList2(); },
+                           });
 }
 
 } // namespace qm::viewer
