@@ -16,6 +16,7 @@
 #include "viewer/views/eventviews.h"
 #include "viewer/views/hourly.h"
 #include "viewer/views/monthly.h"
+#include "viewer/views/accumulated.h"
 #include "viewer/views/params.h"
 #include "viewer/views/viewframe.h"
 
@@ -77,6 +78,7 @@ void TTarvenix::buildListViews()
                                .tell = [this](const QString &text) { feedback_->inform(text); },
                                .closeView = [this] { ClList2(); },
                            });
+    registerAccumulatedView(routines_, *viewServices_);
 }
 
 } // namespace qm::viewer

@@ -265,7 +265,7 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
 {
     ViewerState &state = services.state;
     try {
-        if (!services.varpel.exists(spec.liveTable))
+        if (!spec.liveTable.isEmpty() && !services.varpel.exists(spec.liveTable))
             return;
     } catch (const tables::Error &error) {
         services.window.viewFailed(inLanguage(kDatabaseError, state.Language) + error.message());

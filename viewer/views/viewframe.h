@@ -87,7 +87,9 @@ struct ViewServices {
 // What a view says before its body runs.
 struct ViewSpec {
     char kind;         // CurDataKind
-    QString liveTable; // the run stops silently when this table is missing
+    // The run stops silently when this table is missing; a view that shows its
+    // captions without its table names none.
+    QString liveTable;
     bool reportMenus = false;
     // A view that writes no Sgraf rows switches the graph items N_Graf and N_Graf1 off,
     // and the day summing N10 with them.
