@@ -17,6 +17,7 @@
 #include "viewer/views/hourly.h"
 #include "viewer/views/monthly.h"
 #include "viewer/views/accumulated.h"
+#include "viewer/views/gascomp.h"
 #include "viewer/views/params.h"
 #include "viewer/views/viewframe.h"
 
@@ -79,6 +80,7 @@ void TTarvenix::buildListViews()
                                .closeView = [this] { ClList2(); },
                            });
     registerAccumulatedView(routines_, *viewServices_);
+    registerGasCompositionView(routines_, *viewServices_, [this] { return Label1->text(); });
 }
 
 } // namespace qm::viewer

@@ -5,18 +5,12 @@
 // row. Two whole views are compared with golden files written by hand.
 #include "viewer/views/tests/paramsupport.h"
 
-#include <QFile>
 
 namespace qm::viewer::test {
 namespace {
 
 const QDateTime kReading(QDate(2025, 6, 15), QTime(10, 15, 30));
 
-QString golden(const char *name)
-{
-    QFile file(QStringLiteral(VIEWS_GOLDEN_DIR "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // The value shown beside the first row whose caption holds `name`; empty when none.
 QString valueOf(const ViewResult &result, const QString &name)

@@ -5,6 +5,7 @@
 #include "viewer/views/tests/viewsupport.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QDateTime>
 #include <QStringList>
 #include <QVariantMap>
@@ -21,6 +22,15 @@ inline void PrintTo(const QString &text, std::ostream *out)
 // Smgnov and gasfxp rows that the adapter's identification, static, current-value
 // and gas decoders stored, with small name tables statList and mgnList.
 namespace qm::viewer::test {
+
+#ifdef VIEWS_GOLDEN_DIR
+// A golden file of the views' tests, as text.
+inline QString golden(const char *name)
+{
+    QFile file(QStringLiteral(VIEWS_GOLDEN_DIR "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+#endif
 
 class ViewerParamsTest : public ViewerTablesTest {
   protected:
