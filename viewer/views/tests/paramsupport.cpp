@@ -49,17 +49,17 @@ void ViewerParamsTest::SetUp()
     views = std::make_unique<ViewHarness>(homePath());
     views->state.folders.TypesPath = inHome(QStringLiteral("Types"));
     routines.add(QString::fromLatin1(routine::mgnov23), [this] { handedTo.append(QStringLiteral("mgnov23")); });
-    registerParameterViews(routines, views->services,
-                           ParamViewHooks{
-                               .types = [this] { return types(); },
-                               .menuCaption =
-                                   [](const char *item) {
-                                       return qstrcmp(item, "N7") == 0 ? QStringLiteral("Статические параметры")
-                                                                       : QStringLiteral("Мгновенные значения");
-                                   },
-                               .tell = [this](const QString &text) { told.append(text); },
-                               .closeView = [this] { ++closed; },
-                           });
+    hooks = ParamViewHooks{
+        .types = [this] { return types(); },
+        .menuCaption =
+            [](const char *item) {
+                return qstrcmp(item, "N7") == 0 ? QStringLiteral("Статические параметры")
+                                                : QStringLiteral("Мгновенные значения");
+            },
+        .tell = [this](const QString &text) { told.append(text); },
+        .closeView = [this] { ++closed; },
+    };
+    registerParameterViews(routines, views->services, hooks);
 }
 
 void ViewerParamsTest::TearDown()
@@ -91,9 +91,6 @@ QByteArray ViewerParamsTest::currentRecord(const QDateTime &time, const QVariant
 {
     namespace C = adapter::current;
     QByteArray record(C::mgnov::kBytesRead, '\0');
-    // Every reading valid and measured: the marks are blanks.
-    for (const C::MarkField &mark : C::mgnovMarks())
-        record[mark.offset] = char(0x03);
     for (auto reading = readings.begin(); reading != readings.end(); ++reading) {
         if (reading.key() == QLatin1String("Rez") && reading.value().typeId() == QMetaType::Int)
             adapter::test::putInt32(record, C::mgnov::kRez, reading.value().toInt());
@@ -102,12 +99,13 @@ QByteArray ViewerParamsTest::currentRecord(const QDateTime &time, const QVariant
         for (const C::FloatField &field : C::mgnovFloats()) {
             if (reading.key() == QLatin1String(field.column)) {
                 adapter::test::putFloat(record, field.offset, reading.value().toFloat());
-                // The flag bits of a marked reading stay valid and measured.
-                if (record[field.offset] == 0)
-                    record[field.offset] = char(0x03);
             }
         }
     }
+    // Every marked reading valid and measured (the flag bits of its lowest byte):
+    // the marks are blanks.
+    for (const C::MarkField &mark : C::mgnovMarks())
+        record[mark.offset] = char(quint8(record[mark.offset]) | 0x03);
     const QDate date = time.date();
     const QTime clock = time.time();
     const int bytes[] = {date.month(), date.day(), date.year() - 2000, clock.hour(), clock.minute(), clock.second()};

@@ -66,6 +66,7 @@ class ViewerParamsTest : public ViewerTablesTest {
     ViewResult runRoutine(const char *name);
 
     std::unique_ptr<ViewHarness> views;
+    ParamViewHooks hooks;
     ViewRoutines routines;
     QStringList told;
     int closed = 0;
