@@ -73,18 +73,24 @@ std::optional<PipeRowValues> readPipeRow(const tables::Database &live, const QSt
 }
 
 // The row of a parameter table, or the message of a missing table or row and the
-// view closed.
+// view closed; a table that cannot be read is the window's database error.
 std::optional<PipeRowValues> pipeRowOrClose(ViewServices &services, const ParamViewHooks &hooks, const QString &table,
                                             const ThreeLanguageText &tableMissing, const ThreeLanguageText &rowMissing)
 {
     const UiLanguage language = services.state.Language;
     std::optional<PipeRowValues> row;
-    if (!services.varpel.exists(table)) {
-        hooks.tell(inLanguage(tableMissing, language));
-    } else {
-        row = readPipeRow(services.varpel, table, services.state);
-        if (!row)
-            hooks.tell(inLanguage(rowMissing, language));
+    try {
+        if (!services.varpel.exists(table)) {
+            hooks.tell(inLanguage(tableMissing, language));
+        } else {
+            row = readPipeRow(services.varpel, table, services.state);
+            if (!row)
+                hooks.tell(inLanguage(rowMissing, language));
+        }
+    } catch (const tables::Error &error) {
+        qCWarning(lcViewer).noquote() << "table" << table << "not read:" << error.message();
+        tellDatabaseError(services, error);
+        return std::nullopt;
     }
     if (!row)
         hooks.closeView();

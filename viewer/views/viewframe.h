@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/tables/database.h"
+#include "platform/tables/error.h"
 #include "platform/tables/query.h"
 #include "viewer/core/period.h"
 #include "viewer/core/sqlfilter.h"
@@ -192,6 +193,9 @@ class ViewRun {
 
 using ViewBody = std::function<void(ViewRun &)>;
 using ViewSpecOf = std::function<ViewSpec(const ViewerState &)>;
+
+// A database error stopped a view before or during its run: the window is told once.
+void tellDatabaseError(ViewServices &services, const tables::Error &error);
 
 // Runs one view through the frame.
 void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body);

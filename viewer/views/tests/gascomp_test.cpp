@@ -125,6 +125,11 @@ TEST_F(ViewerParamsGas, AMonthByCalendarDaysChoosesTheCertificate)
     EXPECT_EQ(renderText(result), golden("params_gas_month.txt"));
     EXPECT_FALSE(views->state.reports.ChromPassportChosen);
     EXPECT_EQ(views->state.context.CurPipeIdText, pipeText) << "the selection's text stays";
+
+    // A pipe served by the network server is read by its pipe key as well.
+    views->state.context.IpServ = true;
+    views->state.context.CurPipeIdText = QStringLiteral("2");
+    EXPECT_EQ(runRoutine(routine::N94Click).rows.size(), 3);
 }
 
 TEST_F(ViewerParamsGas, AnEarlyCompositionAloneLeavesTheMonthEmpty)
@@ -182,6 +187,7 @@ TEST_F(ViewerParamsGas, TheGraphAfterADailyViewFindsNoDailyRows)
     state.context = gasPipe;
     runRoutine(routine::N94Click);
     EXPECT_EQ(countOf(QStringLiteral("Sgraf")), QStringLiteral("0"));
+    EXPECT_EQ(views->window.end, ViewEnd::ListShown);
 }
 
 TEST_F(ViewerParamsGas, WithoutTheTableNothingChanges)

@@ -215,6 +215,23 @@ TEST_F(ViewerParamsViews, TheFourMessagesEachCloseTheView)
     EXPECT_TRUE(views->window.calls.isEmpty()) << "no view started";
 }
 
+TEST_F(ViewerParamsViews, ATableHeldByAnotherProgramIsADatabaseError)
+{
+    storeMireldaStatic(kBoard27);
+    selectPipe(kBoard27);
+    views->state.periodTables = ParameterTables::older();
+    views->state.periodTables.stat = QStringLiteral("stat");
+    {
+        const WriterElsewhere writer(databases().varpel.filePath(QStringLiteral("stat")),
+                                     WriterElsewhere::Lock::Exclusive);
+        runRoutine(routine::statpar);
+    }
+    EXPECT_EQ(views->window.failures.size(), 1);
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(views->state.periodTables, ParameterTables::live());
+}
+
 TEST_F(ViewerParamsViews, AChromatographControllerGoesToItsOwnView)
 {
     selectPipe(kBoard27);
