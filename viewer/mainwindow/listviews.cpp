@@ -11,13 +11,13 @@
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/reportdialogs.h"
 #include "viewer/mainwindow/viewdisplay.h"
+#include "viewer/views/accumulated.h"
 #include "viewer/views/daily.h"
 #include "viewer/views/dailyalarmviews.h"
 #include "viewer/views/eventviews.h"
+#include "viewer/views/gascomp.h"
 #include "viewer/views/hourly.h"
 #include "viewer/views/monthly.h"
-#include "viewer/views/accumulated.h"
-#include "viewer/views/gascomp.h"
 #include "viewer/views/params.h"
 #include "viewer/views/viewframe.h"
 
@@ -70,11 +70,11 @@ void TTarvenix::buildListViews()
                       }});
     registerHourlyViews(routines_, *viewServices_);
     registerDailyAlarmViews(routines_, *viewServices_);
-    registerEventViews(routines_, *viewServices_,
-                       [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); });
+    const auto types = [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); };
+    registerEventViews(routines_, *viewServices_, types);
     registerParameterViews(routines_, *viewServices_,
                            ParamViewHooks{
-                               .types = [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); },
+                               .types = types,
                                .menuCaption = [this](const char *item) { return menus_->action(item)->text(); },
                                .tell = [this](const QString &text) { feedback_->inform(text); },
                                .closeView = [this] { ClList2(); },

@@ -10,8 +10,8 @@ namespace {
 
 const QString kHistory = QStringLiteral("Smgnov");
 
-const ThreeLanguageText kTitle{u" Накопленные мгновенные значения по выч. N ", u" Накопиченi миттевi значення по обч. N ",
-                               u" Accumulated instant data of calc. N "};
+const ThreeLanguageText kTitle{u" Накопленные мгновенные значения по выч. N ",
+                               u" Накопиченi миттевi значення по обч. N ", u" Accumulated instant data of calc. N "};
 const ThreeLanguageText kPipe{u" тр-пров. N ", u" тр-пров. N ", u" pipe N "};
 const ThreeLanguageText kTemperature{u"Температура", u"Температура", u"Temperature"};
 const ThreeLanguageText kDp{u"Переп.", u"Переп.", u"DP"};

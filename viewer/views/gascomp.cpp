@@ -4,6 +4,8 @@
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
 
+#include <utility>
+
 namespace qm::viewer {
 
 namespace {
@@ -17,19 +19,19 @@ constexpr int kFirstMark = 26;
 
 void addColumns(ViewRun &run)
 {
-    static const char *const kPieces[] = {"CH4, ",    "N2, ",     "CO2, ",    "C2H6, ",   "C3H8, ", "H2O, ", "H2S, ",
-                                          "H2, ",     "CO, ",     "O2, ",     "iC4H10, ", "nC4H10, ", "iC5H12, ",
-                                          "nC5H12, ", "C6, ",     "C7, ",     "C8, ",     "C9, ",   "C10, ", "He, ",
-                                          "Ar, "};
+    // The heavier hydrocarbons are as wide as their captions, the others as their values.
+    static constexpr std::pair<const char *, int> kComponents[] = {
+        {"CH4, ", kWidthFitContents},   {"N2, ", kWidthFitContents},    {"CO2, ", kWidthFitContents},
+        {"C2H6, ", kWidthFitCaption},   {"C3H8, ", kWidthFitCaption},   {"H2O, ", kWidthFitContents},
+        {"H2S, ", kWidthFitContents},   {"H2, ", kWidthFitContents},    {"CO, ", kWidthFitContents},
+        {"O2, ", kWidthFitContents},    {"iC4H10, ", kWidthFitCaption}, {"nC4H10, ", kWidthFitCaption},
+        {"iC5H12, ", kWidthFitCaption}, {"nC5H12, ", kWidthFitCaption}, {"C6, ", kWidthFitContents},
+        {"C7, ", kWidthFitContents},    {"C8, ", kWidthFitContents},    {"C9, ", kWidthFitContents},
+        {"C10, ", kWidthFitContents},   {"He, ", kWidthFitContents},    {"Ar, ", kWidthFitContents}};
     run.addColumn(run.texts().TxtDate, kWidthFitCaption);
     run.addColumn(run.texts().TxtTime, kWidthFitContents);
-    for (const char *piece : kPieces) {
-        const QString caption = QString::fromLatin1(piece);
-        // The heavier hydrocarbons have long captions and short values.
-        const bool byCaption = caption.startsWith(QLatin1String("C2")) || caption.startsWith(QLatin1String("C3")) ||
-                               caption.startsWith(QLatin1String("iC")) || caption.startsWith(QLatin1String("nC"));
-        run.addColumn(caption + QStringLiteral("%"), byCaption ? kWidthFitCaption : kWidthFitContents);
-    }
+    for (const auto &[piece, width] : kComponents)
+        run.addColumn(QString::fromLatin1(piece) + QStringLiteral("%"), width);
     run.addColumn(QStringLiteral("Уд.тепл.сгор.высш.,МДж/м3"), kWidthFitCaption);
     run.addColumn(QStringLiteral("Плотность),,кг/м3"), kWidthFitCaption);
 }
@@ -98,8 +100,8 @@ QString monthTitle(ViewRun &run)
     const ViewerState &state = run.state();
     const LangTexts &t = run.texts();
     const int key = state.pipe.CurPipeId;
-    return QStringLiteral("Состав газа  ") + t.TxtData + state.view.PeriodCaption + QStringLiteral(" ") + t.TxtCalcAbbr +
-           QStringLiteral(" № ") + QString::number(key / 10) + QStringLiteral(" ") + t.TxtLineAbbr +
+    return QStringLiteral("Состав газа  ") + t.TxtData + state.view.PeriodCaption + QStringLiteral(" ") +
+           t.TxtCalcAbbr + QStringLiteral(" № ") + QString::number(key / 10) + QStringLiteral(" ") + t.TxtLineAbbr +
            QStringLiteral(" № ") + QString::number(key % 10) + QStringLiteral(":\"") + state.context.CurPipeName +
            QStringLiteral("\"") + state.context.MediumText;
 }
@@ -111,8 +113,8 @@ void monthMode(ViewRun &run, TableSearch &search)
     const ViewPeriodState &view = run.state().view;
     run.result().Label1 = monthTitle(run);
     const int key = pipeKey(run);
-    tables::Query period = run.search(
-        kCompositions, FilterPipeDays(key, view.PeriodStart.date(), view.PeriodEnd.date(), run.dayTimes()));
+    tables::Query period =
+        run.search(kCompositions, FilterPipeDays(key, view.PeriodStart.date(), view.PeriodEnd.date(), run.dayTimes()));
     if (!period.first())
         return;
     const TableRef table =
@@ -149,10 +151,9 @@ void N94Click(ViewRun &run, TableSearch &search, const ShownTitle &shownTitle)
 
 void registerGasCompositionView(ViewRoutines &routines, ViewServices &services, ShownTitle shownTitle)
 {
-    registerView(routines, services, QString::fromLatin1(routine::N94Click), GasCompositionSpec,
-                 [&services, shownTitle = std::move(shownTitle)](ViewRun &run) {
-                     N94Click(run, services.search, shownTitle);
-                 });
+    registerView(
+        routines, services, QString::fromLatin1(routine::N94Click), GasCompositionSpec,
+        [&services, shownTitle = std::move(shownTitle)](ViewRun &run) { N94Click(run, services.search, shownTitle); });
 }
 
 } // namespace qm::viewer

@@ -119,7 +119,8 @@ bool heatOfCombustion(const ParamPipe &pipe, ParamLine &line)
     if (isEnergyBoard(c.BoardModel) && (c.OpStFxp & 0x01) == 0 && (c.OpStFxp & 0x20) != 0)
         line.name = say(l, u"Уд. Тсг. высшая, МДж/м3", u"Пит. Тсг. вища, МДж/м3", u"Spec. heat of combus.high, MJ/m3");
     else if (c.CalorificForms)
-        line.name = say(l, u"Уд. теплота сгорания, МДж/м3", u"Пит. теплота горіння, МДж/м3", u"Spec. heat of combus., MJ/m3");
+        line.name =
+            say(l, u"Уд. теплота сгорания, МДж/м3", u"Пит. теплота горіння, МДж/м3", u"Spec. heat of combus., MJ/m3");
     else
         return false;
     return true;
@@ -148,8 +149,8 @@ bool applyStaticRule(const ParamPipe &pipe, int i, const QVariantList &fields, P
     case 11:
         return c.LowDpChannel;
     case 12:
-        line.value = QStringLiteral(" ") +
-                     (value != 0 ? say(l, u"фланцев.", u"фланцев.", u"flanged.") : say(l, u"угловой", u"кутовий", u"angular"));
+        line.value = QStringLiteral(" ") + (value != 0 ? say(l, u"фланцев.", u"фланцев.", u"flanged.")
+                                                       : say(l, u"угловой", u"кутовий", u"angular"));
         return true;
     case 13:
         line.value = QStringLiteral(" ") + (value != 0 ? pipe.texts.TxtAbsolute : pipe.texts.TxtGauge);
@@ -179,7 +180,7 @@ bool applyStaticRule(const ParamPipe &pipe, int i, const QVariantList &fields, P
         return true;
     case 21:
         line.value = QStringLiteral(" ") + (fields.value(i).toBool() ? say(l, u"вкл.", u"вмик.", u"turn. on")
-                                                                      : say(l, u"выкл.", u"вимкн.", u"turn. off"));
+                                                                     : say(l, u"выкл.", u"вимкн.", u"turn. off"));
         return true;
     case 22:
     case 23:
@@ -270,15 +271,18 @@ void applyInstantNameRules(const ParamPipe &pipe, int i, QString &name)
         ThreeLanguageText text;
     };
     static constexpr EnergyName kEnergyNames[] = {
-        {54, true,
+        {54,
+         true,
          {u"Энергия с начала суток при  наличии авар. ситуаций, МДж",
           u"Енергiя з початку доби за наявностi авар. ситуацiй, МДж", u"Current day energy calculated with AS, MJ"}},
         {55, false, {u"Энергия с начала суток, МДж", u"Енергiя з початку доби, МДж", u"Energy from day beginning, Mj"}},
         {56, false, {u"Энергия за прошлые сутки, МДж", u"Енергiя за минулу добу, МДж", u"Energy for yesterday, Mj"}},
-        {57, true,
+        {57,
+         true,
          {u"Энергия за прошлые сутки при наличии авар. ситуаций, МДж",
           u"Енергiя за минулу добу за наявностi авар. ситуацiй, МДж", u"Yesterday energy calculated with AS,MJ"}},
-        {58, false,
+        {58,
+         false,
          {u"Энергия с начала часа, МДж", u"Енергiя з початку години, МДж", u"Energy from the beginning of hour, Mj"}},
         {59, false, {u"Энергия за прошлый час, МДж", u"Енергiя за минулу годину, МДж", u"Energy in the last hour, Mj"}},
     };
@@ -293,8 +297,7 @@ QString validOr(double value, const char *format)
 }
 
 // The value rules of families 2 and above.
-void applyInstantValueRules(const ParamPipe &pipe, int i, const QVariantList &fields, int densityKey,
-                            ParamLine &line)
+void applyInstantValueRules(const ParamPipe &pipe, int i, const QVariantList &fields, int densityKey, ParamLine &line)
 {
     const PipeContext &c = pipe.context;
     const LangTexts &t = pipe.texts;
@@ -379,7 +382,8 @@ SqlFilter NameFilter::sql() const
     SqlFilter filter;
     for (const FilterCondition &term : terms) {
         // Kondens is a logical field: it is bound as 0 or 1.
-        const QVariant value = term.value.typeId() == QMetaType::Bool ? QVariant(term.value.toBool() ? 1 : 0) : term.value;
+        const QVariant value =
+            term.value.typeId() == QMetaType::Bool ? QVariant(term.value.toBool() ? 1 : 0) : term.value;
         filter.where(term.field, Comparison::Equal, value);
     }
     return filter;
@@ -521,8 +525,8 @@ std::optional<ParamLine> staticParamLine(const ParamPipe &pipe, int i, const QVa
     return line;
 }
 
-std::optional<ParamLine> instantParamLine(const ParamPipe &pipe, int i, const QVariantList &fields,
-                                          const QString &name, int densityKey)
+std::optional<ParamLine> instantParamLine(const ParamPipe &pipe, int i, const QVariantList &fields, const QString &name,
+                                          int densityKey)
 {
     const PipeContext &c = pipe.context;
     if (i == 2 || i == 4 || i == 6)

@@ -81,8 +81,8 @@ std::optional<ParamLine> staticParamLine(const ParamPipe &pipe, int i, const QVa
 // Instantaneous row i (FillInstantList) of the pipe's mgnov row `fields` named
 // `name`; `densityKey` is the density input as the filter raised it. Nothing when
 // the row is not shown.
-std::optional<ParamLine> instantParamLine(const ParamPipe &pipe, int i, const QVariantList &fields,
-                                          const QString &name, int densityKey);
+std::optional<ParamLine> instantParamLine(const ParamPipe &pipe, int i, const QVariantList &fields, const QString &name,
+                                          int densityKey);
 
 // Row 12 of a Mirelda pipe: the counter reading made of its low part (Pritupl) and
 // its high part (Rez), with the decimals of the meter.

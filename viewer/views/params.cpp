@@ -17,10 +17,9 @@ namespace qm::viewer {
 
 namespace {
 
-const ThreeLanguageText kStatMissing{
-    u"Отсутствует база стат. параметров. Опросите стат. параметры всех вычислителей",
-    u"Вiдсутня база стат. параметрiв. Опитайте стат. параметри усiх обчислювачей",
-    u"Stat. params table is absent Poll stat. params of all the calculaters"};
+const ThreeLanguageText kStatMissing{u"Отсутствует база стат. параметров. Опросите стат. параметры всех вычислителей",
+                                     u"Вiдсутня база стат. параметрiв. Опитайте стат. параметри усiх обчислювачей",
+                                     u"Stat. params table is absent Poll stat. params of all the calculaters"};
 const ThreeLanguageText kStatRowMissing{
     u"Отсутствует информация о стат. параметрах данного трубопровода. Опросите стат. параметры ",
     u"Вiдсутня iнформацiя про стат. параметри трубопроводу Опитайте стат. параметри",
@@ -251,7 +250,7 @@ void instantBody(ViewRun &run, const ParamViewHooks &hooks, const PipeRowValues 
 InstantHandOver instantHandOver(FamilyCode family, bool certificateFill)
 {
     return family == FamilyCode::PelmarkController && !certificateFill ? InstantHandOver::Chromatograph
-                                                                        : InstantHandOver::ThisView;
+                                                                       : InstantHandOver::ThisView;
 }
 
 void statpar(ViewServices &services, const ParamViewHooks &hooks)

@@ -46,8 +46,8 @@ TEST_F(ViewerParamsAccumulated, TheCounterPipesReadingsInTheOrderTheyCame)
               (QList<ViewRow>{{"15.06", {"10:15:30.5", "  2.500", "  12.500", "   3.25 ", "  15.500 ", "   0.125 "}},
                               {"15.06", {"10:20:00", "  2.600", "  12.700", "   3.50 ", "  15.250 ", "   0.250 "}}}));
     // The volume as stored, with the flag bits of its mark in its lowest byte.
-    EXPECT_EQ(views->graphRows(), (QStringList{"2025-06-15 10:15:30.000|2500.00073242187",
-                                               "2025-06-15 10:20:00.000|2600.00073242187"}));
+    EXPECT_EQ(views->graphRows(),
+              (QStringList{"2025-06-15 10:15:30.000|2500.00073242187", "2025-06-15 10:20:00.000|2600.00073242187"}));
     EXPECT_EQ(views->state.view.InstantViewMode, 1);
     EXPECT_EQ(views->state.view.CurDataKind, 'c');
     EXPECT_EQ(views->window.end, ViewEnd::ListShown);

@@ -15,7 +15,6 @@ namespace {
 
 using adapter::test::RawRecord;
 
-
 // A composition: CH4 92.5 (valid), N2 marked absent, the others 1 + i/4 valid.
 QByteArray composition(const QDateTime &time)
 {
@@ -67,8 +66,8 @@ class ViewerParamsGas : public ViewerParamsTest {
     QString countOf(const QString &table) const
     {
         QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"), {databases().work.filePath(table),
-                                                  QStringLiteral("SELECT count(*) FROM %1;").arg(table)});
+        sqlite.start(QStringLiteral("sqlite3"),
+                     {databases().work.filePath(table), QStringLiteral("SELECT count(*) FROM %1;").arg(table)});
         sqlite.waitForFinished();
         return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
     }

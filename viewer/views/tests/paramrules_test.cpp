@@ -58,16 +58,28 @@ TEST_F(ViewerParamsRules, StaticFilterEveryLine)
     } cases[] = {
         {"counter of any family", [](PipeContext &c) { c.MeterKind = 1; }, UiLanguage::Russian, "SCH=1 and Lang=0"},
         {"pitot tube in English", [](PipeContext &c) { c.MeterKind = 2; }, UiLanguage::English, "SCH=2 and Lang=2"},
-        {"algorithm 7", [](PipeContext &c) { c.CalcAlgorithm = 7; c.CalcMethod = 1; }, UiLanguage::Russian,
-         "TypeTV=2 and Rasch=1 and Algoritm=7 and SCH=0 and Lang=0"},
+        {"algorithm 7",
+         [](PipeContext &c) {
+             c.CalcAlgorithm = 7;
+             c.CalcMethod = 1;
+         },
+         UiLanguage::Russian, "TypeTV=2 and Rasch=1 and Algoritm=7 and SCH=0 and Lang=0"},
         {"algorithm 9", [](PipeContext &c) { c.CalcAlgorithm = 9; }, UiLanguage::Ukrainian,
          "TypeTV=2 and Rasch=0 and Algoritm=9 and SCH=0 and Lang=1"},
         {"algorithm 6: the general line", [](PipeContext &c) { c.CalcAlgorithm = 6; }, UiLanguage::Russian,
          "TypeTV=2 and Rasch=0 and SCH=0 and Kondens=False and Lang=0"},
-        {"condensate", [](PipeContext &c) { c.Condensate = true; c.DeviceFamily = FamilyCode::Cosvari; },
+        {"condensate",
+         [](PipeContext &c) {
+             c.Condensate = true;
+             c.DeviceFamily = FamilyCode::Cosvari;
+         },
          UiLanguage::Russian, "TypeTV=3 and Rasch=0 and SCH=0 and Kondens=True and Lang=0"},
         {"Tarvenix in GOST 8.563 mode, even a counter",
-         [](PipeContext &c) { c.DeviceFamily = FamilyCode::TarvenixCalc; c.Gost8563Mode = true; c.MeterKind = 1; },
+         [](PipeContext &c) {
+             c.DeviceFamily = FamilyCode::TarvenixCalc;
+             c.Gost8563Mode = true;
+             c.MeterKind = 1;
+         },
          UiLanguage::Russian, "Identity='TV_G8563' and Lang=0"},
         {"GOST mode is a Tarvenix option only", [](PipeContext &c) { c.Gost8563Mode = true; }, UiLanguage::Russian,
          "TypeTV=2 and Rasch=0 and SCH=0 and Kondens=False and Lang=0"},
@@ -87,15 +99,35 @@ TEST_F(ViewerParamsRules, InstantFilterEveryLine)
         const char *filter;
     } cases[] = {
         {"plain", [](PipeContext &) {}, "TypeTV=2 and VvPlotn=0 and Algoritm=0 and SCH=0 and Kondens=False and Lang=0"},
-        {"Brastow", [](PipeContext &c) { c.IsBrastow = true; c.DensityInput = 1; },
+        {"Brastow",
+         [](PipeContext &c) {
+             c.IsBrastow = true;
+             c.DensityInput = 1;
+         },
          "TypeTV=-1 and VvPlotn=1 and Algoritm=0 and SCH=0 and Kondens=False and Lang=0"},
-        {"isQ run raises the density input", [](PipeContext &c) { c.DensityInput = 2; c.IsQByRun[1] = true; },
+        {"isQ run raises the density input",
+         [](PipeContext &c) {
+             c.DensityInput = 2;
+             c.IsQByRun[1] = true;
+         },
          "TypeTV=2 and VvPlotn=12 and Algoritm=0 and SCH=0 and Kondens=False and Lang=0"},
-        {"isQ of another run", [](PipeContext &c) { c.DensityInput = 2; c.IsQByRun[2] = true; },
+        {"isQ of another run",
+         [](PipeContext &c) {
+             c.DensityInput = 2;
+             c.IsQByRun[2] = true;
+         },
          "TypeTV=2 and VvPlotn=2 and Algoritm=0 and SCH=0 and Kondens=False and Lang=0"},
-        {"condensate: no algorithm", [](PipeContext &c) { c.Condensate = true; c.CalcAlgorithm = 4; },
+        {"condensate: no algorithm",
+         [](PipeContext &c) {
+             c.Condensate = true;
+             c.CalcAlgorithm = 4;
+         },
          "TypeTV=2 and VvPlotn=0 and SCH=0 and Kondens=True and Lang=0"},
-        {"pitot tube: family and meter", [](PipeContext &c) { c.PitotTube = true; c.MeterKind = 2; },
+        {"pitot tube: family and meter",
+         [](PipeContext &c) {
+             c.PitotTube = true;
+             c.MeterKind = 2;
+         },
          "TypeTV=2 and SCH=2 and Lang=0"},
     };
     for (const auto &test : cases) {
@@ -112,14 +144,25 @@ TEST_F(ViewerParamsRules, AlgorithmCodeChain)
         bool b65, directReverse;
         int code;
     } cases[] = {
-        {0, 30, 5, false, false, 0}, {1, 30, 5, false, false, 1}, {2, 30, 5, false, false, 0},
-        {3, 30, 5, false, false, 1}, {5, 30, 5, false, false, 1}, {4, 30, 5, false, false, 6},
-        {9, 30, 5, false, false, 6}, {8, 30, 5, false, false, 5}, {7, 30, 5, false, false, 7},
+        {0, 30, 5, false, false, 0},
+        {1, 30, 5, false, false, 1},
+        {2, 30, 5, false, false, 0},
+        {3, 30, 5, false, false, 1},
+        {5, 30, 5, false, false, 1},
+        {4, 30, 5, false, false, 6},
+        {9, 30, 5, false, false, 6},
+        {8, 30, 5, false, false, 5},
+        {7, 30, 5, false, false, 7},
         // Algorithm 5 on the boards 19, 22, 24 of firmware above 36.
-        {5, 37, 19, false, false, 4}, {5, 37, 22, false, false, 4}, {5, 37, 24, false, false, 4},
-        {5, 36, 19, false, false, 1}, {5, 37, 20, false, false, 1},
+        {5, 37, 19, false, false, 4},
+        {5, 37, 22, false, false, 4},
+        {5, 37, 24, false, false, 4},
+        {5, 36, 19, false, false, 1},
+        {5, 37, 20, false, false, 1},
         // The b65 option on other boards; direct and reverse flow above all.
-        {0, 37, 20, true, false, 8}, {5, 37, 22, true, false, 4}, {5, 37, 22, true, true, 9},
+        {0, 37, 20, true, false, 8},
+        {5, 37, 22, true, false, 4},
+        {5, 37, 22, true, true, 9},
         {3, 30, 5, false, true, 9},
     };
     for (const auto &test : cases) {
@@ -140,17 +183,48 @@ TEST_F(ViewerParamsRules, RowCountTheLastApplicableLineWins)
         int textFields;
         int rows;
     } cases[] = {
-        {"Tarvenix", [](PipeContext &c) { c.DeviceFamily = FamilyCode::Tarvenix; c.NakEnabled = true; }, 72, 11},
-        {"firmware 24", [](PipeContext &c) { c.DataVersion = 24; c.NakEnabled = true; }, 72, 47},
+        {"Tarvenix",
+         [](PipeContext &c) {
+             c.DeviceFamily = FamilyCode::Tarvenix;
+             c.NakEnabled = true;
+         },
+         72, 11},
+        {"firmware 24",
+         [](PipeContext &c) {
+             c.DataVersion = 24;
+             c.NakEnabled = true;
+         },
+         72, 47},
         {"firmware 30", [](PipeContext &) {}, 72, 49},
         {"Nak", [](PipeContext &c) { c.NakEnabled = true; }, 72, 59},
         {"Delvane", [](PipeContext &c) { c.IsDelvane = true; }, 72, 59},
-        {"37 on board 21 after Nak", [](PipeContext &c) { c.DataVersion = 37; c.BoardModel = 21; c.NakEnabled = true; },
+        {"37 on board 21 after Nak",
+         [](PipeContext &c) {
+             c.DataVersion = 37;
+             c.BoardModel = 21;
+             c.NakEnabled = true;
+         },
          72, 53},
-        {"B153 bit 1 from 37", [](PipeContext &c) { c.DataVersion = 37; c.BoardModel = 21; c.B153Bit1Flag = true; },
+        {"B153 bit 1 from 37",
+         [](PipeContext &c) {
+             c.DataVersion = 37;
+             c.BoardModel = 21;
+             c.B153Bit1Flag = true;
+         },
          72, 64},
-        {"isQ last", [](PipeContext &c) { c.DataVersion = 40; c.B153Bit1Flag = true; c.IsQByRun[1] = true; }, 72, 61},
-        {"never beyond mgnov's fields", [](PipeContext &c) { c.DataVersion = 40; c.B153Bit1Flag = true; }, 80, 64},
+        {"isQ last",
+         [](PipeContext &c) {
+             c.DataVersion = 40;
+             c.B153Bit1Flag = true;
+             c.IsQByRun[1] = true;
+         },
+         72, 61},
+        {"never beyond mgnov's fields",
+         [](PipeContext &c) {
+             c.DataVersion = 40;
+             c.B153Bit1Flag = true;
+         },
+         80, 64},
         {"a short text table", [](PipeContext &) {}, 20, 0},
     };
     for (const auto &test : cases) {
@@ -200,9 +274,10 @@ TEST_F(ViewerParamsRules, StaticRows)
         {"switch point without low range", [](PipeContext &) {}, 11, statRow(11, 1.0), std::nullopt},
         {"flanged", [](PipeContext &) {}, 12, statRow(12, 1), ParamLine{"N", " фланцев.", ""}},
         {"angular", [](PipeContext &) {}, 12, statRow(12, 0), ParamLine{"N", " угловой", ""}},
-        {"absolute", [](PipeContext &) {}, 13, statRow(13, 1), ParamLine{"N", QStringLiteral(" ") + russian.TxtAbsolute, ""}},
-        {"roughness of a legacy board", [](PipeContext &c) { c.EquivRoughnessBoard = true; }, 14,
-         statRow(14, 0.015625), ParamLine{"N", "0.01562", ""}},
+        {"absolute", [](PipeContext &) {}, 13, statRow(13, 1),
+         ParamLine{"N", QStringLiteral(" ") + russian.TxtAbsolute, ""}},
+        {"roughness of a legacy board", [](PipeContext &c) { c.EquivRoughnessBoard = true; }, 14, statRow(14, 0.015625),
+         ParamLine{"N", "0.01562", ""}},
         {"PBeta of method 0", [](PipeContext &) {}, 15, statRow(15, 0.0000625), ParamLine{"N", "0.625000", "e-4"}},
         {"PBeta of method 1", [](PipeContext &c) { c.CalcMethod = 1; }, 15, statRow(15, 1.0), std::nullopt},
         {"SBeta of a pitot tube", [](PipeContext &c) { c.PitotTube = true; }, 16, statRow(16, 3.7),
@@ -213,15 +288,29 @@ TEST_F(ViewerParamsRules, StaticRows)
         {"sleep on", [](PipeContext &) {}, 21, statRow(21, true), ParamLine{"N", " вкл.", ""}},
         {"AcP of method 1", [](PipeContext &c) { c.CalcMethod = 1; }, 22, statRow(22, 4.5e-6),
          ParamLine{"Ae N", "4.500000", "e-6"}},
-        {"BcS of a legacy board", [](PipeContext &c) { c.CalcMethod = 1; c.EquivRoughnessBoard = true; }, 26,
-         statRow(26, 2.5e-9), ParamLine{"a1 N", "2.500000", ""}},
-        {"CcS", [](PipeContext &c) { c.CalcMethod = 1; }, 27, statRow(27, 3.5e-12), ParamLine{"Ce N", "3.500000", "e-12"}},
+        {"BcS of a legacy board",
+         [](PipeContext &c) {
+             c.CalcMethod = 1;
+             c.EquivRoughnessBoard = true;
+         },
+         26, statRow(26, 2.5e-9), ParamLine{"a1 N", "2.500000", ""}},
+        {"CcS", [](PipeContext &c) { c.CalcMethod = 1; }, 27, statRow(27, 3.5e-12),
+         ParamLine{"Ce N", "3.500000", "e-12"}},
         {"coefficients of method 0", [](PipeContext &) {}, 24, statRow(24, 1.0), std::nullopt},
         {"coefficients of old families", [](PipeContext &c) { c.DeviceFamily = FamilyCode::Tarvenix; }, 23,
          statRow(23, 0.5), ParamLine{"N", "0.5000", ""}},
-        {"heat of combustion, higher", [](PipeContext &c) { c.BoardModel = 27; c.OpStFxp = 0x20; }, 28,
-         statRow(29, 38.25), ParamLine{"Уд. Тсг. высшая, МДж/м3", "38.250", ""}},
-        {"heat of combustion", [](PipeContext &c) { c.BoardModel = 27; c.OpStFxp = 0x21; c.CalorificForms = true; },
+        {"heat of combustion, higher",
+         [](PipeContext &c) {
+             c.BoardModel = 27;
+             c.OpStFxp = 0x20;
+         },
+         28, statRow(29, 38.25), ParamLine{"Уд. Тсг. высшая, МДж/м3", "38.250", ""}},
+        {"heat of combustion",
+         [](PipeContext &c) {
+             c.BoardModel = 27;
+             c.OpStFxp = 0x21;
+             c.CalorificForms = true;
+         },
          28, statRow(29, 38.25), ParamLine{"Уд. теплота сгорания, МДж/м3", "38.250", ""}},
         {"no heat of combustion", [](PipeContext &) {}, 28, statRow(29, 38.25), std::nullopt},
     };
@@ -283,21 +372,36 @@ TEST_F(ViewerParamsRules, InstantValues)
         {"orifice counter reading: two decimals", [](PipeContext &) {}, 12, mgnovRow({{12, 2.5}, {30, 3.0}}),
          "30002.50 "},
         {"flow rate not valid",
-         [](PipeContext &c) { c.DpFlowmeter = false; c.B153Bit2Flag = true; }, 13, mgnovRow({{13, -1.0}}),
-         "Данные не достоверны "},
-        {"flow rate", [](PipeContext &c) { c.DpFlowmeter = false; c.B153Bit2Flag = true; }, 13,
-         mgnovRow({{13, 2.5}}), "2.5000 "},
-        {"energy not valid on board 26", [](PipeContext &c) { c.BoardModel = 26; c.Cmd8b96Bit1 = true; }, 55,
-         mgnovRow({{55, -1.0}}), "Данные не достоверны "},
-        {"energy on board 26", [](PipeContext &c) { c.BoardModel = 26; c.Cmd8b96Bit1 = true; }, 56,
-         mgnovRow({{56, 12.345}}), "12.35 "},
+         [](PipeContext &c) {
+             c.DpFlowmeter = false;
+             c.B153Bit2Flag = true;
+         },
+         13, mgnovRow({{13, -1.0}}), "Данные не достоверны "},
+        {"flow rate",
+         [](PipeContext &c) {
+             c.DpFlowmeter = false;
+             c.B153Bit2Flag = true;
+         },
+         13, mgnovRow({{13, 2.5}}), "2.5000 "},
+        {"energy not valid on board 26",
+         [](PipeContext &c) {
+             c.BoardModel = 26;
+             c.Cmd8b96Bit1 = true;
+         },
+         55, mgnovRow({{55, -1.0}}), "Данные не достоверны "},
+        {"energy on board 26",
+         [](PipeContext &c) {
+             c.BoardModel = 26;
+             c.Cmd8b96Bit1 = true;
+         },
+         56, mgnovRow({{56, 12.345}}), "12.35 "},
         {"energy without the option", [](PipeContext &c) { c.BoardModel = 26; }, 55, mgnovRow({{55, 1.0}}),
          std::nullopt},
         {"pressure with its mark", [](PipeContext &) {}, 1, mgnovRow({{1, 5.5}, {2, "*"}}), "5.5000*"},
         {"volume with PQ's mark", [](PipeContext &) {}, 8, mgnovRow({{8, 100.0}, {62, "'"}}), "100.000'"},
         {"viscosity in millionths", [](PipeContext &) {}, 29, mgnovRow({{29, 1.5e-6}}), "1.5000000e-6"},
-        {"general format in lower case", [](PipeContext &c) { c.CalcAlgorithm = 3; }, 32,
-         mgnovRow({{32, 1.25e-5}}), "1.25e-05 "},
+        {"general format in lower case", [](PipeContext &c) { c.CalcAlgorithm = 3; }, 32, mgnovRow({{32, 1.25e-5}}),
+         "1.25e-05 "},
         {"duration", [](PipeContext &c) { c.DataVersion = 30; }, 47, mgnovRow({{47, 3725}}), "01:02:05 "},
         {"hidden marks", [](PipeContext &) {}, 4, mgnovRow({}), std::nullopt},
         {"month volume on board 20", [](PipeContext &) {}, 36, mgnovRow({}), std::nullopt},
@@ -326,33 +430,73 @@ TEST_F(ViewerParamsRules, InstantNames)
         {"day volume from 38", [](PipeContext &) {}, 9, "Основной объем с начала текущих суток"},
         {"day volume before 38", [](PipeContext &c) { c.DataVersion = 37; }, 9, "N"},
         {"counter name on 37 of board 26",
-         [](PipeContext &c) { c.DataVersion = 37; c.BoardModel = 26; c.DpFlowmeter = false; }, 12,
-         "Показания счетчика"},
+         [](PipeContext &c) {
+             c.DataVersion = 37;
+             c.BoardModel = 26;
+             c.DpFlowmeter = false;
+         },
+         12, "Показания счетчика"},
         {"counter name on an orifice", [](PipeContext &) {}, 12, "N"},
         {"constants from the day on 36 with bit 7",
-         [](PipeContext &c) { c.DataVersion = 36; c.NakEnabled = true; c.B163Bit7Flag = true; }, 47,
-         "Длительность постановки на несанкц. константы с начала текущих суток"},
-        {"alarm duration otherwise", [](PipeContext &) {}, 47, "Общая длительность аварийных ситуаций с начала текущих суток"},
+         [](PipeContext &c) {
+             c.DataVersion = 36;
+             c.NakEnabled = true;
+             c.B163Bit7Flag = true;
+         },
+         47, "Длительность постановки на несанкц. константы с начала текущих суток"},
+        {"alarm duration otherwise", [](PipeContext &) {}, 47,
+         "Общая длительность аварийных ситуаций с начала текущих суток"},
         {"low flow on 37 of board 21, orifice",
-         [](PipeContext &c) { c.DataVersion = 37; c.BoardModel = 21; c.B163ModeFlag = true; }, 48,
-         "Длит. работы в сост., когда P или dP < НПИ с начала текущих суток"},
+         [](PipeContext &c) {
+             c.DataVersion = 37;
+             c.BoardModel = 21;
+             c.B163ModeFlag = true;
+         },
+         48, "Длит. работы в сост., когда P или dP < НПИ с начала текущих суток"},
         {"low flow of a counter from 36",
-         [](PipeContext &c) { c.DataVersion = 36; c.NakEnabled = true; c.DpFlowmeter = false; }, 51,
-         "Длит. работы в сост., когда расход был ниже миним. с начала текущих суток"},
-        {"power cut from 36", [](PipeContext &c) { c.DataVersion = 36; c.NakEnabled = true; }, 50,
-         "Длительность отключения питания за текущие сутки"},
+         [](PipeContext &c) {
+             c.DataVersion = 36;
+             c.NakEnabled = true;
+             c.DpFlowmeter = false;
+         },
+         51, "Длит. работы в сост., когда расход был ниже миним. с начала текущих суток"},
+        {"power cut from 36",
+         [](PipeContext &c) {
+             c.DataVersion = 36;
+             c.NakEnabled = true;
+         },
+         50, "Длительность отключения питания за текущие сутки"},
         {"power cut cleared from 38", [](PipeContext &c) { c.NakEnabled = true; }, 50, std::nullopt},
         {"row 52 cleared above 35", [](PipeContext &c) { c.DataVersion = 36; }, 52, std::nullopt},
-        {"row 52 with bit 7", [](PipeContext &c) { c.DataVersion = 30; c.B163Bit7Flag = true; }, 52,
-         "Длительность постановки на несанкц. константы за прошлые сутки"},
+        {"row 52 with bit 7",
+         [](PipeContext &c) {
+             c.DataVersion = 30;
+             c.B163Bit7Flag = true;
+         },
+         52, "Длительность постановки на несанкц. константы за прошлые сутки"},
         {"row 53 without isQ from 36", [](PipeContext &c) { c.DataVersion = 36; }, 53, std::nullopt},
-        {"row 53 with isQ", [](PipeContext &c) { c.DataVersion = 36; c.IsQByRun[1] = true; }, 53, "N"},
+        {"row 53 with isQ",
+         [](PipeContext &c) {
+             c.DataVersion = 36;
+             c.IsQByRun[1] = true;
+         },
+         53, "N"},
         {"alarm rows of board 27 without the mode", [](PipeContext &c) { c.BoardModel = 27; }, 45, std::nullopt},
-        {"energy with alarms", [](PipeContext &c) { c.BoardModel = 27; c.Cmd8b96Bit1 = true; c.B163ModeFlag = true; c.IsQByRun[1] = true; },
+        {"energy with alarms",
+         [](PipeContext &c) {
+             c.BoardModel = 27;
+             c.Cmd8b96Bit1 = true;
+             c.B163ModeFlag = true;
+             c.IsQByRun[1] = true;
+         },
          54, "Энергия с начала суток при  наличии авар. ситуаций, МДж"},
         {"energy rows of other boards keep their name", [](PipeContext &c) { c.IsQByRun[1] = true; }, 54, "N"},
-        {"hour energy", [](PipeContext &c) { c.BoardModel = 29; c.Cmd8b96Bit1 = true; }, 59,
-         "Энергия за прошлый час, МДж"},
+        {"hour energy",
+         [](PipeContext &c) {
+             c.BoardModel = 29;
+             c.Cmd8b96Bit1 = true;
+         },
+         59, "Энергия за прошлый час, МДж"},
     };
     for (const auto &test : cases) {
         PipeContext c = mirelda();
@@ -376,7 +520,8 @@ TEST_F(ViewerParamsRules, UnitsInTheNamesOfNewFamiliesOnly)
     };
     EXPECT_EQ(name(p, 1, 0), QStringLiteral("N, кПа"));
     EXPECT_EQ(name(p, 1, 2), QStringLiteral("N")) << "mass input";
-    EXPECT_EQ(name(p, 3, 0), russian.TxtMeasure + QStringLiteral(" изб. ") + russian.TxtPressAbbr + QStringLiteral(",МПа"));
+    EXPECT_EQ(name(p, 3, 0),
+              russian.TxtMeasure + QStringLiteral(" изб. ") + russian.TxtPressAbbr + QStringLiteral(",МПа"));
     EXPECT_EQ(name(p, 35, 0), QStringLiteral("N, МПа"));
     c.DeviceFamily = FamilyCode::TarvenixCalc;
     EXPECT_EQ(name(pipe(c), 1, 0), QStringLiteral("N"));

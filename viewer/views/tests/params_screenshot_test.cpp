@@ -40,8 +40,16 @@ TEST_F(ViewerParamsScreenshots, StaticAndInstantaneousViews)
 {
     ASSERT_EQ(sendPacket('s', 1, kBoard27, mireldaStatic()), 0);
     storeCurrent(kCounter, kReading,
-                 {{"PerPress", 0.0}, {"StPress", 3.25}, {"Temp", 15.5}, {"CurrSpend", 1520.5}, {"DaySpend", 15340.25},
-                  {"YestSpend", 36480.0}, {"Pritupl", 1234.5}, {"Rez", int(12)}, {"Zc", 0.9987}, {"Kappa", 1.31}},
+                 {{"PerPress", 0.0},
+                  {"StPress", 3.25},
+                  {"Temp", 15.5},
+                  {"CurrSpend", 1520.5},
+                  {"DaySpend", 15340.25},
+                  {"YestSpend", 36480.0},
+                  {"Pritupl", 1234.5},
+                  {"Rez", int(12)},
+                  {"Zc", 0.9987},
+                  {"Kappa", 1.31}},
                  true);
     ViewServices shown = shownIn->shownHere(views->services);
     selectPipe(kBoard27); // an orifice run
@@ -61,8 +69,11 @@ TEST_F(ViewerParamsScreenshots, AccumulatedView)
 {
     for (int i = 0; i < 12; ++i)
         storeCurrent(kCounter, kReading.addSecs(300 * i),
-                     {{"CurrSpend", 1500 + 10 * (i % 4)}, {"DaySpend", 15000 + 125 * i}, {"StPress", 3.2 + 0.01 * i},
-                      {"Temp", 15.5 - 0.1 * i}, {"PerPress", 125.0 + i}},
+                     {{"CurrSpend", 1500 + 10 * (i % 4)},
+                      {"DaySpend", 15000 + 125 * i},
+                      {"StPress", 3.2 + 0.01 * i},
+                      {"Temp", 15.5 - 0.1 * i},
+                      {"PerPress", 125.0 + i}},
                      i % 2 == 1);
     ViewServices shown = shownIn->shownHere(views->services);
     runView(shown, AccumulatedSpec(views->state), Nakopl);
@@ -74,7 +85,7 @@ TEST_F(ViewerParamsScreenshots, GasCompositionMonth)
 {
     adapter::test::RawRecord record(114);
     QByteArray records;
-    const float components[] = {92.48f, 1.12f, 0.65f, 3.91f, 1.02f, 0.0f, 0.0f, 0.0f, 0.0f, 0.01f, 0.18f, 0.21f,
+    const float components[] = {92.48f, 1.12f, 0.65f, 3.91f, 1.02f, 0.0f, 0.0f, 0.0f, 0.0f, 0.01f,  0.18f,  0.21f,
                                 0.05f,  0.04f, 0.03f, 0.0f,  0.0f,  0.0f, 0.0f, 0.0f, 0.0f, 38.21f, 0.7265f};
     for (int day = 1; day <= 10; ++day) {
         record.byte(0, 6).byte(1, day * 3 - 2).byte(2, 25).byte(3, 10).byte(4, 0).byte(5, 0);

@@ -5,12 +5,10 @@
 // row. Two whole views are compared with golden files written by hand.
 #include "viewer/views/tests/paramsupport.h"
 
-
 namespace qm::viewer::test {
 namespace {
 
 const QDateTime kReading(QDate(2025, 6, 15), QTime(10, 15, 30));
-
 
 // The value shown beside the first row whose caption holds `name`; empty when none.
 QString valueOf(const ViewResult &result, const QString &name)
@@ -103,8 +101,14 @@ TEST_F(ViewerParamsViews, AMireldaStaticView)
 TEST_F(ViewerParamsViews, ABoard27InstantaneousView)
 {
     storeCurrent(kBoard27, kReading,
-                 {{"PerPress", 12.5}, {"StPress", 3.25}, {"Temp", 15.5}, {"CurrSpend", 120.25}, {"DaySpend", 1500.5},
-                  {"Pritupl", 250.5}, {"Gasviz", 1.1e-5}, {"Q1", 0.00012345}},
+                 {{"PerPress", 12.5},
+                  {"StPress", 3.25},
+                  {"Temp", 15.5},
+                  {"CurrSpend", 120.25},
+                  {"DaySpend", 1500.5},
+                  {"Pritupl", 250.5},
+                  {"Gasviz", 1.1e-5},
+                  {"Q1", 0.00012345}},
                  true);
     selectPipe(kBoard27);
     views->state.context.CurPipeName = QStringLiteral("Нитка 1");

@@ -78,10 +78,10 @@ QByteArray ViewerParamsTest::mireldaIdent(int firmware, int board, int flags, in
         .byte(17, flags)
         .byte(58, 0xEA) // bits 0-4: 10 o'clock
         .byte(59, firmware)
-        .byte(64, 0x02)   // b4
+        .byte(64, 0x02) // b4
         .byte(65, board)
-        .byte(66, 0x00)   // algorithm 0
-        .byte(67, 0x00)   // run 1: gas, density not measured
+        .byte(66, 0x00) // algorithm 0
+        .byte(67, 0x00) // run 1: gas, density not measured
         .byte(148, b153)
         .byte(149, 0x08) // accumulated totals
         .bytes();
@@ -125,21 +125,21 @@ QByteArray ViewerParamsTest::mireldaStatic(float density)
 {
     // statkor: the floats of a method 0 orifice, the cells and the tapping.
     return RawRecord(75)
-        .real(16, density) // Plotn
-        .real(20, 1.25f)   // Co2
-        .real(24, 2.5f)    // No2
-        .real(28, 300)     // DTrub
-        .real(32, 150.5f)  // DSu
-        .real(36, 101.25f) // AtPres
-        .real(40, 0.0625f) // Otsech
+        .real(16, density)  // Plotn
+        .real(20, 1.25f)    // Co2
+        .real(24, 2.5f)     // No2
+        .real(28, 300)      // DTrub
+        .real(32, 150.5f)   // DSu
+        .real(36, 101.25f)  // AtPres
+        .real(40, 0.0625f)  // Otsech
         .real(44, 1.67e-5f) // SBeta
         .real(48, 1.12e-5f) // PBeta
-        .real(52, 0.1f)    // Rough
-        .byte(56, 1)       // LowCell
-        .byte(57, 4)       // HighCell
-        .real(60, 38.25f)  // U_Tsg
-        .real(64, 1.5f)    // DPsw
-        .byte(68, 1)       // Otbor
+        .real(52, 0.1f)     // Rough
+        .byte(56, 1)        // LowCell
+        .byte(57, 4)        // HighCell
+        .real(60, 38.25f)   // U_Tsg
+        .real(64, 1.5f)     // DPsw
+        .byte(68, 1)        // Otbor
         .raw(69, QByteArray::fromHex("060E190B1E0F"))
         .bytes();
 }

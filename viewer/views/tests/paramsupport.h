@@ -5,8 +5,8 @@
 #include "viewer/views/tests/viewsupport.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QDateTime>
+#include <QFile>
 #include <QStringList>
 #include <QVariantMap>
 
