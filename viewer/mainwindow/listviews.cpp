@@ -15,12 +15,15 @@
 #include "viewer/mainwindow/reportdialogs.h"
 #include "viewer/mainwindow/viewdisplay.h"
 #include "viewer/views/chromviews.h"
+#include "viewer/views/accumulated.h"
 #include "viewer/views/daily.h"
 #include "viewer/views/daily38.h"
 #include "viewer/views/dailyalarmviews.h"
 #include "viewer/views/eventviews.h"
+#include "viewer/views/gascomp.h"
 #include "viewer/views/hourly.h"
 #include "viewer/views/monthly.h"
+#include "viewer/views/params.h"
 #include "viewer/views/viewframe.h"
 
 #include <QAction>
@@ -102,8 +105,17 @@ void TTarvenix::buildListViews()
     registerDaily38View(routines_, *viewServices_, DailyReserve{databases_.reserve, *feedback_});
     registerHourlyViews(routines_, *viewServices_);
     registerDailyAlarmViews(routines_, *viewServices_);
-    registerEventViews(routines_, *viewServices_,
-                       [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); });
+    const auto types = [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); };
+    registerEventViews(routines_, *viewServices_, types);
+    registerParameterViews(routines_, *viewServices_,
+                           ParamViewHooks{
+                               .types = types,
+                               .menuCaption = [this](const char *item) { return menus_->action(item)->text(); },
+                               .tell = [this](const QString &text) { feedback_->inform(text); },
+                               .closeView = [this] { ClList2(); },
+                           });
+    registerAccumulatedView(routines_, *viewServices_);
+    registerGasCompositionView(routines_, *viewServices_, [this] { return Label1->text(); });
     buildChromatographViews();
 }
 

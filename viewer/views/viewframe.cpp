@@ -263,14 +263,19 @@ void ViewRun::objectDays(const QString &kindWord, const QStringList &tables, con
     Summa(summaLead + texts().TxtTotal + QStringLiteral("\t\t") + total + unit);
 }
 
+void tellDatabaseError(ViewServices &services, const tables::Error &error)
+{
+    services.window.viewFailed(inLanguage(kDatabaseError, services.state.Language) + error.message());
+}
+
 void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
 {
     ViewerState &state = services.state;
     try {
-        if (!services.varpel.exists(spec.liveTable))
+        if (!spec.liveTable.isEmpty() && !services.varpel.exists(spec.liveTable))
             return;
     } catch (const tables::Error &error) {
-        services.window.viewFailed(inLanguage(kDatabaseError, state.Language) + error.message());
+        tellDatabaseError(services, error);
         return;
     }
     state.reports.ReportVolTotal = 0;
@@ -286,7 +291,7 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
         services.window.viewEnded(result, endOf(state, spec, services.window.graphShown()));
     } catch (const tables::Error &error) {
         qCWarning(lcViewer).noquote() << "the view of kind" << spec.kind << "stopped:" << error.message();
-        services.window.viewFailed(inLanguage(kDatabaseError, state.Language) + error.message());
+        tellDatabaseError(services, error);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/tables/database.h"
+#include "platform/tables/error.h"
 #include "platform/tables/query.h"
 #include "viewer/core/period.h"
 #include "viewer/core/sqlfilter.h"
@@ -87,7 +88,9 @@ struct ViewServices {
 // What a view says before its body runs.
 struct ViewSpec {
     char kind;         // CurDataKind
-    QString liveTable; // the run stops silently when this table is missing
+    // The run stops silently when this table is missing; a view that shows its
+    // captions without its table names none.
+    QString liveTable;
     bool reportMenus = false;
     // A view that writes no Sgraf rows switches the graph items N_Graf and N_Graf1 off,
     // and the day summing N10 with them.
@@ -194,6 +197,9 @@ class ViewRun {
 
 using ViewBody = std::function<void(ViewRun &)>;
 using ViewSpecOf = std::function<ViewSpec(const ViewerState &)>;
+
+// A database error stopped a view before or during its run: the window is told once.
+void tellDatabaseError(ViewServices &services, const tables::Error &error);
 
 // Runs one view through the frame.
 void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body);
