@@ -172,9 +172,18 @@ TEST_F(ObjectReportForms, PreparedLinesPrintInAFixedPitchFaceWithTabsAsBlanks)
     }
     EXPECT_EQ(texts, expected);
 
-    const PrintedPdf pdf = printed(form, lines);
-    ASSERT_EQ(pdf.pages.size(), 1);
-    EXPECT_TRUE(printedAnywhere(pdf.pages, QStringLiteral("Север Юг")));
+    QTemporaryDir printDir;
+    qputenv("QUELMAR_PRINT_DIR", printDir.path().toLocal8Bit());
+    report::CompositeReport job([&] { return QList<report::Form *>{&form.form()}; });
+    const bool printedDirect = job.printDirect();
+    qunsetenv("QUELMAR_PRINT_DIR");
+    ASSERT_TRUE(printedDirect);
+    const QString pdf = QDir(printDir.path()).filePath(QDir(printDir.path()).entryList(QDir::Files).value(0));
+    EXPECT_TRUE(printedAnywhere(qm::test::pdfPages(pdf), QStringLiteral("Север Юг")));
+    QStringList fonts;
+    for (const qm::test::PdfFont &font : qm::test::pdfFonts(pdf))
+        fonts.append(font.name);
+    EXPECT_EQ(fonts, QStringList{QStringLiteral("LiberationMono")});
 }
 
 } // namespace

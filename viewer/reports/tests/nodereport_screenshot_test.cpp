@@ -6,12 +6,14 @@
 #include "viewer/reports/nodereport.h"
 #include "viewer/reports/tests/nodesupport.h"
 
+#include "testsupport/application.h"
 #include "testsupport/screenshot.h"
 
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 
 namespace qm::viewer::test {
 namespace {
@@ -28,6 +30,7 @@ class NodeReportScreenshot : public NodePipesTest {
 
 TEST_F(NodeReportScreenshot, ThePreviewShowsAPressureOutsideItsLimitsInRed)
 {
+    qm::test::application();
     storeDay(kSut38, "Sytki45", at(6, 1, 9), 7500, {{"Davl", 5.25}, {"Temp", 12.5}, {"Perep", 31}});
     storeDay(kFirmware36, "SytkiCorr", at(6, 1, 9), 12500, {{"Davl", 2.5}, {"Temp", 8}, {"Perep", 40}});
     {
@@ -59,7 +62,12 @@ TEST_F(NodeReportScreenshot, ThePreviewShowsAPressureOutsideItsLimitsInRed)
     dialog->show();
     QPrintPreviewWidget *preview = dialog->findChild<QPrintPreviewWidget *>();
     ASSERT_NE(preview, nullptr);
-    preview->setZoomFactor(1.2);
+    preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    QApplication::processEvents();
+    // The top of the page: the title, the headings and the lines.
+    for (QScrollBar *bar : preview->findChildren<QScrollBar *>())
+        if (bar->orientation() == Qt::Vertical)
+            bar->setValue(bar->minimum());
     QApplication::processEvents();
     qm::test::expectScreenshot(dialog.get(), QStringLiteral("viewer_node_report_preview"));
 }

@@ -101,7 +101,9 @@ TEST_F(ViewerNodeReport, WithoutLimitsOrWithoutADayNothingIsFlaggedAndTheMeansAr
     EXPECT_EQ(lineOf(kFirmware30), QStringLiteral("|5000.0|3.5|-12.0|40.0|0|0|0|0| | "));
     EXPECT_EQ(lineOf(kFirmware36), QStringLiteral("|7000.0|4.5|30.0|50.0|0|0|0|0|A|B"));
     EXPECT_EQ(lineOf(kSut38), QStringLiteral("|0.0|0.0|0.0|0.0|0|0|0|0| | "));
-    EXPECT_EQ(workRows(QStringLiteral("BotchSc"), QStringLiteral("count(*)")), QStringList{QStringLiteral("13")})
+    const QString identRows = tables::test::sqliteCli(databases().varpel.filePath(QStringLiteral("ident")),
+                                                      QStringLiteral("SELECT count(*) FROM ident"));
+    EXPECT_EQ(workRows(QStringLiteral("BotchSc"), QStringLiteral("count(*)")), QStringList{identRows})
         << "a line per ident row";
 }
 

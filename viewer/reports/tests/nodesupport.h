@@ -36,10 +36,9 @@ class NodePipesTest : public ViewerDaily {
         preparePipe(kBoard27Fw45, "type=mirelda\n", adapter::test::identOf(2, 450, 27, nine));
         preparePipe(kTenOClock, "type=mirelda\n",
                     adapter::test::identOf(2, 360, 5, {{"KontrH", QTime(10, 0)}, {"Period", 60}}));
+        // Its runs' ident rows come with its first records, as the network path makes them.
         ombrelText += "[qor4321]\ntype=mirelda\nIPServ=1\n";
         writeOmbrel(ombrelText);
-        for (int run : {1, 2})
-            putIdent(kSerial, {{"Nitka", run}, {"TypeTV", 2}, {"TypDan", 400}, {"NPlat", 20}, {"KontrH", QTime(9, 0)}});
     }
     void TearDown() override
     {
