@@ -197,6 +197,10 @@ class TTarvenix : public QMainWindow {
     void buildTreeEditor();
     void buildViewSelection();
     void buildListViews();
+    // The node information report (N51) and the volumes report (N52) (nodereports.cpp).
+    void buildNodeReports();
+    void showNodeReport();
+    void showVolumesReport();
     // The graph, its menu and the limits command (graphviews.cpp).
     void buildGraph();
     void GrafRButtonDown(QPoint at);
