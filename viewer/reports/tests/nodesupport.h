@@ -1,21 +1,14 @@
 #pragma once
 
-#include "adapter/netrecords.h"
-#include "common/crc16.h"
-#include "common/timecodes.h"
 #include "platform/tables/tests/testutil.h"
 #include "viewer/reports/nodepipes.h"
 #include "viewer/views/tests/dailysupport.h"
-
-#include <QtEndian>
-
-#include <memory>
 
 // The reports over every pipe of the node on live tables that the adapter's daily,
 // event and identification decoders and its network path filled: beside the pipes
 // of the daily view's tests, a pipe whose days sut38 keeps in m3, one of board 27
 // with firmware 45 whose days sutki keeps in m3, one with the contract hour 10:00,
-// and the runs 1 and 2 of a computer that calls in.
+// and the runs 1 and 2 of the computer that calls in (kSerial).
 namespace qm::viewer::test {
 
 class NodePipesTest : public ViewerDaily {
@@ -23,28 +16,19 @@ class NodePipesTest : public ViewerDaily {
     static constexpr int kSut38 = 12;       // firmware 45 on board 5 (Sytki45): sut38, m3
     static constexpr int kBoard27Fw45 = 13; // firmware 45 on board 27 (SytkiF7): sutki, m3
     static constexpr int kTenOClock = 14;   // firmware 36 (SytkiCorr) with the contract hour 10:00
-    static constexpr int kSerial = 4321;    // calls in: runs 1 and 2, sut38 in m3
 
     void SetUp() override
     {
         ViewerDaily::SetUp();
         format::setDecimalSeparator(QLatin1Char('.'));
-        network = std::make_unique<adapter::NetRecords>(*setup, decoders);
-        packets->setNetworkRecords(network.get());
         const QVariantMap nine{{"KontrH", QTime(9, 0)}, {"Period", 60}};
         preparePipe(kSut38, "type=mirelda\n", adapter::test::identOf(2, 450, 5, nine));
         preparePipe(kBoard27Fw45, "type=mirelda\n", adapter::test::identOf(2, 450, 27, nine));
         preparePipe(kTenOClock, "type=mirelda\n",
                     adapter::test::identOf(2, 360, 5, {{"KontrH", QTime(10, 0)}, {"Period", 60}}));
-        // Its runs' ident rows come with its first records, as the network path makes them.
-        ombrelText += "[qor4321]\ntype=mirelda\nIPServ=1\n";
-        writeOmbrel(ombrelText);
-    }
-    void TearDown() override
-    {
-        packets->setNetworkRecords(nullptr);
-        network.reset();
-        ViewerDaily::TearDown();
+        // The runs' ident rows of the computer that calls in come with its first
+        // records, as the network path makes them.
+        receiveCallingIn();
     }
 
     // One daily record of the computer's run 1 by `decoder`.
@@ -56,20 +40,6 @@ class NodePipesTest : public ViewerDaily {
         for (const auto &[column, value] : values)
             record.value(column, value);
         ASSERT_EQ(sendPacket('d', 1, computer, record.bytes()), adapter::PacketIntake::kStored) << decoder;
-    }
-
-    // A network daily record of a run of the computer that calls in, from board 20
-    // with firmware 40.
-    void storeNetworkDay(int run, const QDateTime &start, float volume)
-    {
-        QByteArray record(122, '\0');
-        record[0] = 1;
-        record.replace(1, 3, *DeviceMinutes::pack(start));
-        qToLittleEndian(volume, record.data() + 9);
-        AppendCrc16(record);
-        QByteArray header = QByteArray::fromHex("00 07 14 28") + 'd';
-        header[0] = char(run);
-        ASSERT_EQ(sendNetworkPacket(kSerial, header + record), adapter::PacketIntake::kStored);
     }
 
     // The calendar date of the main window.
@@ -111,8 +81,6 @@ class NodePipesTest : public ViewerDaily {
     {
         return PipeStorages(setup->ombrel.snapshot(), databases().varpel, QDate(2025, 6, 15));
     }
-
-    std::unique_ptr<adapter::NetRecords> network;
 };
 
 } // namespace qm::viewer::test
