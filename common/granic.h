@@ -34,6 +34,9 @@ struct Limits {
     double max = 0;
 
     bool set() const { return min != 0 || max != 0; }
+    // Outside limits that are set. Both bounds apply, also when one of them is 0 (a
+    // maximum of 0 flags every positive value); the bounds themselves are inside.
+    bool violatedBy(double value) const { return set() && (value < min || value > max); }
 };
 
 // A pipe's row.

@@ -22,21 +22,6 @@ FlowViolationRow violationOf(const tables::Table &row)
 
 } // namespace
 
-bool FlowBounds::violatedBy(double volume) const
-{
-    if (Rasx_min == 0 && Rasx_max == 0)
-        return false;
-    return volume < Rasx_min || volume > Rasx_max;
-}
-
-std::optional<FlowBounds> flowBoundsOf(const tables::Database &work, int pipeKey)
-{
-    const std::optional<granic::PipeLimits> limits = granic::limitsOf(work, pipeKey);
-    if (!limits)
-        return std::nullopt;
-    return FlowBounds{limits->Rasx.min, limits->Rasx.max};
-}
-
 void keepFlowViolation(const tables::Database &work, const FlowViolationRow &violation, int limit)
 {
     CreatBrow(work);
@@ -66,9 +51,9 @@ void FlowBoundCheck::check(PacketContext &context, const tables::Table &table) c
     if (!settings_.flowCheckOn() || !work_.exists(kGranic))
         return;
     const FlowViolationRow violation = violationOf(table);
-    std::optional<FlowBounds> bounds;
+    std::optional<granic::PipeLimits> bounds;
     try {
-        bounds = flowBoundsOf(work_, violation.N_QorNit);
+        bounds = granic::limitsOf(work_, violation.N_QorNit);
     } catch (const tables::Error &error) {
         qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1: the flow bounds of pipe %2 cannot be read: %3")
                                               .arg(keyText(context))
@@ -76,7 +61,7 @@ void FlowBoundCheck::check(PacketContext &context, const tables::Table &table) c
                                               .arg(error.message());
         return;
     }
-    if (!bounds || !bounds->violatedBy(violation.Rasx))
+    if (!bounds || !bounds->Rasx.violatedBy(violation.Rasx))
         return;
     context.afterCommit([this, violation] { keepFlowViolation(work_, violation, settings_.Control_Rasx); });
     context.afterCommit([this, violation] {

@@ -21,21 +21,6 @@
 //   check.check(context, hour1);   // by a decoder, on the row it has just posted
 namespace qm::adapter {
 
-// The volume bounds of one period of a pipe (Rasx_min, Rasx_max of its Granic row).
-struct FlowBounds {
-    double Rasx_min = 0;
-    double Rasx_max = 0;
-
-    // Both 0: the pipe is not watched. Otherwise both bounds apply, also when one
-    // of them is 0 (a maximum of 0 flags every positive volume): the viewer colours
-    // values by the same rule.
-    bool violatedBy(double volume) const;
-};
-
-// The pipe's bounds; nothing when Granic has no row for it. Errors of the table
-// layer reach the caller.
-std::optional<FlowBounds> flowBoundsOf(const tables::Database &work, int pipeKey);
-
 // The values of a stored row that a violation keeps; blank ones stay blank.
 struct FlowViolationRow {
     int N_QorNit = 0;

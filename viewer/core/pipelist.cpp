@@ -65,8 +65,19 @@ QString familyCodeText(int typeTV)
     }
 }
 
-PipeEntry pipeEntryOf(int qorNit, std::optional<int> nitka, int typeTV, const QString &nameNit,
-                      const QString &lineAbbr)
+int identPipeKey(int qorNit, std::optional<int> nitka)
+{
+    return nitka && *nitka != 0 ? int(pipeKey(qorNit, *nitka)) : qorNit;
+}
+
+std::optional<int> identNitka(const tables::Table &ident)
+{
+    if (!ident.hasField("Nitka") || ident.field("Nitka").isNull())
+        return std::nullopt;
+    return ident.field("Nitka").asInt();
+}
+
+PipeEntry pipeEntryOf(int qorNit, std::optional<int> nitka, int typeTV, const QString &nameNit, const QString &lineAbbr)
 {
     const bool networkServed = nitka && *nitka != 0;
     const qint64 computer = networkServed ? qorNit : qorNit / 10;
@@ -78,19 +89,16 @@ PipeEntry pipeEntryOf(int qorNit, std::optional<int> nitka, int typeTV, const QS
                         .arg(lineAbbr)
                         .arg(run)
                         .arg(nameNit);
-    entry.key = networkServed ? int(pipeKey(qorNit, run)) : qorNit;
+    entry.key = identPipeKey(qorNit, nitka);
     return entry;
 }
 
 std::vector<PipeEntry> readPipeList(const tables::Database &varpel, const QString &lineAbbr)
 {
     tables::Table ident = varpel.open(QStringLiteral("Ident"));
-    const bool hasNitka = ident.hasField("Nitka");
     std::vector<PipeEntry> entries;
     for (bool more = ident.first(); more && entries.size() < std::size_t(NodeTable::kMaxNodes); more = ident.next()) {
-        const std::optional<int> nitka =
-            hasNitka && !ident.field("Nitka").isNull() ? std::optional(ident.field("Nitka").asInt()) : std::nullopt;
-        entries.push_back(pipeEntryOf(ident.field("N_QorNit").asInt(), nitka, ident.field("TypeTV").asInt(),
+        entries.push_back(pipeEntryOf(ident.field("N_QorNit").asInt(), identNitka(ident), ident.field("TypeTV").asInt(),
                                       ident.field("NameNit").asString(), lineAbbr));
     }
     return entries;

@@ -25,6 +25,13 @@ enum class PipeSort { None = 0, Type = 1, Address = 2, Name = 3 };
 // "TV", "MR", "CV" or "CH" by ident TypeTV; nothing for another value.
 QString familyCodeText(int typeTV);
 
+// The pipe key of an ident row: N_QorNit × 10 + Nitka for a row of a computer that
+// calls in (Nitka set and not 0), else N_QorNit.
+int identPipeKey(int qorNit, std::optional<int> nitka);
+// Nitka of the ident row the table stands on; nothing when the layout lacks it or
+// the field is blank.
+std::optional<int> identNitka(const tables::Table &ident);
+
 // The entry of one ident row. A row of a flow computer that calls in over the
 // network holds the serial number in N_QorNit and the run in Nitka (not 0): its key
 // is N_QorNit × 10 + Nitka. Otherwise N_QorNit is the key, the flow computer its

@@ -6,6 +6,7 @@
 #include "viewer/forms/energybody.h"
 #include "viewer/forms/eventlistforms.h"
 #include "viewer/forms/flowbody.h"
+#include "viewer/forms/objectforms.h"
 #include "viewer/forms/reportfooters.h"
 #include "viewer/forms/reportheaders.h"
 
@@ -41,6 +42,10 @@ std::vector<ReportFormEntry> makeReportForms()
         {"THeadTV", [](QWidget *owner, ViewerState &state) { return new TarvenixHeaderForm(state, owner); }},
         {"TFooter", [](QWidget *owner, ViewerState &state) { return new ReportFooterForm(state, owner); }},
         {"TFooterUzel", [](QWidget *owner, ViewerState &state) { return new NodeFooterForm(state, owner); }},
+        {"TObjRep", [](QWidget *owner, ViewerState &state) { return new ObjectVolumesForm(state, owner); }},
+        {"TObjRepComp", [](QWidget *owner, ViewerState &state) { return new ObjectComparisonForm(state, owner); }},
+        {"TQBoscr", [](QWidget *owner, ViewerState &state) { return new NodeInformationForm(state, owner); }},
+        {"TQrepObj", [](QWidget *owner, ViewerState &state) { return new ObjectLinesForm(state, owner); }},
         {"TTypeRep23", [](QWidget *owner, ViewerState &state) { return new ChromReportChoiceDialog(state, owner); }},
         {"TTypeData23", [](QWidget *owner, ViewerState &state) { return new ChromDataChoiceDialog(state, owner); }},
     };

@@ -199,6 +199,10 @@ class TTarvenix : public QMainWindow {
     void buildListViews();
     // The chromatograph views, Ctrl+S and the double click of MyList2 (listviews.cpp).
     void buildChromatographViews();
+    // The node information report (N51) and the volumes report (N52) (nodereports.cpp).
+    void buildNodeReports();
+    void showNodeReport();
+    void showVolumesReport();
     // The graph, its menu and the limits command (graphviews.cpp).
     void buildGraph();
     void GrafRButtonDown(QPoint at);

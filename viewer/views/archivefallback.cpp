@@ -31,10 +31,12 @@ tables::Query ArchiveFallback::find(const QString &table, const SqlFilter &filte
 {
     const QString key = table.toLower();
     const TableRef copy = search_.monthCopy(table);
-    if (mode == Fallback::Remembered && remembered_.contains(key) && holdsRowsOf(copy, filter))
+    const bool readsCopy = mode == Fallback::Remembered || mode == Fallback::CopyIfRemembered;
+    if (readsCopy && remembered_.contains(key) && holdsRowsOf(copy, filter))
         return search_.SQLSearch(copy, filter, order);
     tables::Query rows = search_.SQLSearch(search_.live(table), filter, order);
-    if (rows.rowCount() > 0 || !copyAvailable(key, table) || !holdsRowsOf(copy, filter))
+    if (mode == Fallback::CopyIfRemembered || rows.rowCount() > 0 || !copyAvailable(key, table) ||
+        !holdsRowsOf(copy, filter))
         return rows;
     if (mode == Fallback::Remembered)
         remembered_.insert(key);

@@ -24,6 +24,9 @@ enum class Fallback {
     // is empty (the loops over members, nodes and days, whose members may be partly
     // archived).
     PerQuery,
+    // The month copy when an earlier Remembered search switched the run to it, else
+    // the live table alone: nothing is extracted.
+    CopyIfRemembered,
 };
 
 class ArchiveFallback {

@@ -3,7 +3,7 @@
 // captions; a refused value is told and keeps the window open.
 #include "viewer/mainwindow/limitsgrid.h"
 
-#include "adapter/decoders/flowbounds.h"
+#include "common/granic.h"
 #include "platform/tables/tablemodel.h"
 #include "platform/tables/tests/testutil.h"
 #include "platform/ui/messagebox.h"
@@ -90,13 +90,13 @@ TEST_F(ViewerLimitsGrid, ATypedLimitIsStoredOnExitAndTheFlowCheckReadsIt)
     EXPECT_EQ(form.model(), nullptr) << "the table is let go";
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_EQ(tables::test::sqliteCli(work.filePath(QStringLiteral("Granic")),
-                     QStringLiteral("SELECT N_Qor, Rasx_Min, Rasx_Max FROM Granic ORDER BY rowid")),
+                                      QStringLiteral("SELECT N_Qor, Rasx_Min, Rasx_Max FROM Granic ORDER BY rowid")),
               "1||\n7254|120.0|900.5");
-    const std::optional<adapter::FlowBounds> bounds = adapter::flowBoundsOf(work, 72542);
+    const std::optional<granic::PipeLimits> bounds = granic::limitsOf(work, 72542);
     ASSERT_TRUE(bounds);
-    EXPECT_EQ(bounds->Rasx_min, 120.0);
-    EXPECT_EQ(bounds->Rasx_max, 900.5);
-    EXPECT_TRUE(bounds->violatedBy(1000));
+    EXPECT_EQ(bounds->Rasx.min, 120.0);
+    EXPECT_EQ(bounds->Rasx.max, 900.5);
+    EXPECT_TRUE(bounds->Rasx.violatedBy(1000));
 }
 
 TEST_F(ViewerLimitsGrid, ARefusedValueIsToldAndTheWindowStaysWithTheRowInEdit)
@@ -112,9 +112,9 @@ TEST_F(ViewerLimitsGrid, ARefusedValueIsToldAndTheWindowStaysWithTheRowInEdit)
     type(0, "Davl_Max", QStringLiteral("6.3"));
     form.Button1->click();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(
-        tables::test::sqliteCli(work.filePath(QStringLiteral("Granic")), QStringLiteral("SELECT Davl_Max FROM Granic ORDER BY rowid")),
-        "6.3");
+    EXPECT_EQ(tables::test::sqliteCli(work.filePath(QStringLiteral("Granic")),
+                                      QStringLiteral("SELECT Davl_Max FROM Granic ORDER BY rowid")),
+              "6.3");
 }
 
 TEST_F(ViewerLimitsGrid, CaptionsTitlesAndColumns)
