@@ -49,58 +49,21 @@ struct RowSpec {
     NodeSum node = NodeSum::None;
 };
 
-const PeriodSums &sums(const ViewerState &s)
-{
-    return s.periodSums;
-}
-double alarmStd(const ViewerState &s)
-{
-    return sums(s).AlarmVolStdSum;
-}
-double alarmWork(const ViewerState &s)
-{
-    return sums(s).AlarmVolWorkSum;
-}
-double periodStd(const ViewerState &s)
-{
-    return sums(s).PeriodVolStdTotal;
-}
-double periodWork(const ViewerState &s)
-{
-    return sums(s).PeriodVolWorkTotal;
-}
-double periodStdLessAlarm(const ViewerState &s)
-{
-    return periodStd(s) - alarmStd(s);
-}
-double periodWorkLessAlarm(const ViewerState &s)
-{
-    return periodWork(s) - alarmWork(s);
-}
-double periodStdWithAlarm(const ViewerState &s)
-{
-    return periodStd(s) + alarmStd(s);
-}
-double periodWorkWithAlarm(const ViewerState &s)
-{
-    return periodWork(s) + alarmWork(s);
-}
-double listedWithAlarm(const ViewerState &s)
-{
-    return s.reports.ReportVolTotal + alarmStd(s);
-}
-double alarmDuration(const ViewerState &s)
-{
-    return sums(s).AlarmDurationSum;
-}
-double alarmDuration1(const ViewerState &s)
-{
-    return sums(s).AlarmDuration1Sum;
-}
-template <int slot> double alarmTime(const ViewerState &s)
-{
-    return sums(s).AlarmTimeSums[slot];
-}
+// What the rows show, from the sums the view of the report period left.
+// clang-format off
+double alarmStd(const ViewerState &s) { return s.periodSums.AlarmVolStdSum; }
+double alarmWork(const ViewerState &s) { return s.periodSums.AlarmVolWorkSum; }
+double periodStd(const ViewerState &s) { return s.periodSums.PeriodVolStdTotal; }
+double periodWork(const ViewerState &s) { return s.periodSums.PeriodVolWorkTotal; }
+double periodStdLessAlarm(const ViewerState &s) { return periodStd(s) - alarmStd(s); }
+double periodWorkLessAlarm(const ViewerState &s) { return periodWork(s) - alarmWork(s); }
+double periodStdWithAlarm(const ViewerState &s) { return periodStd(s) + alarmStd(s); }
+double periodWorkWithAlarm(const ViewerState &s) { return periodWork(s) + alarmWork(s); }
+double listedWithAlarm(const ViewerState &s) { return s.reports.ReportVolTotal + alarmStd(s); }
+double alarmDuration(const ViewerState &s) { return s.periodSums.AlarmDurationSum; }
+double alarmDuration1(const ViewerState &s) { return s.periodSums.AlarmDuration1Sum; }
+template <int slot> double alarmTime(const ViewerState &s) { return s.periodSums.AlarmTimeSums[slot]; }
+// clang-format on
 
 // The row tables, laid out by hand so that each row reads as one.
 // clang-format off
