@@ -71,7 +71,8 @@ class PeriodTotals : public ReportTablesTest {
     }
 
     QString tableFile(const QString &name) const { return QDir(work.path()).filePath(name + QStringLiteral(".DB")); }
-    // The rows as sqlite3 prints them, one line each, fields between "|".
+    // The rows as sqlite3 prints them, one line each, fields between "|"; the blanks
+    // before the first field and after the last are trimmed.
     QString stored(const QString &table, const QString &fields) const
     {
         return sqliteCli(tableFile(table), QStringLiteral("select %1 from %2 order by rowid").arg(fields, table));
@@ -95,7 +96,6 @@ constexpr auto Basic = NodeSum::Basic;
 
 TEST_F(PeriodTotals, RowsOfEachGenerationAndLanguage)
 {
-    const QDateTime sinceStart(QDate(2025, 6, 1), QTime(10, 0));
     const RowsCase cases[] = {
         {"generation A, meter run, version 36",
          {kMeterRun, merged(kGasCounter, {{"TypDan", 360}})},
@@ -230,7 +230,7 @@ TEST_F(PeriodTotals, RowsOfEachGenerationAndLanguage)
         state.reports.ReportVolTotal = c.listedTotal;
         state.reports.header.SinceStartVolWorkText = QStringLiteral("  5678.9");
         state.reports.header.SinceStartVolStdText = QStringLiteral("  4321.0");
-        state.reports.header.SinceStartDateText = sinceStart.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        state.reports.header.SinceStartDateText = QStringLiteral("01.06.2025 10:00:00");
         const QList<TotalsRow> rows = NakRepRows(state, c.rangeMode);
         ASSERT_EQ(rows.size(), c.rows.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
