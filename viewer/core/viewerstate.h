@@ -134,6 +134,11 @@ struct ReportWorkState {
     int NodeRunCount = 0;
     double NodeVolFullSum = 0;
     double NodeVolBasicSum = 0;
+    // The period word of the last period totals ("за сутки", "за период" ...) and
+    // the volume in normal mode that the Cosvari totals left: the listed total less
+    // the alarm volume at standard conditions.
+    QString TotalsPeriodWord;
+    double NormalModeVolume = 0;
     // The chromatograph report choice: the gas passport, or else the certificate
     // (the data table for 5-minute data), which is chosen at start.
     bool ChromPassportChosen = false;

@@ -87,7 +87,8 @@ ListForm::ListForm(const ListLayout &layout, ViewerState &state, QWidget *owner)
     if (layout.pageHeader != ListPageHeader::None)
         addPageHeader();
     addTitle();
-    addHeadingBand();
+    if (layout.headings != ListHeadings::None)
+        addHeadingBand();
     if (layout.groupField)
         addGroupRule();
     addDetail();
@@ -125,7 +126,7 @@ void ListForm::addPageHeader()
 
 void ListForm::addTitle()
 {
-    const bool withRow = layout_.headings != ListHeadings::EveryPage;
+    const bool withRow = layout_.headings != ListHeadings::EveryPage && layout_.headings != ListHeadings::None;
     Band &band = form_.add(BandKind::Title, kTitleBand, withRow ? kTitleRowTop + headingHeight_ + 1 : kTitleRowTop);
     band.forceNewPage = layout_.titleStartsPage;
     band.add(rule(Control::Kind::HLine, QStringLiteral("TitleRule"), 0, 0.5, bandWidth()));

@@ -38,6 +38,8 @@ enum class ListHeadings {
     AfterFirstGroup,
     // The title has no row; the heading band prints on every page.
     EveryPage,
+    // No heading row at all: the rows carry their own captions.
+    None,
 };
 
 enum class ListPageHeader { None, FromSecondPage, EveryPage };

@@ -9,6 +9,7 @@
 #include "viewer/forms/objectforms.h"
 #include "viewer/forms/reportfooters.h"
 #include "viewer/forms/reportheaders.h"
+#include "viewer/forms/totalsforms.h"
 
 #include <QWidget>
 
@@ -37,6 +38,8 @@ std::vector<ReportFormEntry> makeReportForms()
          [](QWidget *owner, ViewerState &state) { return new AlarmSituationForm(AlarmListKind::Signs, state, owner); }},
         {"TSutAv", [](QWidget *owner, ViewerState &state) { return new DailyAlarmForm(state, owner); }},
         {"TQDayAvar36", [](QWidget *owner, ViewerState &state) { return new DayAlarm36Form(state, owner); }},
+        {"TQNak", [](QWidget *owner, ViewerState &state) { return new TotalsForm(state, owner); }},
+        {"TQNakCV", [](QWidget *owner, ViewerState &state) { return new CosvariTotalsForm(state, owner); }},
         {"THsh", [](QWidget *owner, ViewerState &state) { return new ShortHeaderForm(state, owner); }},
         {"THeadF", [](QWidget *owner, ViewerState &state) { return new CommercialHeaderForm(state, owner); }},
         {"THeadTV", [](QWidget *owner, ViewerState &state) { return new TarvenixHeaderForm(state, owner); }},
