@@ -1,7 +1,8 @@
 // The monthly archiving on a base folder whose live tables span month bounds: the
-// daily and hourly rows stored by the adapter's decoders, the other tables in their
-// live layouts; the real archiver, the archives read back, the live files checked
-// with sqlite3.
+// daily, hourly, alarm and intervention rows and those of a computer that calls in
+// stored by the adapter's decoders, the chromatograph and alarm summary tables in
+// their live layouts; the real archiver, the archives read back, the live files
+// checked with sqlite3.
 #include "adapter/schemas.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/tests/archivesupport.h"
@@ -16,13 +17,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <map>
+#include <utility>
+
 namespace qm::viewer::test {
 namespace {
 
 const QDate kMarch2005(2005, 3, 1);
 const QTime kContractHour(9, 0);
-// A pipe of a flow computer that calls in: its rows carry the run in Nitka.
-constexpr int kCallingInPipe = 300011;
 
 QString inMonth(QDate month)
 {
@@ -36,6 +38,8 @@ class ViewerArchiving : public ViewerTablesTest {
     void SetUp() override
     {
         ViewerTablesTest::SetUp();
+        receiveEvents();
+        receiveCallingIn();
         archives = monthArchives();
     }
 
@@ -58,7 +62,24 @@ class ViewerArchiving : public ViewerTablesTest {
         return outcome;
     }
 
-    // A live table in the adapter's layout, with a row at each of `moments`.
+    // The rows at each of `moments`: an alarm and an intervention of the local pipe,
+    // a day and an hour of runs 1 and 2 of the computer that calls in.
+    void storeEventsAndCallingIn(const QList<QDateTime> &moments)
+    {
+        int value = 0;
+        for (const QDateTime &moment : moments) {
+            ++value;
+            storeAlarm(1, moment, value);
+            storeIntervention(1, moment);
+            for (int run : {1, 2}) {
+                storeNetworkDay(run, moment, float(100 * run + value));
+                storeNetworkHours(run, {{.start = moment, .volume = float(10 * run + value)}});
+            }
+        }
+    }
+
+    // A table that no decoder here fills, in the adapter's layout, with a row at each
+    // of `moments`.
     void makeTable(const char *name, const QList<QDateTime> &moments) const
     {
         base().create(QLatin1String(name), adapter::schemaForName(QLatin1String(name))->fieldList(), kPassword);
@@ -71,19 +92,6 @@ class ViewerArchiving : public ViewerTablesTest {
             table.field(table.fieldCount() - 1).setInt(++value);
             table.post();
         }
-    }
-
-    // The calling-in pipe's daily row, stored with its run as the network intake does.
-    void storeCallingInDay(const QDateTime &moment, int run) const
-    {
-        tables::Table sutki = base().open(QStringLiteral("sutki"));
-        sutki.append();
-        sutki.field(u"N_QorNit").setInt(kCallingInPipe);
-        sutki.field(u"Nitka").setInt(run);
-        sutki.field(u"Dat").setDateTime(moment);
-        sutki.field(u"Rasx").setDouble(run * 100.5);
-        sutki.field(u"Teplo").setDouble(7.25);
-        sutki.post();
     }
 
     QString live(const QString &table) const { return base().filePath(table); }
@@ -143,21 +151,25 @@ TEST_F(ViewerArchiving, TheLatestMonthAndTheMonthBounds)
 TEST_F(ViewerArchiving, MarchArchivesSixteenMonthsAndEveryRowIsKept)
 {
     // Daily rows from 28 November 2003 and from 29 March 2005 on, hourly rows across
-    // the contract hour of 1 March 2005, a calling-in pipe's rows with their run.
+    // the contract hour of 1 March 2005; events and the calling-in computer's days
+    // and hours on both sides of the bounds of the sixteen months.
     storeDays(QDate(2003, 11, 28), 6);
     storeDays(QDate(2005, 3, 29), 5);
     storeHours(QDateTime(QDate(2005, 2, 28), QTime(20, 0)), 26);
-    storeCallingInDay(QDateTime(QDate(2005, 3, 10), QTime(9, 0)), 2);
-    storeCallingInDay(QDateTime(QDate(2005, 3, 10), QTime(9, 0)), 3);
     const QList<QDateTime> moments = {
         QDateTime(QDate(2003, 11, 30), QTime(12, 0)), QDateTime(QDate(2003, 12, 1), QTime(9, 0)),
         QDateTime(QDate(2005, 3, 31), QTime(23, 0)), QDateTime(QDate(2005, 4, 1), QTime(9, 0))};
-    for (const char *table : {"avar", "vmesh", "sut38", "rour", "diag23", "audi23", "calibr23", "mgnv23", "houp23",
-                              "days23", "sutavar", "sutavar36", "sutavar38"})
+    storeEventsAndCallingIn(moments);
+    for (const char *table :
+         {"diag23", "audi23", "calibr23", "mgnv23", "houp23", "days23", "sutavar", "sutavar36", "sutavar38"})
         makeTable(table, moments);
-    const QString sutkiMarch = rows(live(QStringLiteral("sutki")), QStringLiteral("sutki"), inMonth(kMarch2005));
-    const QString hourFebruary =
-        rows(live(QStringLiteral("hour1")), QStringLiteral("hour1"), inMonth(QDate(2005, 2, 1)));
+    // Every field of every row stored by the decoders, month by month, before the pass.
+    const QStringList decoded = {"sutki", "sut38", "hour1", "rour", "avar", "vmesh"};
+    const QDate months[] = {QDate(2003, 12, 1), QDate(2005, 2, 1), kMarch2005};
+    std::map<std::pair<QString, QDate>, QString> before;
+    for (const QString &table : decoded)
+        for (const QDate month : months)
+            before[{table, month}] = rows(live(table), table, inMonth(month));
     const QString sutkiNovember =
         rows(live(QStringLiteral("sutki")), QStringLiteral("sutki"), inMonth(QDate(2003, 11, 1)));
 
@@ -179,41 +191,55 @@ TEST_F(ViewerArchiving, MarchArchivesSixteenMonthsAndEveryRowIsKept)
     EXPECT_EQ(QDir(homePath()).entryList({QStringLiteral("Archiving*")}, QDir::Dirs), QStringList())
         << "the private folders are gone";
 
-    // Every field of every row (the calling-in pipe's run too) is in the archive, and
-    // the live table keeps exactly the other months.
+    // Every field of every row (the calling-in runs too) is in the archive, and the
+    // live tables keep exactly the other months.
+    for (const auto &[key, monthRows] : before) {
+        const auto &[table, month] = key;
+        if (monthRows.isEmpty())
+            EXPECT_FALSE(QFile::exists(archivePath(table, month))) << table.toStdString();
+        else
+            EXPECT_EQ(rows(extracted(table, month), table), monthRows) << table.toStdString();
+        EXPECT_EQ(count(live(table), table, inMonth(month)), "0") << table.toStdString();
+    }
     const QString sutki = QStringLiteral("sutki");
-    EXPECT_EQ(rows(extracted(sutki, kMarch2005), sutki), sutkiMarch);
-    EXPECT_TRUE(sutkiMarch.contains(QStringLiteral("|3|"))) << "a run in Nitka";
-    EXPECT_EQ(count(extracted(sutki, kMarch2005), sutki), "5");
+    const QString sut38 = QStringLiteral("sut38");
+    EXPECT_EQ(tables::test::sqliteCli(extracted(sut38, kMarch2005),
+                                      QStringLiteral("SELECT Nitka, Rasx FROM sut38 ORDER BY Nitka")),
+              "1|103.0\n2|203.0")
+        << "the calling-in runs in Nitka";
+    EXPECT_EQ(count(extracted(sutki, kMarch2005), sutki), "3");
     EXPECT_EQ(count(extracted(sutki, QDate(2003, 12, 1)), sutki), "3");
     EXPECT_EQ(count(live(sutki), sutki), "5");
     EXPECT_EQ(rows(live(sutki), sutki, inMonth(QDate(2003, 11, 1))), sutkiNovember);
     EXPECT_EQ(count(live(sutki), sutki, inMonth(QDate(2005, 4, 1))), "2");
-    const QStringList liveFields =
-        tables::test::sqliteCli(live(sutki), QStringLiteral("SELECT name FROM pragma_table_info('sutki')")).split(u'\n');
-    EXPECT_EQ(tables::test::sqliteCli(extracted(sutki, kMarch2005), QStringLiteral("SELECT name FROM pragma_table_info('sutki')"))
-                  .split(u'\n'),
-              liveFields);
+    for (const QString &table : {sutki, sut38}) {
+        const QString fields = QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table);
+        EXPECT_EQ(tables::test::sqliteCli(extracted(table, QDate(2003, 12, 1)), fields),
+                  tables::test::sqliteCli(live(table), fields))
+            << table.toStdString();
+    }
 
     // The contract hour of the first day: 08:00 is February's, 09:00 March's.
     const QString hour1 = QStringLiteral("hour1");
-    EXPECT_EQ(rows(extracted(hour1, QDate(2005, 2, 1)), hour1), hourFebruary);
-    EXPECT_TRUE(hourFebruary.contains(QStringLiteral("2005-03-01 08:00:00")));
+    EXPECT_TRUE((before[{hour1, QDate(2005, 2, 1)}].contains(QStringLiteral("2005-03-01 08:00:00"))));
     EXPECT_EQ(tables::test::sqliteCli(extracted(hour1, kMarch2005), QStringLiteral("SELECT min(Dat) FROM hour1")),
               "2005-03-01 09:00:00.000");
     EXPECT_EQ(count(live(hour1), hour1), "0");
 
-    for (const char *table : {"avar", "rour", "sutavar38"}) {
+    // A row a moment, two for the calling-in runs; the December one archived.
+    const std::pair<const char *, int> rowsAtAMoment[] = {
+        {"avar", 1}, {"vmesh", 1}, {"sut38", 2}, {"rour", 2}, {"sutavar38", 1}};
+    for (const auto &[table, perMoment] : rowsAtAMoment) {
         const QString name = QLatin1String(table);
-        EXPECT_EQ(count(extracted(name, QDate(2003, 12, 1)), name), "1") << table;
-        EXPECT_EQ(count(live(name), name), "2") << table;
+        EXPECT_EQ(count(extracted(name, QDate(2003, 12, 1)), name), QString::number(perMoment)) << table;
+        EXPECT_EQ(count(live(name), name), QString::number(2 * perMoment)) << table;
     }
 
     // The views read the month back.
     MonthArchiveSearch search(archives, databases().arcTemp, UiLanguage::Russian, busy, feedback);
     ASSERT_TRUE(search.ArcSearch(sutki, QDate(2005, 3, 15)));
     const TableRef copy = search.monthCopy(sutki);
-    EXPECT_EQ(copy.database.open(sutki).rowCount(), 5);
+    EXPECT_EQ(copy.database.open(sutki).rowCount(), 3);
 }
 
 TEST_F(ViewerArchiving, WithoutTheArchiverNothingIsArchived)
@@ -275,22 +301,23 @@ TEST_F(ViewerArchiving, LateRowsAreMergedIntoTheExistingArchiveWithMultiplicity)
     const QString sutki = QStringLiteral("sutki");
     ASSERT_EQ(archive(), MonthArchiving::Outcome::Done);
     ASSERT_EQ(count(live(sutki), sutki), "0");
-    // Stored again after the pass: a row equal to one archived, and two new rows equal
-    // to each other.
+    // Stored again after the pass (a re-read): a day equal to one archived, and two
+    // new days equal to each other.
     const QString first = rows(extracted(sutki, kMarch2005), sutki, QStringLiteral(" WHERE rowid = 1"));
-    tables::test::sqliteCli(extracted(sutki, kMarch2005),
-           QStringLiteral("ATTACH '%1' AS live; INSERT INTO live.sutki SELECT * FROM sutki WHERE rowid = 1;")
-               .arg(live(sutki)));
-    storeCallingInDay(QDateTime(QDate(2005, 3, 20), QTime(9, 0)), 1);
-    storeCallingInDay(QDateTime(QDate(2005, 3, 20), QTime(9, 0)), 1);
+    const QDateTime twentieth(QDate(2005, 3, 20), kContractHour);
+    storeDaily(1, "Sytki",
+               {{.start = QDateTime(kMarch2005, kContractHour), .volume = 1},
+                {.start = twentieth, .volume = 20},
+                {.start = twentieth, .volume = 20}});
     ASSERT_EQ(count(live(sutki), sutki), "3");
+    ASSERT_EQ(rows(live(sutki), sutki, QStringLiteral(" WHERE rowid = 1")), first);
 
     ASSERT_EQ(archive(), MonthArchiving::Outcome::Done);
     EXPECT_TRUE(failures.empty()) << failures.front().reason.toStdString();
     EXPECT_EQ(count(live(sutki), sutki), "0");
     const QString merged = extracted(sutki, kMarch2005);
     EXPECT_EQ(count(merged, sutki), "5");
-    EXPECT_EQ(count(merged, sutki, QStringLiteral(" WHERE N_QorNit = %1").arg(kCallingInPipe)), "2");
+    EXPECT_EQ(count(merged, sutki, QStringLiteral(" WHERE Dat = '2005-03-20 09:00:00.000'")), "2");
     EXPECT_EQ(rows(merged, sutki, QStringLiteral(" WHERE rowid = 1")), first);
     EXPECT_EQ(archiveFiles(), QStringList{"sutki_0305.rar"});
 }

@@ -1,5 +1,12 @@
 #include "viewer/core/tests/tablesupport.h"
 
+#include "adapter/decoders/periodlayouts.h"
+#include "adapter/eventdecoders.h"
+#include "adapter/eventrecords.h"
+#include "adapter/tests/currentsupport.h"
+#include "adapter/tests/eventsupport.h"
+#include "common/crc16.h"
+#include "common/timecodes.h"
 #include "platform/archive/archive.h"
 #include "viewer/core/arcsearch.h"
 
@@ -8,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 
 namespace qm::viewer::test {
 
@@ -21,6 +29,31 @@ QByteArray records(int count, const std::function<QByteArray(int)> &record)
     for (int i = 0; i < count; ++i)
         bytes += record(i);
     return bytes;
+}
+
+QByteArray recordsOf(const std::vector<QByteArray> &records)
+{
+    QByteArray bytes;
+    for (const QByteArray &record : records)
+        bytes += record;
+    return bytes;
+}
+
+// A network record of type 1 (daily) or 2 (hourly): its time at 1, its volume at 9.
+QByteArray networkRecord(char type, const QDateTime &start, float volume)
+{
+    QByteArray record(74, '\0');
+    record[0] = type;
+    record.replace(1, 3, *DeviceMinutes::pack(start));
+    adapter::test::putFloat(record, 9, volume);
+    AppendCrc16(record);
+    return record;
+}
+
+// The network header of a run: model 7, board 21, firmware 40, the letter.
+QByteArray networkHeader(int run, char letter)
+{
+    return QByteArray(1, char(run)) + QByteArray::fromHex("071528") + letter;
 }
 
 tarvenix::Tarvenix iniOf(const QString &home)
@@ -105,6 +138,26 @@ void ViewerTablesTest::SetUp()
     preparePipe(1, "type=tarvenix\n", adapter::test::identOf(0, 0, 0, {{"KontrH", QTime(9, 0)}, {"Period", 60}}));
 }
 
+void ViewerTablesTest::TearDown()
+{
+    packets->setNetworkRecords(nullptr);
+    network_.reset();
+    PeriodIntakeTest::TearDown();
+}
+
+void ViewerTablesTest::receiveEvents()
+{
+    adapter::registerEventDecoders(decoders, *setup, {adapter->databases().types, alerts, *twins, *legacyFiles, [] {}});
+}
+
+void ViewerTablesTest::receiveCallingIn()
+{
+    network_ = std::make_unique<adapter::NetRecords>(*setup, decoders);
+    packets->setNetworkRecords(network_.get());
+    ombrelText += "[qor" + QByteArray::number(kSerial) + "]\nIPServ=1\nnrun=2\n";
+    writeOmbrel(ombrelText);
+}
+
 void ViewerTablesTest::storeDays(QDate first, int count)
 {
     const QByteArray days = records(count, [&](int i) {
@@ -129,6 +182,73 @@ void ViewerTablesTest::storeHours(const QDateTime &first, int count)
         });
         ASSERT_EQ(sendPacket('h', 1, 1, hours), adapter::PacketIntake::kStored);
     }
+}
+
+void ViewerTablesTest::storeRecords(int computer, char letter, const char *decoder,
+                                    const std::vector<HourValues> &records)
+{
+    std::vector<QByteArray> bytes;
+    for (const HourValues &r : records) {
+        adapter::test::PeriodRecordBuilder record(decoder, letter);
+        record.start(r.start);
+        using Kind = adapter::period::PeriodEnd::Kind;
+        const Kind end = adapter::period::layoutOf(decoder, letter)->end.kind;
+        if (end == Kind::EndTime)
+            record.end(r.start.addSecs(60 * r.minutes).time());
+        else if (end == Kind::Length)
+            record.length(r.minutes);
+        record.value("Rasx", r.volume).value("Perep", r.dp).value("Davl", r.pressure).value("Temp", r.temperature);
+        if (r.density != 0)
+            record.value("Plotn", r.density);
+        if (r.heat != 0)
+            record.value("Teplo", r.heat).value("Energy", r.energy);
+        // A Cosvari cycle record is its operative record and one byte more.
+        const bool cosvariCycle = letter == 'k' && std::strncmp(decoder, "hourCorr", 8) != 0;
+        bytes.push_back(record.bytes() + QByteArray(cosvariCycle ? 1 : 0, '\0'));
+    }
+    ASSERT_EQ(sendPacket(letter, 1, computer, recordsOf(bytes)), adapter::PacketIntake::kStored) << decoder;
+}
+
+void ViewerTablesTest::storeDaily(int computer, const char *decoder, const std::vector<DailyValues> &days)
+{
+    std::vector<QByteArray> bytes;
+    for (const DailyValues &d : days) {
+        adapter::test::DailyRecordBuilder record(decoder);
+        record.start(d.start).value("Rasx", d.volume).value("Perep", d.work);
+        if (d.qsu != 0 || d.qru != 0)
+            record.value("QSU", d.qsu).value("QRU", d.qru);
+        if (d.counter != 0)
+            record.value("SchF", d.counter);
+        bytes.push_back(record.bytes());
+    }
+    ASSERT_EQ(sendPacket('d', 1, computer, recordsOf(bytes)), adapter::PacketIntake::kStored) << decoder;
+}
+
+void ViewerTablesTest::storeNetworkHours(int run, const std::vector<HourValues> &records)
+{
+    for (const HourValues &r : records)
+        ASSERT_EQ(sendNetworkPacket(kSerial, networkHeader(run, 'r') + networkRecord(2, r.start, r.volume)),
+                  adapter::PacketIntake::kStored);
+}
+
+void ViewerTablesTest::storeNetworkDay(int run, const QDateTime &start, float volume)
+{
+    ASSERT_EQ(sendNetworkPacket(kSerial, networkHeader(run, 'd') + networkRecord(1, start, volume)),
+              adapter::PacketIntake::kStored);
+}
+
+void ViewerTablesTest::storeAlarm(int computer, const QDateTime &when, int code)
+{
+    const QByteArray record = adapter::test::eventRecord(adapter::events::alarm13, 13, adapter::timelayouts::kMdyHms,
+                                                         when, {{"T_Avar", code}});
+    ASSERT_EQ(sendPacket('a', 1, computer, record), adapter::PacketIntake::kStored);
+}
+
+void ViewerTablesTest::storeIntervention(int computer, const QDateTime &when)
+{
+    const QByteArray record =
+        adapter::test::eventRecord(adapter::events::intervention, 16, adapter::timelayouts::kMdyHms, when, {});
+    ASSERT_EQ(sendPacket('u', 1, computer, record), adapter::PacketIntake::kStored);
 }
 
 } // namespace qm::viewer::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adapter/netrecords.h"
 #include "adapter/tests/periodsupport.h"
 #include "platform/tables/query.h"
 #include "viewer/core/databases.h"
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 // What the viewer's table tests share: home folders whose live tables the adapter's
@@ -60,14 +63,42 @@ class WriterElsewhere {
 // The values of a column, row by row.
 QList<QVariant> column(tables::Query &rows, const char *name);
 
-// The daily and hourly records of a Tarvenix flow computer (computer 1, run 1)
-// stored by the adapter's decoders, with the base folder "base", the reserve
-// folder "rez" and the archive folder "arc" in the home folder.
+// One period record as the device gives it; the volume in m3.
+struct HourValues {
+    QDateTime start;
+    int minutes = 60; // the length, where the layout holds an end
+    float volume = 0;
+    float dp = 0, pressure = 0, temperature = 0, density = 0;
+    float heat = 0, energy = 0;
+};
+
+// A daily record: its start, volume (m3 as the device gives it), working volume,
+// the alarm volumes and the counter reading below ten thousand.
+struct DailyValues {
+    QDateTime start;
+    float volume = 0, work = 0, qsu = 0, qru = 0, counter = 0;
+};
+
+// Live tables as the adapter's own decoders fill them from packets: the daily and
+// hourly records of a Tarvenix flow computer (computer 1, run 1), with the base
+// folder "base", the reserve folder "rez" and the archive folder "arc" in the home
+// folder; on request the alarms and interventions of the event decoders and the
+// records of a computer that calls in over the network.
 class ViewerTablesTest : public adapter::test::PeriodIntakeTest {
+  public:
+    // The computer that calls in (runs 1 and 2), once receiveCallingIn() is on.
+    static constexpr std::uint32_t kSerial = 4321;
+
   protected:
     static constexpr int kPipe = 11;
 
     void SetUp() override;
+    void TearDown() override;
+
+    // The event decoders beside the daily and period ones.
+    void receiveEvents();
+    // The network intake, with the computer kSerial in ombrel.ini.
+    void receiveCallingIn();
 
     // Daily records, one a day from `first` at the contract hour 09:00, with the
     // volumes 1, 2, 3, ...
@@ -75,9 +106,23 @@ class ViewerTablesTest : public adapter::test::PeriodIntakeTest {
     // Hourly records, one an hour from `first`, with the volumes 1, 2, 3, ...
     void storeHours(const QDateTime &first, int count);
 
+    // Stores the records through the period decoder of that name for the letter.
+    void storeRecords(int computer, char letter, const char *decoder, const std::vector<HourValues> &records);
+    // Stores the records through the daily decoder of that name, in one packet.
+    void storeDaily(int computer, const char *decoder, const std::vector<DailyValues> &days);
+    // Hourly and daily records of the computer that calls in, for `run`.
+    void storeNetworkHours(int run, const std::vector<HourValues> &records);
+    void storeNetworkDay(int run, const QDateTime &start, float volume);
+    // An alarm of this code (avarija), and an intervention (vmeshat), of a local pipe.
+    void storeAlarm(int computer, const QDateTime &when, int code);
+    void storeIntervention(int computer, const QDateTime &when);
+
     Databases databases() const { return databasesOf(homePath()); }
     MonthArchives monthArchives() const { return monthArchivesOf(homePath()); }
     QString archiveFolder() const { return inHome(QStringLiteral("arc")); }
+
+  private:
+    std::unique_ptr<adapter::NetRecords> network_;
 };
 
 } // namespace qm::viewer::test

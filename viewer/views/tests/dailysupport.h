@@ -2,10 +2,7 @@
 
 #include "adapter/decoders/alarmsummaries.h"
 #include "adapter/decoders/ident.h"
-#include "adapter/eventdecoders.h"
-#include "adapter/eventrecords.h"
 #include "adapter/tests/currentsupport.h"
-#include "adapter/tests/eventsupport.h"
 #include "platform/format/regional.h"
 #include "viewer/reports/nitident.h"
 #include "viewer/views/daily.h"
@@ -53,8 +50,7 @@ class ViewerDaily : public ViewerTablesTest {
         ViewerTablesTest::SetUp();
         adapter::registerAlarmSummaryDecoders(decoders, *twins);
         adapter::registerIdentDecoders(decoders, *twins, *legacyFiles, setup->ombrel);
-        adapter::registerEventDecoders(decoders, *setup,
-                                       {adapter->databases().types, alerts, *twins, *legacyFiles, [] {}, {}});
+        receiveEvents();
         format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
         format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
         format::setDecimalSeparator(QLatin1Char(','));
@@ -125,22 +121,6 @@ class ViewerDaily : public ViewerTablesTest {
             bytes += record.bytes();
         }
         ASSERT_EQ(sendPacket('d', 1, computer, bytes), adapter::PacketIntake::kStored);
-    }
-
-    // Alarm records (avarija) and intervention records (vmeshat) of a local pipe.
-    void storeAlarm(int computer, const QDateTime &when, int code)
-    {
-        ASSERT_EQ(sendPacket('a', 1, computer,
-                             adapter::test::eventRecord(adapter::events::alarm13, 13, adapter::timelayouts::kMdyHms,
-                                                        when, {{"T_Avar", code}})),
-                  adapter::PacketIntake::kStored);
-    }
-    void storeIntervention(int computer, const QDateTime &when)
-    {
-        ASSERT_EQ(sendPacket('u', 1, computer,
-                             adapter::test::eventRecord(adapter::events::intervention, 16,
-                                                        adapter::timelayouts::kMdyHms, when, {})),
-                  adapter::PacketIntake::kStored);
     }
 
     // The selection's context of the computer's run 1 by the viewer's identification.

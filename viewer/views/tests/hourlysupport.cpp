@@ -1,35 +1,12 @@
 #include "viewer/views/tests/hourlysupport.h"
 
 #include "adapter/decoders/alarmsummaries.h"
-#include "adapter/decoders/periodlayouts.h"
-#include "adapter/eventdecoders.h"
-#include "adapter/eventrecords.h"
-#include "adapter/tests/currentsupport.h"
-#include "adapter/tests/eventsupport.h"
-#include "common/crc16.h"
-#include "common/timecodes.h"
 #include "platform/codepage/codepage.h"
 #include "platform/format/regional.h"
 
 #include <QFile>
 
-#include <cstring>
-
 namespace qm::viewer::test {
-
-namespace {
-
-using adapter::test::putFloat;
-
-QByteArray recordsOf(const std::vector<QByteArray> &records)
-{
-    QByteArray bytes;
-    for (const QByteArray &record : records)
-        bytes += record;
-    return bytes;
-}
-
-} // namespace
 
 QDateTime marchAt(int day, int hour, int minute)
 {
@@ -40,9 +17,7 @@ void HourlyViewTest::SetUp()
 {
     ViewerTablesTest::SetUp();
     adapter::registerAlarmSummaryDecoders(decoders, *twins);
-    adapter::registerEventDecoders(decoders, *setup, {adapter->databases().types, alerts, *twins, *legacyFiles, [] {}});
-    network = std::make_unique<adapter::NetRecords>(*setup, decoders);
-    packets->setNetworkRecords(network.get());
+    receiveEvents();
     format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
     format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
     format::setDecimalSeparator(QLatin1Char('.'));
@@ -60,8 +35,7 @@ void HourlyViewTest::SetUp()
     for (const auto &pipe : pipes)
         preparePipe(pipe.computer, QByteArray("type=") + pipe.type + "\n",
                     adapter::test::identOf(pipe.family, pipe.typDan, pipe.board, clock));
-    ombrelText += "[qor" + QByteArray::number(kSerial) + "]\nIPServ=1\nnrun=2\n";
-    writeOmbrel(ombrelText);
+    receiveCallingIn();
     // [ColNames] beside the adapter's own settings.
     QFile ini(inHome(QStringLiteral("Tarvenix.ini")));
     ASSERT_TRUE(ini.open(QIODevice::Append));
@@ -85,89 +59,10 @@ void HourlyViewTest::SetUp()
 void HourlyViewTest::TearDown()
 {
     views.reset();
-    network.reset();
     format::setShortDateFormat({});
     format::setLongTimeFormat({});
     format::setDecimalSeparator({});
     ViewerTablesTest::TearDown();
-}
-
-void HourlyViewTest::storeRecords(int computer, char letter, const char *decoder, const std::vector<HourValues> &records)
-{
-    std::vector<QByteArray> bytes;
-    for (const HourValues &r : records) {
-        adapter::test::PeriodRecordBuilder record(decoder, letter);
-        record.start(r.start);
-        using Kind = adapter::period::PeriodEnd::Kind;
-        const Kind end = adapter::period::layoutOf(decoder, letter)->end.kind;
-        if (end == Kind::EndTime)
-            record.end(r.start.addSecs(60 * r.minutes).time());
-        else if (end == Kind::Length)
-            record.length(r.minutes);
-        record.value("Rasx", r.volume).value("Perep", r.dp).value("Davl", r.pressure).value("Temp", r.temperature);
-        if (r.density != 0)
-            record.value("Plotn", r.density);
-        if (r.heat != 0)
-            record.value("Teplo", r.heat).value("Energy", r.energy);
-        // A Cosvari cycle record is its operative record and one byte more.
-        const bool cosvariCycle = letter == 'k' && std::strncmp(decoder, "hourCorr", 8) != 0;
-        bytes.push_back(record.bytes() + QByteArray(cosvariCycle ? 1 : 0, '\0'));
-    }
-    ASSERT_EQ(sendPacket(letter, 1, computer, recordsOf(bytes)), adapter::PacketIntake::kStored) << decoder;
-}
-
-void HourlyViewTest::storeDaily(int computer, const char *decoder, const std::vector<DailyValues> &days)
-{
-    std::vector<QByteArray> bytes;
-    for (const DailyValues &d : days) {
-        adapter::test::DailyRecordBuilder record(decoder);
-        record.start(d.start).value("Rasx", d.volume).value("Perep", d.work);
-        if (d.qsu != 0 || d.qru != 0)
-            record.value("QSU", d.qsu).value("QRU", d.qru);
-        if (d.counter != 0)
-            record.value("SchF", d.counter);
-        bytes.push_back(record.bytes());
-    }
-    ASSERT_EQ(sendPacket('d', 1, computer, recordsOf(bytes)), adapter::PacketIntake::kStored) << decoder;
-}
-
-void HourlyViewTest::storeNetworkHours(int run, const std::vector<HourValues> &records)
-{
-    for (const HourValues &r : records) {
-        QByteArray record(74, '\0');
-        record[0] = 2;
-        record.replace(1, 3, *DeviceMinutes::pack(r.start));
-        putFloat(record, 9, r.volume);
-        AppendCrc16(record);
-        // Run, model 7, board 21, firmware 40, letter 'r'.
-        const QByteArray header = QByteArray(1, char(run)) + QByteArray::fromHex("071528") + 'r';
-        ASSERT_EQ(sendNetworkPacket(kSerial, header + record), adapter::PacketIntake::kStored);
-    }
-}
-
-void HourlyViewTest::storeNetworkDay(int run, const QDateTime &start, float volume)
-{
-    QByteArray record(74, '\0');
-    record[0] = 1;
-    record.replace(1, 3, *DeviceMinutes::pack(start));
-    putFloat(record, 9, volume);
-    AppendCrc16(record);
-    const QByteArray header = QByteArray(1, char(run)) + QByteArray::fromHex("071528") + 'd';
-    ASSERT_EQ(sendNetworkPacket(kSerial, header + record), adapter::PacketIntake::kStored);
-}
-
-void HourlyViewTest::storeAlarm(int computer, const QDateTime &when, int code)
-{
-    const QByteArray record =
-        adapter::test::eventRecord(adapter::events::alarm13, 13, adapter::timelayouts::kMdyHms, when, {{"T_Avar", code}});
-    ASSERT_EQ(sendPacket('a', 1, computer, record), adapter::PacketIntake::kStored);
-}
-
-void HourlyViewTest::storeIntervention(int computer, const QDateTime &when)
-{
-    const QByteArray record =
-        adapter::test::eventRecord(adapter::events::intervention, 16, adapter::timelayouts::kMdyHms, when, {});
-    ASSERT_EQ(sendPacket('u', 1, computer, record), adapter::PacketIntake::kStored);
 }
 
 void HourlyViewTest::selectPipe(int computer)
