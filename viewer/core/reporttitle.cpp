@@ -1,5 +1,8 @@
 #include "viewer/core/reporttitle.h"
 
+#include "platform/format/printf.h"
+#include "viewer/core/viewerstate.h"
+
 namespace qm::viewer {
 
 namespace {
@@ -16,6 +19,18 @@ const QString &monthOf(const std::array<QString, 12> &names, int month)
 }
 
 } // namespace
+
+ReportPeriod SelectedReportPeriod(const ViewPeriodState &view)
+{
+    ReportPeriod period;
+    period.DayMode = view.DayMode;
+    period.RangeChosen = view.RangeChosen;
+    period.SelDayText = format::asprintf("%.2d", view.SelDay);
+    period.SelMonth = view.SelMonth;
+    period.SelYearText = QString::number(view.SelYear);
+    period.PeriodCaption = view.PeriodCaption;
+    return period;
+}
 
 ReportTitles BuildReportTitle(const LangTexts &texts, const ReportPeriod &period)
 {

@@ -17,6 +17,11 @@ struct ReportPeriod {
     QString PeriodCaption; // the caption of a chosen range
 };
 
+struct ViewPeriodState;
+
+// The period the view shows, as the report titles name it.
+ReportPeriod SelectedReportPeriod(const ViewPeriodState &view);
+
 struct ReportTitles {
     QString ReportTitle;
     QString ReportPeriodText;

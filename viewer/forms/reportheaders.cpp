@@ -2,6 +2,7 @@
 
 #include "platform/format/regional.h"
 #include "platform/report/measure.h"
+#include "viewer/core/calcstandards.h"
 #include "viewer/core/reporttitle.h"
 #include "viewer/forms/formparts.h"
 
@@ -63,8 +64,6 @@ constexpr ThreeLanguageText kProtocolTitle{u"Протокол аварийных
 constexpr ThreeLanguageText kContractHour{u"Контрактный час", u"Контрактна година", u"Contract hour"};
 constexpr ThreeLanguageText kPipePiece{u" по т/пр. ", u" по т/пр. ", u" for pipe "};
 constexpr ThreeLanguageText kPipeAbbr{u"Т/п ", u"Т/п ", u"Pipe "};
-constexpr ThreeLanguageText kGost8563{u"ГОСТ 8.563", u"ГОСТ 8.563", u"GOST 8.563"};
-constexpr ThreeLanguageText kRd50{u"РД50-213-80", u"РД50-213-80", u"RD50-213-80"};
 const QString kCrcCaption = QStringLiteral("CRC32 :");
 const QString kUnknownDevice = QStringLiteral("Неизвестный тип устройства");
 
@@ -100,31 +99,6 @@ const QString kNumberSign = QStringLiteral("№");
 QString quoted(const QString &name)
 {
     return u'"' + name + u'"';
-}
-
-// Methods outside the three print as the first.
-QString compressibilityMethod(int method, UiLanguage language)
-{
-    switch (method) {
-    case 1:
-        return QStringLiteral("GERG-91");
-    case 2:
-        return QStringLiteral("NX-19");
-    default:
-        return inLanguage(kRd50, language);
-    }
-}
-
-ReportPeriod periodOf(const ViewerState &state)
-{
-    ReportPeriod period;
-    period.DayMode = state.view.DayMode;
-    period.RangeChosen = state.view.RangeChosen;
-    period.SelDayText = QStringLiteral("%1").arg(state.view.SelDay, 2, 10, QLatin1Char('0'));
-    period.SelMonth = state.view.SelMonth;
-    period.SelYearText = QString::number(state.view.SelYear);
-    period.PeriodCaption = state.view.PeriodCaption;
-    return period;
 }
 
 } // namespace
@@ -178,7 +152,7 @@ void ReportHeaderForm::printTitleAndPeriod(const QString &title)
 {
     ReportTitles titles;
     try {
-        titles = BuildReportTitle(state_.texts, periodOf(state_));
+        titles = BuildReportTitle(state_.texts, SelectedReportPeriod(state_.view));
     } catch (const std::out_of_range &) {
         // No period chosen yet: the header prints without one.
     }
@@ -413,9 +387,9 @@ bool TarvenixHeaderForm::print()
     form_.control(QStringLiteral("NNit")).text = QString::number(state_.pipe.CurPipeId % 10);
     form_.control(QStringLiteral("NameN")).text = quoted(context.CurPipeName);
     form_.control(QStringLiteral("QRLabel33")).text = state_.texts.TxtFlowCalcBy;
-    form_.control(QStringLiteral("QRLabel34")).text = inLanguage(context.Gost8563Mode ? kGost8563 : kRd50, language);
+    form_.control(QStringLiteral("QRLabel34")).text = FlowStandardText(context, language);
     form_.control(QStringLiteral("QRLabel35")).text = state_.texts.TxtCompressCalcBy;
-    form_.control(QStringLiteral("QRLabel36")).text = compressibilityMethod(context.CompressOption, language);
+    form_.control(QStringLiteral("QRLabel36")).text = CompressibilityStandardText(context, language);
     form_.control(QStringLiteral("QRLabel8")).text = inLanguage(kFlowmeterWord, language);
     form_.control(QStringLiteral("Diaf")).text = context.FlowmeterText;
     composePipeLine();
