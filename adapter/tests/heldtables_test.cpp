@@ -5,11 +5,11 @@
 #include "adapter/tests/support.h"
 #include "common/captions.h"
 #include "common/scanpacket.h"
-#include "platform/process/process.h"
 #include "platform/tables/database.h"
 #include "platform/tables/query.h"
 #include "platform/winmsg/tests/support.h"
 #include "platform/winmsg/winmsg.h"
+#include "testsupport/timelimit.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -85,7 +85,7 @@ class PacketSender {
     {
         QElapsedTimer clock;
         clock.start();
-        while (answeredCount() < count && clock.elapsed() < 30000)
+        while (answeredCount() < count && clock.elapsed() < qm::test::timeLimitMs(30s))
             std::this_thread::sleep_for(10ms);
         ASSERT_GE(answeredCount(), count);
     }
@@ -130,7 +130,7 @@ class KalmetHeldTables : public AdapterTest {
         kalmet.setWorkingDirectory(homePath());
         kalmet.start(QDir(qEnvironmentVariable("QUELMAR_PROGRAMS_DIR")).filePath(QStringLiteral("kalmet")), {});
         EXPECT_TRUE(kalmet.waitForStarted());
-        return process::WaitForWindow(QStringLiteral("TAdapter"), QString::fromUtf16(Caption::Adapter), 20s);
+        return winmsg::test::waitForWindow(QStringLiteral("TAdapter"), QString::fromUtf16(Caption::Adapter), 20s);
     }
 
     // How many rows of the pipe hold each packet number.

@@ -1,11 +1,16 @@
 // Every program of the complex tells its usage on --help and ends with 0; a
 // program with a window that takes no options names what it does not know.
+#include "testsupport/timelimit.h"
+
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 QString program(const char *name)
 {
@@ -22,7 +27,7 @@ Outcome runProgram(const char *name, const QStringList &arguments)
 {
     QProcess process;
     process.start(program(name), arguments);
-    if (!process.waitForFinished(20000))
+    if (!process.waitForFinished(qm::test::timeLimitMs(20s)))
         process.kill();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardOutput()),
@@ -57,15 +62,18 @@ TEST(CommandLine, AWindowProgramNamesTheArgumentsItDoesNotKnow)
     configurator.setProcessEnvironment(environment);
     configurator.setWorkingDirectory(home.path());
     configurator.start(program("sorvane"), {QStringLiteral("--verbose")});
+    // Qt may say something of its own first (a runtime folder it had to choose, say).
+    const QLatin1String expected("sorvane: takes no arguments; \"--verbose\" is not known and left aside");
     QString err;
-    for (int i = 0; i < 100 && !err.contains(QLatin1Char('\n')); ++i) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!err.contains(expected) && waited.elapsed() < qm::test::timeLimitMs(20s)) {
         configurator.waitForReadyRead(200);
         err += QString::fromLocal8Bit(configurator.readAllStandardError());
     }
     configurator.kill();
     configurator.waitForFinished();
-    EXPECT_TRUE(err.contains(QLatin1String("sorvane: takes no arguments; \"--verbose\" is not known and left aside")))
-        << qPrintable(err);
+    EXPECT_TRUE(err.contains(expected)) << qPrintable(err);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "emulators/standins/launcher.h"
 #include "platform/codepage/codepage.h"
 #include "platform/process/process.h"
+#include "testsupport/timelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -370,7 +371,7 @@ QString ChainTest::startEmulator(const Computer &computer)
                                                                                          QStringLiteral("0")}
                                                                            : QStringList{QStringLiteral("--pty")}));
     // "pty /dev/pts/N" or "tcp 127.0.0.1:port".
-    if (!emulator.waitForReadyRead(10000))
+    if (!emulator.waitForReadyRead(qm::test::timeLimitMs(10s)))
         return {};
     const QString line = QString::fromUtf8(emulator.readLine()).trimmed();
     const QString address = line.section(QLatin1Char(' '), 1);
@@ -475,8 +476,9 @@ bool ChainTest::offer(int number, char letter, std::chrono::milliseconds within)
 {
     QElapsedTimer timer;
     timer.start();
+    const auto limit = qm::test::timeLimit(within);
     while (!tryOffer(number, letter)) {
-        if (timer.elapsed() >= within.count())
+        if (timer.elapsed() >= limit.count())
             return false;
         // Busy: the dispatcher offers it again a moment later.
         pumpUntil([] { return false; }, 100ms);

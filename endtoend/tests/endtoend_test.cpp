@@ -9,6 +9,7 @@
 #include "endtoend/tests/chain.h"
 
 #include "common/captions.h"
+#include "testsupport/timelimit.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -197,7 +198,7 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
         auto dump = dumps.find(table);
         return dump != dumps.end() ? *dump : *dumps.insert(table, rows(table));
     };
-    while (!allPolled() && whole.elapsed() < 100000) {
+    while (!allPolled() && whole.elapsed() < qm::test::timeLimitMs(100s)) {
         dumps.clear();
         for (qsizetype f = 0; f < families.size(); ++f) {
             const Family &family = families[f];

@@ -9,6 +9,7 @@
 #include "emulators/standins/launcher.h"
 #include "netserver/texts.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -422,11 +423,13 @@ TEST_F(NetServerTest, AConnectionThatCompletesNoMessageWithinTmWaitIsClosed)
     EXPECT_LT(elapsed.elapsed(), 2500);
 
     // A device that completes a message now and then keeps its connection, until it falls silent.
+    // Its pauses keep in step with tm_wait, so a sanitized build does not stretch them.
     TestDevice served(port_);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         served.send(message);
         ASSERT_TRUE(served.reply());
-        pumpUntil([] { return false; }, 600ms);
+        const QDeadlineTimer pause(500ms);
+        pumpUntil([&] { return pause.hasExpired(); });
     }
     EXPECT_TRUE(served.isConnected());
     EXPECT_TRUE(served.closedByServer(2s));

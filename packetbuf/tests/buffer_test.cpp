@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "emulators/standins/launcher.h"
 #include "packetbuf/texts.h"
+#include "testsupport/timelimit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -309,7 +310,7 @@ TEST_F(PacketBufferTest, DrainingStopsAtOnceWhileItWaitsForAMissingAdapter)
     pumpUntil([] { return false; }, 100ms);
 
     bool ended = false;
-    EXPECT_LT(winmsg::test::millisecondsOf([&] { ended = buffer.FormClose(5s); }), 500);
+    EXPECT_LT(winmsg::test::millisecondsOf([&] { ended = buffer.FormClose(5s); }), qm::test::timeLimitMs(500ms));
     EXPECT_TRUE(ended);
     EXPECT_EQ(buffer.window(), nullptr);
     EXPECT_FALSE(recordIsFree(ringPath(kRtvRing), kRtvRing, 0));

@@ -1,9 +1,9 @@
 #include "platform/ui/bridge.h"
+#include "platform/winmsg/tests/support.h"
 #include "testsupport/application.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <thread>
 
@@ -21,18 +20,7 @@
 namespace qm::ui {
 namespace {
 
-// Keeps the UI thread's events flowing until `done` holds.
-bool pumpUntil(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using winmsg::test::pumpUntil;
 
 // A worker's stop request as a readable descriptor.
 class Stop {

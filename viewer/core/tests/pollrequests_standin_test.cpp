@@ -3,6 +3,7 @@
 // the slots as fast as it can every request is reported exactly once.
 #include "viewer/core/pollrequests.h"
 #include "testsupport/childlines.h"
+#include "testsupport/timelimit.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -114,10 +115,11 @@ TEST_F(ViewerPollRequestsWithTheStandIn, EveryRequestIsReportedOnceWhileTheStand
             }
         }
         tick();
-        QThread::usleep(200);
+        // The stand-in's pace slows with the build as ours does: the rounds keep in step with it.
+        QThread::usleep(200 * qm::test::timeFactor());
     }
     // The stand-in finishes what is left; the ticks report it.
-    while (reported != accepted && took.elapsed() < 30000) {
+    while (reported != accepted && took.elapsed() < qm::test::timeLimitMs(30s)) {
         tick();
         QThread::msleep(2);
     }
