@@ -25,9 +25,6 @@ struct TextReportSources {
     // The user's column captions ([ColNames]).
     std::function<tarvenix::Tarvenix()> settings;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-    // The volume of the period outside alarm situations, left by the totals of a
-    // Cosvari pipe.
-    double NormalModeVolume = 0;
 };
 
 // Shows the pages of a finished report; the viewer pages, prints and deletes them.

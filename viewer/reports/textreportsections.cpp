@@ -312,7 +312,7 @@ void TextReportBody::writeCosvariVolumes(TextPageWriter &out) const
     });
     out.WriteDashLine();
     out.WriteReportLine(inLanguage(kNormalModeCaption, language) + QStringLiteral("  ") +
-                        format::asprintf("%10.4f", sources_.NormalModeVolume));
+                        format::asprintf("%10.4f", state_.reports.NormalModeVolume));
 }
 
 void TextReportBody::writeAlarmMessages(TextPageWriter &out) const

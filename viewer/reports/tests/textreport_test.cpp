@@ -283,7 +283,7 @@ TEST_F(CommercialTextReport, CosvariVolumesAtAlarmSituations)
 {
     state.context.DeviceFamily = FamilyCode::Cosvari;
     state.context.DataVersion = 45;
-    sources.NormalModeVolume = 118.25;
+    state.reports.NormalModeVolume = 118.25;
     addRows("TabNakCV", {{{"NameAvar", "Отказ датчика давления"}, {"Vsu", "1,250"}, {"Vru", "0,125"}, {"Dlit", "00:30:00"}},
                          {{"NameAvar", "Перегрузка"}, {"Vsu", "-"}, {"Vru", "0,500"}, {"Dlit", "01:00:00"}}});
     addRow("StrAvSit", {{"Dat", QDateTime(QDate(2026, 10, 5), QTime(11, 0))}, {"AvSit", "Перегрузка"}});
