@@ -335,6 +335,13 @@ std::optional<DrainThread::Delivery> DrainThread::endsDelivery(Sent sent)
 
 DrainThread::Delivery DrainThread::saveUnreadable(const QByteArray &record)
 {
+    // A release zeroes the content before the flag: a used flag over nothing but
+    // zeros is a release that a kill cut short, after its message was delivered.
+    if (record.mid(1).count('\0') == record.size() - 1) {
+        qCInfo(lcPacketBuffer).noquote() << "record" << readIndex_.load() << "of" << ringName()
+                                         << "was delivered and half freed; freeing it";
+        return Delivery::Done;
+    }
     const QString why =
         QStringLiteral("%1 %2 of %3").arg(QLatin1String(DeadLetters::kUnreadable)).arg(readIndex_.load()).arg(ringName());
     if (!context_.deadLetters.save(why, 0, 0, record)) {

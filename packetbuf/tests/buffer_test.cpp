@@ -270,6 +270,22 @@ TEST_F(PacketBufferTest, ARingRecordThatDoesNotReadAsAMessageGoesToTheDeadLetter
     EXPECT_TRUE(kalmetPackets().isEmpty());
 }
 
+TEST_F(PacketBufferTest, ARecordWhoseReleaseWasCutIsFreedWithoutADeadLetter)
+{
+    // Killed between zeroing the content and the flag: the flag alone is left.
+    fillRecords(ringPath(kRtvRing), kRtvRing, {0}, [](int) { return QByteArray(); });
+    fillRecords(ringPath(kScnRing), kScnRing, {0}, [](int) { return QByteArray(); });
+    startKalmet();
+    PacketBuffer &buffer = makeBuffer();
+    ASSERT_TRUE(buffer.FormCreate());
+    buffer.FormShow();
+    ASSERT_TRUE(pumpUntil([&] {
+        return recordIsFree(ringPath(kRtvRing), kRtvRing, 0) && recordIsFree(ringPath(kScnRing), kScnRing, 0);
+    }));
+    EXPECT_TRUE(readDeadLetters(buffer.deadLetterPath()).isEmpty());
+    EXPECT_TRUE(kalmetPackets().isEmpty());
+}
+
 TEST_F(PacketBufferTest, ARecordStaysInTheRingWhileTheAdapterIsMissingAndGoesWhenItIsBack)
 {
     startKalmet({QStringLiteral("--crash-at"), QStringLiteral("1")});
