@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/language.h"
 #include "viewer/core/langtexts.h"
 
 #include <QString>
@@ -32,5 +33,11 @@ struct ReportTitles {
 // "Отчет" (day) or "ОТЧЕТ" (month) with the range's caption; in texts.Language.
 // Throws std::out_of_range for a month outside 1..12.
 ReportTitles BuildReportTitle(const LangTexts &texts, const ReportPeriod &period);
+
+// The program line of a commercial report, printed or written as text: both carry
+// the same build label.
+inline constexpr ThreeLanguageText kCommercialProgramLine{u"Составлен программой Quelmar (Dora. Roze 5.40.4) ",
+                                                          u"Cкладений програмою Quelmar (Dora. Roze 5.40.4) ",
+                                                          u"Created by program Quelmar (Dora. Roze 5.40.4) "};
 
 } // namespace qm::viewer

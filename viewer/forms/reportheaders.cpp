@@ -23,9 +23,6 @@ using report::BandKind;
 using report::Control;
 
 constexpr ThreeLanguageText kCommercialReport{u"Коммерческий отчет", u"Комерцiйний звiт", u"Commercial report"};
-constexpr ThreeLanguageText kProgramCommercial{u"Составлен программой Quelmar (Dora. Roze 5.40.4) ",
-                                               u"Cкладений програмою Quelmar (Dora. Roze 5.40.4) ",
-                                               u"Created by program Quelmar (Dora. Roze 5.40.4) "};
 constexpr ThreeLanguageText kProgramTarvenix{u"Составлен программой Ombrel (Dora. Roze 5.40.4) ",
                                              u"Cкладений програмою Ombrel (Dora. Roze 5.40.4) ",
                                              u"Created by program Ombrel (Dora. Roze 5.40.4) "};
@@ -278,7 +275,7 @@ bool CommercialHeaderForm::print()
     form_.control(QStringLiteral("UMG")).text =
         context.OrganisationText.size() >= 2 ? context.OrganisationText : state_.settings.FirmName;
     printTitleAndPeriod({});
-    printProgramLine(inLanguage(kProgramCommercial, language));
+    printProgramLine(inLanguage(kCommercialProgramLine, language));
     const std::pair<const char *, const ThreeLanguageText *> captions[] = {
         {"QRLabel4", &kCompliance},
         {"ComplexNameLab", &kComplexName},

@@ -16,10 +16,6 @@ namespace qm::viewer {
 namespace {
 
 constexpr ThreeLanguageText kReportWord{u"Коммерческий отчет", u"Комерцiйний звiт", u"Commercial report"};
-// The build label is the one of the printed report headers.
-constexpr ThreeLanguageText kProgramLine{u"Составлен программой Quelmar (Dora. Roze 5.40.4) ",
-                                         u"Cкладений програмою Quelmar (Dora. Roze 5.40.4) ",
-                                         u"Created by program Quelmar (Dora. Roze 5.40.4) "};
 constexpr ThreeLanguageText kFlowmeterWord{u"Характеристики расходомера", u"Характеристики витратомiру",
                                            u"Type of a flowmeter"};
 constexpr ThreeLanguageText kComplexWord{u"Комплекс :", u"Комплекс :", u"Complex :"};
@@ -182,7 +178,7 @@ void TextReportBody::writeTitle(TextPageWriter &out) const
     out.WriteReportLine(titles.ReportPeriodText, true);
     out.WriteReportLine(QStringLiteral(" "));
     const QDateTime now = sources_.now();
-    out.WriteReportLine(inLanguage(kProgramLine, language) + format::shortDateText(now.date()) + QStringLiteral(" ") +
+    out.WriteReportLine(inLanguage(kCommercialProgramLine, language) + format::shortDateText(now.date()) + QStringLiteral(" ") +
                             format::longTimeText(now.time()) + QStringLiteral("."),
                         true);
 }
