@@ -88,6 +88,7 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     buildTreeEditor();
     buildViewSelection();
     buildListViews();
+    buildLiveWindows();
     buildNodeReports();
     buildGraph();
     buildRequests();

@@ -67,6 +67,7 @@ class TToArch;
 class TForm3;
 class TListRep;
 class TRepListD;
+class TOperM;
 
 class TTarvenix : public QMainWindow {
     Q_OBJECT
@@ -173,6 +174,8 @@ class TTarvenix : public QMainWindow {
     TForm3 *limitsGrid() const { return Form3; }
     TListRep *pageViewer() const { return ListRep; }
     TRepListD *reportList() const { return RepListD; }
+    // The live instantaneous values window, made once.
+    TOperM *liveWindow() const { return OperM; }
 
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll
@@ -230,6 +233,9 @@ class TTarvenix : public QMainWindow {
     void buildSettingsHandlers();
     void buildArchiveMenu();
     void buildFileWindows();
+    // The live windows (livewindows.cpp).
+    void buildLiveWindows();
+    void openFromLiveWindow(int pipeKey, const QString &item);
     void archiveMonths(QDate month);
     // Opens the file with the desktop's program for it; a message names a file it cannot open.
     void openWithDesktop(const QString &path);
@@ -296,6 +302,7 @@ class TTarvenix : public QMainWindow {
     TForm3 *Form3 = nullptr;
     TListRep *ListRep = nullptr;
     TRepListD *RepListD = nullptr;
+    TOperM *OperM = nullptr;
     std::unique_ptr<RequestReport> requestReport_;
     std::unique_ptr<PollRequests> requests_;
     // TimeReq ran before the gas-write dialog stopped it.

@@ -4,6 +4,7 @@
 #include "viewer/mainwindow/desktopopener.h"
 #include "viewer/mainwindow/diapazon.h"
 #include "viewer/mainwindow/editortree.h"
+#include "viewer/mainwindow/livewindow.h"
 #include "viewer/mainwindow/nodetree.h"
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/tarvenixform.h"
@@ -34,6 +35,7 @@ void TTarvenix::buildViewSelection()
     periodDialogs_ = std::make_unique<RangeDialogs>(state_, ini_, *Diapazon);
     RefreshWindow window;
     window.archiverWaiting = [this] { return busy_.isBusy(); };
+    window.liveQueryOpen = [this] { return OperM && OperM->queryOpen(); };
     runner_ = std::make_unique<ViewRunner>(state_, routines_, window);
     connect(Timer1, &QTimer::timeout, this, [this] { runner_->Timer1Timer(); });
     connect(Kalend, &QDateEdit::dateChanged, this, [this](QDate date) { runner_->KalendChange(date); });

@@ -1,0 +1,317 @@
+// The live values window in the main window, over mgnov rows that the adapter's
+// current-value decoder stored: its rows, texts and colours, the order, the pop-up
+// items that open a view of the main window for the chosen pipe, the font and
+// geometry kept in Tarvenix.ini, and the operative report.
+#include "viewer/mainwindow/livewindow.h"
+
+#include "platform/report/composite.h"
+#include "platform/report/print.h"
+#include "platform/tables/querymodel.h"
+#include "testsupport/application.h"
+#include "testsupport/pdf.h"
+#include "viewer/mainwindow/tarvenixform.h"
+#include "viewer/mainwindow/tests/windowsupport.h"
+#include "viewer/reports/nitident.h"
+#include "viewer/views/granictable.h"
+#include "viewer/views/tests/paramsupport.h"
+
+#include "platform/ui/messagebox.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace qm::viewer::test {
+namespace {
+
+const QDateTime kNow(QDate(2025, 6, 15), QTime(10, 0, 0));
+constexpr int kNewer = 7; // Mirelda, firmware 45
+
+class ViewerLiveWindow : public ViewerParamsTest {
+  protected:
+    void SetUp() override
+    {
+        qm::test::application();
+        ViewerParamsTest::SetUp();
+        writeOmbrel("[groups]\n[qor1]\ntype=tarvenix\n[qor2]\ntype=mirelda\nnVersPO=37\nnPlat=27\n"
+                    "[qor3]\ntype=mirelda\nnVersPO=38\nnPlat=20\n[qor5]\ntype=mirelda\nnVersPO=37\nnPlat=20\n"
+                    "[qor7]\ntype=mirelda\nnVersPO=45\nnPlat=20\n");
+        ASSERT_EQ(sendPacket('i', 1, kNewer, mireldaIdent(45, 20)), 0);
+        ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(ui::IDOK); });
+        viewer.reset(); // the window under test answers as the viewer
+        storeCurrent(kBoard27, kNow.addSecs(-30), {{"CurrSpend", 9.99}, {"StPress", 3.25}, {"DaySpend", 1500.5}});
+        storeCurrent(kTarvenix, kNow.addSecs(-121), {{"CurrSpend", 20.01}});
+        storeCurrent(kNewer, kNow.addSecs(-60), {{"CurrSpend", 12345.6}});
+        storeCurrent(kCounter, kNow.addSecs(-45), {{"CurrSpend", 50.0}}, true); // firmware 38 keeps the half second
+        TTarvenix::Options options;
+        options.clock = [] { return kNow; };
+        window = std::make_unique<TTarvenix>(UiLanguage::Russian, options);
+        window->Timer1->setInterval(60000);
+        live = window->liveWindow();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ui::setMessageBoxHook({});
+        ViewerParamsTest::TearDown();
+    }
+
+    void setFlowLimits(int key, double min, double max)
+    {
+        FeedbackSpy feedback;
+        ASSERT_TRUE(PrepareGranic(base(), views->work.folder(), feedback, UiLanguage::Russian));
+        tables::Table granic = views->work.folder().open(QStringLiteral("Granic"));
+        ASSERT_TRUE(granic.locate(u"N_QorNit", key));
+        granic.edit();
+        granic.field(u"Rasx_Min").setDouble(min);
+        granic.field(u"Rasx_Max").setDouble(max);
+        granic.post();
+    }
+
+    QAbstractItemModel *grid() const { return live->DBGrid1->model(); }
+    int columnOf(const char *field) const
+    {
+        return live->rows().query().columnIndex(QLatin1String(field));
+    }
+    QVariant cell(int row, const char *field, int role = Qt::DisplayRole) const
+    {
+        return grid()->data(grid()->index(row, columnOf(field)), role);
+    }
+    QStringList keys() const
+    {
+        QStringList shown;
+        for (int row = 0; row < grid()->rowCount(); ++row)
+            shown.append(cell(row, "N_QorNit").toString());
+        return shown;
+    }
+    int rowOf(int key) const { return int(keys().indexOf(QStringLiteral("%1").arg(key, 5, 10, QLatin1Char('0')))); }
+
+    std::unique_ptr<TTarvenix> window;
+    TOperM *live = nullptr;
+};
+
+TEST_F(ViewerLiveWindow, OpensWithARowPerReadingTheirTextsAndColours)
+{
+    setFlowLimits(21, 10, 20);
+    setFlowLimits(11, 10, 20);
+    window->viewRoutines().run(QString::fromLatin1(routine::OperMgnClick));
+    ASSERT_TRUE(live->isVisible());
+    EXPECT_EQ(window->state().view.InstantViewMode, 2);
+    EXPECT_EQ(window->state().view.CurDataKind, 'c');
+    EXPECT_EQ(window->state().settings.RefreshSeconds, 60);
+    EXPECT_TRUE(live->TimeMgn->isActive());
+    EXPECT_EQ(live->TimeMgn->interval(), 60000);
+    ASSERT_EQ(keys(), (QStringList{"00011", "00021", "00031", "00071"}));
+    EXPECT_TRUE(live->DBGrid1->isColumnHidden(columnOf("Sec05")));
+
+    const int board27 = rowOf(21), tarvenix = rowOf(11), newer = rowOf(71);
+    EXPECT_EQ(cell(board27, "Name"), QStringLiteral("Нитка 1"));
+    EXPECT_EQ(cell(board27, "Dat"), QStringLiteral("15.06.2025 09:59:30"));
+    EXPECT_EQ(cell(rowOf(31), "Dat"), QStringLiteral("15.06.2025 09:59:15.5"));
+    EXPECT_EQ(cell(newer, "CurrSpend"), QStringLiteral("    12.346"));
+    EXPECT_EQ(cell(board27, "Dat", Qt::ForegroundRole).value<QColor>(), live::kOlive);
+    EXPECT_EQ(cell(tarvenix, "Dat", Qt::ForegroundRole).value<QColor>(), live::kFuchsia) << "2 min 1 s old";
+    EXPECT_EQ(cell(board27, "CurrSpend", Qt::ForegroundRole).value<QColor>(), QColor(Qt::red)) << "9.99 < 10";
+    EXPECT_EQ(cell(tarvenix, "CurrSpend", Qt::ForegroundRole).value<QColor>(), QColor(Qt::red)) << "20.01 > 20";
+    EXPECT_FALSE(cell(newer, "CurrSpend", Qt::ForegroundRole).isValid()) << "no limits";
+    EXPECT_FALSE(cell(board27, "StPress", Qt::ForegroundRole).isValid()) << "both pressure limits 0";
+    EXPECT_EQ(cell(board27, "Name", Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    EXPECT_EQ(cell(board27, "N_QorNit", Qt::ForegroundRole).value<QColor>(), live::kGreen);
+    EXPECT_EQ(grid()->headerData(columnOf("CurrSpend"), Qt::Horizontal), QStringLiteral("Расход"));
+
+    window->state().settings.ShowInM3 = true;
+    EXPECT_EQ(cell(newer, "CurrSpend"), QStringLiteral("   12345.6"));
+
+    // A second opening only gives the focus: the rows stay until the timer.
+    storeCurrent(kTarvenix, kNow, {{"CurrSpend", 15.0}});
+    window->viewRoutines().run(QString::fromLatin1(routine::OperMgnClick));
+    EXPECT_EQ(cell(tarvenix, "Dat", Qt::ForegroundRole).value<QColor>(), live::kFuchsia);
+    live->TimeMgnTimer();
+    EXPECT_EQ(cell(rowOf(11), "Dat", Qt::ForegroundRole).value<QColor>(), live::kOlive);
+    EXPECT_EQ(cell(rowOf(11), "CurrSpend", Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+}
+
+TEST_F(ViewerLiveWindow, SortsByTheClickedTitleUntilTheNextActivation)
+{
+    window->viewRoutines().run(QString::fromLatin1(routine::OperMgnClick));
+    live->DBGrid1TitleClick(columnOf("CurrSpend"));
+    EXPECT_EQ(live->sortField(), QStringLiteral("CurrSpend"));
+    EXPECT_EQ(keys(), (QStringList{"00021", "00011", "00031", "00071"}));
+    live->FormActivate();
+    EXPECT_EQ(live->sortField(), QStringLiteral("N_QorNit"));
+    EXPECT_EQ(keys(), (QStringList{"00011", "00021", "00031", "00071"}));
+}
+
+TEST_F(ViewerLiveWindow, APopupItemLoadsTheChosenPipeAndRunsOnlyItsView)
+{
+    window->show();
+    QTreeWidget *tree = window->pipeTree();
+    ASSERT_TRUE(pumpUntil([&] { return tree->topLevelItemCount() >= 1; }, 5s));
+    QTreeWidgetItem *tarvenix = tree->topLevelItem(0);
+    tree->setCurrentItem(tarvenix);
+    ViewerState &state = window->state();
+    ASSERT_EQ(state.pipe.CurPipeId, 11);
+    state.view.CurDataKind = 'a';
+    int alarmRuns = 0;
+    struct Seen {
+        int pipe, version, board;
+        QString pipeText;
+        FamilyCode family;
+    };
+    std::vector<Seen> daily;
+    window->viewRoutines().add(QString::fromLatin1(routine::avarija), [&] { ++alarmRuns; });
+    window->viewRoutines().add(QString::fromLatin1(routine::sytki), [&] {
+        daily.push_back({state.pipe.CurPipeId, state.context.DataVersion, state.context.BoardModel,
+                         state.context.CurPipeIdText, state.context.DeviceFamily});
+        state.view.CurDataKind = 'd';
+    });
+
+    window->viewRoutines().run(QString::fromLatin1(routine::OperMgnClick));
+    live->DBGrid1->setCurrentIndex(grid()->index(rowOf(71), columnOf("Name")));
+    live->popupItemClicked(QStringLiteral("N16"));
+    EXPECT_TRUE(daily.empty()) << "only the first column opens a view";
+    EXPECT_TRUE(live->isVisible());
+
+    live->DBGrid1->setCurrentIndex(grid()->index(rowOf(71), 0));
+    live->popupItemClicked(QStringLiteral("N16"));
+    ASSERT_EQ(daily.size(), 1u);
+    EXPECT_EQ(daily[0].pipe, 71);
+    EXPECT_EQ(daily[0].pipeText, QStringLiteral("71"));
+    // The context a selection of the pipe in the tree would load.
+    ViewerState selected;
+    selected.pipe.CurPipeId = 71;
+    ASSERT_TRUE(NitIdent(window->databases().varpel).identify(selected));
+    EXPECT_EQ(daily[0].version, selected.context.DataVersion);
+    EXPECT_EQ(daily[0].board, selected.context.BoardModel);
+    EXPECT_EQ(daily[0].family, FamilyCode::MireldaProtocol);
+    EXPECT_EQ(alarmRuns, 0) << "the shown view is not run for the chosen pipe first";
+    EXPECT_EQ(tree->currentItem(), tarvenix) << "the tree's highlight stays";
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("Label1"))->text(), selected.context.CurPipeName);
+    EXPECT_FALSE(live->isVisible());
+    EXPECT_EQ(state.view.CurDataKind, 'd') << "the view's kind stays";
+    EXPECT_TRUE(state.view.FromLiveWindow);
+
+    // Closing the view brings the live window back.
+    window->ClList2();
+    EXPECT_TRUE(live->isVisible());
+}
+
+TEST_F(ViewerLiveWindow, FontAndGeometryAreKeptInTarvenixIni)
+{
+    window->viewRoutines().run(QString::fromLatin1(routine::OperMgnClick));
+    QFont chosen = live->DBGrid1->font();
+    chosen.setPointSize(24);
+    chosen.setBold(false);
+    chosen.setItalic(true);
+    live->services().chooseFont = [chosen](const QFont &) { return std::optional(chosen); };
+    live->Button1Click();
+    EXPECT_EQ(live->DBGrid1->font().pointSize(), 18) << "sizes 8 to 18 only";
+    live->resize(700, 300);
+    live->move(120, live->y());
+    live->Button3Click();
+    EXPECT_FALSE(live->isVisible());
+    EXPECT_EQ(window->state().view.CurDataKind, 'x');
+
+    const tarvenix::Tarvenix ini(inHome(QStringLiteral("Tarvenix.ini")));
+    namespace view = tarvenix::view;
+    EXPECT_EQ(ini.read(view::FontSizeM, 0), 18);
+    EXPECT_EQ(ini.read(view::FontStyleM), 0);
+    EXPECT_EQ(ini.read(view::FontStyle1M), 1);
+    EXPECT_EQ(ini.read(view::OperMW, 0), 700);
+    EXPECT_EQ(ini.read(view::OperMH, 0), 300);
+    EXPECT_EQ(ini.read(view::OperML, 0), 120);
+
+    TOperM again(window->state(), live->services());
+    EXPECT_EQ(again.width(), 700);
+    EXPECT_EQ(again.height(), 300);
+    again.FormActivate();
+    EXPECT_EQ(again.DBGrid1->font().pointSize(), 18);
+    EXPECT_TRUE(again.DBGrid1->font().italic());
+    EXPECT_FALSE(again.DBGrid1->font().bold());
+}
+
+class ViewerLiveReport : public ViewerLiveWindow {
+  protected:
+    void SetUp() override
+    {
+        ViewerLiveWindow::SetUp();
+        live->services().askOutdated = [this](TnotActualF &dialog) {
+            warnings.append(dialog.Label1->text());
+            return printAnyway;
+        };
+        live->services().preview = [this](report::CompositeReport &job) {
+            ++previews;
+            ASSERT_TRUE(report::printDirect(job.layOut(), job.jobName()));
+        };
+        qputenv("QUELMAR_PRINT_DIR", inHome(QStringLiteral("printed")).toUtf8());
+        window->state().settings.FirmName = QStringLiteral("ГТС Восток");
+    }
+    void TearDown() override
+    {
+        qunsetenv("QUELMAR_PRINT_DIR");
+        ViewerLiveWindow::TearDown();
+    }
+    QStringList printed() const
+    {
+        return QDir(inHome(QStringLiteral("printed"))).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    }
+
+    QStringList warnings;
+    bool printAnyway = false;
+    int previews = 0;
+};
+
+TEST_F(ViewerLiveReport, FreshReadingsPreviewAtOnceAndAnOldOneAsksFirst)
+{
+    window->viewRoutines().run(QString::fromLatin1(routine::OperMgnClick));
+    live->Button2Click();
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_EQ(previews, 1);
+
+    storeCurrent(kCounter, kNow.addSecs(-11 * 60), {{"CurrSpend", 1.0}});
+    live->TimeMgnTimer();
+    live->Button2Click();
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("По некоторым трубопроводам информация устарела.")});
+    EXPECT_EQ(previews, 1) << "\"Выйти\" does nothing";
+    printAnyway = true;
+    live->Button2Click();
+    EXPECT_EQ(previews, 2) << "\"Формировать отчет\" previews";
+
+    // The dialog's own buttons.
+    TnotActualF dialog(UiLanguage::Russian);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Внимание "));
+    EXPECT_EQ(dialog.Button1->text(), QStringLiteral("Формировать отчет"));
+    EXPECT_EQ(dialog.Button3->text(), QStringLiteral("Выйти"));
+    QTimer::singleShot(0, dialog.Button3, &QPushButton::click);
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    QTimer::singleShot(0, dialog.Button1, &QPushButton::click);
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+}
+
+TEST_F(ViewerLiveReport, ThePrintHoldsTheTitleCaptionsPageNumberAndRows)
+{
+    window->viewRoutines().run(QString::fromLatin1(routine::OperMgnClick));
+    live->Button2Click();
+    const QStringList files = printed();
+    ASSERT_EQ(files.size(), 1);
+    QStringList lines;
+    for (const QStringList &page : qm::test::pdfPages(inHome(QStringLiteral("printed/")) + files.front()))
+        lines += page;
+    const QString text = lines.join(QLatin1Char('\n'));
+    for (const char *expected : {"ГТС Восток", "Оперативный отчет", "составленный программой Quelmar", "15.06.2025",
+                                 "Мгновенные значения трубопроводов", "Название т/п", "Q с нач. суток",
+                                 "Q за прошл. сутки", "Расход", "Перепед", "Давл.", "Темпер.", "Плотн.", "стр. 1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    // The row of pipe 21: its key, name, time without the half second, and volumes
+    // in thousands.
+    EXPECT_TRUE(text.contains(QStringLiteral("00021"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("15.06.2025 09:59:15"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("09:59:15.5"))) << "the half second is the grid's only";
+    EXPECT_TRUE(text.contains(QStringLiteral(" 1.500 "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("12.346"))) << text.toStdString();
+}
+
+} // namespace
+} // namespace qm::viewer::test
