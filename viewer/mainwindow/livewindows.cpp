@@ -1,10 +1,12 @@
 // The live windows of the main window: the live instantaneous values, made once at
-// start, and the views it opens for the pipe of its grid.
+// start, and the views it opens for the pipe of its grid; the last two hourly polls,
+// whose rows the refresh updates while it is shown.
 #include "viewer/mainwindow/tarvenixform.h"
 
 #include "platform/ui/reportlist.h"
 #include "viewer/core/feedback.h"
 #include "viewer/mainwindow/livewindow.h"
+#include "viewer/mainwindow/operwindow.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -29,6 +31,27 @@ void TTarvenix::buildLiveWindows()
                        },
                        this);
     routines_.add(QString::fromLatin1(routine::OperMgnClick), [this] { OperM->OperMgnClick(); });
+
+    FOper = new TFOper(state_,
+                       TFOper::Services{
+                           .work = *workTables_,
+                           .feedback = *feedback_,
+                           .sources =
+                               [this] {
+                                   return operhour::OperSources{
+                                       .live = databases_.varpel,
+                                       .ini = ombrel::Ombrel::forReader(ombrel::Reader::Viewer),
+                                       .today = options_.clock().date(),
+                                       .showInM3 = state_.settings.ShowInM3,
+                                   };
+                               },
+                       },
+                       this);
+    routines_.add(QString::fromLatin1(routine::OperHourClick), [this] { FOper->OperHourClick(); });
+    routines_.add(QString::fromLatin1(routine::FOperP), [this] {
+        if (FOper->operOpen())
+            FOper->FOperP(true);
+    });
 }
 
 // The chosen pipe's whole context, as a selection in the tree loads it, without the

@@ -68,6 +68,7 @@ class TForm3;
 class TListRep;
 class TRepListD;
 class TOperM;
+class TFOper;
 
 class TTarvenix : public QMainWindow {
     Q_OBJECT
@@ -176,6 +177,8 @@ class TTarvenix : public QMainWindow {
     TRepListD *reportList() const { return RepListD; }
     // The live instantaneous values window, made once.
     TOperM *liveWindow() const { return OperM; }
+    // The last two hourly polls, modal.
+    TFOper *operWindow() const { return FOper; }
 
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll
@@ -303,6 +306,7 @@ class TTarvenix : public QMainWindow {
     TListRep *ListRep = nullptr;
     TRepListD *RepListD = nullptr;
     TOperM *OperM = nullptr;
+    TFOper *FOper = nullptr;
     std::unique_ptr<RequestReport> requestReport_;
     std::unique_ptr<PollRequests> requests_;
     // TimeReq ran before the gas-write dialog stopped it.

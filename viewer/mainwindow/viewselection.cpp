@@ -5,6 +5,7 @@
 #include "viewer/mainwindow/diapazon.h"
 #include "viewer/mainwindow/editortree.h"
 #include "viewer/mainwindow/livewindow.h"
+#include "viewer/mainwindow/operwindow.h"
 #include "viewer/mainwindow/nodetree.h"
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/tarvenixform.h"
@@ -36,6 +37,7 @@ void TTarvenix::buildViewSelection()
     RefreshWindow window;
     window.archiverWaiting = [this] { return busy_.isBusy(); };
     window.liveQueryOpen = [this] { return OperM && OperM->queryOpen(); };
+    window.operWindowOpen = [this] { return FOper && FOper->operOpen(); };
     runner_ = std::make_unique<ViewRunner>(state_, routines_, window);
     connect(Timer1, &QTimer::timeout, this, [this] { runner_->Timer1Timer(); });
     connect(Kalend, &QDateEdit::dateChanged, this, [this](QDate date) { runner_->KalendChange(date); });

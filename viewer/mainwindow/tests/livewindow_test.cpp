@@ -9,6 +9,9 @@
 #include "platform/tables/querymodel.h"
 #include "testsupport/application.h"
 #include "testsupport/pdf.h"
+#include "common/messages.h"
+#include "viewer/core/viewrerun.h"
+#include "viewer/mainwindow/operwindow.h"
 #include "viewer/mainwindow/tarvenixform.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
 #include "viewer/reports/nitident.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/messagebox.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -311,6 +315,67 @@ TEST_F(ViewerLiveReport, ThePrintHoldsTheTitleCaptionsPageNumberAndRows)
     EXPECT_FALSE(text.contains(QStringLiteral("09:59:15.5"))) << "the half second is the grid's only";
     EXPECT_TRUE(text.contains(QStringLiteral(" 1.500 "))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("12.346"))) << text.toStdString();
+}
+
+// The last two hourly polls, modal, with a notice of stored data posted from another
+// process while the window is shown.
+class ViewerOperHourWindow : public ViewerLiveWindow {
+  protected:
+    void post(std::uint32_t wParam, std::uint32_t lParam)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(WINMSGTOOL),
+                   {QStringLiteral("post"), QStringLiteral("--class"), QStringLiteral("TTarvenix"),
+                    QStringLiteral("--msg"), QString::number(WM_DATA_STORED), QStringLiteral("--wparam"),
+                    QString::number(wParam), QStringLiteral("--lparam"), QString::number(lParam)});
+        ASSERT_TRUE(tool.waitForStarted(5000));
+        ASSERT_TRUE(tool.waitForFinished(15000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAll().toStdString();
+    }
+    QString operRow(int key) const
+    {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"),
+                     {window->databases().work.filePath(QStringLiteral("Oper")),
+                      QStringLiteral("SELECT Tim1, Tim2, printf('%.3f', Rasx2) FROM Oper WHERE N_QorNit = %1;").arg(key)});
+        sqlite.waitForFinished();
+        return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+    }
+};
+
+TEST_F(ViewerOperHourWindow, ANoticeUpdatesTheRowsInPlaceAndTheSelectedPipeStays)
+{
+    storeHours(QDateTime(kNow.date(), QTime(7, 0)), 2); // 07:00 and 08:00 of pipe 11, operative only
+    window->show();
+    QTreeWidget *tree = window->pipeTree();
+    ASSERT_TRUE(pumpUntil([&] { return tree->topLevelItemCount() >= 1; }, 5s));
+    tree->setCurrentItem(tree->topLevelItem(0));
+    ViewerState &state = window->state();
+    ASSERT_EQ(state.context.CurPipeIdText, QStringLiteral("11"));
+    state.view.CurDataKind = 'h';
+    const QString hourlyView = rerunOnNotice('h', InstantView::Instant, false);
+    QStringList reruns;
+    window->viewRoutines().add(hourlyView, [&] { reruns.append(state.context.CurPipeIdText); });
+
+    TFOper *oper = window->operWindow();
+    QString shownFirst, afterNotice;
+    int rows = 0;
+    QTimer::singleShot(0, oper, [&] {
+        shownFirst = operRow(11);
+        rows = oper->DBGrid1->model()->rowCount();
+        storeHours(QDateTime(kNow.date(), QTime(9, 0)), 1);
+        post(1 * 256 + 'h', 1);
+        pumpUntil([&] { return operRow(11) != shownFirst; }, 10s);
+        afterNotice = operRow(11);
+        oper->accept();
+    });
+    window->viewRoutines().run(QString::fromLatin1(routine::OperHourClick));
+    EXPECT_EQ(shownFirst, QStringLiteral("07:00|08:00|0.002")) << "read from the operative table";
+    EXPECT_EQ(rows, 6) << "a row per ident row";
+    EXPECT_EQ(afterNotice, QStringLiteral("08:00|09:00|0.001"));
+    EXPECT_EQ(state.context.CurPipeIdText, QStringLiteral("11"));
+    EXPECT_EQ(reruns, QStringList{QStringLiteral("11")}) << "the shown view ran again for the selected pipe";
+    EXPECT_FALSE(oper->operOpen());
 }
 
 } // namespace
