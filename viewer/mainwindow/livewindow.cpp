@@ -278,6 +278,15 @@ void TOperM::reopenQuery()
     const int sec05 = query_->query().columnIndex(u"Sec05");
     if (sec05 >= 0)
         DBGrid1->setColumnHidden(sec05, true);
+    for (const live::LiveColumn &column : live::liveColumns()) {
+        const int index = query_->query().columnIndex(QLatin1String(column.field));
+        if (index < 0)
+            continue;
+        if (column.width > 0)
+            DBGrid1->setColumnWidth(index, (column.width + 1) * DBGrid1->fontMetrics().averageCharWidth());
+        else
+            DBGrid1->resizeColumnToContents(index);
+    }
 }
 
 void TOperM::TimeMgnTimer()

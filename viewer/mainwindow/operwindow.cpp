@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qm::viewer {
 
 // The grid's texts and colours over the rows of Oper.
@@ -120,8 +122,9 @@ void TFOper::reopen()
         if (index < 0)
             continue;
         DBGrid1->setColumnHidden(index, column.width == 0);
-        if (column.width > 0)
-            DBGrid1->setColumnWidth(index, (column.width + 2) * DBGrid1->fontMetrics().averageCharWidth());
+        DBGrid1->resizeColumnToContents(index);
+        const int designed = (column.width + 2) * DBGrid1->fontMetrics().averageCharWidth();
+        DBGrid1->setColumnWidth(index, std::max(DBGrid1->columnWidth(index), designed));
     }
 }
 

@@ -19,18 +19,18 @@ constexpr char kDefaultSort[] = "N_QorNit";
 constexpr int kReportFreshMinutes = 10;
 
 const LiveColumn kColumns[] = {
-    {"N_QorNit", {u"   N", u"   N", u"   N"}, 0},
+    {"N_QorNit", {u"   N", u"   N", u"   N"}, 6},
     {"Name", {u"Имя т/п", u"Назва т/п", u"Pipe name"}, 25},
     {"Dat", {u"  Дата  Время", u"  Дата   Час", u"  Date  Time"}, 20},
     {"CurrSpend", {u"Расход", u"Витрата", u"Flow rate"}, 0},
     {"DaySpend", {u"Q с нач. суток", u"Q з поч. доби", u"Q from day beg."}, 0},
     {"YestSpend", {u"Q за прош. сут.", u"Q за минулу добу", u"Q for yesterday"}, 0},
     {"PerPress", {u"DP/Qру", u"DP/Qру", u"DP/Qwc"}, 0},
-    {"Pp", {u" ", u" ", u" "}, 0},
+    {"Pp", {u" ", u" ", u" "}, 2},
     {"StPress", {u"Давл.", u"Тиск", u"Press"}, 0},
-    {"Pd", {u" ", u" ", u" "}, 0},
+    {"Pd", {u" ", u" ", u" "}, 2},
     {"Temp", {u"Темпер.", u"Темпер.", u"Темпер."}, 0},
-    {"Pt", {u" ", u" ", u" "}, 0},
+    {"Pt", {u" ", u" ", u" "}, 2},
     {"GazPlotnNU", {u"Пл/Тсг", u"Гс/Тсг", u"Dn/Heat."}, 0},
 };
 

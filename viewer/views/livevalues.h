@@ -43,7 +43,7 @@ LimitsByPipe readLimits(const tables::Database &work);
 struct LiveColumn {
     const char *field;
     ThreeLanguageText caption;
-    int width; // in characters; 0: the grid's own
+    int width; // in characters; 0: as wide as its content
 };
 std::span<const LiveColumn> liveColumns();
 
