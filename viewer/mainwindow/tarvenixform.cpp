@@ -89,6 +89,7 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     buildViewSelection();
     buildListViews();
     buildLiveWindows();
+    buildHistoryViews();
     buildNodeReports();
     buildGraph();
     buildRequests();

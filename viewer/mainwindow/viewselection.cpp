@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -38,6 +39,7 @@ void TTarvenix::buildViewSelection()
     window.archiverWaiting = [this] { return busy_.isBusy(); };
     window.liveQueryOpen = [this] { return OperM && OperM->queryOpen(); };
     window.operWindowOpen = [this] { return FOper && FOper->operOpen(); };
+    window.historyGridVisible = [this] { return DBGrid2 && DBGrid2->isVisible(); };
     runner_ = std::make_unique<ViewRunner>(state_, routines_, window);
     connect(Timer1, &QTimer::timeout, this, [this] { runner_->Timer1Timer(); });
     connect(Kalend, &QDateEdit::dateChanged, this, [this](QDate date) { runner_->KalendChange(date); });
@@ -171,6 +173,8 @@ void TTarvenix::ClList2()
         menus_->action(item)->setEnabled(false);
     MyList2->hide();
     Graf->hide();
+    if (DBGrid2)
+        DBGrid2->hide();
     Label1->setText(QStringLiteral(" "));
     Label2->setText(QStringLiteral(" "));
     MyList1->show();

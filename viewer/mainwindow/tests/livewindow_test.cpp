@@ -1,100 +1,27 @@
-// The live values window in the main window, over mgnov rows that the adapter's
-// current-value decoder stored: its rows, texts and colours, the order, the pop-up
-// items that open a view of the main window for the chosen pipe, the font and
-// geometry kept in Tarvenix.ini, and the operative report.
-#include "viewer/mainwindow/livewindow.h"
+// The live windows in the main window, over rows that the adapter's decoders
+// stored: the live values with their texts, colours, order, pop-up views, font and
+// geometry and the operative report; the last two hourly polls updated by a notice
+// from another process; the poll history and the sensor alarms in the grid.
+#include "viewer/mainwindow/tests/livewindowsupport.h"
 
+#include "common/messages.h"
 #include "platform/report/composite.h"
 #include "platform/report/print.h"
-#include "platform/tables/querymodel.h"
-#include "testsupport/application.h"
+#include "platform/ui/reportlist.h"
 #include "testsupport/pdf.h"
-#include "common/messages.h"
 #include "viewer/core/viewrerun.h"
 #include "viewer/mainwindow/operwindow.h"
-#include "viewer/mainwindow/tarvenixform.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
 #include "viewer/reports/nitident.h"
-#include "viewer/views/granictable.h"
-#include "viewer/views/tests/paramsupport.h"
-
-#include "platform/ui/messagebox.h"
 
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
 namespace qm::viewer::test {
 namespace {
-
-const QDateTime kNow(QDate(2025, 6, 15), QTime(10, 0, 0));
-constexpr int kNewer = 7; // Mirelda, firmware 45
-
-class ViewerLiveWindow : public ViewerParamsTest {
-  protected:
-    void SetUp() override
-    {
-        qm::test::application();
-        ViewerParamsTest::SetUp();
-        writeOmbrel("[groups]\n[qor1]\ntype=tarvenix\n[qor2]\ntype=mirelda\nnVersPO=37\nnPlat=27\n"
-                    "[qor3]\ntype=mirelda\nnVersPO=38\nnPlat=20\n[qor5]\ntype=mirelda\nnVersPO=37\nnPlat=20\n"
-                    "[qor7]\ntype=mirelda\nnVersPO=45\nnPlat=20\n");
-        ASSERT_EQ(sendPacket('i', 1, kNewer, mireldaIdent(45, 20)), 0);
-        ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(ui::IDOK); });
-        viewer.reset(); // the window under test answers as the viewer
-        storeCurrent(kBoard27, kNow.addSecs(-30), {{"CurrSpend", 9.99}, {"StPress", 3.25}, {"DaySpend", 1500.5}});
-        storeCurrent(kTarvenix, kNow.addSecs(-121), {{"CurrSpend", 20.01}});
-        storeCurrent(kNewer, kNow.addSecs(-60), {{"CurrSpend", 12345.6}});
-        storeCurrent(kCounter, kNow.addSecs(-45), {{"CurrSpend", 50.0}}, true); // firmware 38 keeps the half second
-        TTarvenix::Options options;
-        options.clock = [] { return kNow; };
-        window = std::make_unique<TTarvenix>(UiLanguage::Russian, options);
-        window->Timer1->setInterval(60000);
-        live = window->liveWindow();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        ui::setMessageBoxHook({});
-        ViewerParamsTest::TearDown();
-    }
-
-    void setFlowLimits(int key, double min, double max)
-    {
-        FeedbackSpy feedback;
-        ASSERT_TRUE(PrepareGranic(base(), views->work.folder(), feedback, UiLanguage::Russian));
-        tables::Table granic = views->work.folder().open(QStringLiteral("Granic"));
-        ASSERT_TRUE(granic.locate(u"N_QorNit", key));
-        granic.edit();
-        granic.field(u"Rasx_Min").setDouble(min);
-        granic.field(u"Rasx_Max").setDouble(max);
-        granic.post();
-    }
-
-    QAbstractItemModel *grid() const { return live->DBGrid1->model(); }
-    int columnOf(const char *field) const
-    {
-        return live->rows().query().columnIndex(QLatin1String(field));
-    }
-    QVariant cell(int row, const char *field, int role = Qt::DisplayRole) const
-    {
-        return grid()->data(grid()->index(row, columnOf(field)), role);
-    }
-    QStringList keys() const
-    {
-        QStringList shown;
-        for (int row = 0; row < grid()->rowCount(); ++row)
-            shown.append(cell(row, "N_QorNit").toString());
-        return shown;
-    }
-    int rowOf(int key) const { return int(keys().indexOf(QStringLiteral("%1").arg(key, 5, 10, QLatin1Char('0')))); }
-
-    std::unique_ptr<TTarvenix> window;
-    TOperM *live = nullptr;
-};
 
 TEST_F(ViewerLiveWindow, OpensWithARowPerReadingTheirTextsAndColours)
 {
@@ -376,6 +303,81 @@ TEST_F(ViewerOperHourWindow, ANoticeUpdatesTheRowsInPlaceAndTheSelectedPipeStays
     EXPECT_EQ(state.context.CurPipeIdText, QStringLiteral("11"));
     EXPECT_EQ(reruns, QStringList{QStringLiteral("11")}) << "the shown view ran again for the selected pipe";
     EXPECT_FALSE(oper->operOpen());
+}
+
+// The poll history and the sensor alarms in the main window's grid.
+class ViewerHistoryWindow : public ViewerLiveWindow {
+  protected:
+    void SetUp() override
+    {
+        ViewerLiveWindow::SetUp();
+        window->show();
+        ASSERT_TRUE(pumpUntil([&] { return window->pipeTree()->topLevelItemCount() >= 1; }, 5s));
+        window->pipeTree()->setCurrentItem(window->pipeTree()->topLevelItem(0));
+    }
+    QAbstractItemModel *grid() const { return window->historyGrid()->model(); }
+    int column(const char *field) const
+    {
+        for (int i = 0; i < grid()->columnCount(); ++i)
+            if (grid()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8(field))
+                return i;
+        return -1;
+    }
+};
+
+TEST_F(ViewerHistoryWindow, ThePollHistoryIsShownAndRefreshedForTheSelectedPipe)
+{
+    storeHours(QDateTime(kNow.date(), QTime(7, 0)), 1); // pipe 11, three hours old
+    ViewerState &state = window->state();
+    const QString selected = state.context.CurPipeIdText;
+    window->viewRoutines().run(QString::fromLatin1(routine::history));
+    ASSERT_TRUE(window->historyGrid()->isVisible());
+    EXPECT_TRUE(window->valueList()->isHidden());
+    EXPECT_EQ(state.view.CurDataKind, 'i');
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("Label1"))->text(),
+              QStringLiteral(" Дата/время последней записи накопленных данных."));
+    const int rows = grid()->rowCount();
+    EXPECT_EQ(rows, window->state().pipe.nodes.size());
+    const int oper = column("оперативные");
+    ASSERT_GE(oper, 0);
+    EXPECT_EQ(grid()->index(0, oper).data().toString(), QStringLiteral("15.06.2025 07:00:00"));
+    EXPECT_EQ(grid()->index(1, oper).data().toString(), QString()) << "no operative record";
+    EXPECT_EQ(state.context.CurPipeIdText, selected);
+
+    // The refresh updates the rows in place.
+    storeHours(QDateTime(kNow.date(), QTime(9, 0)), 1);
+    window->viewRunner().Timer1Timer();
+    EXPECT_EQ(grid()->rowCount(), rows);
+    EXPECT_EQ(grid()->index(0, oper).data().toString(), QStringLiteral("15.06.2025 09:00:00"));
+    EXPECT_EQ(state.context.CurPipeIdText, selected);
+
+    window->ClList2();
+    EXPECT_FALSE(window->historyGrid()->isVisible());
+}
+
+TEST_F(ViewerHistoryWindow, TheSensorAlarmsOfTheChosenPeriod)
+{
+    int asked = 0;
+    TTarvenix::Options options;
+    options.clock = [] { return kNow; };
+    options.sensorAlarmPeriod = [&]() -> std::optional<std::pair<QDateTime, QDateTime>> {
+        if (++asked == 1)
+            return std::nullopt; // cancelled
+        return std::pair(QDateTime(kNow.date(), QTime(0, 0)), kNow);
+    };
+    window = std::make_unique<TTarvenix>(UiLanguage::Russian, options);
+    window->show();
+    ASSERT_TRUE(pumpUntil([&] { return window->pipeTree()->topLevelItemCount() >= 1; }, 5s));
+    window->viewRoutines().run(QString::fromLatin1(routine::histavar));
+    EXPECT_FALSE(window->historyGrid()->isVisible()) << "cancelled: nothing";
+    window->viewRoutines().run(QString::fromLatin1(routine::histavar));
+    ASSERT_TRUE(window->historyGrid()->isVisible());
+    EXPECT_TRUE(window->pipeTree()->isHidden());
+    EXPECT_EQ(window->state().view.CurDataKind, 'y');
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("Label1"))->text(),
+              QStringLiteral(" Аварии датчиков за период с 15.06.2025 по 15.06.2025"));
+    EXPECT_EQ(grid()->rowCount(), window->state().pipe.nodes.size());
+    EXPECT_GE(column("Ав. давления"), 0);
 }
 
 } // namespace
