@@ -34,7 +34,7 @@ report::FontSpec plain(bool bold = false)
 
 report::FontSpec heading()
 {
-    return fontOf(forms::kArial, 6.5, true);
+    return fontOf(forms::kArial, 6, true);
 }
 
 // A column of the body: its caption label, the unit label below it, and its cell.
@@ -153,8 +153,10 @@ void LiveValuesForm::addHeadings()
 {
     Band &headings = form_.add(BandKind::ColumnHeader, QStringLiteral("QRBand3"), 11);
     for (const BodyColumn &column : kBodyColumns) {
-        const qreal width = qstrcmp(column.field, "Dat") == 0 ? column.width / 2 : column.width;
-        headings.add(label(QLatin1String(column.caption), column.left, 1, width, Align::Centre, heading()));
+        // A caption may run a little into its neighbours' room: they are centred.
+        const qreal width = qstrcmp(column.field, "Dat") == 0 ? column.width / 2 : column.width + 4;
+        const qreal left = qstrcmp(column.field, "Dat") == 0 ? column.left : column.left - 2;
+        headings.add(label(QLatin1String(column.caption), left, 1, width, Align::Centre, heading()));
         if (column.unit)
             headings.add(label(QLatin1String(column.unit), column.left, 5, column.width, Align::Centre, plain()));
     }
