@@ -12,14 +12,19 @@ Limits pairOf(const tables::Table &row, const QString &quantity)
 
 } // namespace
 
+PipeLimits limitsInRow(const tables::Table &row)
+{
+    return PipeLimits{pairOf(row, QStringLiteral("Rasx")), pairOf(row, QStringLiteral("Davl")),
+                      pairOf(row, QStringLiteral("Temp")), pairOf(row, QStringLiteral("Perep")),
+                      pairOf(row, QStringLiteral("Plotn"))};
+}
+
 std::optional<PipeLimits> limitsOf(const tables::Database &work, int pipeKey)
 {
     tables::Table granic = work.open(QString::fromLatin1(kTable));
     if (!granic.locate(u"N_QorNit", pipeKey))
         return std::nullopt;
-    return PipeLimits{pairOf(granic, QStringLiteral("Rasx")), pairOf(granic, QStringLiteral("Davl")),
-                      pairOf(granic, QStringLiteral("Temp")), pairOf(granic, QStringLiteral("Perep")),
-                      pairOf(granic, QStringLiteral("Plotn"))};
+    return limitsInRow(granic);
 }
 
 } // namespace qm::granic

@@ -44,6 +44,9 @@ struct PipeLimits {
     Limits Rasx, Davl, Temp, Perep, Plotn;
 };
 
+// The limits of the row the table stands on.
+PipeLimits limitsInRow(const tables::Table &row);
+
 // The row of `pipeKey` (its N_QorNit); nothing when Granic has none. Errors of the
 // table layer (a table another program holds: Busy; a damaged one: Damaged) reach
 // the caller.

@@ -83,7 +83,23 @@ PipeSelection::Outcome PipeSelection::MyList1Change(int nodeIndex)
         clearPipeContext();
         return Outcome::NoMembers;
     }
-    pipe.CurPipeId = node.record.members.front().key;
+    const bool object = node.record.members.size() != 1;
+    return loadPipe(node.record.members.front().key, object ? std::optional(node.caption) : std::nullopt);
+}
+
+PipeSelection::Outcome PipeSelection::selectPipe(int pipeKey)
+{
+    if (selecting_)
+        return Outcome::Ignored;
+    selecting_ = true;
+    const auto done = qScopeGuard([this] { selecting_ = false; });
+    return loadPipe(pipeKey, std::nullopt);
+}
+
+PipeSelection::Outcome PipeSelection::loadPipe(int pipeKey, const std::optional<QString> &objectCaption)
+{
+    PipeSelectionState &pipe = state_.pipe;
+    pipe.CurPipeId = pipeKey;
 
     PipeContext &context = state_.context;
     readQorOptions(ombrel_.snapshot().qor(pipe.CurPipeId / 10), pipe.CurPipeId % 10, context);
@@ -91,9 +107,9 @@ PipeSelection::Outcome PipeSelection::MyList1Change(int nodeIndex)
     if (identifier_)
         identifier_->identify(state_);
 
-    pipe.ObjectSelected = node.record.members.size() != 1;
+    pipe.ObjectSelected = objectCaption.has_value();
     if (pipe.ObjectSelected) {
-        context.CurPipeName = node.caption.left(TNodeRec::kMaxNameLength);
+        context.CurPipeName = objectCaption->left(TNodeRec::kMaxNameLength);
         context.PollPeriod = std::chrono::minutes(kObjectPollMinutes);
     }
 

@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 // What selecting a node of the left tree sets: the pipe (an object's first member),
 // its [qor<N>] options, its identification and its ident row's contract hour; and
 // the marking of pipes for combined reports by a double click.
@@ -32,6 +34,10 @@ class PipeSelection {
     // The node of the left tree at this index became selected.
     Outcome MyList1Change(int nodeIndex);
 
+    // The pipe of this key chosen outside the tree (the live values window): its
+    // whole context is loaded as a node's selection loads it, the tree's node stays.
+    Outcome selectPipe(int pipeKey);
+
     // Marks the node's pipe for the calendar day, or unmarks it when it is marked
     // for that day.
     MarkedPipes::Change MyList1DblClick(int nodeIndex, QDate day);
@@ -46,6 +52,7 @@ class PipeSelection {
         int typDan = 0;
         int nPlat = 0;
     };
+    Outcome loadPipe(int pipeKey, const std::optional<QString> &objectCaption);
     Located locateIdent(bool ipServ, const std::function<void(const tables::Table &)> &onFound) const;
     void clearPipeContext();
 

@@ -6,6 +6,7 @@
 #include "viewer/forms/energybody.h"
 #include "viewer/forms/eventlistforms.h"
 #include "viewer/forms/flowbody.h"
+#include "viewer/forms/liveforms.h"
 #include "viewer/forms/objectforms.h"
 #include "viewer/forms/reportfooters.h"
 #include "viewer/forms/reportheaders.h"
@@ -51,6 +52,8 @@ std::vector<ReportFormEntry> makeReportForms()
         {"TQrepObj", [](QWidget *owner, ViewerState &state) { return new ObjectLinesForm(state, owner); }},
         {"TTypeRep23", [](QWidget *owner, ViewerState &state) { return new ChromReportChoiceDialog(state, owner); }},
         {"TTypeData23", [](QWidget *owner, ViewerState &state) { return new ChromDataChoiceDialog(state, owner); }},
+        {"ThMgn", [](QWidget *owner, ViewerState &state) { return new LiveHeaderForm(state, owner); }},
+        {"TQMgnOper", [](QWidget *owner, ViewerState &state) { return new LiveValuesForm(state, owner); }},
     };
     entries.insert(entries.end(), std::begin(others), std::end(others));
     return entries;

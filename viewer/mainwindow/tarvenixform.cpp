@@ -88,6 +88,8 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     buildTreeEditor();
     buildViewSelection();
     buildListViews();
+    buildLiveWindows();
+    buildHistoryViews();
     buildNodeReports();
     buildGraph();
     buildRequests();

@@ -17,8 +17,11 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <utility>
 
 class QButtonGroup;
 class QTableView;
@@ -37,6 +40,10 @@ class ReportList;
 namespace qm::chart {
 class ChartView;
 }
+namespace qm::viewer::history {
+struct HistoryColumn;
+struct Sources;
+} // namespace qm::viewer::history
 
 // The viewer's main window "L " of class TTarvenix: the pipe list or object tree on
 // the left, the calendar and the day/month switch below it, the list of values on
@@ -67,6 +74,8 @@ class TToArch;
 class TForm3;
 class TListRep;
 class TRepListD;
+class TOperM;
+class TFOper;
 
 class TTarvenix : public QMainWindow {
     Q_OBJECT
@@ -79,6 +88,8 @@ class TTarvenix : public QMainWindow {
         PipeIdentifier *identifier = nullptr;
         // Opens the about box's e-mail links; none: the desktop's handler.
         DesktopOpener *opener = nullptr;
+        // The period of the sensor alarms; none: the dialog TAvDate asks for it.
+        std::function<std::optional<std::pair<QDateTime, QDateTime>>()> sensorAlarmPeriod;
     };
 
     TTarvenix(UiLanguage language, Options options, QWidget *parent = nullptr);
@@ -108,6 +119,8 @@ class TTarvenix : public QMainWindow {
     // The graph in the list's place and the comparison grid.
     chart::ChartView *graph() const { return Graf; }
     QTableView *comparisonGrid() const { return DBGrid3; }
+    // The poll history and the sensor alarms in the list's place.
+    QTableView *historyGrid() const { return DBGrid2; }
     GraphServices &graphServices() { return *graphServices_; }
     TStatWr *gasDialog() const { return StatWr; }
 
@@ -173,6 +186,10 @@ class TTarvenix : public QMainWindow {
     TForm3 *limitsGrid() const { return Form3; }
     TListRep *pageViewer() const { return ListRep; }
     TRepListD *reportList() const { return RepListD; }
+    // The live instantaneous values window, made once.
+    TOperM *liveWindow() const { return OperM; }
+    // The last two hourly polls, modal.
+    TFOper *operWindow() const { return FOper; }
 
     QTimer *Timer1 = nullptr;     // refresh of the shown view
     QTimer *TimeReq = nullptr;    // the request file's poll
@@ -230,6 +247,15 @@ class TTarvenix : public QMainWindow {
     void buildSettingsHandlers();
     void buildArchiveMenu();
     void buildFileWindows();
+    // The poll history and the sensor alarms in DBGrid2 (historygrid.cpp).
+    void buildHistoryViews();
+    history::Sources historySources() const;
+    void history();
+    void histavar();
+    void showHistoryGrid(const QString &table, std::span<const history::HistoryColumn> columns);
+    // The live windows (livewindows.cpp).
+    void buildLiveWindows();
+    void openFromLiveWindow(int pipeKey, const QString &item);
     void archiveMonths(QDate month);
     // Opens the file with the desktop's program for it; a message names a file it cannot open.
     void openWithDesktop(const QString &path);
@@ -286,6 +312,7 @@ class TTarvenix : public QMainWindow {
     std::unique_ptr<ViewServices> viewServices_;
     chart::ChartView *Graf = nullptr;
     QTableView *DBGrid3 = nullptr;
+    QTableView *DBGrid2 = nullptr;
     std::unique_ptr<GraphDisplay> graphDisplay_;
     std::unique_ptr<GraphServices> graphServices_;
     QLabel *StatusPanel1 = nullptr;
@@ -296,6 +323,8 @@ class TTarvenix : public QMainWindow {
     TForm3 *Form3 = nullptr;
     TListRep *ListRep = nullptr;
     TRepListD *RepListD = nullptr;
+    TOperM *OperM = nullptr;
+    TFOper *FOper = nullptr;
     std::unique_ptr<RequestReport> requestReport_;
     std::unique_ptr<PollRequests> requests_;
     // TimeReq ran before the gas-write dialog stopped it.

@@ -4,6 +4,8 @@
 #include "viewer/mainwindow/desktopopener.h"
 #include "viewer/mainwindow/diapazon.h"
 #include "viewer/mainwindow/editortree.h"
+#include "viewer/mainwindow/livewindow.h"
+#include "viewer/mainwindow/operwindow.h"
 #include "viewer/mainwindow/nodetree.h"
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/tarvenixform.h"
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -34,6 +37,9 @@ void TTarvenix::buildViewSelection()
     periodDialogs_ = std::make_unique<RangeDialogs>(state_, ini_, *Diapazon);
     RefreshWindow window;
     window.archiverWaiting = [this] { return busy_.isBusy(); };
+    window.liveQueryOpen = [this] { return OperM && OperM->queryOpen(); };
+    window.operWindowOpen = [this] { return FOper && FOper->operOpen(); };
+    window.historyGridVisible = [this] { return DBGrid2 && DBGrid2->isVisible(); };
     runner_ = std::make_unique<ViewRunner>(state_, routines_, window);
     connect(Timer1, &QTimer::timeout, this, [this] { runner_->Timer1Timer(); });
     connect(Kalend, &QDateEdit::dateChanged, this, [this](QDate date) { runner_->KalendChange(date); });
@@ -167,6 +173,8 @@ void TTarvenix::ClList2()
         menus_->action(item)->setEnabled(false);
     MyList2->hide();
     Graf->hide();
+    if (DBGrid2)
+        DBGrid2->hide();
     Label1->setText(QStringLiteral(" "));
     Label2->setText(QStringLiteral(" "));
     MyList1->show();

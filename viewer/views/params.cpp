@@ -246,6 +246,14 @@ void instantBody(ViewRun &run, const ParamViewHooks &hooks, const PipeRowValues 
     }
 }
 
+// A view that a pop-up item of the live values window started brings that window
+// back once it has shown its list.
+void backToLiveWindow(const ViewerState &state, const ViewRoutines &routines, bool shown)
+{
+    if (shown && state.view.FromLiveWindow)
+        routines.run(QString::fromLatin1(routine::OperMgnClick));
+}
+
 } // namespace
 
 InstantHandOver instantHandOver(FamilyCode family, bool certificateFill)
@@ -254,7 +262,7 @@ InstantHandOver instantHandOver(FamilyCode family, bool certificateFill)
                                                                        : InstantHandOver::ThisView;
 }
 
-void statpar(ViewServices &services, const ParamViewHooks &hooks)
+void statpar(ViewServices &services, const ViewRoutines &routines, const ParamViewHooks &hooks)
 {
     ViewerState &state = services.state;
     const LiveTablesAtEnd liveTables(state);
@@ -263,7 +271,12 @@ void statpar(ViewServices &services, const ParamViewHooks &hooks)
     const std::optional<PipeRowValues> row = pipeRowOrClose(services, hooks, table, kStatMissing, kStatRowMissing);
     if (!row)
         return;
-    runView(services, parameterSpec('s', table), [&](ViewRun &run) { staticBody(run, hooks, *row); });
+    bool shown = false;
+    runView(services, parameterSpec('s', table), [&](ViewRun &run) {
+        staticBody(run, hooks, *row);
+        shown = true;
+    });
+    backToLiveWindow(state, routines, shown);
 }
 
 void mgnovP(ViewServices &services, const ViewRoutines &routines, const ParamViewHooks &hooks)
@@ -281,12 +294,18 @@ void mgnovP(ViewServices &services, const ViewRoutines &routines, const ParamVie
     const std::optional<PipeRowValues> row = pipeRowOrClose(services, hooks, table, kMgnovMissing, kMgnovRowMissing);
     if (!row)
         return;
-    runView(services, parameterSpec('c', table), [&](ViewRun &run) { instantBody(run, hooks, *row); });
+    bool shown = false;
+    runView(services, parameterSpec('c', table), [&](ViewRun &run) {
+        instantBody(run, hooks, *row);
+        shown = true;
+    });
+    backToLiveWindow(state, routines, shown);
 }
 
 void registerParameterViews(ViewRoutines &routines, ViewServices &services, ParamViewHooks hooks)
 {
-    routines.add(QString::fromLatin1(routine::statpar), [&services, hooks] { statpar(services, hooks); });
+    routines.add(QString::fromLatin1(routine::statpar),
+                 [&services, &routines, hooks] { statpar(services, routines, hooks); });
     routines.add(QString::fromLatin1(routine::mgnovP),
                  [&services, &routines, hooks] { mgnovP(services, routines, hooks); });
 }

@@ -39,8 +39,9 @@ enum class InstantHandOver {
 // its table.
 InstantHandOver instantHandOver(FamilyCode family, bool certificateFill);
 
-// The static view of the selected pipe.
-void statpar(ViewServices &services, const ParamViewHooks &hooks);
+// The static view of the selected pipe. Both views, once shown, bring the live
+// values window back when a pop-up item of that window started them.
+void statpar(ViewServices &services, const ViewRoutines &routines, const ParamViewHooks &hooks);
 // The instantaneous view of the selected pipe, or the chromatograph's.
 void mgnovP(ViewServices &services, const ViewRoutines &routines, const ParamViewHooks &hooks);
 

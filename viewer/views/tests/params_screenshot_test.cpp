@@ -54,7 +54,7 @@ TEST_F(ViewerParamsScreenshots, StaticAndInstantaneousViews)
     ViewServices shown = shownIn->shownHere(views->services);
     selectPipe(kBoard27); // an orifice run
     views->state.context.CurPipeName = QStringLiteral("ГРС Южная");
-    statpar(shown, hooks);
+    statpar(shown, routines, hooks);
     EXPECT_GT(shownIn->list->rowCount(), 10);
     show(QStringLiteral("viewer_static_parameters"), 620, 560);
     selectPipe(kCounter);

@@ -219,6 +219,25 @@ TEST_F(ViewerParamsViews, TheFourMessagesEachCloseTheView)
     EXPECT_TRUE(views->window.calls.isEmpty()) << "no view started";
 }
 
+TEST_F(ViewerParamsViews, AViewStartedFromTheLiveWindowBringsItBackOnceShown)
+{
+    int liveWindowOpened = 0;
+    routines.add(QString::fromLatin1(routine::OperMgnClick), [&] { ++liveWindowOpened; });
+    storeMireldaStatic(kBoard27);
+    storeCurrent(kBoard27, kReading, {{"CurrSpend", 1.5}});
+    selectPipe(kBoard27);
+    runRoutine(routine::statpar);
+    EXPECT_EQ(liveWindowOpened, 0) << "not started from the live window";
+    views->state.view.FromLiveWindow = true;
+    runRoutine(routine::statpar);
+    runRoutine(routine::mgnovP);
+    EXPECT_EQ(liveWindowOpened, 2);
+    selectPipe(kCounter); // no rows: the view closes with its message
+    runRoutine(routine::statpar);
+    runRoutine(routine::mgnovP);
+    EXPECT_EQ(liveWindowOpened, 2) << "a view that was not shown brings nothing back";
+}
+
 TEST_F(ViewerParamsViews, ATableHeldByAnotherProgramIsADatabaseError)
 {
     storeMireldaStatic(kBoard27);
