@@ -3,6 +3,7 @@
 #include "viewer/forms/alarmdailyforms.h"
 #include "viewer/forms/alarmsituationforms.h"
 #include "viewer/forms/chromchoice.h"
+#include "viewer/forms/chromdataform.h"
 #include "viewer/forms/chromeventforms.h"
 #include "viewer/forms/energybody.h"
 #include "viewer/forms/eventlistforms.h"
@@ -50,6 +51,7 @@ std::vector<ReportFormEntry> makeReportForms()
         {"TObjRepComp", [](QWidget *owner, ViewerState &state) { return new ObjectComparisonForm(state, owner); }},
         {"TQBoscr", [](QWidget *owner, ViewerState &state) { return new NodeInformationForm(state, owner); }},
         {"TQrepObj", [](QWidget *owner, ViewerState &state) { return new ObjectLinesForm(state, owner); }},
+        {"TQSH23", [](QWidget *owner, ViewerState &state) { return new ChromDataForm(state, owner); }},
         {"TQAv23", [](QWidget *owner,
                       ViewerState &state) { return new ChromEventListForm(chromEventList("TQAv23"), state, owner); }},
         {"TQVm23", [](QWidget *owner,
