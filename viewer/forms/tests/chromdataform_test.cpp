@@ -173,13 +173,22 @@ TEST_F(ViewerChromDataReport, RowsPrintTheDateCellAndTwentyValuesWithThreeDecima
     store('M', packet);
     views->state.view.SelDay = 5;
     ASSERT_EQ(show(routine::mgnov23).rows.size(), 3);
+    {
+        // The decoders store every value of a record, so a row without values is
+        // written by hand: its blank cells print as numbers too.
+        tables::Table mgraf = views->databases.work.open(QStringLiteral("Mgraf23"));
+        mgraf.append();
+        mgraf.field("Dat").setDateTime(at(4, 5, 10, 15));
+        mgraf.post();
+    }
     views->state.view.CurDataKind = 'M';
     ChromDataForm form(views->state);
     const report::Document document = layOut(form);
     ASSERT_EQ(document.pages.size(), 1u);
     const QStringList rows =
         document.pages[0].lines().filter(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d ")));
-    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[3], u"05.04.25 10:15:00"_qs + QStringLiteral(" 0.000").repeated(20));
     EXPECT_TRUE(rows[0].startsWith(u"05.04.25 10:00:00 0.123 1.500 0.200 0.250 0.000 0.000 0.000 1.200 93.500 "_qs))
         << rows[0].toStdString();
     EXPECT_TRUE(rows[2].startsWith(u"05.04.25 10:10:00 "_qs)) << rows[2].toStdString();
