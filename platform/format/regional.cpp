@@ -108,4 +108,9 @@ QString shortDateText(QDate date) { return date.toString(shortDateFormat()); }
 
 QString longTimeText(QTime time) { return time.toString(longTimeFormat()); }
 
+QString dateTimeText(const QDateTime &moment)
+{
+    return shortDateText(moment.date()) + QLatin1Char(' ') + longTimeText(moment.time());
+}
+
 } // namespace qm::format

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QTime>
@@ -39,5 +40,7 @@ void setLongTimeFormat(const QString &format);
 // A date in the short date format, a time in the long time format.
 QString shortDateText(QDate date);
 QString longTimeText(QTime time);
+// The date and the time of a moment, a blank between them.
+QString dateTimeText(const QDateTime &moment);
 
 } // namespace qm::format

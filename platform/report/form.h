@@ -107,6 +107,9 @@ class Form {
     // The rows of the detail band; none: every band prints once.
     std::shared_ptr<RowSource> rows;
 
+    // When a job that holds the form starts, before any form of the job runs:
+    // what a form takes from the forms before it in the job is reset here.
+    std::function<void(Form &)> onJobStart;
     // At the start of every run (each preview render, each print): the form
     // resets its per-run state here.
     std::function<void(Form &)> onRunStart;

@@ -355,6 +355,9 @@ Document layOut(const QList<Form *> &forms, std::optional<QPageLayout::Orientati
         return {};
     Job job(orientation.value_or(forms.front()->page.orientation));
     for (Form *form : forms)
+        if (form->onJobStart)
+            form->onJobStart(*form);
+    for (Form *form : forms)
         FormRun(job, *form).run();
     return job.take();
 }

@@ -73,10 +73,7 @@ std::span<const EventListDescriptor> eventLists()
 
 const EventListDescriptor &eventList(const char *name)
 {
-    for (const EventListDescriptor &list : kEventLists)
-        if (qstrcmp(list.layout.name, name) == 0)
-            return list;
-    qFatal("no event list %s", name);
+    return listNamed(eventLists(), name);
 }
 
 EventListForm::EventListForm(const EventListDescriptor &descriptor, ViewerState &state, QWidget *owner)

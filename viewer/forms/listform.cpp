@@ -20,7 +20,8 @@ using report::Control;
 
 constexpr qreal kFramePoints = 8;
 constexpr qreal kTitlePoints = 11;
-constexpr qreal kTitleRowTop = 8; // the heading row under the title's text
+constexpr qreal kTitleRowTop = 8; // the heading row under a title alone
+constexpr qreal kTitleBlockTop = 1.5;
 constexpr qreal kCellPadding = 0.5;
 
 // The page number's word of the frame, in every language.
@@ -29,6 +30,11 @@ const QString kTitleBand = QStringLiteral("Title");
 const QString kHeadingBand = QStringLiteral("Headings");
 const QString kDetailBand = QStringLiteral("Detail");
 const QString kSummaryBand = QStringLiteral("Summary");
+
+QString titleLineName(int line)
+{
+    return line == 0 ? QStringLiteral("Title") : QStringLiteral("Title%1").arg(line);
+}
 
 QString headingName(int line, const char *column)
 {
@@ -84,6 +90,10 @@ ListForm::ListForm(const ListLayout &layout, ViewerState &state, QWidget *owner)
                                      [](const ListColumn &column) { return column.group != nullptr; });
     headingHeight_ = (layout.headingLines + (grouped ? 1 : 0)) * report::lineHeight(headingFont) + 1.5;
     form_.onRunStart = [this](report::Form &) { titlePrinted_ = repeatHeadings_ = headingsJustPrinted_ = false; };
+    // The header forms compose the line as they print, after every form of the job
+    // has heard that it starts.
+    if (layout.pipeLineOfJob)
+        form_.onJobStart = [this](report::Form &) { state_.reports.ReportPipeLine.clear(); };
     if (layout.pageHeader != ListPageHeader::None)
         addPageHeader();
     addTitle();
@@ -127,21 +137,53 @@ void ListForm::addPageHeader()
 void ListForm::addTitle()
 {
     const bool withRow = layout_.headings != ListHeadings::EveryPage && layout_.headings != ListHeadings::None;
-    Band &band = form_.add(BandKind::Title, kTitleBand, withRow ? kTitleRowTop + headingHeight_ + 1 : kTitleRowTop);
+    titleRowTop_ = kTitleRowTop;
+    if (!layout_.titleBlock.empty()) {
+        titleRowTop_ = kTitleBlockTop * 2;
+        for (const ListTitleLine &line : layout_.titleBlock)
+            titleRowTop_ += report::lineHeight(fontOf(forms::kSansSerif, line.points, line.bold));
+    }
+    Band &band = form_.add(BandKind::Title, kTitleBand, withRow ? titleRowTop_ + headingHeight_ + 1 : titleRowTop_);
     band.forceNewPage = layout_.titleStartsPage;
     band.add(rule(Control::Kind::HLine, QStringLiteral("TitleRule"), 0, 0.5, bandWidth()));
-    band.add(label(QStringLiteral("Title"), 0, 1.5, bandWidth(), Align::Centre,
-                   fontOf(forms::kSansSerif, kTitlePoints, true)));
+    addTitleText(band);
     if (withRow)
-        addHeadingRow(band, kTitleRowTop);
+        addHeadingRow(band, titleRowTop_);
     band.beforePrint = [this, withRow](Band &title) {
-        title.control(QStringLiteral("Title")).text = titleText();
+        printTitleText(title);
         if (withRow)
             printHeadings();
         headingsJustPrinted_ = layout_.headings == ListHeadings::AfterFirstGroup;
         return true;
     };
     band.afterPrint = [this](Band &, bool printed) { titlePrinted_ = titlePrinted_ || printed; };
+}
+
+void ListForm::addTitleText(Band &band)
+{
+    if (layout_.titleBlock.empty()) {
+        band.add(label(titleLineName(0), 0, kTitleBlockTop, bandWidth(), Align::Centre,
+                       fontOf(forms::kSansSerif, kTitlePoints, true)));
+        return;
+    }
+    qreal top = kTitleBlockTop;
+    for (std::size_t i = 0; i < layout_.titleBlock.size(); ++i) {
+        const ListTitleLine &line = layout_.titleBlock[i];
+        const report::FontSpec font = fontOf(forms::kSansSerif, line.points, line.bold);
+        band.add(label(titleLineName(int(i)), 0, top, bandWidth(), line.align, font));
+        top += report::lineHeight(font);
+    }
+}
+
+void ListForm::printTitleText(Band &band)
+{
+    if (layout_.titleBlock.empty()) {
+        band.control(titleLineName(0)).text = titleText();
+        return;
+    }
+    const QStringList lines = titleLines();
+    for (std::size_t i = 0; i < layout_.titleBlock.size(); ++i)
+        band.control(titleLineName(int(i))).text = lines.value(qsizetype(i));
 }
 
 void ListForm::addHeadingBand()
@@ -271,7 +313,7 @@ void ListForm::setHeading(const char *name, const QStringList &lines)
     // Fewer lines than the row holds stand in its middle.
     const qreal offset = std::max<qsizetype>(0, count - shown.size()) * report::lineHeight(font) / 2;
     for (Band *band : headingRows()) {
-        const qreal top = band->kind == BandKind::Title ? kTitleRowTop : 0;
+        const qreal top = band->kind == BandKind::Title ? titleRowTop_ : 0;
         const qreal groupLine = column.group ? report::lineHeight(font) + 0.5 : 0;
         for (int i = 0; i < count; ++i) {
             Control &heading = band->control(headingName(i, name));

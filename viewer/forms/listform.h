@@ -44,13 +44,25 @@ enum class ListHeadings {
 
 enum class ListPageHeader { None, FromSecondPage, EveryPage };
 
+// A line of a title block: the form's texts over its title, the title and under it.
+struct ListTitleLine {
+    qreal points = 10;
+    bool bold = false;
+    report::Align align = report::Align::Left;
+};
+
 struct ListLayout {
     const char *name;
     std::span<const ListColumn> columns;
     ListHeadings headings = ListHeadings::RepeatFromSecondPage;
     ListPageHeader pageHeader = ListPageHeader::FromSecondPage;
+    // The page header's pipe line is the one a header form of the same job
+    // composed, and none without one; otherwise whatever the line holds.
+    bool pipeLineOfJob = false;
     bool pageFooter = true;
     bool titleStartsPage = false;
+    // The lines of the title's text (titleLines()); none: the title alone.
+    std::span<const ListTitleLine> titleBlock = {};
     // Rows are grouped on this field; a thin rule goes before each group.
     const char *groupField = nullptr;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
@@ -59,6 +71,16 @@ struct ListLayout {
     qreal headingPoints = 10;
     int headingLines = 2; // the heading row's height in lines of its font
 };
+
+// The descriptor among `lists` whose layout has that name; a missing one is a
+// programming error.
+template <class Descriptor> const Descriptor &listNamed(std::span<const Descriptor> lists, const char *name)
+{
+    for (const Descriptor &list : lists)
+        if (qstrcmp(list.layout.name, name) == 0)
+            return list;
+    qFatal("no list form %s", name);
+}
 
 class ListForm : public QWidget {
   public:
@@ -72,6 +94,8 @@ class ListForm : public QWidget {
     // (through setHeading) and the cells of the current row that are not fields
     // printed as they stand.
     virtual QString titleText() = 0;
+    // The texts of the title block's lines, when the layout has a block.
+    virtual QStringList titleLines() { return {titleText()}; }
     virtual void printHeadings() = 0;
     virtual void printDetail(report::Band &) {}
 
@@ -101,6 +125,8 @@ class ListForm : public QWidget {
   private:
     void addPageHeader();
     void addTitle();
+    void addTitleText(report::Band &band);
+    void printTitleText(report::Band &band);
     void addHeadingBand();
     void addHeadingRow(report::Band &band, qreal top);
     void addGroupRule();
@@ -110,6 +136,7 @@ class ListForm : public QWidget {
 
     const ListLayout &layout_;
     qreal headingHeight_ = 0;
+    qreal titleRowTop_ = 0; // the heading row under the title's text
     // The heading rules' flags: what the title and the page headers after it
     // leave for the heading band, cleared at the start of every run.
     bool titlePrinted_ = false;

@@ -3,6 +3,8 @@
 #include "viewer/forms/alarmdailyforms.h"
 #include "viewer/forms/alarmsituationforms.h"
 #include "viewer/forms/chromchoice.h"
+#include "viewer/forms/chromdataform.h"
+#include "viewer/forms/chromeventforms.h"
 #include "viewer/forms/energybody.h"
 #include "viewer/forms/eventlistforms.h"
 #include "viewer/forms/flowbody.h"
@@ -19,7 +21,7 @@ namespace qm::viewer {
 namespace {
 
 // The flow and energy bodies, the event lists, the alarm forms, then the headers,
-// footers and the chromatograph choices.
+// footers, the chromatograph forms and choices.
 std::vector<ReportFormEntry> makeReportForms()
 {
     std::vector<ReportFormEntry> entries;
@@ -50,6 +52,11 @@ std::vector<ReportFormEntry> makeReportForms()
         {"TObjRepComp", [](QWidget *owner, ViewerState &state) { return new ObjectComparisonForm(state, owner); }},
         {"TQBoscr", [](QWidget *owner, ViewerState &state) { return new NodeInformationForm(state, owner); }},
         {"TQrepObj", [](QWidget *owner, ViewerState &state) { return new ObjectLinesForm(state, owner); }},
+        {"TQSH23", [](QWidget *owner, ViewerState &state) { return new ChromDataForm(state, owner); }},
+        {"TQAv23", [](QWidget *owner,
+                      ViewerState &state) { return new ChromEventListForm(chromEventList("TQAv23"), state, owner); }},
+        {"TQVm23", [](QWidget *owner,
+                      ViewerState &state) { return new ChromEventListForm(chromEventList("TQVm23"), state, owner); }},
         {"TTypeRep23", [](QWidget *owner, ViewerState &state) { return new ChromReportChoiceDialog(state, owner); }},
         {"TTypeData23", [](QWidget *owner, ViewerState &state) { return new ChromDataChoiceDialog(state, owner); }},
         {"ThMgn", [](QWidget *owner, ViewerState &state) { return new LiveHeaderForm(state, owner); }},

@@ -190,6 +190,23 @@ TEST_F(ReportLayout, ASecondRunStartsFromFreshState)
     EXPECT_EQ(pagesStarted, (std::vector<int>{1, 2, 1, 2}));
 }
 
+// A form that takes something from a form before it in the job hears of the job
+// first: every form of the job hears the start before the first one runs.
+TEST_F(ReportLayout, EveryFormHearsTheJobStartBeforeAnyRuns)
+{
+    Form first(QStringLiteral("First"));
+    makeList(first, numberedRows(1));
+    Form second(QStringLiteral("Second"));
+    makeList(second, numberedRows(1));
+    QStringList heard;
+    for (Form *form : {&first, &second}) {
+        form->onJobStart = [&](Form &f) { heard.append(f.name + QStringLiteral(" job")); };
+        form->onRunStart = [&](Form &f) { heard.append(f.name + QStringLiteral(" run")); };
+    }
+    layOut({&first, &second});
+    EXPECT_EQ(heard, (QStringList{"First job", "Second job", "First run", "Second run"}));
+}
+
 TEST_F(ReportLayout, ControlsClipAlignAndDrawRules)
 {
     Form form(QStringLiteral("Controls"));

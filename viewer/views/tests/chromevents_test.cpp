@@ -2,8 +2,6 @@
 // that the adapter's alarmPelmark and vmeshPelmark decoders stored: the list rows,
 // the lines of StrAv23 and StrVm23 as sqlite3 reads them, the byte order of the
 // poll period, and a fill while a report is built.
-#include "adapter/decoders/controllers.h"
-#include "adapter/tests/eventsupport.h"
 #include "viewer/views/chromevents.h"
 #include "viewer/views/tests/eventsupport.h"
 
@@ -11,26 +9,6 @@ namespace qm::viewer::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-QByteArray diagnostic(const QDateTime &when, int code, int table, int field, QByteArray current = {})
-{
-    QVariantMap values{{"Kod_Avar", code}, {"Ind_Tabl", table}, {"Ind_Pole", field}};
-    for (qsizetype i = 0; i < current.size(); ++i)
-        values.insert(QStringLiteral("Pole1_%1").arg(i), int(std::uint8_t(current[i])));
-    return adapter::test::eventRecord(adapter::controller::diagnostics, 22, adapter::timelayouts::kYmdHms, when,
-                                      values);
-}
-
-QByteArray intervention(const QDateTime &when, int table, int field, int oldByte, int newByte, int unit)
-{
-    return adapter::test::eventRecord(adapter::controller::intervention, 24, adapter::timelayouts::kYmdHms, when,
-                                      {{"Tabl", table},
-                                       {"Pole", field},
-                                       {"Old_0", oldByte},
-                                       {"New_0", newByte},
-                                       {"Edizm", unit},
-                                       {"Name", QByteArray("OPER")}});
-}
 
 // The real 0.7, highest byte first.
 const QByteArray kSevenTenths = QByteArray::fromHex("3f333333");
@@ -43,9 +21,11 @@ class ViewerEventsChromatograph : public EventTablesTest {
         putTypes(QStringLiteral("TypeAvk23"), {{3, "Диагн. 3", "Діагн. 3"}, {15, "Вне допуска", "Поза допуском"}});
         putTypes(QStringLiteral("Typevm23"), {{3, 1, "Скорость", "Швидкість"}, {13, 0, "Вход", "Вхід"}});
         send('A', kControllerPipe,
-             diagnostic(juneAt(10, 10, 0), 15, 1, 12, kSevenTenths) + diagnostic(juneAt(10, 10, 0, 5), 60, 5, 0));
+             controllerDiagnostic(juneAt(10, 10, 0), 15, 1, 12, kSevenTenths) +
+                 controllerDiagnostic(juneAt(10, 10, 0, 5), 60, 5, 0));
         send('U', kControllerPipe,
-             intervention(juneAt(10, 10, 0), 3, 1, 11, 15, 0) + intervention(juneAt(10, 10, 0, 1), 13, 3, 0, 1, 2));
+             controllerIntervention(juneAt(10, 10, 0), 3, 1, 11, 15, 0) +
+                 controllerIntervention(juneAt(10, 10, 0, 1), 13, 3, 0, 1, 2));
     }
 
     ViewerState controller(char kind) const

@@ -1,6 +1,8 @@
 #include "viewer/views/tests/eventsupport.h"
 
+#include "adapter/decoders/controllers.h"
 #include "adapter/eventdecoders.h"
+#include "adapter/tests/eventsupport.h"
 #include "common/types/typeslayouts.h"
 #include "platform/format/regional.h"
 #include "viewer/core/langtexts.h"
@@ -15,6 +17,26 @@ namespace qm::viewer::test {
 QDateTime juneAt(int day, int hour, int minute, int second)
 {
     return QDateTime(QDate(2025, 6, day), QTime(hour, minute, second));
+}
+
+QByteArray controllerDiagnostic(const QDateTime &when, int code, int table, int field, QByteArray current)
+{
+    QVariantMap values{{"Kod_Avar", code}, {"Ind_Tabl", table}, {"Ind_Pole", field}};
+    for (qsizetype i = 0; i < current.size(); ++i)
+        values.insert(QStringLiteral("Pole1_%1").arg(i), int(std::uint8_t(current[i])));
+    return adapter::test::eventRecord(adapter::controller::diagnostics, 22, adapter::timelayouts::kYmdHms, when,
+                                      values);
+}
+
+QByteArray controllerIntervention(const QDateTime &when, int table, int field, int oldByte, int newByte, int unit)
+{
+    return adapter::test::eventRecord(adapter::controller::intervention, 24, adapter::timelayouts::kYmdHms, when,
+                                      {{"Tabl", table},
+                                       {"Pole", field},
+                                       {"Old_0", oldByte},
+                                       {"New_0", newByte},
+                                       {"Edizm", unit},
+                                       {"Name", QByteArray("OPER")}});
 }
 
 void EventTablesTest::SetUp()

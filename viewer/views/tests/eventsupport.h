@@ -47,6 +47,11 @@ inline constexpr int kControllerPipe = 61;
 // 2025-06-<day> hh:mm:ss.
 QDateTime juneAt(int day, int hour, int minute = 0, int second = 0);
 
+// A diagnostic record of the chromatograph controller (its current value's bytes
+// as the device sends them), and an intervention by the operator "OPER".
+QByteArray controllerDiagnostic(const QDateTime &when, int code, int table, int field, QByteArray current = {});
+QByteArray controllerIntervention(const QDateTime &when, int table, int field, int oldByte, int newByte, int unit);
+
 // Russian regional settings: "dd.MM.yyyy", "HH:mm:ss" and a decimal comma.
 class EventTablesTest : public adapter::test::CurrentIntakeTest {
   protected:
