@@ -114,7 +114,7 @@ report::FontSpec tableFont()
 } // namespace
 
 ChromDataForm::ChromDataForm(ViewerState &state, QWidget *owner)
-    : QWidget(owner), state_(state), form_(QStringLiteral("TQSH23"))
+    : ReportFormWidget(owner), state_(state), form_(QStringLiteral("TQSH23"))
 {
     form_.page.orientation = QPageLayout::Landscape;
     form_.page.margins = {kSide, 10, kSide, 10};

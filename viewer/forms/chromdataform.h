@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/report/form.h"
 #include "viewer/core/viewerstate.h"
+#include "viewer/forms/reportformwidget.h"
 
 #include <QWidget>
 
@@ -11,11 +11,11 @@
 // captions carry the pipe's composition and calorific units.
 namespace qm::viewer {
 
-class ChromDataForm : public QWidget {
+class ChromDataForm : public ReportFormWidget {
   public:
     explicit ChromDataForm(ViewerState &state, QWidget *owner = nullptr);
 
-    report::Form &form() { return form_; }
+    report::Form &form() override { return form_; }
 
   private:
     void addTitle();

@@ -394,7 +394,7 @@ QString workingVolumeSumMask(bool showInM3, const QString &meterDigits)
 }
 
 FlowBodyForm::FlowBodyForm(const FlowBodyDescriptor &descriptor, ViewerState &state, QWidget *owner)
-    : QWidget(owner), descriptor_(descriptor), columns_(descriptor.columns.begin(), descriptor.columns.end()),
+    : ReportFormWidget(owner), descriptor_(descriptor), columns_(descriptor.columns.begin(), descriptor.columns.end()),
       state_(state), form_(QLatin1String(descriptor.name))
 {
     if (descriptor.extraColumn)

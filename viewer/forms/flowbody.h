@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/report/form.h"
 #include "viewer/core/viewerstate.h"
+#include "viewer/forms/reportformwidget.h"
 
 #include <QMarginsF>
 #include <QWidget>
@@ -169,11 +169,11 @@ QString workingVolumeSumMask(bool showInM3, const QString &meterDigits);
 
 // One body form: long-lived, made once with the other report forms. The report
 // builders set its rows and margins and add form() to a composite job.
-class FlowBodyForm : public QWidget {
+class FlowBodyForm : public ReportFormWidget {
   public:
     FlowBodyForm(const FlowBodyDescriptor &descriptor, ViewerState &state, QWidget *owner = nullptr);
 
-    report::Form &form() { return form_; }
+    report::Form &form() override { return form_; }
 
   private:
     void build();

@@ -78,7 +78,7 @@ QStringList wrapped(const QString &text, const report::FontSpec &font, qreal wid
 } // namespace
 
 ListForm::ListForm(const ListLayout &layout, ViewerState &state, QWidget *owner)
-    : QWidget(owner), state_(state), form_(QLatin1String(layout.name)), layout_(layout)
+    : ReportFormWidget(owner), state_(state), form_(QLatin1String(layout.name)), layout_(layout)
 {
     form_.page.orientation = layout.orientation;
     form_.page.margins = layout.margins;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/report/form.h"
 #include "viewer/core/viewerstate.h"
+#include "viewer/forms/reportformwidget.h"
 
 #include <QMarginsF>
 #include <QStringList>
@@ -82,9 +82,9 @@ template <class Descriptor> const Descriptor &listNamed(std::span<const Descript
     qFatal("no list form %s", name);
 }
 
-class ListForm : public QWidget {
+class ListForm : public ReportFormWidget {
   public:
-    report::Form &form() { return form_; }
+    report::Form &form() override { return form_; }
     const ListLayout &layout() const { return layout_; }
 
   protected:

@@ -97,7 +97,7 @@ void addPageNumber(report::Form &form, BandKind kind, const QString &name)
 } // namespace
 
 LiveHeaderForm::LiveHeaderForm(ViewerState &state, QWidget *owner)
-    : QWidget(owner), state_(state), form_(QStringLiteral("ThMgn")), clock_([] { return QDateTime::currentDateTime(); })
+    : ReportFormWidget(owner), state_(state), form_(QStringLiteral("ThMgn")), clock_([] { return QDateTime::currentDateTime(); })
 {
     form_.page.firstPageHeader = false;
     form_.page.lastPageFooter = true;
@@ -120,7 +120,7 @@ LiveHeaderForm::LiveHeaderForm(ViewerState &state, QWidget *owner)
 }
 
 LiveValuesForm::LiveValuesForm(ViewerState &state, QWidget *owner)
-    : QWidget(owner), state_(state), form_(QStringLiteral("TQMgnOper"))
+    : ReportFormWidget(owner), state_(state), form_(QStringLiteral("TQMgnOper"))
 {
     form_.page.firstPageHeader = true;
     form_.page.lastPageFooter = true;

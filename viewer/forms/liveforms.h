@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/report/form.h"
 #include "viewer/core/viewerstate.h"
+#include "viewer/forms/reportformwidget.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -13,13 +13,13 @@
 // reading of mgnovName in the window's order). The window hands the body its rows.
 namespace qm::viewer {
 
-class LiveHeaderForm : public QWidget {
+class LiveHeaderForm : public ReportFormWidget {
   public:
     using Clock = std::function<QDateTime()>;
 
     explicit LiveHeaderForm(ViewerState &state, QWidget *owner = nullptr);
 
-    report::Form &form() { return form_; }
+    report::Form &form() override { return form_; }
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
   private:
@@ -28,11 +28,11 @@ class LiveHeaderForm : public QWidget {
     Clock clock_;
 };
 
-class LiveValuesForm : public QWidget {
+class LiveValuesForm : public ReportFormWidget {
   public:
     explicit LiveValuesForm(ViewerState &state, QWidget *owner = nullptr);
 
-    report::Form &form() { return form_; }
+    report::Form &form() override { return form_; }
 
   private:
     void addBands();

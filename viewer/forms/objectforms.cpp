@@ -44,7 +44,7 @@ void tabsAsBlanks(Control &, QString &line)
 } // namespace
 
 ObjectFormBase::ObjectFormBase(const char *name, ViewerState &state, QWidget *owner)
-    : QWidget(owner), state_(state), form_(QLatin1String(name))
+    : ReportFormWidget(owner), state_(state), form_(QLatin1String(name))
 {
     form_.page.margins = QMarginsF(10, 10, 10, 10);
     form_.page.printIfEmpty = true;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/report/form.h"
 #include "viewer/core/viewerstate.h"
+#include "viewer/forms/reportformwidget.h"
 
 #include <QWidget>
 
@@ -12,9 +12,9 @@
 // StrAv). A4 portrait, 10 mm margins, no page header or footer.
 namespace qm::viewer {
 
-class ObjectFormBase : public QWidget {
+class ObjectFormBase : public ReportFormWidget {
   public:
-    report::Form &form() { return form_; }
+    report::Form &form() override { return form_; }
 
   protected:
     ObjectFormBase(const char *name, ViewerState &state, QWidget *owner);

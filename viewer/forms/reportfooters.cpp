@@ -61,7 +61,7 @@ ReportFooterForm::ReportFooterForm(ViewerState &state, QWidget *owner)
 }
 
 ReportFooterForm::ReportFooterForm(const char *name, const QMarginsF &margins, ViewerState &state, QWidget *owner)
-    : QWidget(owner), state_(state), form_(QLatin1String(name)),
+    : ReportFormWidget(owner), state_(state), form_(QLatin1String(name)),
       summary_(form_.add(BandKind::Summary, QStringLiteral("QRBand1"), 0))
 {
     form_.page.margins = margins;

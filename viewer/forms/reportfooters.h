@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/report/form.h"
 #include "viewer/core/viewerstate.h"
+#include "viewer/forms/reportformwidget.h"
 
 #include <QWidget>
 
@@ -10,11 +10,11 @@
 // volume totals before them.
 namespace qm::viewer {
 
-class ReportFooterForm : public QWidget {
+class ReportFooterForm : public ReportFormWidget {
   public:
     explicit ReportFooterForm(ViewerState &state, QWidget *owner = nullptr);
 
-    report::Form &form() { return form_; }
+    report::Form &form() override { return form_; }
 
   protected:
     ReportFooterForm(const char *name, const QMarginsF &margins, ViewerState &state, QWidget *owner);

@@ -10,6 +10,7 @@
 #include "viewer/forms/flowbody.h"
 #include "viewer/forms/liveforms.h"
 #include "viewer/forms/objectforms.h"
+#include "viewer/forms/reportformwidget.h"
 #include "viewer/forms/reportfooters.h"
 #include "viewer/forms/reportheaders.h"
 #include "viewer/forms/totalsforms.h"
@@ -76,17 +77,8 @@ std::span<const ReportFormEntry> reportForms()
 
 report::Form *reportFormOf(QWidget *widget)
 {
-    if (auto *body = dynamic_cast<FlowBodyForm *>(widget))
-        return &body->form();
-    if (auto *list = dynamic_cast<ListForm *>(widget))
-        return &list->form();
-    if (auto *header = dynamic_cast<ReportHeaderForm *>(widget))
-        return &header->form();
-    if (auto *footer = dynamic_cast<ReportFooterForm *>(widget))
-        return &footer->form();
-    if (auto *object = dynamic_cast<ObjectFormBase *>(widget))
-        return &object->form();
-    return nullptr;
+    auto *holder = dynamic_cast<ReportFormWidget *>(widget);
+    return holder ? &holder->form() : nullptr;
 }
 
 std::vector<QWidget *> createReportForms(std::span<const ReportFormEntry> entries, QWidget *owner, ViewerState &state,

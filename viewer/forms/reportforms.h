@@ -28,8 +28,8 @@ std::span<const ReportFormEntry> reportForms();
 std::vector<QWidget *> createReportForms(std::span<const ReportFormEntry> entries, QWidget *owner, ViewerState &state,
                                          const std::function<void(int made)> &progress);
 
-// The report form a widget of the registry prints; null for the dialogs among them.
-// A form class that derives from none of the forms' bases is added here.
+// The report form a widget of the registry prints (every form is a
+// ReportFormWidget); null for the dialogs among them.
 report::Form *reportFormOf(QWidget *widget);
 
 } // namespace qm::viewer

@@ -102,7 +102,7 @@ QString quoted(const QString &name)
 
 ReportHeaderForm::ReportHeaderForm(const char *name, qreal bandWidth, const QMarginsF &margins, ViewerState &state,
                                    QWidget *owner)
-    : QWidget(owner), state_(state), form_(QLatin1String(name)),
+    : ReportFormWidget(owner), state_(state), form_(QLatin1String(name)),
       title_(form_.add(BandKind::Title, QStringLiteral("TitleBand1"), 0)), bandWidth_(bandWidth)
 {
     form_.page.margins = margins;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/report/form.h"
 #include "viewer/core/viewerstate.h"
+#include "viewer/forms/reportformwidget.h"
 
 #include <QMarginsF>
 #include <QWidget>
@@ -14,9 +14,9 @@
 // that the bodies print in their page headers.
 namespace qm::viewer {
 
-class ReportHeaderForm : public QWidget {
+class ReportHeaderForm : public ReportFormWidget {
   public:
-    report::Form &form() { return form_; }
+    report::Form &form() override { return form_; }
 
   protected:
     ReportHeaderForm(const char *name, qreal bandWidth, const QMarginsF &margins, ViewerState &state, QWidget *owner);
