@@ -7,6 +7,8 @@
 #include "viewer/forms/eventlistforms.h"
 #include "viewer/forms/flowbody.h"
 #include "viewer/forms/objectforms.h"
+#include "viewer/forms/passportdialog.h"
+#include "viewer/forms/passportform.h"
 #include "viewer/forms/reportfooters.h"
 #include "viewer/forms/reportheaders.h"
 #include "viewer/forms/totalsforms.h"
@@ -18,7 +20,7 @@ namespace qm::viewer {
 namespace {
 
 // The flow and energy bodies, the event lists, the alarm forms, then the headers,
-// footers and the chromatograph choices.
+// footers, the chromatograph choices and the gas passport.
 std::vector<ReportFormEntry> makeReportForms()
 {
     std::vector<ReportFormEntry> entries;
@@ -51,6 +53,11 @@ std::vector<ReportFormEntry> makeReportForms()
         {"TQrepObj", [](QWidget *owner, ViewerState &state) { return new ObjectLinesForm(state, owner); }},
         {"TTypeRep23", [](QWidget *owner, ViewerState &state) { return new ChromReportChoiceDialog(state, owner); }},
         {"TTypeData23", [](QWidget *owner, ViewerState &state) { return new ChromDataChoiceDialog(state, owner); }},
+        {"TPasp", [](QWidget *owner, ViewerState &state) -> QWidget * { return &passportDialogOf(owner, state); }},
+        {"TQPasport",
+         [](QWidget *owner, ViewerState &state) {
+             return new GasPassportForm(passportDialogOf(owner, state), state, owner);
+         }},
     };
     entries.insert(entries.end(), std::begin(others), std::end(others));
     return entries;
