@@ -9,6 +9,7 @@
 #include "viewer/core/tablesearch.h"
 #include "viewer/core/worktables.h"
 #include "viewer/forms/passporttexts.h"
+#include "viewer/reports/passporttable.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -18,8 +19,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace qm::viewer {
 
 namespace {
@@ -27,10 +26,7 @@ namespace {
 using namespace passport;
 
 const QString kCaption = QStringLiteral("Паспорт газа");
-const QString kRepHead = QStringLiteral("RepHead");
 
-// The fields of the analysis that the passport reads: PV1 .. PV21.
-constexpr int kFieldsRead = 21;
 // PV1 .. PV20: what the chromatograph itself writes.
 constexpr int kChromatographFields = 20;
 constexpr int kHigherCalorificField = 11; // PV12
@@ -62,15 +58,6 @@ template <typename Widget> Widget *named(Widget *widget, const QString &name)
 {
     widget->setObjectName(name);
     return widget;
-}
-
-// PV1 .. PV21 of the first row; a blank field (a day without analysis) counts as 0.
-std::array<double, kFieldsRead> fieldsOf(const tables::Query &row)
-{
-    std::array<double, kFieldsRead> values{};
-    for (int i = 0; i < kFieldsRead; ++i)
-        values[std::size_t(i)] = row.field(QStringLiteral("PV%1").arg(i + 1)).asDouble();
-    return values;
 }
 
 // A row of Sgraf23 of a day that had an analysis: the chromatograph wrote its values.
@@ -338,7 +325,7 @@ bool GasPassportDialog::eLabels(const std::optional<tables::Query> &analysis)
     for (const char *unit : {"LabHeatUnit1", "LabHeatUnit2"})
         setLabel(unit, context.CalorificUnitText);
 
-    const std::array<double, kFieldsRead> pv = analysis ? fieldsOf(*analysis) : std::array<double, kFieldsRead>{};
+    const AnalysisValues pv = analysis ? AnalysisValuesOf(*analysis) : AnalysisValues{};
     for (const ComponentPair &pair : kRows)
         for (const Component *component : {pair.left, pair.right})
             if (component->field != kOxygenField)
@@ -349,12 +336,7 @@ bool GasPassportDialog::eLabels(const std::optional<tables::Query> &analysis)
     setLabel("ValWobbe", format::asprintf("%.1f", pv[kWobbeField]));
     edit("eO2")->setText(format::asprintf("%.3f", pv[kOxygenField]));
 
-    GasAnalysis gas;
-    std::copy_n(pv.begin(), kGasComponents, gas.fractions.begin());
-    gas.higherCalorific = pv[kHigherCalorificField];
-    gas.wobbe = pv[kWobbeField];
-    gas.relativeDensity = pv[kRelativeDensityField];
-    gas.heatUnit = context.ChromHeatUnit;
+    const GasAnalysis gas = GasAnalysisOf(pv, context.ChromHeatUnit);
     ComponentUncertainty_ = ComponentUncertainties(gas.fractions);
 
     if (context.ChromCalc == 1) {
@@ -427,11 +409,7 @@ void GasPassportDialog::Button1Click()
 void GasPassportDialog::writeRepHead() const
 {
     Q_ASSERT(work_);
-    const tables::Database &folder = work_->folder();
-    if (folder.exists(kRepHead))
-        folder.remove(kRepHead);
-    work_->Creat('f');
-    tables::Table table = folder.open(kRepHead);
+    tables::Table table = NewRepHead(*work_);
     tables::Transaction rows(table);
     for (const PassportRow &row : passportRows()) {
         table.append();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/forms/formparts.h"
+#include "viewer/reports/gasuncertainty.h"
 
 #include <array>
 
@@ -59,9 +60,6 @@ struct Component {
     int field;
     ThreeLanguageText name;
 };
-
-// The field of oxygen, PV21: a laboratory value outside the uncertainty table.
-inline constexpr int kOxygenField = 20;
 
 inline constexpr Component kMethane{"CH4", 8, ruUa(u"Метан", u"Метан")};
 inline constexpr Component kEthane{"C2H6", 10, ruUa(u"Этан", u"Єтан")};

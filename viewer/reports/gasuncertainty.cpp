@@ -1,5 +1,6 @@
 #include "viewer/reports/gasuncertainty.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm::viewer {
@@ -86,6 +87,17 @@ GasUncertainty GasUncertainties(const GasAnalysis &analysis)
     const double wobbe = analysis.wobbe * std::sqrt(hsPart * hsPart + dPart * dPart);
     result.wobbe = kcal ? wobbe * kMegajoulesPerKcal : wobbe;
     return result;
+}
+
+GasAnalysis GasAnalysisOf(const AnalysisValues &pv, int heatUnit)
+{
+    GasAnalysis gas;
+    std::copy_n(pv.begin(), kGasComponents, gas.fractions.begin());
+    gas.higherCalorific = pv[kHigherCalorificField];
+    gas.wobbe = pv[kWobbeField];
+    gas.relativeDensity = pv[kRelativeDensityField];
+    gas.heatUnit = heatUnit;
+    return gas;
 }
 
 } // namespace qm::viewer

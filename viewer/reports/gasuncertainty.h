@@ -78,4 +78,18 @@ struct GasUncertainty {
 
 GasUncertainty GasUncertainties(const GasAnalysis &analysis);
 
+// PV1 .. PV21 of an analysis row of Sgraf23 or Mgraf23: the eleven components, the
+// properties and the laboratory's oxygen; a blank field counts as 0.
+inline constexpr int kAnalysisFields = 21;
+using AnalysisValues = std::array<double, kAnalysisFields>;
+inline constexpr int kHigherCalorificField = 11; // PV12
+inline constexpr int kDensityField = 12;         // PV13
+inline constexpr int kWobbeField = 13;           // PV14
+inline constexpr int kCompressibilityField = 14; // PV15
+inline constexpr int kLowerCalorificField = 18;  // PV19
+inline constexpr int kRelativeDensityField = 19; // PV20
+inline constexpr int kOxygenField = 20;          // PV21
+
+GasAnalysis GasAnalysisOf(const AnalysisValues &pv, int heatUnit);
+
 } // namespace qm::viewer
