@@ -29,11 +29,6 @@ const QString kCaption = QStringLiteral("Паспорт газа");
 
 // PV1 .. PV20: what the chromatograph itself writes.
 constexpr int kChromatographFields = 20;
-constexpr int kHigherCalorificField = 11; // PV12
-constexpr int kDensityField = 12;         // PV13
-constexpr int kWobbeField = 13;           // PV14
-constexpr int kLowerCalorificField = 18;  // PV19
-constexpr int kRelativeDensityField = 19; // PV20
 
 // The controls that show "-" for a passport computed by GOST.
 constexpr const char *kPropertyUncertainties[] = {"UDensity", "UHi", "UWobbe"};
