@@ -1,5 +1,7 @@
 #include "platform/format/regional.h"
 
+#include <cmath>
+
 #include <mutex>
 #include <optional>
 
@@ -111,6 +113,22 @@ QString longTimeText(QTime time) { return time.toString(longTimeFormat()); }
 QString dateTimeText(const QDateTime &moment)
 {
     return shortDateText(moment.date()) + QLatin1Char(' ') + longTimeText(moment.time());
+}
+
+std::optional<double> regionalNumber(const QString &text)
+{
+    QString number = text.trimmed();
+    const QChar separator = decimalSeparator();
+    if (separator != u'.') {
+        if (number.contains(u'.'))
+            return std::nullopt;
+        number.replace(separator, u'.');
+    }
+    bool ok = false;
+    const double value = QLocale::c().toDouble(number, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace qm::format

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTime>
 
+#include <optional>
+
 // The regional settings of the user, read once from the locale and overridable
 // for tests. Each setter replaces its setting for the rest of the run; an empty
 // value goes back to the system locale.
@@ -42,5 +44,10 @@ QString shortDateText(QDate date);
 QString longTimeText(QTime time);
 // The date and the time of a moment, a blank between them.
 QString dateTimeText(const QDateTime &moment);
+
+// A number as the operator types it: digits with the regional decimal separator,
+// an optional sign and exponent, blanks around it. No value for any other text
+// (a point where the separator is a comma, letters, an infinity).
+std::optional<double> regionalNumber(const QString &text);
 
 } // namespace qm::format

@@ -10,6 +10,8 @@
 #include "viewer/forms/flowbody.h"
 #include "viewer/forms/liveforms.h"
 #include "viewer/forms/objectforms.h"
+#include "viewer/forms/passportdialog.h"
+#include "viewer/forms/passportform.h"
 #include "viewer/forms/reportformwidget.h"
 #include "viewer/forms/reportfooters.h"
 #include "viewer/forms/reportheaders.h"
@@ -22,7 +24,7 @@ namespace qm::viewer {
 namespace {
 
 // The flow and energy bodies, the event lists, the alarm forms, then the headers,
-// footers, the chromatograph forms and choices.
+// footers, the chromatograph forms and choices and the gas passport.
 std::vector<ReportFormEntry> makeReportForms()
 {
     std::vector<ReportFormEntry> entries;
@@ -62,6 +64,11 @@ std::vector<ReportFormEntry> makeReportForms()
         {"TTypeData23", [](QWidget *owner, ViewerState &state) { return new ChromDataChoiceDialog(state, owner); }},
         {"ThMgn", [](QWidget *owner, ViewerState &state) { return new LiveHeaderForm(state, owner); }},
         {"TQMgnOper", [](QWidget *owner, ViewerState &state) { return new LiveValuesForm(state, owner); }},
+        {"TPasp", [](QWidget *owner, ViewerState &state) -> QWidget * { return &passportDialogOf(owner, state); }},
+        {"TQPasport",
+         [](QWidget *owner, ViewerState &state) {
+             return new GasPassportForm(passportDialogOf(owner, state), state, owner);
+         }},
     };
     entries.insert(entries.end(), std::begin(others), std::end(others));
     return entries;

@@ -66,5 +66,23 @@ TEST(Regional, ATestSetsTheSeparatorAndFormatsAndCanGoBackToTheSystemOnes)
     EXPECT_EQ(longTimeFormat(), longTimeFormatOf(system));
 }
 
+TEST(Regional, TypedNumbersFollowTheSeparator)
+{
+    const struct {
+        QChar separator;
+        const char *text;
+        std::optional<double> value;
+    } cases[] = {
+        {u',', "0,5", 0.5}, {u',', " -1,25 ", -1.25}, {u',', "2", 2.0},   {u',', "0.5", std::nullopt},
+        {u'.', "0.5", 0.5}, {u'.', "0,5", std::nullopt}, {u',', "abc", std::nullopt}, {u',', "", std::nullopt},
+        {u',', "inf", std::nullopt}, {u',', "1e400", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        setDecimalSeparator(c.separator);
+        EXPECT_EQ(regionalNumber(QString::fromLatin1(c.text)), c.value) << c.text << " with " << char(c.separator.unicode());
+    }
+    setDecimalSeparator({});
+}
+
 } // namespace
 } // namespace qm::format

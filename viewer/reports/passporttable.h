@@ -1,0 +1,54 @@
+#pragma once
+
+#include "viewer/core/langtexts.h"
+#include "viewer/reports/gasuncertainty.h"
+
+#include <QList>
+#include <QString>
+
+// The table of the daily and instant gas passports and certificates: seventeen rows
+// of a caption, a value and its expanded uncertainty, made from one analysis of a
+// chromatograph controller (SelvoRep), and RepHead, which the passports fill anew.
+//
+//   const AnalysisValues pv = AnalysisValuesOf(query);   // the analysis row
+//   SelvoRep(work, SelvoRepRows(pv, ChromPassportSettingsOf(state.context), state.texts));
+namespace qm::tables {
+class Query;
+class Table;
+} // namespace qm::tables
+
+namespace qm::viewer {
+
+struct PipeContext;
+class WorkTables;
+
+// The controller's settings that the table follows.
+struct ChromPassportSettings {
+    int concUnit = 0; // ChromConcUnit: 1 volume fractions, else molar ones
+    int heatUnit = 0; // ChromHeatUnit: 1 kcal/m3, else MJ/m3
+    int calc = 0;     // ChromCalc: 1 by GOST, without uncertainties
+};
+ChromPassportSettings ChromPassportSettingsOf(const PipeContext &context);
+
+struct PassportTableRow {
+    QString Field1; // caption
+    QString Value1; // value
+    QString Field2; // expanded uncertainty, or "-"
+    bool operator==(const PassportTableRow &) const = default;
+};
+
+inline constexpr int kPassportTableRows = 17;
+
+// The first row of a query over Sgraf23 or Mgraf23.
+AnalysisValues AnalysisValuesOf(const tables::Query &row);
+
+QList<PassportTableRow> SelvoRepRows(const AnalysisValues &pv, const ChromPassportSettings &settings,
+                                     const LangTexts &texts);
+
+// RepHead deleted and made anew, empty (with RepHead2 when that one is missing).
+tables::Table NewRepHead(WorkTables &work);
+
+// RepHead anew with the rows: caption in Field1, value in Value1, uncertainty in Field2.
+void SelvoRep(WorkTables &work, const QList<PassportTableRow> &rows);
+
+} // namespace qm::viewer
