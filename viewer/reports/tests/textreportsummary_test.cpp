@@ -2,6 +2,7 @@
 // byte for byte with pages written by hand, the grand totals that the totals
 // builders summed pipe by pipe, and a summary given up half-way.
 #include "platform/format/regional.h"
+#include "viewer/core/langtexts.h"
 #include "viewer/core/worktables.h"
 #include "viewer/reports/periodtotals.h"
 #include "viewer/reports/tests/textreportsupport.h"
@@ -112,6 +113,37 @@ TEST_F(SummaryTextReportTest, HourlyCaptionsAreTheStandardOnesEvenUnderTheUsersC
                                                            "Ср. давл.   Ср. темп."));
     ASSERT_GT(caption, 0) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines[caption + 1].contains(QStringLiteral("(с.у.),тыс.м3"))) << "caption line 2 stays";
+}
+
+TEST_F(SummaryTextReportTest, ACounterRunInUkrainianHasTheSummarysOwnCaptions)
+{
+    setLanguage(UiLanguage::Ukrainian);
+    state.context.DpFlowmeter = false;
+    state.settings.AvVmOption = true;
+    state.dailyAlarms.NoDailyAlarms = false;
+    state.reports.NoAlarms = state.reports.NoInterventions = true;
+    prepare({1, "Нитка 1", 1, 0});
+    addRow("StrAvSit", {{"Dat", QDateTime(QDate(2026, 10, 5), QTime(11, 20, 5))},
+                        {"AvSit", "Тиск нижче межі"},
+                        {"Dlit", "01:10:00"},
+                        {"Qsu", 0.5},
+                        {"Qru", 0.25},
+                        {"nSit", 1}});
+    SummaryTextReport summary(state.reports, {folder, QStringLiteral("p0017r1d.05a"), 1}, 0);
+    summary.WriteSummaryTextReport(state, sources, true, true, viewer);
+    const QStringList lines = pageLines(1);
+    const LangTexts &t = state.texts;
+    const auto lineWith = [&](const QString &start) {
+        for (const QString &line : lines)
+            if (line.startsWith(QStringLiteral("     ") + start))
+                return line;
+        return QString();
+    };
+    EXPECT_TRUE(lineWith(QStringLiteral("    ") + t.TxtDate)
+                    .endsWith(t.TxtAvgAbbr + t.TxtTempAbbr + t.TxtAlarmMark + t.TxtIntervMark))
+        << "the marks follow the captions without blanks";
+    EXPECT_FALSE(lineWith(QStringLiteral("  Час першого          Аварiйниа ознака        Тривалість")).isEmpty())
+        << lines.join(u'\n').toStdString();
 }
 
 TEST_F(SummaryTextReportTest, MoreThanThreePipesAreCountedInDigits)
