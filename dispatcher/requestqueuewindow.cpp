@@ -262,10 +262,8 @@ void RequestQueueWindow::queueControl(std::uint32_t command)
 
 bool RequestQueueWindow::fromScanner(const winmsg::Message &message) const
 {
-    for (const winmsg::WindowInfo &scanner : winmsg::EnumWindows(QString(), QString::fromUtf16(Caption::Scanner))) {
-        if (scanner.pid == message.senderPid)
-            return true;
-    }
+    if (winmsg::SenderOwnsWindow(message, QString::fromUtf16(Caption::Scanner)))
+        return true;
     qCWarning(lcDispatcher, "message 0x%x from process %d refused: it does not own the window \"Сканер\"", message.msg,
               static_cast<int>(message.senderPid));
     return false;

@@ -1,6 +1,8 @@
 #include "platform/winmsg/registry.h"
 #include "platform/winmsg/winmsg.h"
 
+#include <algorithm>
+
 namespace qm::winmsg {
 
 namespace {
@@ -26,6 +28,13 @@ Hwnd FindWindow(const QString &className, const QString &caption)
 {
     const QList<WindowInfo> windows = EnumWindows(className, caption);
     return windows.isEmpty() ? 0 : windows.first().hwnd;
+}
+
+bool SenderOwnsWindow(const Message &message, const QString &caption)
+{
+    const QList<WindowInfo> windows = EnumWindows(QString(), caption);
+    return std::any_of(windows.begin(), windows.end(),
+                       [&](const WindowInfo &window) { return window.pid == message.senderPid; });
 }
 
 std::optional<WindowInfo> GetWindowInfo(Hwnd hwnd)

@@ -83,6 +83,10 @@ QList<WindowInfo> EnumWindows(const QString &className = {}, const QString &capt
 // The oldest live window that matches (either may be empty), or 0.
 Hwnd FindWindow(const QString &className, const QString &caption);
 
+// Whether the sender of the message owns a live window of this caption: how a
+// program accepts a message only from the partner it expects.
+bool SenderOwnsWindow(const Message &message, const QString &caption);
+
 std::optional<WindowInfo> GetWindowInfo(Hwnd hwnd);
 bool IsWindow(Hwnd hwnd);
 bool IsWindowVisible(Hwnd hwnd);

@@ -1,8 +1,8 @@
 #include "viewer/mainwindow/tarvenixform.h"
 
+#include "viewer/reports/autoreports.h"
 #include "viewer/reports/nitident.h"
 
-#include "common/autoreport.h"
 #include "common/captions.h"
 #include "common/messages.h"
 #include "platform/chart/chartview.h"
@@ -96,6 +96,7 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     buildSettingsHandlers();
     buildArchiveMenu();
     buildFileWindows();
+    buildAutoReports();
 
     // A run that ended without closing leaves its graph table behind.
     removePrivateGraphTable(databases_.work);
@@ -433,8 +434,7 @@ std::int32_t TTarvenix::handleMessage(const winmsg::Message &message)
         runner_->WM_DATA_STORED(message.wParam, message.lParam);
         return 0;
     case WM_AUTO_REPORT:
-        autoReportRequested(message.wParam, message.lParam);
-        return 0;
+        return WMAutoReport(message);
     case WM_CLOSE:
         QTimer::singleShot(0, this, &QWidget::close);
         return 0;
@@ -464,14 +464,34 @@ void TTarvenix::settingsChanged()
         Timer1->stop();
 }
 
-// The dispatcher waits for the answer: the request is taken at once.
-void TTarvenix::autoReportRequested(std::uint32_t wParam, std::uint32_t lParam)
+void TTarvenix::buildAutoReports()
 {
-    const AutoReport report = AutoReportRequest::unpack(wParam, lParam);
-    qCInfo(lcViewer).noquote() << QStringLiteral("automatic report requested: flow computer %1, run %2, letter %3")
-                                      .arg(report.number)
-                                      .arg(report.run)
-                                      .arg(QLatin1Char(report.letter ? report.letter : '?'));
+    autoReports_ = std::make_unique<AutoReports>(
+        options_.clock, [this] { return ini_.read(tarvenix::view::DayReport); },
+        [this](const AutoReportJob &job) { PrWindAuto(job); });
+    connect(TimeReport, &QTimer::timeout, this, [this] {
+        if (!autoReports_->TimeReportTimer(state_))
+            TimeReport->stop();
+    });
+}
+
+// The dispatcher waits for the answer: the request is only checked and queued.
+std::int32_t TTarvenix::WMAutoReport(const winmsg::Message &message)
+{
+    const std::int32_t queued = autoReports_->WMAutoReport(message);
+    if (queued && !TimeReport->isActive())
+        TimeReport->start();
+    return queued;
+}
+
+// Printing a pipe's report needs the report command's composite, which this build
+// does not have yet: the request is logged as not printed.
+void TTarvenix::PrWindAuto(const AutoReportJob &job)
+{
+    qCWarning(lcViewer).noquote() << QStringLiteral("automatic report of pipe %1 for %2 not printed: this build has "
+                                                    "no composite report to print")
+                                         .arg(job.entry.pipeKey)
+                                         .arg(job.reportDate.toString(Qt::ISODate));
 }
 
 } // namespace qm::viewer

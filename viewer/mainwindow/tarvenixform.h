@@ -52,6 +52,8 @@ struct Sources;
 // activated once it is shown.
 namespace qm::viewer {
 
+class AutoReports;
+struct AutoReportJob;
 class DesktopOpener;
 class GraphDisplay;
 struct MarkedComparison;
@@ -212,7 +214,11 @@ class TTarvenix : public QMainWindow {
     void reportMissingIdent();
     std::int32_t handleMessage(const winmsg::Message &message);
     void settingsChanged();
-    void autoReportRequested(std::uint32_t wParam, std::uint32_t lParam);
+    // The automatic reports of the dispatcher: queued by WM_AUTO_REPORT, printed by
+    // the timer TimeReport.
+    void buildAutoReports();
+    std::int32_t WMAutoReport(const winmsg::Message &message);
+    void PrWindAuto(const AutoReportJob &job);
     void buildTreeEditor();
     void buildViewSelection();
     void buildListViews();
@@ -282,6 +288,7 @@ class TTarvenix : public QMainWindow {
     NodeTable editedTree_;
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<winmsg::Window> endpoint_;
+    std::unique_ptr<AutoReports> autoReports_;
     bool activated_ = false;
     bool closing_ = false;
 

@@ -58,6 +58,8 @@ void TextPageWriter::writeBytes(const QByteArray &line)
 
 void TextPageWriter::WriteReportLine(const QString &text, bool centred)
 {
+    if (dashUnderPageHead_ && linesOnPage_ == static_cast<int>(format_.pageHead.size()))
+        writeBytes(codepage::toCp1251(dashLine()));
     const QByteArray body = codepage::toCp1251(centred ? centredText(text) : text);
     writeBytes(format_.dosCode ? toDos(body) : body);
     if (++linesOnPage_ >= format_.linesPerPage)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <stdexcept>
+#include <utility>
 
 // The line writer of the text reports: one page file a page, lines in code page 1251
 // (or 866 on request) with CR LF, a margin of 5 blanks, a fixed count of lines a
@@ -56,6 +57,13 @@ class TextPageWriter {
     void SetRowsFollow(bool follow) { rowsFollow_ = follow; }
     void EndRows();
 
+    // The page words and head of the pipe being written (a summary changes them
+    // from pipe to pipe).
+    void SetFormat(TextPageFormat format) { format_ = std::move(format); }
+    // While on, the first line under a page head is preceded by a dash line that is
+    // not counted.
+    void SetDashUnderPageHead(bool on) { dashUnderPageHead_ = on; }
+
     int LinesOnPage() const { return linesOnPage_; }
     // The page files so far: count is the number of the current page.
     const TextReportPages &pages() const { return pages_; }
@@ -73,6 +81,7 @@ class TextPageWriter {
     QFile file_;
     QStringList columnHeader_;
     bool rowsFollow_ = false;
+    bool dashUnderPageHead_ = false;
 };
 
 } // namespace qm::viewer

@@ -40,6 +40,11 @@ constexpr ThreeLanguageText kOperativeTitle{u"ОПЕРАТИВНЫЕ ИЗМЕР�
 constexpr ThreeLanguageText kHourlyTitle{u"ЧАСОВЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", u"ГОДИННI ВИМIРЮВАЛЬНI ДАНI",
                                          u"HOURLY MESUARED DATA"};
 
+constexpr ThreeLanguageText kBasicSumCaption{u"Безаварийный объем при с.у.", u"Безаварійний об'єм при с.у.",
+                                             u"Accident-free volume at s.c."};
+constexpr ThreeLanguageText kFullSumCaption{u"Полный объем при с.у.", u"Повний об'єм при с.у.",
+                                            u"Total volume at s.c."};
+
 constexpr ThreeLanguageText kEndWord{u"Конец отчета", u"Кiнець звiту", u"Report's end"};
 constexpr ThreeLanguageText kSupplierWord{u"Представитель поставщика : ", u"Представник постачальника :",
                                           u"Supplier representative : "};
@@ -447,6 +452,30 @@ void TextReportBody::writeEndBlock(TextPageWriter &out) const
                         true);
 }
 
+void TextReportBody::writeGrandTotals(TextPageWriter &out, int lastIndex) const
+{
+    const UiLanguage language = state_.Language;
+    const char *const volumeFormat = settings_.ShowInM3 ? "%16.1f" : "%16.3f";
+    // Beyond the three number words the count goes in digits.
+    const QString count = lastIndex >= 0 && lastIndex < static_cast<int>(texts_.TxtPipeCountWords.size())
+                              ? texts_.TxtPipeCountWords[static_cast<std::size_t>(lastIndex)]
+                              : QString::number(lastIndex + 1);
+    const QString ofAllPipes = (state_.view.DayMode ? texts_.TxtForDay : texts_.TxtForMonth) + texts_.TxtTo + count +
+                               QStringLiteral(" ") + inLanguage(kPipeWord, language) + blanks(13);
+    const auto sumLine = [&](const ThreeLanguageText &caption, double sum) {
+        out.WriteReportLine(inLanguage(caption, language) + ofAllPipes + format::asprintf(volumeFormat, sum) +
+                            QStringLiteral(" ") + context_.VolumeUnitText);
+    };
+    out.WriteReportLine(QStringLiteral(" "));
+    out.WriteDashLine();
+    out.WriteReportLine(QStringLiteral(" "));
+    out.SetDashUnderPageHead(true);
+    if (context_.DataVersion > 37)
+        sumLine(kBasicSumCaption, state_.reports.NodeVolBasicSum);
+    sumLine(kFullSumCaption, state_.reports.NodeVolFullSum);
+    out.SetDashUnderPageHead(false);
+}
+
 TextReportPages WriteTextReport(const ViewerState &state, const TextReportSources &sources,
                                 const TextReportPages &pages, TextPagesViewer &viewer,
                                 const TextReportVariant &variant)
@@ -461,6 +490,37 @@ TextReportPages WriteTextReport(const ViewerState &state, const TextReportSource
     out.close();
     viewer.ShowTextPages(out.pages());
     return out.pages();
+}
+
+SummaryTextReport::SummaryTextReport(ReportWorkState &reports, const TextReportPages &pages, int summaryLastIndex)
+    : out_({pages.folder, pages.baseName, 1}, {}, 1), SummaryLastIndex(summaryLastIndex)
+{
+    reports.NodeVolFullSum = 0;
+    reports.NodeVolBasicSum = 0;
+}
+
+void SummaryTextReport::WriteSummaryTextReport(const ViewerState &state, const TextReportSources &sources, bool first,
+                                               bool last, TextPagesViewer &viewer)
+{
+    TextReportBody body(state, sources, kSummaryTextReport);
+    out_.SetFormat(body.pageFormat());
+    if (first)
+        body.writeTitle(out_);
+    body.writePipeHead(out_);
+    body.writeDataSection(out_);
+    body.writeEventSections(out_);
+    if (!last)
+        return;
+    body.writeGrandTotals(out_, SummaryLastIndex);
+    body.writeEndBlock(out_);
+    out_.close();
+    viewer.ShowTextPages(out_.pages());
+}
+
+bool SummaryTextReport::abandon()
+{
+    out_.close();
+    return removeTextPages(out_.pages());
 }
 
 } // namespace qm::viewer

@@ -31,6 +31,9 @@ class TextReportBody {
     // alarm and intervention messages, each where it applies.
     void writeEventSections(TextPageWriter &out) const;
     void writeEndBlock(TextPageWriter &out) const;
+    // The summary's volumes of all its pipes, `lastIndex` + 1 of them, from the node
+    // sums that the totals builders grew pipe by pipe.
+    void writeGrandTotals(TextPageWriter &out, int lastIndex) const;
 
   private:
     QString complexLine(const QString &afterComplexWord) const;

@@ -26,9 +26,6 @@ constexpr ThreeLanguageText kInterventionsTitle{u"СООБЩЕНИЯ О ВМЕШ
                                                 u"MESSAGES ABOUT INTERVENTIONS OF OPERATORS"};
 constexpr ThreeLanguageText kAppearanceWord{u"появ.", u"зъяв.", u"app."};
 
-constexpr ThreeLanguageText kSituationsFirst{u"  Время первого        Аварийный признак        Длительность",
-                                             u"  Час першого          Аварiйна ознака         Тривалість",
-                                             u"  Time of first        Alarm sign               Duration"};
 constexpr ThreeLanguageText kSituationsSecond{u"          Объем     Кол.", u"          Об'ем     Кiл.",
                                               u"          Volume    Numb."};
 constexpr ThreeLanguageText kSituationsThird{u"    появления                                     ЧЧ:ММ:СС",
@@ -194,7 +191,7 @@ void TextReportBody::writeAlarmSituations(TextPageWriter &out) const
     const UiLanguage language = state_.Language;
     const bool dp = context_.DpFlowmeter;
     const bool m3 = settings_.ShowInM3;
-    const QString first = inLanguage(kSituationsFirst, language);
+    const QString first = inLanguage(dp ? variant_.situationsFirstDp : variant_.situationsFirstCounter, language);
     QStringList header{dashLine()};
     if (dp)
         header << first + inLanguage(kSituationsSecond, language)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm::winmsg::test {
 namespace {
@@ -44,6 +45,21 @@ TEST_F(FindWindowTest, WindowsAreFoundByClassCaptionOrBothWithoutCase)
             << c.className.toStdString() << "/" << c.caption.toStdString();
     // Empty class and caption match every window, oldest first.
     EXPECT_EQ(FindWindow(QString(), QString()), scanner.hwnd());
+}
+
+TEST_F(FindWindowTest, ASenderIsKnownByTheWindowsItsProcessOwns)
+{
+    Message fromHere;
+    fromHere.senderPid = getpid();
+    Message fromElsewhere;
+    fromElsewhere.senderPid = getpid() + 1;
+    {
+        Window scanner(QString(), text(Caption::Scanner));
+        EXPECT_TRUE(SenderOwnsWindow(fromHere, QString::fromUtf8("сканер")));
+        EXPECT_FALSE(SenderOwnsWindow(fromElsewhere, text(Caption::Scanner)));
+        EXPECT_FALSE(SenderOwnsWindow(fromHere, text(Caption::Dispatcher)));
+    }
+    EXPECT_FALSE(SenderOwnsWindow(fromHere, text(Caption::Scanner))) << "the window is gone";
 }
 
 TEST_F(FindWindowTest, ADataLinkWindowIsPickedByItsUserValue)

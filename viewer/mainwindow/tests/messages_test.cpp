@@ -4,6 +4,7 @@
 #include "viewer/mainwindow/tests/windowsupport.h"
 
 #include "common/autoreport.h"
+#include "common/captions.h"
 #include "common/messages.h"
 
 #include <QAction>
@@ -61,21 +62,33 @@ TEST_F(ViewerMessages, SettingsChangedToWorkstationKeepsTheDispatchComputersMode
     EXPECT_FALSE(window->Timer1->isActive()) << "the refresh runs on a workstation only";
 }
 
-TEST_F(ViewerMessages, AnAutomaticReportRequestIsAnsweredAtOnceAndLogged)
+TEST_F(ViewerMessages, AnAutomaticReportRequestOfTheDispatcherIsQueuedAtOnce)
 {
     identifyComputer(QTime(10, 0));
     const auto window = makeWindow();
     LogCapture log(lcViewer());
     const std::optional<AutoReportRequest::Message> message = AutoReportRequest::pack({1005, 2, '1'});
     ASSERT_TRUE(message);
-    QElapsedTimer timer;
-    timer.start();
+
+    // winmsgtool owns no window of the dispatcher.
     EXPECT_EQ(sendFromAnotherProcess({QStringLiteral("--msg"), QString::number(WM_AUTO_REPORT),
                                       QStringLiteral("--wparam"), QString::number(message->wParam),
                                       QStringLiteral("--lparam"), QString::number(message->lParam)}),
               "answered 0");
+    EXPECT_TRUE(log.contains(QStringLiteral("does not own the window \"Teskar\"")));
+    EXPECT_FALSE(window->TimeReport->isActive());
+
+    winmsg::Window dispatcher(QString::fromUtf16(Caption::DispatcherClass), QString::fromUtf16(Caption::Dispatcher));
+    QElapsedTimer timer;
+    timer.start();
+    const winmsg::SendResult sent =
+        winmsg::SendMessage(window->endpoint().hwnd(), WM_AUTO_REPORT, message->wParam, message->lParam);
+    EXPECT_EQ(sent.status, winmsg::SendStatus::Answered);
+    EXPECT_EQ(sent.result, 1);
     EXPECT_LT(timer.elapsed(), 10000) << "within the dispatcher's deadline";
     EXPECT_TRUE(log.contains(QStringLiteral("automatic report requested: flow computer 1005, run 2, letter 1")));
+    EXPECT_TRUE(window->TimeReport->isActive());
+    EXPECT_EQ(window->TimeReport->interval(), 1000);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Whole reports compared byte for byte with page files written by hand.
 #include "platform/format/regional.h"
+#include "viewer/core/worktables.h"
+#include "viewer/reports/periodtotals.h"
 #include "viewer/reports/tests/textreportsupport.h"
 
 #include <QDir>
@@ -124,7 +126,7 @@ class DailyOrificeReport : public CommercialTextReportGolden {
              {"Value2", "150,5"}},
             {{"Field1", "Верхний предел перепада, кПа"}, {"Value1", "25,0"}, {"Field2", "Контрактный час"},
              {"Value2", "10"}}};
-        for (int n = 1; n <= 21; ++n) // a long header puts the page break among the situations
+        for (int n = 1; n <= 19; ++n) // a long header puts the page break among the situations
             head.append({{"Field1", QStringLiteral("Параметр %1").arg(n)}, {"Value1", QStringLiteral("%1,0").arg(n)},
                          {"Field2", QStringLiteral("Уставка %1").arg(n)}, {"Value2", QString::number(n)}});
         addRows("RepHead", head);
@@ -139,9 +141,12 @@ class DailyOrificeReport : public CommercialTextReportGolden {
                          {"Plotn", 0.6875},
                          {"Av", "*"},
                          {"Vm", "*"}});
-        addRows("TabNak", {{{"Field1", "Безаварийный объем при с.у., тыс.м3"}, {"Value1", "  120,43750 "}},
-                           {{"Field1", "Объем при аварийных ситуациях, тыс.м3"}, {"Value1", "5,00000"}},
-                           {{"Field1", "Полный объем при с.у., тыс.м3"}, {"Value1", "125,43750"}}});
+        state.periodSums = {.PeriodVolStdTotal = 125.4375,
+                            .AlarmVolStdSum = 5.0,
+                            .AlarmDurationSum = 13200.5,
+                            .AlarmDuration1Sum = 4200};
+        WorkTables tables(work);
+        NakRep(state, tables, false);
         const auto situation = [](QDateTime start, const char *text, const char *duration, double qsu, double qru,
                                   int count) {
             return QVariantMap{{"Dat", start}, {"AvSit", text}, {"Dlit", duration}, {"Qsu", qsu},
