@@ -193,8 +193,11 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
     } catch (const Error &error) {
         return refuse(error.message());
     }
-    rows_[index.row()][index.column()] = std::as_const(table_).field(index.column()).asVariant();
-    touched_ = true;
+    QVariant &shown = rows_[index.row()][index.column()];
+    const QVariant stored = std::as_const(table_).field(index.column()).asVariant();
+    // An editor closed without a change is no entry in a new row.
+    touched_ = touched_ || (stored != shown && !(stored.isNull() && shown.isNull()));
+    shown = stored;
     emit dataChanged(index, index);
     return true;
 }

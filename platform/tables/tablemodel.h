@@ -19,7 +19,7 @@ namespace qm::tables {
 // taken: setData() gives false, refused() names the reason and the row stays in
 // edit with its earlier values. A row appended at the end is a blank row in edit
 // that joins the table when it is posted; cancel() drops it again, and so does
-// dropUntouchedAppend() while nothing was set in it. Meant for the small tables
+// dropUntouchedAppend() while no value in it was changed. Meant for the small tables
 // that grids edit: moving to a row walks the table from its first row.
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -42,7 +42,7 @@ class TableModel : public QAbstractTableModel {
     // Stores the row in edit, then adds a blank row at the end in edit; its index,
     // or -1 when the row in edit was refused.
     int appendRow();
-    // Drops the appended row while no value was set in it, as a grid does when
+    // Drops the appended row while no value in it was changed, as a grid does when
     // the operator leaves a new row empty; true when it was dropped.
     bool dropUntouchedAppend();
     // Stores the row in edit, then deletes `count` rows from `row` in the table;

@@ -9,6 +9,7 @@
 #include "viewer/forms/objectforms.h"
 #include "viewer/forms/reportfooters.h"
 #include "viewer/forms/reportheaders.h"
+#include "viewer/forms/sertif.h"
 #include "viewer/forms/totalsforms.h"
 
 #include <QWidget>
@@ -18,7 +19,7 @@ namespace qm::viewer {
 namespace {
 
 // The flow and energy bodies, the event lists, the alarm forms, then the headers,
-// footers and the chromatograph choices.
+// footers, the chromatograph choices and the monthly certificate dialog.
 std::vector<ReportFormEntry> makeReportForms()
 {
     std::vector<ReportFormEntry> entries;
@@ -51,6 +52,7 @@ std::vector<ReportFormEntry> makeReportForms()
         {"TQrepObj", [](QWidget *owner, ViewerState &state) { return new ObjectLinesForm(state, owner); }},
         {"TTypeRep23", [](QWidget *owner, ViewerState &state) { return new ChromReportChoiceDialog(state, owner); }},
         {"TTypeData23", [](QWidget *owner, ViewerState &state) { return new ChromDataChoiceDialog(state, owner); }},
+        {"TSertif", [](QWidget *owner, ViewerState &state) { return new TSertif(state, owner); }},
     };
     entries.insert(entries.end(), std::begin(others), std::end(others));
     return entries;

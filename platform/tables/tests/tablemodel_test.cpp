@@ -124,6 +124,7 @@ TEST_F(TableModels, AnAppendedRowLeftEmptyIsDroppedNotStored)
 {
     TableModel model(database.open(QStringLiteral("limits")));
     ASSERT_EQ(model.appendRow(), 3);
+    ASSERT_TRUE(model.setData(model.index(3, 1), QVariant())) << "an editor closed without a change";
     EXPECT_TRUE(model.dropUntouchedAppend());
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.editedRow(), -1);
