@@ -7,6 +7,7 @@
 #include "viewer/forms/eventlistforms.h"
 #include "viewer/forms/flowbody.h"
 #include "viewer/forms/objectforms.h"
+#include "viewer/forms/qd23.h"
 #include "viewer/forms/reportfooters.h"
 #include "viewer/forms/reportheaders.h"
 #include "viewer/forms/sertif.h"
@@ -19,7 +20,7 @@ namespace qm::viewer {
 namespace {
 
 // The flow and energy bodies, the event lists, the alarm forms, then the headers,
-// footers, the chromatograph choices and the monthly certificate dialog.
+// footers, the chromatograph choices and the monthly certificate.
 std::vector<ReportFormEntry> makeReportForms()
 {
     std::vector<ReportFormEntry> entries;
@@ -53,6 +54,7 @@ std::vector<ReportFormEntry> makeReportForms()
         {"TTypeRep23", [](QWidget *owner, ViewerState &state) { return new ChromReportChoiceDialog(state, owner); }},
         {"TTypeData23", [](QWidget *owner, ViewerState &state) { return new ChromDataChoiceDialog(state, owner); }},
         {"TSertif", [](QWidget *owner, ViewerState &state) { return new TSertif(state, owner); }},
+        {"TQD23", [](QWidget *owner, ViewerState &state) { return new TQD23(state, owner); }},
     };
     entries.insert(entries.end(), std::begin(others), std::end(others));
     return entries;
