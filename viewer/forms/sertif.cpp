@@ -4,6 +4,7 @@
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
 #include "platform/tables/error.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/messagebox.h"
 #include "viewer/core/log.h"
 #include "viewer/core/pipelist.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace qm::viewer {
@@ -261,8 +263,7 @@ void TSertif::build()
     DBGrid1 = named(new CertificateGrid(this), "DBGrid1");
     delegate_ = new CertificateCellDelegate(DBGrid1);
     DBGrid1->setItemDelegate(delegate_);
-    QFont small = DBGrid1->font();
-    small.setPointSizeF(7);
+    const QFont small = ui::designFont(QStringLiteral("Arial"), 7);
     DBGrid1->setFont(small);
     DBGrid1->horizontalHeader()->setFont(small);
     DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(small).height() + 4);
@@ -281,19 +282,14 @@ void TSertif::build()
     }
     header->addWidget(labelNamed("Period"), 3, 0, 1, 2);
 
-    auto *blocks = new QHBoxLayout;
-    blocks->setSpacing(0);
-    blocks->addSpacing(kDayWidth);
-    QLabel *composition = labelNamed("Composition");
-    composition->setFixedWidth(10 * kComputedWidth);
-    composition->setAlignment(Qt::AlignCenter);
-    blocks->addWidget(composition);
-    blocks->addSpacing(kComputedWidth);
-    QLabel *reference = labelNamed("Reference");
-    reference->setFixedWidth(3 * kComputedWidth);
-    reference->setAlignment(Qt::AlignCenter);
-    blocks->addWidget(reference);
-    blocks->addStretch();
+    // The headings over column blocks sit over their columns once the grid is sized.
+    blocks_ = new QWidget(this);
+    for (const char *name : {"Composition", "Reference"}) {
+        QLabel *block = labelNamed(name);
+        block->setParent(blocks_);
+        block->setAlignment(Qt::AlignCenter);
+    }
+    blocks_->setFixedHeight(labels_.at(QStringLiteral("Composition"))->sizeHint().height());
 
     auto *signatories = new QGridLayout;
     const auto signatory = [&](int row, const char *head, const char *unit, QLineEdit *name, QLineEdit *surname,
@@ -329,11 +325,11 @@ void TSertif::build()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(title);
     layout->addLayout(header);
-    layout->addLayout(blocks);
+    layout->addWidget(blocks_);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(signatories);
     layout->addLayout(buttons);
-    resize(kDayWidth + 12 * kComputedWidth + 6 * kEnteredWidth + 40, 640);
+    resize(width(), 640);
 }
 
 void TSertif::connectServices(Services services)
@@ -406,11 +402,42 @@ void TSertif::openGrid()
         model_->setReadOnly(field, !isEntered(column) || column == 0);
         model_->setHeaderData(field, Qt::Horizontal, headings.columns[std::size_t(column)].join(u'\n'));
         header->moveSection(header->visualIndex(field), column);
-        header->resizeSection(field, column == 0 ? kDayWidth : column <= 12 ? kComputedWidth : kEnteredWidth);
+        header->resizeSection(field, columnWidth(column, headings.columns[std::size_t(column)]));
     }
     for (int field = 0; field < model_->columnCount(); ++field)
         DBGrid1->setColumnHidden(field, columns[std::size_t(field)] < 0);
     delegate_->setColumnMap(std::move(columns));
+    placeBlocks();
+}
+
+// The designed width, or what the column's heading and values need in the grid's font.
+int TSertif::columnWidth(int column, const QStringList &heading) const
+{
+    const QFontMetrics metrics(DBGrid1->font());
+    int width = column == 0 ? kDayWidth : column <= 12 ? kComputedWidth : kEnteredWidth;
+    for (const QString &line : heading)
+        width = std::max(width, metrics.horizontalAdvance(line) + 6);
+    if (column > 0)
+        width = std::max(width, metrics.horizontalAdvance(QStringLiteral("00.0000")) + 8);
+    return width;
+}
+
+void TSertif::placeBlocks()
+{
+    const QHeaderView *header = DBGrid1->horizontalHeader();
+    const auto edge = [&](int column) {
+        const int field = model_->table().fieldIndex(QLatin1String(certificate::kFields[std::size_t(column)]));
+        return DBGrid1->frameWidth() + header->sectionPosition(field);
+    };
+    const auto place = [&](const char *name, int first, int last) {
+        const int left = edge(first);
+        const int right = last + 1 < certificate::kColumnCount ? edge(last + 1) : header->length();
+        labels_.at(QLatin1String(name))->setGeometry(left, 0, right - left, blocks_->height());
+    };
+    place("Composition", 1, 10);
+    place("Reference", 12, 14);
+    DBGrid1->setMinimumWidth(header->length() + 2 * DBGrid1->frameWidth() +
+                             DBGrid1->verticalScrollBar()->sizeHint().width());
 }
 
 void TSertif::readPipeList()

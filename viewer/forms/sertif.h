@@ -133,6 +133,8 @@ class TSertif : public QDialog {
     void readKeys();
     void Button1Click();
     void setVolumes(const std::map<int, double> &volumes);
+    int columnWidth(int column, const QStringList &heading) const;
+    void placeBlocks();
 
     ViewerState &state_;
     Services services_;
@@ -142,6 +144,7 @@ class TSertif : public QDialog {
     QLineEdit *ePered, *ePrin, *eKerivn1, *eKerivn2, *eFamily1, *eFamily2, *eDat1, *eDat2;
     QComboBox *ComboBox1;
     CertificateGrid *DBGrid1;
+    QWidget *blocks_;
     CertificateCellDelegate *delegate_;
 };
 

@@ -7,7 +7,6 @@
 #include "viewer/forms/tests/certificatesupport.h"
 
 #include "platform/ui/messagebox.h"
-#include "testsupport/application.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -23,7 +22,6 @@ class MonthlyCertificateGrid : public MonthlyCertificateTest {
   protected:
     void SetUp() override
     {
-        qm::test::application();
         MonthlyCertificateTest::SetUp();
         showActive();
         grid = sertif->findChild<CertificateGrid *>(QStringLiteral("DBGrid1"));

@@ -19,7 +19,6 @@ class MonthlyCertificatePrint : public MonthlyCertificateTest {
   protected:
     void SetUp() override
     {
-        qm::test::application();
         MonthlyCertificateTest::SetUp();
         storeFlowDays({{QDateTime(QDate(2025, 2, 1), QTime(9, 0)), QTime(9, 0), 1500},
                        {QDateTime(QDate(2025, 2, 2), QTime(9, 0)), QTime(9, 0), 1500},

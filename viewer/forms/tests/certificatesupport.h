@@ -10,6 +10,8 @@
 #include "viewer/views/daily38.h"
 #include "viewer/views/tests/chromsupport.h"
 
+#include "testsupport/application.h"
+
 #include <QComboBox>
 #include <QProcess>
 
@@ -32,6 +34,7 @@ class MonthlyCertificateTest : public ViewerTablesTest {
 
     void SetUp() override
     {
+        qm::test::application();
         ViewerTablesTest::SetUp();
         adapter::registerControllerDecoders(decoders, adapter->settings(), *twins, status);
         receiveCallingIn();

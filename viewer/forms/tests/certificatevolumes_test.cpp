@@ -4,7 +4,6 @@
 // contract hour and filter pipe are back when the dialog closes.
 #include "viewer/forms/tests/certificatesupport.h"
 
-#include "testsupport/application.h"
 
 #include <QPushButton>
 
@@ -15,7 +14,6 @@ class MonthlyCertificateVolumes : public MonthlyCertificateTest {
   protected:
     void SetUp() override
     {
-        qm::test::application();
         MonthlyCertificateTest::SetUp();
         storeFlowDays({{QDateTime(QDate(2025, 2, 1), QTime(9, 0)), QTime(9, 0), 1500},
                        {QDateTime(QDate(2025, 2, 2), QTime(9, 0)), QTime(13, 0), 1000},
