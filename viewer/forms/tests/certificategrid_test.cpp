@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace qm::viewer::test {
 namespace {
@@ -197,6 +198,17 @@ TEST_F(MonthlyCertificateGrid, TheSertifKeysAreWrittenOnlyOnAccept)
     EXPECT_EQ(texts.sender, QStringLiteral("УМГ Восток"));
     EXPECT_EQ(texts.surname2, QStringLiteral("Петренко"));
     EXPECT_EQ(texts.date1, QStringLiteral("03.03.2025"));
+}
+
+TEST_F(MonthlyCertificateGrid, TheReportCommandsStepShowsTheMonthAndLearnsTheButton)
+{
+    sertif->reject();
+    for (const auto &[name, accepted] : {std::pair{"Button2", false}, std::pair{"Button1", true}}) {
+        QTimer::singleShot(0, sertif.get(), [this, name = name] { button(name)->click(); });
+        EXPECT_EQ(sertif->runFor(QDate(2025, 2, 14)), accepted) << name;
+        EXPECT_EQ(views->state.view.PeriodStart, QDateTime(QDate(2025, 2, 1), QTime(0, 0)));
+        EXPECT_EQ(views->state.view.PeriodEnd, QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
+    }
 }
 
 } // namespace
