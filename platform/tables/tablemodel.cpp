@@ -47,7 +47,7 @@ bool TableModel::post()
         return refuse(error.message());
     }
     const int row = editedRow_;
-    editedRow_ = -1;
+    endEdit();
     readRow(row);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     return true;
@@ -59,9 +59,76 @@ void TableModel::cancel()
         return;
     table_.cancel();
     const int row = editedRow_;
-    editedRow_ = -1;
+    const bool appended = appending_;
+    endEdit();
+    if (appended) {
+        beginRemoveRows({}, row, row);
+        rows_.erase(rows_.begin() + row);
+        endRemoveRows();
+        return;
+    }
     readRow(row);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void TableModel::endEdit()
+{
+    editedRow_ = -1;
+    appending_ = false;
+    touched_ = false;
+}
+
+int TableModel::appendRow()
+{
+    if (!post())
+        return -1;
+    try {
+        table_.append();
+    } catch (const Error &error) {
+        refuse(error.message());
+        return -1;
+    }
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    rows_.push_back(QVariantList(columnCount()));
+    endInsertRows();
+    editedRow_ = row;
+    appending_ = true;
+    return row;
+}
+
+bool TableModel::dropUntouchedAppend()
+{
+    if (!appending_ || touched_)
+        return false;
+    cancel();
+    return true;
+}
+
+bool TableModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount())
+        return false;
+    if (appending_ && editedRow_ >= row && editedRow_ < row + count) {
+        // The new row is not in the table yet: dropping it is all there is to do.
+        cancel();
+        return count == 1 || removeRows(row, count - 1);
+    }
+    if (!post())
+        return false;
+    for (int removed = 0; removed < count; ++removed) {
+        try {
+            if (!moveTo(row))
+                return refuse(QStringLiteral("row %1 of table %2 is gone").arg(row + 1).arg(table_.name()));
+            table_.deleteRow();
+        } catch (const Error &error) {
+            return refuse(error.message());
+        }
+        beginRemoveRows({}, row, row);
+        rows_.erase(rows_.begin() + row);
+        endRemoveRows();
+    }
+    return true;
 }
 
 bool TableModel::moveTo(int row)
@@ -76,6 +143,8 @@ bool TableModel::beginEdit(int row)
 {
     if (editedRow_ == row)
         return true;
+    // A new row left empty goes, as a grid drops it when the operator moves on.
+    dropUntouchedAppend();
     if (!post())
         return false;
     try {
@@ -124,7 +193,11 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
     } catch (const Error &error) {
         return refuse(error.message());
     }
-    rows_[index.row()][index.column()] = std::as_const(table_).field(index.column()).asVariant();
+    QVariant &shown = rows_[index.row()][index.column()];
+    const QVariant stored = std::as_const(table_).field(index.column()).asVariant();
+    // An editor closed without a change is no entry in a new row.
+    touched_ = touched_ || (stored != shown && !(stored.isNull() && shown.isNull()));
+    shown = stored;
     emit dataChanged(index, index);
     return true;
 }

@@ -17,8 +17,10 @@ namespace qm::tables {
 // post(), or when a cell of another row is edited, as a grid stores the row it
 // leaves. A value the field refuses (Error(Invalid) of the table layer) is not
 // taken: setData() gives false, refused() names the reason and the row stays in
-// edit with its earlier values. Meant for the small tables that grids edit: moving
-// to a row walks the table from its first row.
+// edit with its earlier values. A row appended at the end is a blank row in edit
+// that joins the table when it is posted; cancel() drops it again, and so does
+// dropUntouchedAppend() while no value in it was changed. Meant for the small tables
+// that grids edit: moving to a row walks the table from its first row.
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -32,10 +34,20 @@ class TableModel : public QAbstractTableModel {
     // True when nothing waits to be stored; false, with refused() told, when the table
     // refuses the row, which then stays in edit.
     bool post();
-    // Drops the changes of the row in edit.
+    // Drops the changes of the row in edit; an appended row goes.
     void cancel();
     // The row in edit, or -1.
     int editedRow() const { return editedRow_; }
+
+    // Stores the row in edit, then adds a blank row at the end in edit; its index,
+    // or -1 when the row in edit was refused.
+    int appendRow();
+    // Drops the appended row while no value in it was changed, as a grid does when
+    // the operator leaves a new row empty; true when it was dropped.
+    bool dropUntouchedAppend();
+    // Stores the row in edit, then deletes `count` rows from `row` in the table;
+    // false, with refused() told, when the table refuses.
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -53,6 +65,7 @@ class TableModel : public QAbstractTableModel {
 
   private:
     void load();
+    void endEdit();
     bool beginEdit(int row);
     bool moveTo(int row);
     void readRow(int row);
@@ -63,6 +76,8 @@ class TableModel : public QAbstractTableModel {
     QStringList titles_;
     QSet<int> readOnly_;
     int editedRow_ = -1;
+    bool appending_ = false; // the row in edit is new
+    bool touched_ = false;   // a value was set in the row in edit
 };
 
 } // namespace qm::tables

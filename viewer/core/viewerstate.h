@@ -94,6 +94,16 @@ struct ViewPeriodState {
     bool FromLiveWindow = false;
 };
 
+// The texts of the monthly certificate that its dialog accepted last, for its print.
+struct CertificateTexts {
+    QString sender;   // ePered
+    QString receiver; // ePrin
+    QString pipeline; // the volume pipe's choice text
+    QString head1, head2;
+    QString surname1, surname2;
+    QString date1, date2;
+};
+
 // What the report builders keep between their runs.
 struct ReportWorkState {
     // The two period totals, 0 at start.
@@ -147,6 +157,7 @@ struct ReportWorkState {
     // A monthly chromatograph certificate is prepared: the controller's daily view
     // fills its table without showing the list.
     bool ChromReportFill = false;
+    CertificateTexts Certificate;
     // The alarm and the intervention fill of the last report found no record to
     // print.
     bool NoAlarms = true;

@@ -12,9 +12,11 @@
 #include "viewer/forms/objectforms.h"
 #include "viewer/forms/passportdialog.h"
 #include "viewer/forms/passportform.h"
+#include "viewer/forms/qd23.h"
 #include "viewer/forms/reportformwidget.h"
 #include "viewer/forms/reportfooters.h"
 #include "viewer/forms/reportheaders.h"
+#include "viewer/forms/sertif.h"
 #include "viewer/forms/totalsforms.h"
 
 #include <QWidget>
@@ -24,7 +26,8 @@ namespace qm::viewer {
 namespace {
 
 // The flow and energy bodies, the event lists, the alarm forms, then the headers,
-// footers, the chromatograph forms and choices and the gas passport.
+// footers, the chromatograph forms and choices, the gas passport and the monthly
+// certificate.
 std::vector<ReportFormEntry> makeReportForms()
 {
     std::vector<ReportFormEntry> entries;
@@ -69,6 +72,8 @@ std::vector<ReportFormEntry> makeReportForms()
          [](QWidget *owner, ViewerState &state) {
              return new GasPassportForm(passportDialogOf(owner, state), state, owner);
          }},
+        {"TSertif", [](QWidget *owner, ViewerState &state) { return new TSertif(state, owner); }},
+        {"TQD23", [](QWidget *owner, ViewerState &state) { return new TQD23(state, owner); }},
     };
     entries.insert(entries.end(), std::begin(others), std::end(others));
     return entries;

@@ -9,6 +9,7 @@
 #include "viewer/core/tablesearch.h"
 #include "viewer/core/worktables.h"
 #include "viewer/forms/chromchoice.h"
+#include "viewer/forms/sertif.h"
 #include "viewer/mainwindow/chromlist.h"
 #include "viewer/mainwindow/menus.h"
 #include "viewer/mainwindow/perioddialogs.h"
@@ -99,9 +100,7 @@ void TTarvenix::buildListViews()
         },
     });
     registerMonthlyView(routines_, *viewServices_);
-    registerDailyView(routines_, *viewServices_, DailyDialogs{[this](int shownHour) {
-                          return askContractHour(state_.Language, state_.context.ContractHour, shownHour, this);
-                      }});
+    registerDailyView(routines_, *viewServices_, dailyDialogs());
     registerDaily38View(routines_, *viewServices_, DailyReserve{databases_.reserve, *feedback_});
     registerHourlyViews(routines_, *viewServices_);
     registerDailyAlarmViews(routines_, *viewServices_);
@@ -117,6 +116,24 @@ void TTarvenix::buildListViews()
     registerAccumulatedView(routines_, *viewServices_);
     registerGasCompositionView(routines_, *viewServices_, [this] { return Label1->text(); });
     buildChromatographViews();
+}
+
+DailyDialogs TTarvenix::dailyDialogs()
+{
+    return {[this](int shownHour) {
+        return askContractHour(state_.Language, state_.context.ContractHour, shownHour, this);
+    }};
+}
+
+void TTarvenix::connectReportForms()
+{
+    if (auto *sertif = findChild<TSertif *>(QStringLiteral("TSertif")))
+        sertif->connectServices({databases_.work, &viewServices_->search,
+                                 [this](int pipeKey) {
+                                     CertificateFill(*viewServices_, routines_, dailyDialogs(), *options_.identifier,
+                                                     pipeKey);
+                                 },
+                                 ini_.path()});
 }
 
 void TTarvenix::buildChromatographViews()

@@ -66,6 +66,7 @@ int runVirdane(TTarvenix::Options options)
     createReportForms(forms, &window, window.state(), [&](int made) {
         splash.advanceTo(made * kFormSteps / int(forms.size()));
     });
+    window.connectReportForms();
     splash.advanceTo(kFormSteps);
     splash.hide();
     window.showMaximized();

@@ -74,6 +74,7 @@ class TStatWr;
 class TContext;
 class TToArch;
 class TForm3;
+struct DailyDialogs;
 class TListRep;
 class TRepListD;
 class TOperM;
@@ -96,6 +97,10 @@ class TTarvenix : public QMainWindow {
 
     TTarvenix(UiLanguage language, Options options, QWidget *parent = nullptr);
     ~TTarvenix() override;
+
+    // Hands the report forms made at start (with this window as owner) what they
+    // work with: the certificate dialog its work tables, pipe list and daily fill.
+    void connectReportForms();
 
     ViewerState &state() { return state_; }
     const Databases &databases() const { return databases_; }
@@ -224,6 +229,7 @@ class TTarvenix : public QMainWindow {
     void buildListViews();
     // The chromatograph views, Ctrl+S and the double click of MyList2 (listviews.cpp).
     void buildChromatographViews();
+    DailyDialogs dailyDialogs();
     // The node information report (N51) and the volumes report (N52) (nodereports.cpp).
     void buildNodeReports();
     void showNodeReport();

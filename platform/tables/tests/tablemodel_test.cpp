@@ -98,5 +98,61 @@ TEST_F(TableModels, AReadOnlyColumnTakesNoEdit)
     EXPECT_EQ(model.headerData(0, Qt::Horizontal), QVariant(QStringLiteral("N QOR")));
 }
 
+TEST_F(TableModels, AnAppendedRowJoinsTheTableOnPostAndGoesOnCancel)
+{
+    TableModel model(database.open(QStringLiteral("limits")));
+    EXPECT_EQ(model.appendRow(), 3);
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.editedRow(), 3);
+    model.cancel();
+    EXPECT_EQ(model.rowCount(), 3);
+
+    ASSERT_EQ(model.appendRow(), 3);
+    ASSERT_TRUE(model.setData(model.index(3, 0), QStringLiteral("8001")));
+    ASSERT_TRUE(model.setData(model.index(3, 2), 4.5));
+    EXPECT_FALSE(model.dropUntouchedAppend()) << "a value was set";
+    ASSERT_TRUE(model.post());
+    EXPECT_EQ(stored(), "1||\n7254||\n30001||\n8001||4.5");
+
+    // A row the operator then edits is the one just stored.
+    ASSERT_TRUE(model.setData(model.index(3, 1), 1.5));
+    ASSERT_TRUE(model.post());
+    EXPECT_EQ(stored(), "1||\n7254||\n30001||\n8001|1.5|4.5");
+}
+
+TEST_F(TableModels, AnAppendedRowLeftEmptyIsDroppedNotStored)
+{
+    TableModel model(database.open(QStringLiteral("limits")));
+    ASSERT_EQ(model.appendRow(), 3);
+    ASSERT_TRUE(model.setData(model.index(3, 1), QVariant())) << "an editor closed without a change";
+    EXPECT_TRUE(model.dropUntouchedAppend());
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.editedRow(), -1);
+
+    // Moving on to edit another row drops it as well.
+    ASSERT_EQ(model.appendRow(), 3);
+    ASSERT_TRUE(model.setData(model.index(0, 1), 2.0));
+    EXPECT_EQ(model.rowCount(), 3);
+    ASSERT_TRUE(model.post());
+    EXPECT_EQ(stored(), "1|2.0|\n7254||\n30001||");
+}
+
+TEST_F(TableModels, DeletingStoresTheRowInEditFirst)
+{
+    TableModel model(database.open(QStringLiteral("limits")));
+    ASSERT_TRUE(model.setData(model.index(2, 1), 7.0));
+    ASSERT_TRUE(model.removeRows(0, 2));
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.data(model.index(0, 0)), QVariant(QStringLiteral("30001")));
+    EXPECT_EQ(stored(), "30001|7.0|");
+
+    ASSERT_EQ(model.appendRow(), 1);
+    ASSERT_TRUE(model.setData(model.index(1, 0), QStringLiteral("5")));
+    ASSERT_TRUE(model.removeRow(1)) << "the new row, not yet stored";
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(stored(), "30001|7.0|");
+    EXPECT_FALSE(model.removeRows(1, 1)) << "no such row";
+}
+
 } // namespace
 } // namespace qm::tables

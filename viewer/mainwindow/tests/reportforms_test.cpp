@@ -1,8 +1,13 @@
 // The report forms are made at start, each owned by the main window, and counted
-// for the splash window as they are made.
+// for the splash window as they are made; the window then hands the certificate
+// dialog its tables and daily fill.
 #include "testsupport/application.h"
+#include "viewer/core/worktables.h"
 #include "viewer/forms/reportforms.h"
+#include "viewer/forms/sertif.h"
+#include "viewer/mainwindow/tests/windowsupport.h"
 
+#include <QComboBox>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -12,7 +17,7 @@ namespace {
 
 TEST(ViewerReportForms, EveryFormIsMadeWithItsOwnerAndCounted)
 {
-    test::application();
+    qm::test::application();
     QWidget owner;
     ViewerState state;
     state.pipe.CurPipeId = 51;
@@ -30,6 +35,32 @@ TEST(ViewerReportForms, EveryFormIsMadeWithItsOwnerAndCounted)
     EXPECT_EQ(owner.findChild<QWidget *>(QStringLiteral("TQNak")), forms[1]);
     EXPECT_EQ(made, (std::vector<int>{1, 2}));
     EXPECT_EQ(seenPipe, (std::vector<int>{51, 51})) << "the forms read the viewer's one state";
+}
+
+class ViewerCertificateOfTheWindow : public test::ViewerWindowTest {};
+
+TEST_F(ViewerCertificateOfTheWindow, TheDialogListsTheWindowsPipesAndFillsThroughItsDailyView)
+{
+    identifyComputer(QTime(9, 0));
+    const std::unique_ptr<TTarvenix> window = makeWindow();
+    createReportForms(reportForms(), window.get(), window->state(), [](int) {});
+    window->connectReportForms();
+    WorkTables(window->databases().work).Creat('D');
+    auto *sertif = window->findChild<TSertif *>(QStringLiteral("TSertif"));
+    ASSERT_NE(sertif, nullptr);
+    window->state().view.PeriodStart = QDateTime(QDate(2024, 2, 1), QTime(0, 0));
+    window->state().view.PeriodEnd = QDateTime(QDate(2024, 3, 1), QTime(0, 0));
+    sertif->show();
+    auto *choice = sertif->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+    ASSERT_EQ(choice->count(), 1);
+    EXPECT_EQ(choice->itemText(0), QStringLiteral("51 Нитка 1"));
+    const int selected = window->state().pipe.CurPipeId;
+    choice->setEditText(choice->itemText(0));
+    sertif->ComboBox1Change();
+    EXPECT_TRUE(window->state().reports.CertificateFill);
+    EXPECT_EQ(window->state().pipe.CurPipeId, selected);
+    sertif->reject();
+    EXPECT_FALSE(window->state().reports.CertificateFill);
 }
 
 } // namespace
