@@ -64,6 +64,21 @@ std::span<const ReportFormEntry> reportForms()
     return forms;
 }
 
+report::Form *reportFormOf(QWidget *widget)
+{
+    if (auto *body = dynamic_cast<FlowBodyForm *>(widget))
+        return &body->form();
+    if (auto *list = dynamic_cast<ListForm *>(widget))
+        return &list->form();
+    if (auto *header = dynamic_cast<ReportHeaderForm *>(widget))
+        return &header->form();
+    if (auto *footer = dynamic_cast<ReportFooterForm *>(widget))
+        return &footer->form();
+    if (auto *object = dynamic_cast<ObjectFormBase *>(widget))
+        return &object->form();
+    return nullptr;
+}
+
 std::vector<QWidget *> createReportForms(std::span<const ReportFormEntry> entries, QWidget *owner, ViewerState &state,
                                          const std::function<void(int made)> &progress)
 {

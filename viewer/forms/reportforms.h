@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/form.h"
 #include "viewer/core/viewerstate.h"
 
 #include <QString>
@@ -26,5 +27,8 @@ std::span<const ReportFormEntry> reportForms();
 // Makes every form of `entries`; `progress` hears how many are made, after each.
 std::vector<QWidget *> createReportForms(std::span<const ReportFormEntry> entries, QWidget *owner, ViewerState &state,
                                          const std::function<void(int made)> &progress);
+
+// The report form a widget of the registry prints; null for the dialogs among them.
+report::Form *reportFormOf(QWidget *widget);
 
 } // namespace qm::viewer

@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 #include <stdexcept>
 
 class QObject;
@@ -42,9 +41,9 @@ class MarginError : public std::runtime_error {
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-// A margin as typed, with the regional decimal separator; nothing for a text that
-// is no number.
-std::optional<double> marginOf(const QString &text);
+// A margin as typed, with the regional decimal separator; a text that is no
+// number throws MarginError.
+double marginOf(const QString &text);
 
 // [view] BotMarg and TopMarg (default "10"), the bottom one first; a text that is no
 // number throws MarginError.
@@ -67,6 +66,8 @@ class ReportFormRegistry {
 // commercial header of `family` (THeadTV for 0 and 1, THeadF else), the bodies and
 // the lists; THsh and the other forms keep the margins of their design.
 void applyReportMargins(const ReportFormRegistry &forms, const ReportMargins &margins, FamilyCode family);
+void applyBottomMargin(const ReportFormRegistry &forms, double margin);
+void applyTopMargin(const ReportFormRegistry &forms, double margin, FamilyCode family);
 
 // Where a job goes: the modal preview or the printer. The report command's tests
 // put a recording one in its place.
