@@ -37,6 +37,9 @@ class ReportList;
 namespace qm::chart {
 class ChartView;
 }
+namespace qm::viewer::reports {
+class ReportOutput;
+}
 
 // The viewer's main window "L " of class TTarvenix: the pipe list or object tree on
 // the left, the calendar and the day/month switch below it, the list of values on
@@ -67,6 +70,7 @@ class TToArch;
 class TForm3;
 class TListRep;
 class TRepListD;
+struct ReportCommandParts;
 
 class TTarvenix : public QMainWindow {
     Q_OBJECT
@@ -79,6 +83,8 @@ class TTarvenix : public QMainWindow {
         PipeIdentifier *identifier = nullptr;
         // Opens the about box's e-mail links; none: the desktop's handler.
         DesktopOpener *opener = nullptr;
+        // Where the report jobs go; none: the preview window and the printer.
+        reports::ReportOutput *reportOutput = nullptr;
     };
 
     TTarvenix(UiLanguage language, Options options, QWidget *parent = nullptr);
@@ -203,6 +209,8 @@ class TTarvenix : public QMainWindow {
     void buildNodeReports();
     void showNodeReport();
     void showVolumesReport();
+    // The report command of N23, N89 and N90 (reportmenu.cpp).
+    void buildReportCommand();
     // The graph, its menu and the limits command (graphviews.cpp).
     void buildGraph();
     void GrafRButtonDown(QPoint at);
@@ -296,6 +304,7 @@ class TTarvenix : public QMainWindow {
     TForm3 *Form3 = nullptr;
     TListRep *ListRep = nullptr;
     TRepListD *RepListD = nullptr;
+    std::unique_ptr<ReportCommandParts> reportCommand_;
     std::unique_ptr<RequestReport> requestReport_;
     std::unique_ptr<PollRequests> requests_;
     // TimeReq ran before the gas-write dialog stopped it.
