@@ -29,6 +29,7 @@ std::vector<QWidget *> createReportForms(std::span<const ReportFormEntry> entrie
                                          const std::function<void(int made)> &progress);
 
 // The report form a widget of the registry prints; null for the dialogs among them.
+// A form class that derives from none of the forms' bases is added here.
 report::Form *reportFormOf(QWidget *widget);
 
 } // namespace qm::viewer

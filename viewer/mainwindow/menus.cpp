@@ -64,7 +64,7 @@ constexpr MenuEntry kEntries[] = {
     {"Settings", kMainMenu, MenuEntry::Kind::Submenu, u"Настройки", 55},
     {"N57", "Settings", MenuEntry::Kind::Item, u"Шрифт ", 56},
     {"N65", "Settings", MenuEntry::Kind::Item, u"Фон", 57},
-    {"PrinterSettings", "Settings", MenuEntry::Kind::Item, u"Настройки принтера", 58},
+    {"N61", "Settings", MenuEntry::Kind::Item, u"Настройки принтера", 58},
     {"N82", "Settings", MenuEntry::Kind::Item, u"Настройка окружения", 59},
     {"Zapros", kMainMenu, MenuEntry::Kind::Submenu, u"Запрос", 61},
     {"N85", kMainMenu, MenuEntry::Kind::Item, u"Версия", 60},

@@ -11,6 +11,8 @@
 #include "viewer/core/listexport.h"
 #include "viewer/core/requestfile.h"
 #include "viewer/mainwindow/nastr.h"
+#include "viewer/mainwindow/printersettings.h"
+#include "viewer/mainwindow/reportdialogs.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -29,8 +31,16 @@ void TTarvenix::buildSettingsHandlers()
     connect(menus_->action("Excel1"), &QAction::triggered, this, [this] { Excel1Click(); });
     connect(menus_->action("N49"), &QAction::triggered, this, [this] { N49Click(); });
     connect(menus_->action("N82"), &QAction::triggered, this, [this] { N82Click(); });
+    connect(menus_->action("N61"), &QAction::triggered, this, [this] { PrinterSrv(); });
     Nastr = new TNastr(state_.Language, this);
     Nastr->takeFields = [this] { return takeEnvironment(); };
+}
+
+void TTarvenix::PrinterSrv()
+{
+    TPrintSrv dialog(state_.Language, this);
+    const reports::ReportFormRegistry forms(*this);
+    viewer::PrinterSrv(dialog, {state_, ini_, forms});
 }
 
 void TTarvenix::N82Click()

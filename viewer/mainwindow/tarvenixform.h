@@ -165,6 +165,8 @@ class TTarvenix : public QMainWindow {
     // its fields are checked, written and applied on OK.
     void N82Click();
     TNastr *environmentDialog() const { return Nastr; }
+    // "Настройки принтера": the report margins and the text reports' lines per page.
+    void PrinterSrv();
 
     // The archiving menu (archivemenu.cpp), its dialogs shown without a modal loop.
     // "Поместить в архив": the month to archive, then the pass.

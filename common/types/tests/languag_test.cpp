@@ -87,7 +87,7 @@ constexpr RowItem kRowItems[] = {
     {55, "Settings"},
     {56, "N57"},
     {57, "N65"},
-    {58, "PrinterSettings"},
+    {58, "N61"},
     {59, "N82"},
     {60, "N85"},
     {61, "Zapros"},

@@ -11,6 +11,7 @@
 #include "testsupport/logcapture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -197,6 +198,20 @@ TEST_F(ReportJobTest, ReportCompositeJobTurnsLandscapeAndPrintsTheDailySummaries
     EXPECT_EQ(output.document.orientation, QPageLayout::Portrait);
     const QString printed = output.printed();
     EXPECT_TRUE(printed.contains(u"01:00:00"_s)) << printed.toStdString();
+}
+
+// A form class the lookup does not know would leave its part of every report
+// empty without a word.
+TEST_F(ReportJobTest, ReportCompositeJobFindsEveryFormMadeAtStartByItsName)
+{
+    for (const ReportFormEntry &entry : reportForms()) {
+        const QString name = QLatin1String(entry.name);
+        if (!qobject_cast<QDialog *>(owner.findChild<QWidget *>(name))) {
+            EXPECT_NE(forms.form(name), nullptr) << entry.name;
+        }
+    }
+    EXPECT_EQ(forms.form(u"TTypeRep23"_s), nullptr) << "a dialog prints nothing";
+    EXPECT_EQ(forms.form(u"TQNoSuchForm"_s), nullptr);
 }
 
 TEST_F(ReportJobTest, ReportCompositeJobOfAKindWithoutFormsShowsNothingAndLogsIt)
