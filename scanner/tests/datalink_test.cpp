@@ -13,6 +13,7 @@
 #include "scanner/frames.h"
 #include "scanner/link.h"
 #include "scanner/linkreply.h"
+#include "testsupport/eventpump.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@ namespace qm::scanner {
 namespace {
 
 using namespace std::chrono_literals;
+using qm::test::pumpUntil;
 using emulators::DeviceEmulator;
 using emulators::DeviceIdentity;
 using emulators::DeviceModel;
@@ -40,16 +42,6 @@ QCoreApplication &application()
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);
     return *QCoreApplication::instance();
-}
-
-// Handles this program's window messages until `done` holds or the time is up.
-bool pumpUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = 10s)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeout.count())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
 }
 
 // Flow computers 5 and 6 behind the data-link program; the scanner's channel

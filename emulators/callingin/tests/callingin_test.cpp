@@ -6,9 +6,9 @@
 #include "common/devicepacket.h"
 #include "common/timecodes.h"
 #include "netserver/packetframer.h"
+#include "testsupport/eventpump.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -21,6 +21,7 @@ namespace qm::callingin {
 namespace {
 
 using namespace std::chrono_literals;
+using qm::test::pumpUntil;
 namespace Packet = DevicePacket;
 
 void ensureApplication()
@@ -31,15 +32,6 @@ void ensureApplication()
     static char name[] = "callingin_tests";
     static char *argv[] = {name, nullptr};
     new QCoreApplication(argc, argv);
-}
-
-bool pumpUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = 10s)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeout.count())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 QDateTime at(int year, int month, int day, int hour = 0, int minute = 0)

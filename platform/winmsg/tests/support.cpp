@@ -19,22 +19,6 @@ void ensureApplication()
     new QCoreApplication(argc, argv);
 }
 
-bool pumpUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
-{
-    // `done` is asked once per turn and its answer returned as given: a state that
-    // held for a moment (a socket count, say) must not be asked again and missed.
-    const auto limit = qm::test::timeLimit(timeout);
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        if (done())
-            return true;
-        if (timer.elapsed() >= limit.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-}
-
 Hwnd waitForWindow(const QString &className, const QString &caption, std::chrono::milliseconds timeout)
 {
     return process::WaitForWindow(className, caption, qm::test::timeLimit(timeout));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/winmsg/winmsg.h"
+#include "testsupport/eventpump.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -22,9 +23,7 @@ using namespace std::chrono_literals;
 // The QCoreApplication of the test program, made once.
 void ensureApplication();
 
-// Runs the event loop until `done` holds or the time (stretched in a sanitized
-// build) is up; returns `done()`.
-bool pumpUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = 10s);
+using qm::test::pumpUntil;
 
 // The window of this class and caption once it exists, waiting at most the time
 // (stretched in a sanitized build); 0 if it did not come.

@@ -5,10 +5,10 @@
 #include "scanner/channel.h"
 #include "scanner/resultdialogs.h"
 #include "scanner/views/listdialog.h"
+#include "testsupport/eventpump.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,19 +18,8 @@
 namespace qm::scanner {
 namespace {
 
+using qm::test::pumpUntil;
 using testing::StandInChannel;
-
-bool pumpUntil(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 QDialog *openDialogTitled(const QString &title)
 {

@@ -158,15 +158,4 @@ QAction *actionOf(QWidget *window, const char *name)
     return window->findChild<QAction *>(QLatin1String(name));
 }
 
-bool pumpUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeout.count()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
 } // namespace qm::viewer::test

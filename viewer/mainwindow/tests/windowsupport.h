@@ -3,6 +3,7 @@
 #include "adapter/tests/parametersupport.h"
 #include "adapter/tests/support.h"
 #include "platform/ui/messagebox.h"
+#include "testsupport/eventpump.h"
 #include "testsupport/logcapture.h"
 #include "viewer/core/log.h"
 #include "viewer/mainwindow/tarvenixform.h"
@@ -76,7 +77,6 @@ using qm::test::LogCapture;
 // The window's action of that component name.
 QAction *actionOf(QWidget *window, const char *name);
 
-// Runs the event loop until `done` or the time is up.
-bool pumpUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = 10s);
+using qm::test::pumpUntil;
 
 } // namespace qm::viewer::test
