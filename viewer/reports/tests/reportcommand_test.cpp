@@ -112,6 +112,8 @@ TEST_F(ReportCommandTest, EveryWayOutRestoresTimersFlagsAndContext)
         {"a table error", 'd', false,
          [] { throw tables::Error(tables::ErrorKind::Damaged, QStringLiteral("sutki is damaged")); },
          QStringLiteral("Ошибка базы данных: sutki is damaged")},
+        // Last: the margin stays stored.
+        {"a stored margin that is no number", 'o', true, {}, QStringLiteral("'1x' is not a valid floating point value")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +128,13 @@ TEST_F(ReportCommandTest, EveryWayOutRestoresTimersFlagsAndContext)
         };
         window.listVisible = c.listVisible;
         boxes.clear();
+        output.previews.clear();
+        if (c.kind == 'o' && !c.told.isEmpty()) {
+            tarvenix::Tarvenix ini(inHome(QStringLiteral("Tarvenix.ini")));
+            tarvenix::Batch margin;
+            margin.writeText(tarvenix::view::TopMarg, QStringLiteral("1x"));
+            ASSERT_TRUE(ini.apply(margin));
+        }
         qm::test::LogCapture log(lcViewer());
 
         command().PrWind1();
@@ -137,7 +146,8 @@ TEST_F(ReportCommandTest, EveryWayOutRestoresTimersFlagsAndContext)
         EXPECT_EQ(state.context.MeterKind, selected.MeterKind);
         if (!c.told.isEmpty()) {
             EXPECT_EQ(boxes, QStringList{c.told});
-            EXPECT_TRUE(log.contains(QStringLiteral("sutki is damaged")));
+            EXPECT_TRUE(log.contains(c.told));
+            EXPECT_TRUE(output.previews.isEmpty()) << "nothing is shown";
         }
     }
 }
