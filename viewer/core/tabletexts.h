@@ -8,6 +8,9 @@ namespace qm::viewer {
 
 namespace text {
 
+// Before the database engine's own message.
+inline constexpr ThreeLanguageText kDatabaseError{u"Ошибка базы данных: ", u"Помилка бази даних: ", u"Database error: "};
+
 inline constexpr ThreeLanguageText kNoArchiver{u"Нет программы архивации 'Winrar.exe'",
                                                u"Вiдсутня програма архiвацii 'Winrar.exe'",
                                                u"Archivation programm 'Winrar.exe' is absent"};

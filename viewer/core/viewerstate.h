@@ -162,6 +162,12 @@ struct ReportWorkState {
     // print.
     bool NoAlarms = true;
     bool NoInterventions = true;
+    // The report command's data basis: hourly (operative) or daily data; the
+    // reports of all pipes read it. They keep their values between commands.
+    bool ReportFromHourly = false;
+    bool ReportFromDaily = true;
+    // The operator asked for the summary report of one flow computer.
+    bool SummaryTextOption = false;
 };
 
 // Which daily alarm view ran last; the report command picks its form by it.

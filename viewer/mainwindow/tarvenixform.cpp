@@ -16,6 +16,7 @@
 #include "viewer/core/requestfile.h"
 #include "viewer/mainwindow/graphdisplay.h"
 #include "viewer/mainwindow/perioddialogs.h"
+#include "viewer/mainwindow/reportmenu.h"
 #include "viewer/mainwindow/texts.h"
 #include "viewer/mainwindow/viewdisplay.h"
 #include "viewer/core/messageboxfeedback.h"
@@ -97,6 +98,7 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     buildArchiveMenu();
     buildFileWindows();
     buildAutoReports();
+    buildReportCommand();
 
     // A run that ended without closing leaves its graph table behind.
     removePrivateGraphTable(databases_.work);

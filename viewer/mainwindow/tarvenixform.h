@@ -44,6 +44,9 @@ namespace qm::viewer::history {
 struct HistoryColumn;
 struct Sources;
 } // namespace qm::viewer::history
+namespace qm::viewer::reports {
+class ReportOutput;
+}
 
 // The viewer's main window "L " of class TTarvenix: the pipe list or object tree on
 // the left, the calendar and the day/month switch below it, the list of values on
@@ -79,6 +82,7 @@ class TListRep;
 class TRepListD;
 class TOperM;
 class TFOper;
+struct ReportCommandParts;
 
 class TTarvenix : public QMainWindow {
     Q_OBJECT
@@ -93,6 +97,8 @@ class TTarvenix : public QMainWindow {
         DesktopOpener *opener = nullptr;
         // The period of the sensor alarms; none: the dialog TAvDate asks for it.
         std::function<std::optional<std::pair<QDateTime, QDateTime>>()> sensorAlarmPeriod;
+        // Where the report jobs go; none: the preview window and the printer.
+        reports::ReportOutput *reportOutput = nullptr;
     };
 
     TTarvenix(UiLanguage language, Options options, QWidget *parent = nullptr);
@@ -234,6 +240,8 @@ class TTarvenix : public QMainWindow {
     void buildNodeReports();
     void showNodeReport();
     void showVolumesReport();
+    // The report command of N23, N89 and N90 (reportmenu.cpp).
+    void buildReportCommand();
     // The graph, its menu and the limits command (graphviews.cpp).
     void buildGraph();
     void GrafRButtonDown(QPoint at);
@@ -340,6 +348,7 @@ class TTarvenix : public QMainWindow {
     TRepListD *RepListD = nullptr;
     TOperM *OperM = nullptr;
     TFOper *FOper = nullptr;
+    std::unique_ptr<ReportCommandParts> reportCommand_;
     std::unique_ptr<RequestReport> requestReport_;
     std::unique_ptr<PollRequests> requests_;
     // TimeReq ran before the gas-write dialog stopped it.

@@ -48,7 +48,7 @@ void TTarvenix::buildViewSelection()
         menus_->action("N56")->setEnabled(day);
         menus_->action("N58")->setEnabled(day);
         menus_->action("N67")->setEnabled(!day);
-        menus_->action("DailyReport")->setEnabled(!day);
+        menus_->action("N90")->setEnabled(!day);
         if (day)
             runner_->radio1();
         else

@@ -354,13 +354,7 @@ class Daily38View {
     SqlFilter dailyFilter() const
     {
         const ViewPeriodState &view = state_.view;
-        const QDate from = view.PeriodStart.date();
-        const QDate to = view.PeriodEnd.date();
-        if (c_.IpServ)
-            return FilterPipeLineDaysHours(pipeKey() / 10, pipeKey() % 10, from, to, run_.dayTimes());
-        if (c_.DataVersion > 44 || (c_.DataVersion == 37 && c_.BoardModel == 21))
-            return FilterPipeDates(pipeKey(), from, to);
-        return FilterPipeDays(pipeKey(), from, to, run_.dayTimes());
+        return Daily38Filter(c_, pipeKey(), view.PeriodStart.date(), view.PeriodEnd.date(), run_.dayTimes());
     }
 
     std::vector<Daily38Record> read(const SqlFilter &byKey)
@@ -665,6 +659,36 @@ QString objectTable(const tables::Database &varpel)
 }
 
 } // namespace
+
+SqlFilter Daily38Filter(const PipeContext &c, std::int32_t pipeKey, QDate from, QDate to, const DayTimes &times)
+{
+    if (c.IpServ)
+        return FilterPipeLineDaysHours(pipeKey / 10, pipeKey % 10, from, to, times);
+    if (c.DataVersion > 44 || (c.DataVersion == 37 && c.BoardModel == 21))
+        return FilterPipeDates(pipeKey, from, to);
+    return FilterPipeDays(pipeKey, from, to, times);
+}
+
+bool Daily38RecordFound(ViewServices &services, QDate day)
+{
+    const ViewerState &state = services.state;
+    const int pipeKey = state.pipe.CurPipeId;
+    const std::optional<PipeStorage> storage = pipeStorageOf(services, pipeKey);
+    const QString table = Daily38Table(state.context, storage ? &*storage : nullptr, day);
+    if (!services.varpel.exists(table))
+        return false;
+    const DayTimes times{state.view.DayStartTime, state.view.DayEndTime, state.context.ContractHour};
+    const std::optional<SqlFilter> filter =
+        PipeRowsFilter(services.varpel, table, AlarmSitPipe{pipeKey, state.context.IpServ},
+                       Daily38Filter(state.context, pipeKey, day, day.addDays(1), times));
+    if (!filter)
+        return false;
+    tables::Query rows = services.search.liveOrMonth(table, *filter, day);
+    for (bool more = rows.first(); more; more = rows.next())
+        if (rows.field("Dat").asDateTime().date() == day)
+            return true;
+    return false;
+}
 
 QString Daily38Table(const PipeContext &c, const PipeStorage *storage, QDate day)
 {

@@ -28,6 +28,17 @@ struct DailyReserve {
 // computers that call in, sutki otherwise.
 QString Daily38Table(const PipeContext &context, const PipeStorage *storage, QDate day);
 
+// The filter of a pipe's rows in its daily table from the day `from` to the day
+// `to`: by computer and run for a computer that calls in, by the date for the
+// firmware that dates its days at midnight, by the gas day otherwise.
+SqlFilter Daily38Filter(const PipeContext &context, std::int32_t pipeKey, QDate from, QDate to, const DayTimes &times);
+
+// Whether the selected pipe's daily table holds the pipe's record of `day` (the live
+// table, or the month copy when the live table has none for it). The report builders
+// ask it before they warn of a missing day; the flag the views set says only that
+// some daily view ran.
+bool Daily38RecordFound(ViewServices &services, QDate day);
+
 // The view for the selected pipe or object.
 void Sytki38(ViewServices &services, const DailyReserve &reserve);
 

@@ -4,12 +4,12 @@
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
 #include "viewer/core/log.h"
+#include "viewer/core/tabletexts.h"
 
 namespace qm::viewer {
 
 namespace {
 
-const ThreeLanguageText kDatabaseError{u"Ошибка базы данных: ", u"Помилка бази даних: ", u"Database error: "};
 const QString kSeparator = QStringLiteral("-------");
 
 // Every member's rows by their own key, as stored.
@@ -265,7 +265,7 @@ void ViewRun::objectDays(const QString &kindWord, const QStringList &tables, con
 
 void tellDatabaseError(ViewServices &services, const tables::Error &error)
 {
-    services.window.viewFailed(inLanguage(kDatabaseError, services.state.Language) + error.message());
+    services.window.viewFailed(inLanguage(text::kDatabaseError, services.state.Language) + error.message());
 }
 
 void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)

@@ -1,0 +1,408 @@
+#include "viewer/reports/reportcommand.h"
+
+#include "platform/format/regional.h"
+#include "platform/tables/error.h"
+#include "platform/ui/messagebox.h"
+#include "viewer/core/log.h"
+#include "viewer/core/tabletexts.h"
+#include "viewer/core/worktables.h"
+#include "viewer/reports/headercreate.h"
+#include "viewer/reports/headrep.h"
+#include "viewer/reports/periodtotals.h"
+#include "viewer/reports/reportcommandtexts.h"
+#include "viewer/reports/reporttexts.h"
+#include "viewer/reports/textreportfiles.h"
+#include "viewer/views/alarmevents.h"
+#include "viewer/views/daily38.h"
+#include "viewer/views/eventfill.h"
+
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+
+namespace qm::viewer::reports {
+
+namespace {
+
+bool isMirelda(const PipeContext &c)
+{
+    return c.DeviceFamily == FamilyCode::MireldaProtocol;
+}
+
+bool isChromatograph(const PipeContext &c)
+{
+    return c.DeviceFamily == FamilyCode::PelmarkController;
+}
+
+// The firmware that keeps the newer daily record.
+bool newerDailyRecord(const PipeContext &c)
+{
+    return c.DataVersion >= 38 || (c.DataVersion == 37 && c.BoardModel == 21);
+}
+
+bool oneOf(char kind, const char *kinds)
+{
+    return kind != 0 && QByteArrayView(kinds).contains(kind);
+}
+
+// What a command changes for its run and puts back however it ends: the viewer
+// busy (the refresh re-runs no view), the report's fill flag, the timers once it
+// stopped them, and the selected pipe's context, which the header of an older
+// period switches to the firmware of that period.
+class ReportScope {
+  public:
+    ReportScope(ViewerState &state, ReportWindow &window)
+        : state_(state), window_(window), busy_(state.view.ReportBusy), filling_(state.reports.ReportFilling),
+          context_(state.context)
+    {
+        state.view.ReportBusy = true;
+    }
+    ~ReportScope()
+    {
+        if (timersPaused_)
+            window_.resumeTimers();
+        state_.context = context_;
+        state_.reports.ReportFilling = filling_;
+        state_.view.ReportBusy = busy_;
+    }
+    ReportScope(const ReportScope &) = delete;
+    ReportScope &operator=(const ReportScope &) = delete;
+
+    void pauseTimers()
+    {
+        window_.pauseTimers();
+        timersPaused_ = true;
+    }
+
+  private:
+    ViewerState &state_;
+    ReportWindow &window_;
+    bool busy_;
+    bool filling_;
+    PipeContext context_;
+    bool timersPaused_ = false;
+};
+
+// The pipes concerned belong to more than one flow computer: the members of the
+// selected object, or the last members of the marked nodes.
+bool mixedComputers(const PipeSelectionState &pipe)
+{
+    std::vector<int> computers;
+    if (pipe.ObjectSelected) {
+        for (const NodeMember &member : pipe.nodes.at(pipe.CurNodeIndex).record.members)
+            computers.push_back(member.key / 10);
+    } else if (pipe.marks.MarkedPipeCount() >= 2) {
+        for (int q = 0; q < pipe.marks.MarkedPipeCount(); ++q) {
+            const int node = pipe.marks.at(q).nodeIndex;
+            if (node < 0 || node >= pipe.nodes.size() || pipe.nodes.at(node).record.members.empty())
+                continue;
+            computers.push_back(pipe.nodes.at(node).record.members.back().key / 10);
+        }
+    }
+    return std::adjacent_find(computers.begin(), computers.end(), std::not_equal_to<>()) != computers.end();
+}
+
+ComposeReport singleForm(const char *name)
+{
+    return [form = QString::fromLatin1(name)](const ViewerState &) { return ReportComposition{{form}, false}; };
+}
+
+} // namespace
+
+bool UnbuiltChromDocuments::preparePassportOrCertificate()
+{
+    qCInfo(lcViewer) << "report: the gas passport and certificate of a chromatograph are not built yet";
+    return false;
+}
+
+bool UnbuiltChromDocuments::prepareSummaryPassport()
+{
+    qCInfo(lcViewer) << "report: the summary gas passport of a chromatograph node is not built yet";
+    return false;
+}
+
+bool UnbuiltChromDocuments::prepareFiveMinutePassport()
+{
+    qCInfo(lcViewer) << "report: the gas passport of 5-minute data is not built yet";
+    return false;
+}
+
+void UnbuiltAllPipesReport::PrWindAll()
+{
+    qCInfo(lcViewer) << "report: the report of all pipes is not built yet";
+}
+
+ReportCommand::ReportCommand(ReportCommandServices services) : services_(std::move(services)), state_(services_.views.state)
+{
+}
+
+void ReportCommand::N89Click()
+{
+    state_.reports.ReportFromHourly = true;
+    state_.reports.ReportFromDaily = false;
+    PrWind1();
+}
+
+void ReportCommand::N90Click()
+{
+    state_.reports.ReportFromDaily = true;
+    state_.reports.ReportFromHourly = false;
+    PrWind1();
+}
+
+void ReportCommand::PrWind1()
+{
+    ReportScope scope(state_, services_.window);
+    try {
+        chooseDataBasis();
+        state_.pipe.SelectedNodeIndex = state_.pipe.CurNodeIndex;
+        if (!prepareChromatograph())
+            return;
+        scope.pauseTimers();
+        if (state_.view.CurDataKind == 'o') {
+            previewForm("TQrepObj");
+            return;
+        }
+        reportOfSelection();
+    } catch (const tables::Error &error) {
+        informOfError(inLanguage(text::kDatabaseError, state_.Language) + error.message(), "a table failed");
+    } catch (const MarginError &error) {
+        informOfError(error.message(), "a margin is no number");
+    } catch (const std::exception &error) {
+        informOfError(QString::fromUtf8(error.what()), "it failed");
+    }
+}
+
+// A report on hourly or on daily data: as the operator answers, or as the shown
+// view is.
+void ReportCommand::chooseDataBasis()
+{
+    ReportWorkState &reports = state_.reports;
+    const bool listVisible = services_.window.dataListVisible();
+    if (state_.view.DayMode && !listVisible && !isChromatograph(state_.context))
+        reports.ReportFromHourly = services_.dialogs.askHourlyData();
+    if (listVisible)
+        reports.ReportFromHourly = oneOf(state_.view.CurDataKind, "hr");
+    reports.ReportFromDaily = !reports.ReportFromHourly;
+}
+
+bool ReportCommand::prepareChromatograph()
+{
+    if (!isChromatograph(state_.context))
+        return true;
+    const char kind = state_.view.CurDataKind;
+    if (kind == 'M') {
+        if (!services_.dialogs.askChromDocument())
+            return false;
+        const bool passport = state_.reports.ChromPassportChosen && state_.context.ChromReport <= 10;
+        return !passport || services_.chromDocuments.prepareFiveMinutePassport();
+    }
+    if (oneOf(kind, "AUH"))
+        return true;
+    return prepareChromDocuments();
+}
+
+// The controller's daily analyses are filled first (the daily view asks the
+// presentation here, not inside the view), then the document of its ChromReport.
+bool ReportCommand::prepareChromDocuments()
+{
+    const char kind = state_.view.CurDataKind;
+    if (kind != 'D') {
+        if (!services_.dialogs.askChromPresentation())
+            return false;
+        state_.view.AskChromPresentation = false;
+        services_.routines.run(QString::fromLatin1(routine::Sytki23));
+        // The report is one of the kind asked for; the documents switch to 'D'.
+        state_.view.CurDataKind = kind;
+    }
+    const int chromReport = state_.context.ChromReport;
+    if (chromReport == 0)
+        return services_.chromDocuments.preparePassportOrCertificate();
+    if (chromReport >= 1 && chromReport <= 10)
+        return services_.chromDocuments.prepareSummaryPassport();
+    return true;
+}
+
+// The report of the shown view or of all pipes concerned (the summary of one flow
+// computer among them): one of the two, never both.
+void ReportCommand::reportOfSelection()
+{
+    PipeSelectionState &pipe = state_.pipe;
+    if (pipe.CurNodeIndex >= 0 && pipe.CurNodeIndex < pipe.nodes.size())
+        pipe.ObjectSelected = pipe.nodes.at(pipe.CurNodeIndex).record.members.size() != 1;
+    askSummary();
+    routeReport();
+}
+
+void ReportCommand::askSummary()
+{
+    const PipeSelectionState &pipe = state_.pipe;
+    state_.reports.SummaryTextOption = false;
+    if ((pipe.marks.MarkedPipeCount() > 1 || pipe.ObjectSelected) && !mixedComputers(pipe)) {
+        const int answer = ui::messageBox(services_.dialogParent, state_.texts.TxtSummaryQuestion, QString(),
+                                          ui::MB_YESNO | ui::MB_ICONQUESTION, state_.Language);
+        state_.reports.SummaryTextOption = answer == ui::IDYES;
+    }
+}
+
+void ReportCommand::routeReport()
+{
+    ReportWorkState &reports = state_.reports;
+    const ViewPeriodState &view = state_.view;
+    if (view.GraphShown || isChromatograph(state_.context) || !reports.SummaryTextOption || view.CurDataKind == 'b') {
+        reports.ReportFilling = false;
+        if (services_.window.dataListVisible()) {
+            services_.window.hideDataList();
+            PrWind();
+        } else {
+            services_.allPipes.PrWindAll();
+        }
+        return;
+    }
+    // The summary of one flow computer, filled through the views without the list.
+    reports.ReportFilling = true;
+    services_.allPipes.PrWindAll();
+}
+
+void ReportCommand::PrWind()
+{
+    const PipeContext &c = state_.context;
+    if (isChromatograph(c)) {
+        previewComposite();
+        return;
+    }
+    if (state_.pipe.ObjectSelected || state_.view.GraphShown) {
+        previewForm(state_.view.GraphShown ? "TObjRepComp" : "TObjRep");
+        return;
+    }
+    if (!pipeReportReady())
+        return;
+    warnOfMissingDay();
+    const char kind = state_.view.CurDataKind;
+    if (kind == 'd' || (kind == 'h' && state_.context.DataVersion < 38) || kind == 'r' ||
+        c.DeviceFamily == FamilyCode::Cosvari) {
+        const ViewerSettings &settings = state_.settings;
+        fillTotals();
+        fillEventList({settings.Av1Option, 's', "Stroka", "avar", &ReportWorkState::NoAlarms, Av_pr});
+        fillEventList({settings.AvVmOption, 'u', "Stroka1", "vmesh", &ReportWorkState::NoInterventions, Vm_pr});
+    }
+    if (state_.settings.TextFileReports && oneOf(kind, "dhr"))
+        writeTextReport();
+    else if (!(kind == 'h' && state_.context.DataVersion >= 38))
+        previewComposite();
+}
+
+// The header data of the pipe and period; a pipe without the rows a commercial
+// header needs has no report, and its view is closed.
+bool ReportCommand::pipeReportReady()
+{
+    HeadRep header(services_.views.varpel);
+    header.read(state_, state_.view.PeriodStart);
+    HeaderCreate(state_, services_.views.work);
+    if (state_.reports.CommercialHeader)
+        return true;
+    inform(inLanguage(text::kNoInstantOrStat, state_.Language));
+    services_.window.closeView();
+    return false;
+}
+
+// The newer daily record holds the period's end totals: without the record of the
+// day the report is about, the report's totals are not those of the period. The
+// operator is told, and the report goes on.
+void ReportCommand::warnOfMissingDay()
+{
+    const PipeContext &c = state_.context;
+    const ViewPeriodState &view = state_.view;
+    if (!isMirelda(c) || !newerDailyRecord(c) || !oneOf(view.CurDataKind, "dr"))
+        return;
+    const QDate day = view.DayMode ? view.PeriodStart.date() : view.PeriodEnd.addMSecs(-1).date();
+    if (Daily38RecordFound(services_.views, day))
+        return;
+    if (view.DayMode)
+        inform(inLanguage(text::kNoDailyRecord, state_.Language).arg(format::shortDateText(day)));
+    else
+        inform(inLanguage(text::kNoLastDayOfPeriod, state_.Language));
+}
+
+void ReportCommand::fillTotals()
+{
+    const PipeContext &c = state_.context;
+    const bool rangeMode = services_.views.checks && services_.views.checks().range;
+    WorkTables &work = services_.views.work;
+    if (isMirelda(c) && c.DirectReverseMode)
+        NakRepOstrev(state_, work, rangeMode);
+    else if (isMirelda(c) && (c.NakEnabled || c.B163ModeFlag))
+        NakRep(state_, work, rangeMode);
+    else if (isMirelda(c) && c.B65Flag)
+        SOURep(state_, work);
+    else if (c.DeviceFamily == FamilyCode::Cosvari)
+        NakRepCV(state_, work);
+}
+
+void ReportCommand::fillEventList(const EventList &list)
+{
+    if (!list.enabled) {
+        writeListsOff(list.workKind, list.offField);
+        return;
+    }
+    if (!services_.views.varpel.exists(QLatin1String(list.liveTable))) {
+        state_.reports.*list.nothingListed = true;
+        return;
+    }
+    QList<ViewRow> unshown;
+    EventFillParts parts{state_, services_.views.search, services_.views.work, services_.types(), unshown};
+    list.fill(parts);
+}
+
+// The list is switched off in the settings: it prints that it is.
+void ReportCommand::writeListsOff(char kind, const char *field)
+{
+    tables::Table table = RebuildWorkTable(services_.views.work, kind);
+    table.append();
+    table.field(field).setString(state_.texts.TxtListsOff);
+    table.post();
+}
+
+void ReportCommand::writeTextReport()
+{
+    const ViewerState &state = state_;
+    const QString folder = TextReportFolder(state.folders.WorkDir, QString::fromLatin1(kTextReportsFolder));
+    const QString baseName = TextReportBaseName(state.pipe.CurPipeId, state.view.DayMode, state.view.calendarDate);
+    const TextReportSources sources{.work = services_.views.work.folder(), .settings = services_.ini};
+    WriteTextReport(state, sources, {folder, baseName, 1}, services_.textPages);
+}
+
+void ReportCommand::previewComposite()
+{
+    if (!pipeHasReportForm(state_)) {
+        inform(inLanguage(text::kNoReportForm, state_.Language));
+        return;
+    }
+    job().preview(services_.output);
+}
+
+void ReportCommand::previewForm(const char *name)
+{
+    job(singleForm(name)).preview(services_.output);
+}
+
+ReportJob ReportCommand::job(ComposeReport compose) const
+{
+    return ReportJob({state_, services_.forms, services_.ini(), services_.views.work.folder()}, std::move(compose));
+}
+
+void ReportCommand::inform(const QString &text) const
+{
+    ui::messageBox(services_.dialogParent, text, QString(), ui::MB_OK | ui::MB_ICONINFORMATION, state_.Language);
+}
+
+void ReportCommand::informOfError(const QString &text, const char *what) const
+{
+    qCWarning(lcViewer).noquote() << "the report of kind" << state_.view.CurDataKind << "stopped:" << what << "-"
+                                  << text;
+    ui::messageBox(services_.dialogParent, text, QString(), ui::MB_OK | ui::MB_ICONERROR, state_.Language);
+}
+
+} // namespace qm::viewer::reports

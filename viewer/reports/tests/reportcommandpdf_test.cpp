@@ -1,0 +1,102 @@
+// A daily report of a counter run on board 12 from rows that the adapter's decoders
+// stored, through the daily view, the header, the totals, the lists and the report
+// forms made as at start, printed directly into the print folder and read back
+// from the PDF.
+#include "testsupport/pdf.h"
+#include "testsupport/typestables.h"
+#include "viewer/forms/reportforms.h"
+#include "viewer/reports/tests/reportcommandsupport.h"
+#include "viewer/views/daily.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace qm::viewer::test {
+namespace {
+
+class ReportCommandPdf : public ReportCommandTest {
+  protected:
+    static constexpr int kBoard12 = 6; // family 2, firmware 30 on board 12, a counter
+
+    void SetUp() override
+    {
+        ReportCommandTest::SetUp();
+        qputenv("QUELMAR_PRINT_DIR", printDir.path().toLocal8Bit());
+        ASSERT_TRUE(qm::test::installTypesTables(homePath()));
+        receiveEvents();
+        writeOmbrel("[groups]\n"
+                    "[qor6]\ntype=mirelda\nnVersPO=30\nnPlat=12\n");
+        ASSERT_EQ(sendPacket('i', 1, kBoard12, mireldaIdent(30, 12, 0x80)), 0);
+        storeHeaderRows(kBoard12);
+        QByteArray days;
+        for (int day = 1; day <= 3; ++day)
+            days += adapter::test::DailyRecordBuilder("SytkiCorr")
+                        .start(QDateTime(QDate(2025, 6, day), QTime(10, 0)))
+                        .value("Rasx", 1000.0F * float(day))
+                        .bytes();
+        ASSERT_EQ(sendPacket('d', 1, kBoard12, days), adapter::PacketIntake::kStored);
+        storeAlarm(kBoard12, QDateTime(QDate(2025, 6, 2), QTime(12, 30)), 5);
+        storeIntervention(kBoard12, QDateTime(QDate(2025, 6, 3), QTime(8, 15)));
+
+        formOwnerWidget = std::make_unique<QWidget>();
+        createReportForms(reportForms(), formOwnerWidget.get(), views->state, [](int) {});
+        madeForms.emplace(*formOwnerWidget);
+        registry = &*madeForms;
+        registerDailyView(routines, views->services, DailyDialogs{});
+    }
+    void TearDown() override
+    {
+        qunsetenv("QUELMAR_PRINT_DIR");
+        ReportCommandTest::TearDown();
+    }
+
+    QTemporaryDir printDir;
+    std::unique_ptr<QWidget> formOwnerWidget;
+    std::optional<reports::ReportFormRegistry> madeForms;
+};
+
+TEST_F(ReportCommandPdf, DailyReportOfACounterOnBoard12)
+{
+    selectForReport(kBoard12, 'd', QDate(2025, 6, 1), false);
+    ViewerState &state = views->state;
+    state.settings.Av1Option = true;
+    state.settings.AvVmOption = true;
+    routines.run(QString::fromLatin1(routine::sytki));
+    ASSERT_EQ(state.view.CurDataKind, 'd');
+    output.whilePreviewed = [](report::CompositeReport &job) { EXPECT_TRUE(job.printDirect()); };
+
+    command().PrWind1();
+
+    ASSERT_EQ(output.previews.size(), 1);
+    const QStringList pdfs = QDir(printDir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString pdf = QDir(printDir.path()).filePath(pdfs.front());
+    const QList<QStringList> pages = qm::test::pdfPages(pdf);
+    QStringList text;
+    for (const QStringList &page : pages)
+        text += page;
+    EXPECT_EQ(output.previews.front().forms,
+              (QStringList{QStringLiteral("THeadF"), QStringLiteral("TQR1"), QStringLiteral("TQNak"),
+                           QStringLiteral("TQAv"), QStringLiteral("TQVm"), QStringLiteral("TFooter")}));
+    // Header, body with its total, period totals, both lists, the end.
+    const QString printed = text.join(u'\n');
+    qsizetype from = 0;
+    for (const char *expected : {"Коммерческий отчет", "Комплекс : Mirelda № 6 : Т/п 1 : Нитка 1",
+                                 "СУТОЧНЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", "01.06.2025", "03.06.2025", "Всего",
+                                 "Суммарный объем газа за месяц при с.у. , тыс.м3 : 6.0000",
+                                 "ДИАГНОСТИЧЕСКИЕ СООБЩЕНИЯ", "02.06.2025 12:30:00",
+                                 "ВМЕШАТЕЛЬСТВА В РАБОТУ ВЫЧИСЛИТЕЛЯ", "03.06.2025 08:15:00", "Конец отчета"}) {
+        const qsizetype at = printed.indexOf(QString::fromUtf8(expected), from);
+        EXPECT_GE(at, 0) << expected << " after position " << from << "\n" << printed.toStdString();
+        if (at >= 0)
+            from = at;
+    }
+    const QList<QSizeF> sizes = qm::test::pdfPageSizes(pdf);
+    ASSERT_FALSE(sizes.isEmpty());
+    for (const QSizeF &size : sizes)
+        EXPECT_LT(size.width(), size.height()) << "portrait";
+}
+
+} // namespace
+} // namespace qm::viewer::test
