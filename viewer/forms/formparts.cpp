@@ -62,4 +62,12 @@ void applyCaptions(report::Form &form, std::span<const Caption> captions, UiLang
         form.control(QLatin1String(caption.control)).text = inLanguage(caption.text, language);
 }
 
+QVariant currentRowValue(const report::Form &form, const QString &field)
+{
+    if (!form.rows)
+        return {};
+    const int position = report::Row{form.rows->fieldNames(), {}}.column(field);
+    return position < 0 ? QVariant() : form.rows->value(position);
+}
+
 } // namespace qm::viewer::forms

@@ -29,6 +29,9 @@ report::Control dataCell(const QString &name, const QString &field, qreal left, 
 report::Control rule(report::Control::Kind kind, const QString &name, qreal left, qreal top, qreal length, int pen = 1);
 report::Control frame(const QString &name, qreal left, qreal top, qreal width, qreal height);
 
+// The value of `field` in the row `form` prints now; null without rows or field.
+QVariant currentRowValue(const report::Form &form, const QString &field);
+
 // Sets the text of each named control of `form` in `language`.
 void applyCaptions(report::Form &form, std::span<const Caption> captions, UiLanguage language);
 

@@ -343,10 +343,7 @@ void ListForm::showColumn(const char *name, bool shown)
 
 QVariant ListForm::rowValue(const QString &field) const
 {
-    if (!form_.rows)
-        return {};
-    const int position = report::Row{form_.rows->fieldNames(), {}}.column(field);
-    return position < 0 ? QVariant() : form_.rows->value(position);
+    return forms::currentRowValue(form_, field);
 }
 
 QVariant ListForm::rowValue(int position) const

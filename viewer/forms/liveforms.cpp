@@ -129,10 +129,7 @@ LiveValuesForm::LiveValuesForm(ViewerState &state, QWidget *owner)
 
 QVariant LiveValuesForm::rowValue(const QString &field) const
 {
-    if (!form_.rows)
-        return {};
-    const int position = report::Row{form_.rows->fieldNames(), {}}.column(field);
-    return position < 0 ? QVariant() : form_.rows->value(position);
+    return forms::currentRowValue(form_, field);
 }
 
 void LiveValuesForm::addBands()

@@ -52,10 +52,7 @@ ObjectFormBase::ObjectFormBase(const char *name, ViewerState &state, QWidget *ow
 
 QVariant ObjectFormBase::rowValue(const QString &field) const
 {
-    if (!form_.rows)
-        return {};
-    const int position = report::Row{form_.rows->fieldNames(), {}}.column(field);
-    return position < 0 ? QVariant() : form_.rows->value(position);
+    return forms::currentRowValue(form_, field);
 }
 
 qreal ObjectFormBase::bandWidth() const

@@ -77,10 +77,7 @@ TQD23::TQD23(ViewerState &state, QWidget *owner) : ReportFormWidget(owner), stat
 
 QVariant TQD23::rowValue(const QString &field) const
 {
-    if (!form_.rows)
-        return {};
-    const int position = report::Row{form_.rows->fieldNames(), {}}.column(field);
-    return position < 0 ? QVariant() : form_.rows->value(position);
+    return forms::currentRowValue(form_, field);
 }
 
 void TQD23::addTitle()
