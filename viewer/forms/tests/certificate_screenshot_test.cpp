@@ -30,12 +30,7 @@ TEST_F(MonthlyCertificateScreenshot, TheDialogWithAChosenVolumePipe)
         enter(row, "PV24", 0.01);
     }
     ASSERT_TRUE(grid.post());
-    const std::pair<const char *, const char *> entries[] = {
-        {"ePered", "УМГ Запад"},        {"ePrin", "ГРС Северная"},   {"eKerivn1", "ЛПУ Южное"},
-        {"eKerivn2", "лаборатория Юг"}, {"eFamily1", "Иваненко"},    {"eFamily2", "Петренко"},
-        {"eDat1", "03.03.2025"},        {"eDat2", "04.03.2025"}};
-    for (const auto &[name, text] : entries)
-        sertif->findChild<QLineEdit *>(QLatin1String(name))->setText(QString::fromUtf8(text));
+    enterHeaderTexts();
     qm::test::expectScreenshot(sertif.get(), QStringLiteral("viewer_monthly_certificate"));
 }
 

@@ -27,12 +27,7 @@ class MonthlyCertificatePrint : public MonthlyCertificateTest {
         choose(QStringLiteral("21 ГРС Северная"));
         tables::TableModel &grid = *sertif->gridModel();
         ASSERT_TRUE(grid.setData(grid.index(0, grid.table().fieldIndex(u"PV22")), -12.5));
-        const std::pair<const char *, const char *> entries[] = {
-            {"ePered", "УМГ Запад"}, {"ePrin", "ГРС Северная"}, {"eKerivn1", "ЛПУ Южное"},
-            {"eKerivn2", "лаборатория Юг"}, {"eFamily1", "Иваненко"},  {"eFamily2", "Петренко"},
-            {"eDat1", "03.03.2025"},  {"eDat2", "04.03.2025"}};
-        for (const auto &[name, text] : entries)
-            sertif->findChild<QLineEdit *>(QLatin1String(name))->setText(QString::fromUtf8(text));
+        enterHeaderTexts();
         sertif->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
         sgraf.emplace(views->databases.work.open(QStringLiteral("Sgraf23")));
         form = std::make_unique<TQD23>(views->state);

@@ -13,6 +13,7 @@
 #include "testsupport/application.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QProcess>
 
 #include <memory>
@@ -145,6 +146,17 @@ class MonthlyCertificateTest : public ViewerTablesTest {
     {
         sertif->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setEditText(choice);
         sertif->ComboBox1Change();
+    }
+
+    // The header edits as a dispatcher fills them in.
+    void enterHeaderTexts()
+    {
+        const std::pair<const char *, const char *> entries[] = {
+            {"ePered", "УМГ Запад"},        {"ePrin", "ГРС Северная"},   {"eKerivn1", "ЛПУ Южное"},
+            {"eKerivn2", "лаборатория Юг"}, {"eFamily1", "Иваненко"},    {"eFamily2", "Петренко"},
+            {"eDat1", "03.03.2025"},        {"eDat2", "04.03.2025"}};
+        for (const auto &[name, text] : entries)
+            sertif->findChild<QLineEdit *>(QLatin1String(name))->setText(QString::fromUtf8(text));
     }
 
     // Rows of Sgraf23 as the sqlite3 program prints them.
