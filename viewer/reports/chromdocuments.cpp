@@ -3,6 +3,7 @@
 #include "platform/format/regional.h"
 #include "platform/ui/messagebox.h"
 #include "viewer/core/log.h"
+#include "viewer/forms/dailypassportdialog.h"
 #include "viewer/forms/passportdialog.h"
 #include "viewer/forms/passportform.h"
 #include "viewer/forms/sertif.h"
@@ -23,24 +24,33 @@ bool ControllerDocuments::preparePassportOrCertificate()
 
 bool ControllerDocuments::prepareSummaryPassport()
 {
-    return summaryDocumentNotBuilt(state_.reports.ChromPassportChosen ? "passport" : "certificate");
+    const auto document = state_.reports.ChromPassportChosen ? dailypassport::Document::Passport
+                                                             : dailypassport::Document::Certificate;
+    return documentOfDay([this, document](int day) {
+        return dailyPassportDialogOf(document, &services_.formOwner, state_)
+            .showDay(services_.views.search, services_.views.work, day);
+    });
 }
 
 bool ControllerDocuments::prepareFiveMinutePassport()
 {
-    if (state_.context.ChromReport != 0)
-        return summaryDocumentNotBuilt("passport of 5-minute data");
-    return passportOfInstant();
+    return state_.context.ChromReport == 0 ? passportOfInstant() : summaryPassportOfInstant();
+}
+
+bool ControllerDocuments::passportOfDay()
+{
+    return documentOfDay([this](int day) {
+        return passportDialogOf(&services_.formOwner, state_).showDay(services_.views.search, services_.views.work, day);
+    });
 }
 
 // The analysis of the calendar's day in the month that the daily view put into
 // Sgraf23; a day without one is told and ends the command.
-bool ControllerDocuments::passportOfDay()
+bool ControllerDocuments::documentOfDay(const std::function<PassportAnswer(int day)> &showDay)
 {
     ViewPeriodState &view = state_.view;
     view.PeriodStart = QDateTime(view.calendarDate, QTime(0, 0));
-    GasPassportDialog &dialog = passportDialogOf(&services_.formOwner, state_);
-    switch (dialog.showDay(services_.views.search, services_.views.work, view.calendarDate.day())) {
+    switch (showDay(view.calendarDate.day())) {
     case PassportAnswer::NoData:
         ui::messageBox(services_.dialogParent,
                        state_.texts.TxtNoDataLower + state_.texts.TxtFor + format::shortDateText(view.calendarDate),
@@ -79,9 +89,23 @@ bool ControllerDocuments::passportOfInstant()
     return dialog.showInstant(services_.views.search, services_.views.work, recordTime) == PassportAnswer::Accepted;
 }
 
-bool ControllerDocuments::summaryDocumentNotBuilt(const char *which) const
+// The instant passport of a node (always the passport: for 5-minute data the other
+// choice is the data table). A record time with no analysis is told.
+bool ControllerDocuments::summaryPassportOfInstant()
 {
-    qCInfo(lcViewer).noquote() << "report: the summary" << which << "of a chromatograph node is not built yet";
+    const QDateTime recordTime = services_.focusedRecordTime().value_or(QDateTime());
+    DailyPassportDialog &dialog = dailyPassportDialogOf(dailypassport::Document::Passport, &services_.formOwner, state_);
+    switch (dialog.showInstant(services_.views.search, services_.views.work, recordTime)) {
+    case PassportAnswer::NoData:
+        ui::messageBox(services_.dialogParent, QString::fromUtf16(passport::kNoData),
+                       QString::fromUtf16(dailypassport::kPassport.caption), ui::MB_OK | ui::MB_ICONWARNING,
+                       state_.Language);
+        return false;
+    case PassportAnswer::Cancelled:
+        return false;
+    case PassportAnswer::Accepted:
+        return true;
+    }
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/forms/passportdialog.h"
 #include "viewer/reports/reportcommand.h"
 
 #include <QDateTime>
@@ -12,9 +13,10 @@ class QWidget;
 // The documents of a chromatograph controller that the report command prepares
 // before its composite: for ChromReport 0 the gas passport of a day (TPasp over
 // Sgraf23) or the monthly quality certificate (TSertif), and the passport of the
-// focused 5-minute analysis (TPasp over Mgraf23); the dialogs are the ones made at
-// start among the report forms. The summary documents of a node (ChromReport 1 to
-// 10) are not built yet: they end the command with a log line.
+// focused 5-minute analysis (TPasp over Mgraf23); for ChromReport 1 to 10 the
+// daily passport or certificate of a day (TPaspD, TSertifD over Sgraf23) and the
+// instant passport of the focused 5-minute analysis (TPaspD over Mgraf23). The
+// dialogs are the ones made at start among the report forms.
 //
 //   ControllerDocuments documents({views, formOwner, focusedRecordTime, window});
 //   ReportCommand command({..., .chromDocuments = documents, ...});
@@ -44,8 +46,9 @@ class ControllerDocuments final : public ChromDocuments {
     bool passportOfDay();
     bool certificateOfMonth();
     bool passportOfInstant();
-    // The summary passport or certificate of a node (TPaspD, TSertifD).
-    bool summaryDocumentNotBuilt(const char *which) const;
+    bool summaryPassportOfInstant();
+    // The document of the calendar's day, shown by `showDay` with the day number.
+    bool documentOfDay(const std::function<PassportAnswer(int day)> &showDay);
 
     ChromDocumentServices services_;
     ViewerState &state_;

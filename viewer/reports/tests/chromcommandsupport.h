@@ -22,6 +22,30 @@
 // real, and every job printed into the print folder while it is previewed.
 namespace qm::viewer::test {
 
+// Pipeline gas as the controller reports it: the eleven components, the higher
+// calorific value, the density, the Wobbe index, the lower calorific value and the
+// relative density.
+inline ChromValues pipelineGas(double methane)
+{
+    ChromValues gas = composition({{1, 0.02},
+                                   {2, 0.8},
+                                   {3, 0.12},
+                                   {4, 0.15},
+                                   {5, 0.003},
+                                   {6, 0.03},
+                                   {7, 0.025},
+                                   {8, 0.9},
+                                   {9, methane},
+                                   {10, 0.452},
+                                   {11, 3.0}});
+    gas[11] = 38.9;  // PV12
+    gas[12] = 0.705; // PV13
+    gas[13] = 50.86; // PV14
+    gas[18] = 35.08; // PV19
+    gas[19] = 0.585; // PV20
+    return gas;
+}
+
 class ChromCommandTest : public ViewerChrom, protected ReportCommandStandIns {
   protected:
     void SetUp() override
@@ -62,6 +86,24 @@ class ChromCommandTest : public ViewerChrom, protected ReportCommandStandIns {
         commandOver(views->services, routines, *documents, inHome(QStringLiteral("Tarvenix.ini")), [] {
             return tables::Database(QString());
         }).PrWind1();
+    }
+
+    // April in month mode: an analysis on the 5th only.
+    void showApril()
+    {
+        store('D', totalsRecord(at(4, 5, 10), at(4, 6, 10), 0, pipelineGas(94.5)));
+        show(routine::Sytki23);
+    }
+
+    // December 2024 in month mode from the contract hour 10:00, which reaches into
+    // 1 January 2025.
+    void showDecember()
+    {
+        store('M', analysisRecord(QDateTime(QDate(2024, 12, 31), QTime(23, 55)), 0, 0, pipelineGas(94.5)) +
+                       analysisRecord(QDateTime(QDate(2025, 1, 1), QTime(0, 5)), 0, 0, pipelineGas(94.25)));
+        views->state.view.SelYear = 2024;
+        views->state.view.SelMonth = 12;
+        ASSERT_EQ(show(routine::mgnov23).rows.size(), 2);
     }
 
     // Runs `operate` on the form owner's dialog of that name once it is shown, then

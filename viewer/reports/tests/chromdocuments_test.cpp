@@ -1,7 +1,6 @@
 // The documents of a chromatograph controller through the report command: the gas
 // passport of a day of Sgraf23 and of a focused 5-minute analysis of Mgraf23, the
-// monthly certificate, each previewed and printed, and the summary documents of a
-// node that are not built yet.
+// monthly certificate, each previewed and printed.
 #include "viewer/forms/passportdialog.h"
 #include "viewer/reports/tests/chromcommandsupport.h"
 
@@ -10,54 +9,12 @@
 namespace qm::viewer::test {
 namespace {
 
-// Pipeline gas as the controller reports it: the eleven components, the higher
-// calorific value, the density, the Wobbe index, the lower calorific value and the
-// relative density.
-ChromValues pipelineGas(double methane)
-{
-    ChromValues gas = composition({{1, 0.02},
-                                   {2, 0.8},
-                                   {3, 0.12},
-                                   {4, 0.15},
-                                   {5, 0.003},
-                                   {6, 0.03},
-                                   {7, 0.025},
-                                   {8, 0.9},
-                                   {9, methane},
-                                   {10, 0.452},
-                                   {11, 3.0}});
-    gas[11] = 38.9;  // PV12
-    gas[12] = 0.705; // PV13
-    gas[13] = 50.86; // PV14
-    gas[18] = 35.08; // PV19
-    gas[19] = 0.585; // PV20
-    return gas;
-}
-
 class GasPassportCommand : public ChromCommandTest {
   protected:
     void SetUp() override
     {
         ChromCommandTest::SetUp();
         dialogs.passportChosen = true;
-    }
-
-    // April in month mode: an analysis on the 5th only.
-    void showApril()
-    {
-        store('D', totalsRecord(at(4, 5, 10), at(4, 6, 10), 0, pipelineGas(94.5)));
-        show(routine::Sytki23);
-    }
-
-    // December 2024 in month mode from the contract hour 10:00, which reaches into
-    // 1 January 2025.
-    void showDecember()
-    {
-        store('M', analysisRecord(QDateTime(QDate(2024, 12, 31), QTime(23, 55)), 0, 0, pipelineGas(94.5)) +
-                       analysisRecord(QDateTime(QDate(2025, 1, 1), QTime(0, 5)), 0, 0, pipelineGas(94.25)));
-        views->state.view.SelYear = 2024;
-        views->state.view.SelMonth = 12;
-        ASSERT_EQ(show(routine::mgnov23).rows.size(), 2);
     }
 };
 
@@ -156,28 +113,6 @@ TEST_F(GasPassportCommand, NoFocusedRowOrCancelPrintsNothing)
 
     EXPECT_TRUE(output.previews.isEmpty());
     EXPECT_TRUE(printedPdfs().isEmpty());
-    EXPECT_EQ(window.pauses, 0);
-}
-
-TEST_F(GasPassportCommand, SummaryDocumentsOfANodeAreNotBuiltYet)
-{
-    showApril();
-    views->state.view.calendarDate = QDate(2025, 4, 5);
-    views->state.context.ChromReport = 5;
-    bool shown = false;
-    const auto passport = whenShown("TPasp", [&shown](QDialog &) { shown = true; });
-    for (const char kind : {'D', 'M'}) {
-        SCOPED_TRACE(kind);
-        focusedRow = 0;
-        qm::test::LogCapture log(lcViewer());
-
-        report(kind);
-
-        EXPECT_TRUE(log.contains(QStringLiteral("of a chromatograph node is not built yet")))
-            << log.lines().join(u'\n').toStdString();
-    }
-    EXPECT_FALSE(shown);
-    EXPECT_TRUE(output.previews.isEmpty());
     EXPECT_EQ(window.pauses, 0);
 }
 
