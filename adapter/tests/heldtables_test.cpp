@@ -166,13 +166,13 @@ class KalmetHeldTables : public AdapterTest {
 };
 
 // Runs an operation of this program on a live table and expects it done within the
-// busy timeout.
+// busy timeout (stretched in a sanitized build, where the operation itself is slower).
 void expectDoneInTime(const char *what, const std::function<void()> &operation)
 {
     QElapsedTimer clock;
     clock.start();
     EXPECT_NO_THROW(operation()) << what;
-    EXPECT_LT(clock.elapsed(), tables::Options{}.busyTimeout.count()) << what;
+    EXPECT_LT(clock.elapsed(), qm::test::timeLimit(tables::Options{}.busyTimeout).count()) << what;
     std::printf("%s while kalmet takes packets: %lld ms\n", what, static_cast<long long>(clock.elapsed()));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/process/process.h"
 #include "platform/tables/table.h"
 #include "platform/winmsg/tests/support.h"
+#include "testsupport/timelimit.h"
 #include "platform/winmsg/winmsg.h"
 
 #include <QProcess>
@@ -42,11 +43,11 @@ TEST_F(KalmetIntake, AnswersQueriesAndPacketsOfOtherPrograms)
     kalmet.start(QDir(qEnvironmentVariable("QUELMAR_PROGRAMS_DIR")).filePath(QStringLiteral("kalmet")), {});
     ASSERT_TRUE(kalmet.waitForStarted());
     const winmsg::Hwnd hwnd =
-        process::WaitForWindow(QStringLiteral("TAdapter"), QString::fromUtf16(Caption::Adapter), 20s);
+        process::WaitForWindow(QStringLiteral("TAdapter"), QString::fromUtf16(Caption::Adapter), qm::test::timeLimit(20s));
     ASSERT_NE(hwnd, 0u);
 
     const winmsg::SendResult query =
-        winmsg::SendMessage(hwnd, WM_LAST_RECORD_QUERY, 0, PacketKey{'d', 1, 5}.pack(), 10s);
+        winmsg::SendMessage(hwnd, WM_LAST_RECORD_QUERY, 0, PacketKey{'d', 1, 5}.pack(), qm::test::timeLimit(10s));
     ASSERT_TRUE(query.answered());
     EXPECT_EQ(query.result, *Calendar31Seconds::encode(QDateTime(QDate(2015, 3, 9), QTime(0, 0))));
     EXPECT_TRUE(base.exists(QStringLiteral("sutki"))) << "the query made the daily table";
@@ -54,9 +55,9 @@ TEST_F(KalmetIntake, AnswersQueriesAndPacketsOfOtherPrograms)
     // A Tarvenix daily record of 12 March 2015 with a volume of 12345.0.
     QByteArray record(27, '\0');
     record.replace(0, 7, QByteArray::fromHex("030C0F00E44046"));
-    EXPECT_EQ(winmsg::SendCopyData(hwnd, 0, PacketKey{'d', 1, 77}.pack(), record, 10s).result, 0)
+    EXPECT_EQ(winmsg::SendCopyData(hwnd, 0, PacketKey{'d', 1, 77}.pack(), record, qm::test::timeLimit(10s)).result, 0)
         << "no section for computer 77: dropped";
-    EXPECT_EQ(winmsg::SendCopyData(hwnd, 0, PacketKey{'d', 1, 5}.pack(), record, 10s).result, 0);
+    EXPECT_EQ(winmsg::SendCopyData(hwnd, 0, PacketKey{'d', 1, 5}.pack(), record, qm::test::timeLimit(10s)).result, 0);
     {
         tables::Table sutki = base.open(QStringLiteral("sutki"));
         ASSERT_EQ(sutki.rowCount(), 1);
