@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/reports/allpipes.h"
 #include "viewer/reports/reportcommand.h"
 
 // What the main window's report command works with: the window's list and timers,
@@ -53,7 +54,7 @@ struct ReportCommandParts {
     WindowOfReports windowParts;
     DialogsOfReports dialogs;
     reports::UnbuiltChromDocuments chromDocuments;
-    reports::UnbuiltAllPipesReport allPipes;
+    std::unique_ptr<reports::PipeByPipeReports> allPipes;
     reports::ReportFormRegistry forms;
     reports::ScreenReportOutput screen;
     PagesOfReports pages;
