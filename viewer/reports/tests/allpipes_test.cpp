@@ -10,6 +10,7 @@
 #include "platform/winmsg/window.h"
 #include "viewer/core/tests/identsupport.h"
 #include "viewer/core/worktables.h"
+#include "viewer/views/eventfill.h"
 #include "viewer/reports/allpipes.h"
 #include "viewer/reports/allpipestexts.h"
 #include "viewer/reports/nitident.h"
@@ -109,9 +110,10 @@ class PipeByPipeTest : public ReportCommandTest {
         window.listVisible = false;
     }
 
-    reports::PipeByPipeReports builder()
+    reports::PipeByPipeReports builder() { return reports::PipeByPipeReports(services()); }
+    reports::PipeByPipeServices services()
     {
-        return reports::PipeByPipeReports({
+        return {
             .report = {views->services, *registry, sink,
                        [this] { return tarvenix::Tarvenix(inHome(QStringLiteral("Tarvenix.ini"))); }, pages,
                        [this] { return types(); }},
@@ -121,7 +123,7 @@ class PipeByPipeTest : public ReportCommandTest {
             .identifier = *identifier,
             .ombrel = ombrel::Ombrel::forReader(ombrel::Reader::Viewer),
             .dialogParent = nullptr,
-        });
+        };
     }
 
     // Nodes of one pipe each, then an object of the given members.
@@ -312,6 +314,121 @@ TEST_F(AllPipesReports, SummaryOfAnObjectOfThreePipes)
         EXPECT_EQ(text.count(state.texts.TxtPipeCountWords[2]), 2) << text.toStdString();
         EXPECT_TRUE(sink.jobs.isEmpty());
     }
+}
+
+// The dispatcher's requests through the real message layer, printed by the
+// one-second timer with an injected clock into the sink.
+class AutomaticReportsPrinting : public PipeByPipeTest {
+  protected:
+    void SetUp() override
+    {
+        PipeByPipeTest::SetUp();
+        printer = std::make_unique<reports::PipeByPipeReports>(services());
+        dispatcher = std::make_unique<winmsg::Window>(QString::fromUtf16(Caption::DispatcherClass),
+                                                      QString::fromUtf16(Caption::Dispatcher));
+        viewer = std::make_unique<winmsg::Window>(QString::fromUtf16(Caption::ViewerClass),
+                                                  QString::fromUtf16(Caption::Viewer));
+        viewer->setHandler([this](const winmsg::Message &message) { return automatic.WMAutoReport(message); });
+        for (const int computer : {kBoard27, kCounter})
+            storeHeaderRows(computer);
+        // The pipe selected in the tree.
+        selectForReport(kBoard27, 'd', kDay);
+        window.listVisible = false;
+    }
+
+    void request(std::uint32_t computer, char letter)
+    {
+        const std::optional<AutoReportRequest::Message> message = AutoReportRequest::pack({computer, 1, letter});
+        ASSERT_TRUE(message);
+        EXPECT_EQ(winmsg::SendMessage(viewer->hwnd(), WM_AUTO_REPORT, message->wParam, message->lParam).result, 1);
+    }
+
+    void runTimer()
+    {
+        for (int tick = 0; tick < 10; ++tick)
+            if (!automatic.TimeReportTimer(views->state))
+                return;
+        ADD_FAILURE() << "the timer never stopped";
+    }
+
+    QDateTime now;
+    std::unique_ptr<reports::PipeByPipeReports> printer;
+    AutoReports automatic{[this] { return now; }, [] { return kDayReport; },
+                          [this](const AutoReportJob &job) { printer->PrWindAuto(job); }};
+    std::unique_ptr<winmsg::Window> dispatcher, viewer;
+};
+
+TEST_F(AutomaticReportsPrinting, DailyReportsOfYesterdayAndTheMonthlyOneOnlyOnTheReportDay)
+{
+    ViewerState &state = views->state;
+    for (const QDate today : {QDate(2025, 6, kDayReport), QDate(2025, 6, kDayReport + 1)}) {
+        SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
+        now = QDateTime(today, QTime(0, 30));
+        sink.jobs.clear();
+        request(kBoard27, '1');
+        request(kCounter, '2');
+        request(kCounter, '0');
+
+        runTimer();
+
+        const QDate yesterday = today.addDays(-1);
+        QList<PrintedJob> expected{{21, yesterday, 'r'}};
+        if (today.day() == kDayReport)
+            expected.append({31, QDate(2025, 5, kDayReport), 'd'});
+        expected.append({31, yesterday, 'h'});
+        EXPECT_EQ(sink.jobs, expected);
+        EXPECT_TRUE(sink.previews.isEmpty());
+        EXPECT_TRUE(boxes.isEmpty()) << "no message while nobody may watch";
+        // The operator's selection is as it was.
+        EXPECT_FALSE(state.view.ReportBusy);
+        EXPECT_FALSE(state.reports.ReportFilling);
+        EXPECT_EQ(state.pipe.CurPipeId, 21);
+        EXPECT_EQ(state.view.calendarDate, kDay);
+        EXPECT_TRUE(state.view.DayMode);
+        EXPECT_EQ(state.context.DataVersion, 37);
+    }
+}
+
+TEST_F(AutomaticReportsPrinting, PipesWithoutIdentRowOrHeaderAreSkippedAndLogged)
+{
+    LogCapture log(lcViewer());
+    now = QDateTime(kDay, QTime(0, 30));
+    request(9, '1');
+    request(kOlder, '1');
+    request(kBoard27, '1');
+
+    runTimer();
+
+    EXPECT_EQ(sink.jobs, (QList<PrintedJob>{{21, kDay.addDays(-1), 'r'}}));
+    EXPECT_TRUE(log.contains(QStringLiteral("automatic report of pipe 91 skipped: it has no ident row")));
+    EXPECT_TRUE(log.contains(QStringLiteral("automatic report of pipe 41 skipped: its instantaneous values")));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+// Without the option the lists of the report say so, whatever the report before
+// left in their tables.
+TEST_F(AutomaticReportsPrinting, WithoutTheListsOptionBothListsSayTheyAreOff)
+{
+    ViewerState &state = views->state;
+    for (const char kind : {'s', 'u'}) {
+        tables::Table table = RebuildWorkTable(views->work, kind);
+        table.append();
+        table.field(kind == 's' ? "Stroka" : "Stroka1").setString(QStringLiteral("сообщение другой нитки"));
+        table.post();
+    }
+    state.reports.NoAlarms = true;
+    state.reports.NoInterventions = true;
+    state.settings.AvVmOption = false;
+    now = QDateTime(kDay, QTime(0, 30));
+    request(kBoard27, '1');
+
+    runTimer();
+
+    ASSERT_EQ(sink.jobs.size(), 1);
+    EXPECT_EQ(sink.alarmLines.front(), QStringList{state.texts.TxtListsOff});
+    EXPECT_EQ(sink.interventionLines.front(), QStringList{state.texts.TxtListsOff});
+    const QStringList forms = sink.printed.front().forms;
+    EXPECT_TRUE(forms.contains(QStringLiteral("TQAv")) && forms.contains(QStringLiteral("TQVm"))) << forms.join(u' ').toStdString();
 }
 
 } // namespace
