@@ -226,6 +226,29 @@ TEST_F(AllPipesReports, MarkedPipesAreEachPrintedOnTheirOwnDateWithTheListHidden
     EXPECT_EQ(window.closed, 1);
 }
 
+TEST_F(AllPipesReports, WithTextReportsEachMarkedPipeGetsItsOwnPages)
+{
+    storeHeaderRows(kBoard27);
+    storeHeaderRows(kOlder);
+    setNodes({kBoard27 * 10 + 1, kOlder * 10 + 1});
+    selectForReport(kBoard27, 'd', kDay);
+    window.listVisible = false;
+    ViewerState &state = views->state;
+    state.settings.TextFileReports = true;
+    state.pipe.marks.toggle({0, kDay, 37, false});
+    state.pipe.marks.toggle({1, kOtherDay, 37, false});
+
+    builder().PrWindAll();
+
+    QStringList baseNames;
+    for (const TextReportPages &shown : pages.shown) {
+        baseNames.append(shown.baseName);
+        EXPECT_TRUE(QFile::exists(shown.pagePath(1))) << shown.baseName.toStdString();
+    }
+    EXPECT_EQ(baseNames, (QStringList{QStringLiteral("p0002r1d.106"), QStringLiteral("p0004r1d.126")}));
+    EXPECT_TRUE(sink.jobs.isEmpty());
+}
+
 // The members of an object: one without current values is named in its message,
 // a missing daily record of the newer firmware is told and its report goes on.
 TEST_F(AllPipesReports, MembersOfAnObjectWithTheirMessages)
