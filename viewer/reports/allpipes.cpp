@@ -8,6 +8,9 @@
 #include "viewer/reports/reporttexts.h"
 #include "viewer/reports/textreportfiles.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace qm::viewer::reports {
 
 namespace {
@@ -101,26 +104,23 @@ void PipeByPipeReports::PrWindAuto(const AutoReportJob &job)
     state_.view.ReportBusy = true;
     state_.reports.ReportFilling = true;
     const int key = job.entry.pipeKey;
-    if (!loadPipe(key)) {
+    const bool dayMode = job.DayMode();
+    switch (preparePipe({key, job.reportDate}, dayMode, dayMode, job.entry.letter == '1')) {
+    case Prepared::NoIdentRow:
         qCInfo(lcViewer).noquote() << QStringLiteral("automatic report of pipe %1 skipped: it has no ident row").arg(key);
         return;
-    }
-    setReportDate(job.reportDate, job.DayMode());
-    fillWorkTables(job.DayMode(), job.entry.letter == '1');
-    if (!steps_.readHeader()) {
+    case Prepared::NoHeader:
         qCInfo(lcViewer).noquote()
             << QStringLiteral("automatic report of pipe %1 skipped: its instantaneous values or static parameters are "
                               "missing")
                    .arg(key);
         return;
+    case Prepared::Ready:
+        break;
     }
-    if (totalsApply())
-        steps_.fillTotals();
-    else
-        steps_.clearTotals();
     // Without the option both lists say they are off: never the previous report's.
     const bool lists = state_.settings.AvVmOption;
-    steps_.fillEventLists(lists, lists);
+    fillTotalsAndLists(totalsApply(), lists, lists);
     if (!steps_.hasReportForm()) {
         qCInfo(lcViewer).noquote() << QStringLiteral("automatic report of pipe %1 skipped: no report form for it").arg(key);
         return;
@@ -188,12 +188,7 @@ void PipeByPipeReports::pipeReports(const QList<PipeOnDate> &pipes, bool hourlyD
 void PipeByPipeReports::reportOnePipe(const PipeOnDate &pipe, bool hourlyData)
 {
     const bool dayMode = state_.view.DayMode;
-    const bool loaded = loadPipe(pipe.key);
-    if (loaded) {
-        setReportDate(pipe.date, dayMode);
-        fillWorkTables(dayMode || !state_.reports.ReportFromDaily, hourlyData);
-    }
-    if (!loaded || !steps_.readHeader()) {
+    if (preparePipe(pipe, dayMode, dayMode || !state_.reports.ReportFromDaily, hourlyData) != Prepared::Ready) {
         inform(inLanguage(text::kNoInstantOrStatOfPipe, state_.Language).arg(state_.context.CurPipeIdText));
         return;
     }
@@ -207,11 +202,7 @@ void PipeByPipeReports::reportOnePipe(const PipeOnDate &pipe, bool hourlyData)
         }
         inform(inLanguage(text::kNoAlarmVolumes, state_.Language).arg(format::shortDateText(view.PeriodStart.date())));
     }
-    if (totalsApply())
-        steps_.fillTotals();
-    else
-        steps_.clearTotals();
-    steps_.fillEventLists(state_.settings.Av1Option, state_.settings.AvVmOption);
+    fillTotalsAndLists(totalsApply(), state_.settings.Av1Option, state_.settings.AvVmOption);
     if (state_.settings.TextFileReports)
         steps_.writeTextReport();
     else
@@ -226,12 +217,7 @@ void PipeByPipeReports::summaryReport(const QList<PipeOnDate> &pipes, bool hourl
     const TextReportSources sources{.work = services_.report.views.work.folder(), .settings = services_.report.ini};
     const bool dayMode = state_.view.DayMode;
     for (qsizetype k = 0; k < pipes.size(); ++k) {
-        const bool loaded = loadPipe(pipes.at(k).key);
-        if (loaded) {
-            setReportDate(pipes.at(k).date, dayMode);
-            fillWorkTables(dayMode, hourlyData);
-        }
-        if (!loaded || !steps_.readHeader()) {
+        if (preparePipe(pipes.at(k), dayMode, dayMode, hourlyData) != Prepared::Ready) {
             inform(inLanguage(text::kNoInstantOrStatOfPipe, state_.Language).arg(state_.context.CurPipeIdText));
             continue;
         }
@@ -244,12 +230,10 @@ void PipeByPipeReports::summaryReport(const QList<PipeOnDate> &pipes, bool hourl
             return;
         }
         const char kind = view.CurDataKind;
-        if (kind == 'd' || kind == 'r' || (kind == 'h' && state_.context.DataVersion < 38))
-            steps_.fillTotals();
-        else
-            steps_.clearTotals();
-        if (state_.settings.AvVmOption)
-            steps_.fillEventLists(true, true);
+        // The summary's pages hold the lists only with the option.
+        const bool lists = state_.settings.AvVmOption;
+        fillTotalsAndLists(kind == 'd' || kind == 'r' || (kind == 'h' && state_.context.DataVersion < 38), lists,
+                           lists);
         summary.WriteSummaryTextReport(state_, sources, k == 0, k == pipes.size() - 1, services_.report.textPages);
     }
 }
@@ -262,10 +246,30 @@ void PipeByPipeReports::summaryAbandoned(const QString &message, SummaryTextRepo
                                       << summary.pages().folder;
 }
 
+PipeByPipeReports::Prepared PipeByPipeReports::preparePipe(const PipeOnDate &pipe, bool dayMode, bool byHours,
+                                                           bool hourlyData)
+{
+    if (!loadPipe(pipe.key))
+        return Prepared::NoIdentRow;
+    setReportDate(pipe.date, dayMode);
+    fillWorkTables(byHours, hourlyData);
+    return steps_.readHeader() ? Prepared::Ready : Prepared::NoHeader;
+}
+
+// Its options and identification, read as a selection in the tree reads them.
 bool PipeByPipeReports::loadPipe(int key)
 {
     PipeSelection selection(state_, services_.report.views.varpel, services_.ombrel, &services_.identifier);
     return selection.selectPipe(key) == PipeSelection::Outcome::Selected;
+}
+
+void PipeByPipeReports::fillTotalsAndLists(bool totals, bool alarms, bool interventions)
+{
+    if (totals)
+        steps_.fillTotals();
+    else
+        steps_.clearTotals();
+    steps_.fillEventLists(alarms, interventions);
 }
 
 void PipeByPipeReports::setReportDate(QDate date, bool dayMode)

@@ -67,9 +67,14 @@ class PipeByPipeReports final : public AllPipesReport {
     void summaryReport(const QList<PipeOnDate> &pipes, bool hourlyData);
     void summaryAbandoned(const QString &message, SummaryTextReport &summary);
 
-    // Loads the pipe with its own options and identification: false without an
-    // ident row.
+    // One pipe made ready for its report, the same for every builder: its own
+    // options and identification, its date, its work tables filled (by hours or by
+    // days), its header read.
+    enum class Prepared { Ready, NoIdentRow, NoHeader };
+    Prepared preparePipe(const PipeOnDate &pipe, bool dayMode, bool byHours, bool hourlyData);
+    // False when the pipe has no ident row.
     bool loadPipe(int key);
+    void fillTotalsAndLists(bool totals, bool alarms, bool interventions);
     void setReportDate(QDate date, bool dayMode);
     // The work tables of the pipe: its hourly (or operative) view, or its daily
     // view over the month.
