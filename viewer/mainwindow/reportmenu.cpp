@@ -94,18 +94,29 @@ void TTarvenix::buildReportCommand()
 {
     reportCommand_ = std::make_unique<ReportCommandParts>(*this, options_.reportOutput);
     ReportCommandParts &parts = *reportCommand_;
+    const auto ini = [this] { return ini_.snapshot(); };
+    const auto types = [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); };
+    parts.allPipes = std::make_unique<reports::PipeByPipeReports>(reports::PipeByPipeServices{
+        .report = {*viewServices_, parts.forms, parts.output, ini, parts.pages, types},
+        .routines = routines_,
+        .window = parts.windowParts,
+        .dialogs = parts.dialogs,
+        .identifier = *options_.identifier,
+        .ombrel = ombrel::Ombrel::forReader(ombrel::Reader::Viewer),
+        .dialogParent = this,
+    });
     parts.command = std::make_unique<reports::ReportCommand>(reports::ReportCommandServices{
         .views = *viewServices_,
         .routines = routines_,
         .window = parts.windowParts,
         .dialogs = parts.dialogs,
         .chromDocuments = parts.chromDocuments,
-        .allPipes = parts.allPipes,
+        .allPipes = *parts.allPipes,
         .forms = parts.forms,
         .output = parts.output,
-        .ini = [this] { return ini_.snapshot(); },
+        .ini = ini,
         .textPages = parts.pages,
-        .types = [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); },
+        .types = types,
         .dialogParent = this,
     });
     reports::ReportCommand &command = *parts.command;

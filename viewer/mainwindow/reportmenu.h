@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/reports/chromdocuments.h"
+#include "viewer/reports/allpipes.h"
 #include "viewer/reports/reportcommand.h"
 
 // What the main window's report command works with: the window's list and timers,
@@ -54,7 +55,7 @@ struct ReportCommandParts {
     WindowOfReports windowParts;
     DialogsOfReports dialogs;
     reports::ControllerDocuments chromDocuments;
-    reports::UnbuiltAllPipesReport allPipes;
+    std::unique_ptr<reports::PipeByPipeReports> allPipes;
     reports::ReportFormRegistry forms;
     reports::ScreenReportOutput screen;
     PagesOfReports pages;

@@ -486,14 +486,9 @@ std::int32_t TTarvenix::WMAutoReport(const winmsg::Message &message)
     return queued;
 }
 
-// Printing a pipe's report needs the report command's composite, which this build
-// does not have yet: the request is logged as not printed.
 void TTarvenix::PrWindAuto(const AutoReportJob &job)
 {
-    qCWarning(lcViewer).noquote() << QStringLiteral("automatic report of pipe %1 for %2 not printed: this build has "
-                                                    "no composite report to print")
-                                         .arg(job.entry.pipeKey)
-                                         .arg(job.reportDate.toString(Qt::ISODate));
+    reportCommand_->allPipes->PrWindAuto(job);
 }
 
 } // namespace qm::viewer

@@ -5,16 +5,8 @@
 #include "platform/ui/messagebox.h"
 #include "viewer/core/log.h"
 #include "viewer/core/tabletexts.h"
-#include "viewer/core/worktables.h"
-#include "viewer/reports/headercreate.h"
-#include "viewer/reports/headrep.h"
-#include "viewer/reports/periodtotals.h"
 #include "viewer/reports/reportcommandtexts.h"
 #include "viewer/reports/reporttexts.h"
-#include "viewer/reports/textreportfiles.h"
-#include "viewer/views/alarmevents.h"
-#include "viewer/views/daily38.h"
-#include "viewer/views/eventfill.h"
 
 #include <QByteArrayView>
 
@@ -26,20 +18,9 @@ namespace qm::viewer::reports {
 
 namespace {
 
-bool isMirelda(const PipeContext &c)
-{
-    return c.DeviceFamily == FamilyCode::MireldaProtocol;
-}
-
 bool isChromatograph(const PipeContext &c)
 {
     return c.DeviceFamily == FamilyCode::PelmarkController;
-}
-
-// The firmware that keeps the newer daily record.
-bool newerDailyRecord(const PipeContext &c)
-{
-    return c.DataVersion >= 38 || (c.DataVersion == 37 && c.BoardModel == 21);
 }
 
 bool oneOf(char kind, const char *kinds)
@@ -111,12 +92,9 @@ ComposeReport singleForm(const char *name)
 
 } // namespace
 
-void UnbuiltAllPipesReport::PrWindAll()
-{
-    qCInfo(lcViewer) << "report: the report of all pipes is not built yet";
-}
-
-ReportCommand::ReportCommand(ReportCommandServices services) : services_(std::move(services)), state_(services_.views.state)
+ReportCommand::ReportCommand(ReportCommandServices services)
+    : services_(std::move(services)), state_(services_.views.state),
+      steps_({services_.views, services_.forms, services_.output, services_.ini, services_.textPages, services_.types})
 {
 }
 
@@ -268,13 +246,11 @@ void ReportCommand::PrWind()
     const char kind = state_.view.CurDataKind;
     if (kind == 'd' || (kind == 'h' && state_.context.DataVersion < 38) || kind == 'r' ||
         c.DeviceFamily == FamilyCode::Cosvari) {
-        const ViewerSettings &settings = state_.settings;
-        fillTotals();
-        fillEventList({settings.Av1Option, 's', "Stroka", "avar", &ReportWorkState::NoAlarms, Av_pr});
-        fillEventList({settings.AvVmOption, 'u', "Stroka1", "vmesh", &ReportWorkState::NoInterventions, Vm_pr});
+        steps_.fillTotals();
+        steps_.fillEventLists(state_.settings.Av1Option, state_.settings.AvVmOption);
     }
     if (state_.settings.TextFileReports && oneOf(kind, "dhr"))
-        writeTextReport();
+        steps_.writeTextReport();
     else if (!(kind == 'h' && state_.context.DataVersion >= 38))
         previewComposite();
 }
@@ -283,10 +259,7 @@ void ReportCommand::PrWind()
 // header needs has no report, and its view is closed.
 bool ReportCommand::pipeReportReady()
 {
-    HeadRep header(services_.views.varpel);
-    header.read(state_, state_.view.PeriodStart);
-    HeaderCreate(state_, services_.views.work);
-    if (state_.reports.CommercialHeader)
+    if (steps_.readHeader())
         return true;
     inform(inLanguage(text::kNoInstantOrStat, state_.Language));
     services_.window.closeView();
@@ -298,12 +271,11 @@ bool ReportCommand::pipeReportReady()
 // operator is told, and the report goes on.
 void ReportCommand::warnOfMissingDay()
 {
-    const PipeContext &c = state_.context;
     const ViewPeriodState &view = state_.view;
-    if (!isMirelda(c) || !newerDailyRecord(c) || !oneOf(view.CurDataKind, "dr"))
+    if (!oneOf(view.CurDataKind, "dr"))
         return;
     const QDate day = view.DayMode ? view.PeriodStart.date() : view.PeriodEnd.addMSecs(-1).date();
-    if (Daily38RecordFound(services_.views, day))
+    if (!steps_.lacksDailyRecord(day))
         return;
     if (view.DayMode)
         inform(inLanguage(text::kNoDailyRecord, state_.Language).arg(format::shortDateText(day)));
@@ -311,71 +283,18 @@ void ReportCommand::warnOfMissingDay()
         inform(inLanguage(text::kNoLastDayOfPeriod, state_.Language));
 }
 
-void ReportCommand::fillTotals()
-{
-    const PipeContext &c = state_.context;
-    const bool rangeMode = services_.views.checks && services_.views.checks().range;
-    WorkTables &work = services_.views.work;
-    if (isMirelda(c) && c.DirectReverseMode)
-        NakRepOstrev(state_, work, rangeMode);
-    else if (isMirelda(c) && (c.NakEnabled || c.B163ModeFlag))
-        NakRep(state_, work, rangeMode);
-    else if (isMirelda(c) && c.B65Flag)
-        SOURep(state_, work);
-    else if (c.DeviceFamily == FamilyCode::Cosvari)
-        NakRepCV(state_, work);
-}
-
-void ReportCommand::fillEventList(const EventList &list)
-{
-    if (!list.enabled) {
-        writeListsOff(list.workKind, list.offField);
-        return;
-    }
-    if (!services_.views.varpel.exists(QLatin1String(list.liveTable))) {
-        state_.reports.*list.nothingListed = true;
-        return;
-    }
-    QList<ViewRow> unshown;
-    EventFillParts parts{state_, services_.views.search, services_.views.work, services_.types(), unshown};
-    list.fill(parts);
-}
-
-// The list is switched off in the settings: it prints that it is.
-void ReportCommand::writeListsOff(char kind, const char *field)
-{
-    tables::Table table = RebuildWorkTable(services_.views.work, kind);
-    table.append();
-    table.field(field).setString(state_.texts.TxtListsOff);
-    table.post();
-}
-
-void ReportCommand::writeTextReport()
-{
-    const ViewerState &state = state_;
-    const QString folder = TextReportFolder(state.folders.WorkDir, QString::fromLatin1(kTextReportsFolder));
-    const QString baseName = TextReportBaseName(state.pipe.CurPipeId, state.view.DayMode, state.view.calendarDate);
-    const TextReportSources sources{.work = services_.views.work.folder(), .settings = services_.ini};
-    WriteTextReport(state, sources, {folder, baseName, 1}, services_.textPages);
-}
-
 void ReportCommand::previewComposite()
 {
-    if (!pipeHasReportForm(state_)) {
+    if (!steps_.hasReportForm()) {
         inform(inLanguage(text::kNoReportForm, state_.Language));
         return;
     }
-    job().preview(services_.output);
+    steps_.job().preview(services_.output);
 }
 
 void ReportCommand::previewForm(const char *name)
 {
-    job(singleForm(name)).preview(services_.output);
-}
-
-ReportJob ReportCommand::job(ComposeReport compose) const
-{
-    return ReportJob({state_, services_.forms, services_.ini(), services_.views.work.folder()}, std::move(compose));
+    steps_.job(singleForm(name)).preview(services_.output);
 }
 
 void ReportCommand::inform(const QString &text) const

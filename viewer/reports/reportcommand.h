@@ -3,6 +3,7 @@
 #include "common/config/tarvenix.h"
 #include "platform/tables/database.h"
 #include "viewer/core/viewroutines.h"
+#include "viewer/reports/pipereport.h"
 #include "viewer/reports/reportjob.h"
 #include "viewer/reports/textreport.h"
 #include "viewer/views/eventfill.h"
@@ -76,12 +77,6 @@ class AllPipesReport {
     virtual void PrWindAll() = 0;
 };
 
-// The report of all pipes not built yet: it logs and prints nothing.
-class UnbuiltAllPipesReport final : public AllPipesReport {
-  public:
-    void PrWindAll() override;
-};
-
 struct ReportCommandServices {
     // The viewer's state, the live tables, the work tables and the searches.
     ViewServices &views;
@@ -128,29 +123,15 @@ class ReportCommand {
 
     bool pipeReportReady();
     void warnOfMissingDay();
-    void fillTotals();
-    // The alarm or the intervention list: filled from its live table, left out when
-    // the table is missing, or saying that it is switched off in the settings.
-    struct EventList {
-        bool enabled;
-        char workKind;
-        const char *offField;
-        const char *liveTable;
-        bool ReportWorkState::*nothingListed;
-        void (*fill)(EventFillParts &);
-    };
-    void fillEventList(const EventList &list);
-    void writeListsOff(char kind, const char *field);
-    void writeTextReport();
     void previewComposite();
     void previewForm(const char *name);
-    ReportJob job(ComposeReport compose = composeReport) const;
 
     void inform(const QString &text) const;
     void informOfError(const QString &text, const char *what) const;
 
     ReportCommandServices services_;
     ViewerState &state_;
+    PipeReportSteps steps_;
 };
 
 } // namespace qm::viewer::reports

@@ -70,18 +70,20 @@ void IdentRowsTest::identifyCosvari()
     ASSERT_EQ(sendPacket('i', 1, 10, record), 0);
 }
 
-// A static record of run 2 as the packet buffer hands it on: the header (run, model
-// 7, board 21, firmware 45, letter), the record with its time and CRC.
-void IdentRowsTest::sendNetworkRecordOfRun2()
+QByteArray networkStaticPacketOfRun2(const QDateTime &time)
 {
-    const QDateTime time(QDate(2025, 6, 14), QTime(10, 37));
     QByteArray record(526, '\0');
     record[0] = 5;
     record.replace(1, 3, *DeviceMinutes::pack(time));
     record.replace(454, 3, *DeviceMinutes::pack(time));
     AppendCrc16(record);
     const QByteArray header = QByteArray(1, char(2)) + QByteArray::fromHex("07152d") + 's';
-    ASSERT_EQ(sendNetworkPacket(kSerial, header + record), 0);
+    return header + record;
+}
+
+void IdentRowsTest::sendNetworkRecordOfRun2()
+{
+    ASSERT_EQ(sendNetworkPacket(kSerial, networkStaticPacketOfRun2(QDateTime(QDate(2025, 6, 14), QTime(10, 37)))), 0);
 }
 
 tables::Database IdentRowsTest::varpel() const

@@ -17,6 +17,11 @@ namespace qm::viewer::test {
 
 inline constexpr int kSerial = 456789;
 
+// A network static record of run 2 at `time` as the packet buffer hands it on: the
+// header (run, model 7, board 21, firmware 45, letter), the record with its time
+// and CRC.
+QByteArray networkStaticPacketOfRun2(const QDateTime &time);
+
 class IdentRowsTest : public adapter::test::ParameterTest {
   protected:
     void SetUp() override;

@@ -65,11 +65,12 @@ void ViewerBesideTheAdapter::startAdapter()
     ASSERT_NE(process::WaitForWindow(QStringLiteral("TAdapter"), QString::fromUtf16(Caption::Adapter), 20s), 0u);
 }
 
-bool ViewerBesideTheAdapter::sendFixture(const QString &fixture)
+bool ViewerBesideTheAdapter::sendFixture(const QString &fixture, const QStringList &more)
 {
     QProcess packettool;
     packettool.setWorkingDirectory(homePath());
-    packettool.start(program("packettool"), {QStringLiteral("send"), QStringLiteral(PACKETTOOL_FIXTURES "/") + fixture});
+    packettool.start(program("packettool"),
+                     QStringList{QStringLiteral("send"), QStringLiteral(PACKETTOOL_FIXTURES "/") + fixture} + more);
     if (!packettool.waitForStarted() || !pumpUntil([&] { return packettool.state() == QProcess::NotRunning; }, 20s))
         return false;
     EXPECT_EQ(packettool.exitCode(), 0) << packettool.readAll().toStdString();

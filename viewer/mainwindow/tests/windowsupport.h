@@ -63,8 +63,9 @@ class ViewerBesideTheAdapter : public adapter::test::AdapterTest {
     void prepareHome(const QByteArray &ombrel, const QVariantMap &identRow);
     // Starts kalmet and waits for its window.
     void startAdapter();
-    // packettool send of a fixture of emulators/packettool/fixtures; true when it ended well.
-    bool sendFixture(const QString &fixture);
+    // packettool send of a fixture of emulators/packettool/fixtures, with further
+    // options (another --computer); true when it ended well.
+    bool sendFixture(const QString &fixture, const QStringList &more = {});
     QString program(const char *name) const;
     tables::Database base() const;
 

@@ -1,0 +1,341 @@
+#include "viewer/reports/allpipes.h"
+
+#include "platform/format/regional.h"
+#include "platform/ui/messagebox.h"
+#include "viewer/core/log.h"
+#include "viewer/core/pipeselection.h"
+#include "viewer/reports/allpipestexts.h"
+#include "viewer/reports/reporttexts.h"
+#include "viewer/reports/textreportfiles.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace qm::viewer::reports {
+
+namespace {
+
+constexpr char kSummaryFolder[] = "SumReports";
+
+bool oneOf(FamilyCode family, std::initializer_list<FamilyCode> families)
+{
+    return std::find(families.begin(), families.end(), family) != families.end();
+}
+
+// What a builder changes pipe by pipe and puts back however it ends: the selected
+// pipe and its context, the day or month mode, the calendar and the period; then
+// the view is closed, as after every report.
+class SelectedPipeKept {
+  public:
+    SelectedPipeKept(ViewerState &state, ReportWindow &window)
+        : state_(state), window_(window), context_(state.context), pipeId_(state.pipe.CurPipeId),
+          lineText_(state.pipe.CurLineText), objectSelected_(state.pipe.ObjectSelected), view_(state.view),
+          filling_(state.reports.ReportFilling)
+    {
+    }
+    ~SelectedPipeKept()
+    {
+        state_.context = context_;
+        state_.pipe.CurPipeId = pipeId_;
+        state_.pipe.CurLineText = lineText_;
+        state_.pipe.ObjectSelected = objectSelected_;
+        ViewPeriodState &view = state_.view;
+        view.DayMode = view_.DayMode;
+        view.MonthMode = view_.MonthMode;
+        view.calendarDate = view_.calendarDate;
+        view.SelYear = view_.SelYear;
+        view.SelMonth = view_.SelMonth;
+        view.SelDay = view_.SelDay;
+        view.PeriodStart = view_.PeriodStart;
+        view.PeriodEnd = view_.PeriodEnd;
+        view.DayStartTime = view_.DayStartTime;
+        view.DayEndTime = view_.DayEndTime;
+        view.ReportBusy = view_.ReportBusy;
+        state_.reports.ReportFilling = filling_;
+        window_.closeView();
+    }
+    SelectedPipeKept(const SelectedPipeKept &) = delete;
+    SelectedPipeKept &operator=(const SelectedPipeKept &) = delete;
+
+  private:
+    ViewerState &state_;
+    ReportWindow &window_;
+    PipeContext context_;
+    int pipeId_;
+    QString lineText_;
+    bool objectSelected_;
+    ViewPeriodState view_;
+    bool filling_;
+};
+
+// The day whose daily record a report needs: the last day of a month of daily
+// data, else the first day of the period.
+QDate dayOfDailyRecord(const ViewPeriodState &view)
+{
+    return view.CurDataKind == 'd' ? view.PeriodEnd.addMSecs(-1).date() : view.PeriodStart.date();
+}
+
+} // namespace
+
+PipeByPipeReports::PipeByPipeReports(PipeByPipeServices services)
+    : services_(std::move(services)), state_(services_.report.views.state), steps_(services_.report)
+{
+}
+
+void PipeByPipeReports::PrWindAll()
+{
+    SelectedPipeKept kept(state_, services_.window);
+    state_.view.ReportBusy = true;
+    if (state_.context.DeviceFamily == FamilyCode::PelmarkController) {
+        chromatographReport();
+        return;
+    }
+    const bool hourlyData = hourlyDataChosen();
+    const QList<PipeOnDate> pipes = pipesConcerned();
+    if (state_.reports.SummaryTextOption)
+        summaryReport(pipes, hourlyData);
+    else
+        pipeReports(pipes, hourlyData);
+}
+
+void PipeByPipeReports::PrWindAuto(const AutoReportJob &job)
+{
+    SelectedPipeKept kept(state_, services_.window);
+    state_.view.ReportBusy = true;
+    state_.reports.ReportFilling = true;
+    const int key = job.entry.pipeKey;
+    const bool dayMode = job.DayMode();
+    switch (preparePipe({key, job.reportDate}, dayMode, dayMode, job.entry.letter == '1')) {
+    case Prepared::NoIdentRow:
+        qCInfo(lcViewer).noquote() << QStringLiteral("automatic report of pipe %1 skipped: it has no ident row").arg(key);
+        return;
+    case Prepared::NoHeader:
+        qCInfo(lcViewer).noquote()
+            << QStringLiteral("automatic report of pipe %1 skipped: its instantaneous values or static parameters are "
+                              "missing")
+                   .arg(key);
+        return;
+    case Prepared::Ready:
+        break;
+    }
+    // Without the option both lists say they are off: never the previous report's.
+    const bool lists = state_.settings.AvVmOption;
+    fillTotalsAndLists(totalsApply(), lists, lists);
+    if (!steps_.hasReportForm()) {
+        qCInfo(lcViewer).noquote() << QStringLiteral("automatic report of pipe %1 skipped: no report form for it").arg(key);
+        return;
+    }
+    if (steps_.job().print(services_.report.output))
+        qCInfo(lcViewer).noquote() << QStringLiteral("automatic report of pipe %1 for %2 printed")
+                                          .arg(key)
+                                          .arg(job.reportDate.toString(Qt::ISODate));
+}
+
+// The members of each marked node on the date it was marked for, when at least
+// two are marked; else the members of the selected node on the calendar date.
+QList<PipeByPipeReports::PipeOnDate> PipeByPipeReports::pipesConcerned() const
+{
+    const PipeSelectionState &pipe = state_.pipe;
+    QList<PipeOnDate> pipes;
+    const auto addMembers = [&](int node, QDate date) {
+        if (node < 0 || node >= pipe.nodes.size())
+            return;
+        for (const NodeMember &member : pipe.nodes.at(node).record.members)
+            pipes.append({member.key, date});
+    };
+    if (pipe.marks.MarkedPipeCount() >= 2) {
+        for (int q = 0; q < pipe.marks.MarkedPipeCount(); ++q)
+            addMembers(pipe.marks.at(q).nodeIndex, pipe.marks.at(q).date);
+    } else {
+        const ViewPeriodState &view = state_.view;
+        addMembers(pipe.CurNodeIndex, QDate(view.SelYear, view.SelMonth, view.SelDay));
+    }
+    return pipes;
+}
+
+// Reports by days read hourly data where the selected computer keeps them, and
+// ask while no list shows which data to read for the others.
+bool PipeByPipeReports::hourlyDataChosen()
+{
+    if (!state_.view.DayMode && !state_.reports.ReportFromHourly)
+        return false;
+    const PipeContext &c = state_.context;
+    if (!oneOf(c.DeviceFamily, {FamilyCode::TarvenixCalc, FamilyCode::Cosvari}) &&
+        (c.DeviceFamily != FamilyCode::MireldaProtocol || newerDailyView(c)))
+        return true;
+    return !services_.window.dataListVisible() && services_.dialogs.askHourlyData();
+}
+
+// A chromatograph controller: the daily report of the node's first member.
+void PipeByPipeReports::chromatographReport()
+{
+    const PipeSelectionState &pipe = state_.pipe;
+    if (pipe.CurNodeIndex < 0 || pipe.CurNodeIndex >= pipe.nodes.size() ||
+        pipe.nodes.at(pipe.CurNodeIndex).record.members.empty())
+        return;
+    if (!loadPipe(pipe.nodes.at(pipe.CurNodeIndex).record.members.front().key))
+        return;
+    services_.routines.run(QString::fromLatin1(routine::Sytki23));
+    steps_.job().print(services_.report.output);
+}
+
+void PipeByPipeReports::pipeReports(const QList<PipeOnDate> &pipes, bool hourlyData)
+{
+    for (const PipeOnDate &pipe : pipes)
+        reportOnePipe(pipe, hourlyData);
+}
+
+void PipeByPipeReports::reportOnePipe(const PipeOnDate &pipe, bool hourlyData)
+{
+    const bool dayMode = state_.view.DayMode;
+    if (preparePipe(pipe, dayMode, dayMode || !state_.reports.ReportFromDaily, hourlyData) != Prepared::Ready) {
+        inform(inLanguage(text::kNoInstantOrStatOfPipe, state_.Language).arg(state_.context.CurPipeIdText));
+        return;
+    }
+    const ViewPeriodState &view = state_.view;
+    if (steps_.lacksDailyRecord(dayOfDailyRecord(view))) {
+        if (view.CurDataKind == 'd') {
+            qCInfo(lcViewer).noquote() << QStringLiteral("pipe %1 has no report: its daily record of %2 is missing")
+                                              .arg(state_.context.CurPipeIdText)
+                                              .arg(dayOfDailyRecord(view).toString(Qt::ISODate));
+            return;
+        }
+        inform(inLanguage(text::kNoAlarmVolumes, state_.Language).arg(format::shortDateText(view.PeriodStart.date())));
+    }
+    fillTotalsAndLists(totalsApply(), state_.settings.Av1Option, state_.settings.AvVmOption);
+    if (state_.settings.TextFileReports)
+        steps_.writeTextReport();
+    else
+        printOrPreview();
+}
+
+void PipeByPipeReports::summaryReport(const QList<PipeOnDate> &pipes, bool hourlyData)
+{
+    const QString folder = TextReportFolder(state_.folders.WorkDir, QString::fromLatin1(kSummaryFolder));
+    const QString baseName = TextReportBaseName(state_.pipe.CurPipeId, state_.view.DayMode, state_.view.calendarDate);
+    SummaryTextReport summary(state_.reports, {folder, baseName, 1}, int(pipes.size()) - 1);
+    const TextReportSources sources{.work = services_.report.views.work.folder(), .settings = services_.report.ini};
+    const bool dayMode = state_.view.DayMode;
+    for (qsizetype k = 0; k < pipes.size(); ++k) {
+        if (preparePipe(pipes.at(k), dayMode, dayMode, hourlyData) != Prepared::Ready) {
+            inform(inLanguage(text::kNoInstantOrStatOfPipe, state_.Language).arg(state_.context.CurPipeIdText));
+            continue;
+        }
+        const ViewPeriodState &view = state_.view;
+        const QDate day = dayOfDailyRecord(view);
+        if (steps_.lacksDailyRecord(day)) {
+            const ThreeLanguageText &message =
+                view.CurDataKind == 'd' ? text::kSummaryNoLastDay : text::kSummaryNoDailyRecord;
+            summaryAbandoned(inLanguage(message, state_.Language).arg(format::shortDateText(day)), summary);
+            return;
+        }
+        const char kind = view.CurDataKind;
+        // The summary's pages hold the lists only with the option.
+        const bool lists = state_.settings.AvVmOption;
+        fillTotalsAndLists(kind == 'd' || kind == 'r' || (kind == 'h' && state_.context.DataVersion < 38), lists,
+                           lists);
+        summary.WriteSummaryTextReport(state_, sources, k == 0, k == pipes.size() - 1, services_.report.textPages);
+    }
+}
+
+void PipeByPipeReports::summaryAbandoned(const QString &message, SummaryTextReport &summary)
+{
+    inform(message);
+    if (!summary.abandon())
+        qCWarning(lcViewer).noquote() << "a page file of the abandoned summary report stays in"
+                                      << summary.pages().folder;
+}
+
+PipeByPipeReports::Prepared PipeByPipeReports::preparePipe(const PipeOnDate &pipe, bool dayMode, bool byHours,
+                                                           bool hourlyData)
+{
+    if (!loadPipe(pipe.key))
+        return Prepared::NoIdentRow;
+    setReportDate(pipe.date, dayMode);
+    fillWorkTables(byHours, hourlyData);
+    return steps_.readHeader() ? Prepared::Ready : Prepared::NoHeader;
+}
+
+// Its options and identification, read as a selection in the tree reads them.
+bool PipeByPipeReports::loadPipe(int key)
+{
+    PipeSelection selection(state_, services_.report.views.varpel, services_.ombrel, &services_.identifier);
+    return selection.selectPipe(key) == PipeSelection::Outcome::Selected;
+}
+
+void PipeByPipeReports::fillTotalsAndLists(bool totals, bool alarms, bool interventions)
+{
+    if (totals)
+        steps_.fillTotals();
+    else
+        steps_.clearTotals();
+    steps_.fillEventLists(alarms, interventions);
+}
+
+void PipeByPipeReports::setReportDate(QDate date, bool dayMode)
+{
+    ViewPeriodState &view = state_.view;
+    view.DayMode = dayMode;
+    view.MonthMode = !dayMode;
+    view.calendarDate = date;
+    view.SelYear = date.year();
+    view.SelMonth = date.month();
+    view.SelDay = date.day();
+    // The views set the period of the rows they find; a view without its live
+    // table leaves it, and the report is still about this date.
+    const QDate first = dayMode ? date : QDate(date.year(), date.month(), 1);
+    view.PeriodStart = QDateTime(first, QTime(0, 0));
+    view.PeriodEnd = dayMode ? view.PeriodStart.addDays(1) : view.PeriodStart.addMonths(1);
+}
+
+void PipeByPipeReports::fillWorkTables(bool byHours, bool hourlyData)
+{
+    // A view without its live table fills nothing: the report then prints no rows
+    // and no alarm situations, never the previous pipe's.
+    for (const char kind : {'g', 'i', 'z'})
+        services_.report.views.work.Creat(kind);
+    ViewPeriodState &view = state_.view;
+    if (byHours) {
+        view.CurDataKind = hourlyData ? 'r' : 'h';
+        services_.routines.run(QString::fromLatin1(routine::hour));
+        return;
+    }
+    view.CurDataKind = 'd';
+    const PipeContext &c = state_.context;
+    const bool newer = !oneOf(c.DeviceFamily, {FamilyCode::TarvenixCalc, FamilyCode::Cosvari}) && newerDailyView(c);
+    services_.routines.run(QString::fromLatin1(newer ? routine::Sytki38 : routine::sytki));
+}
+
+bool PipeByPipeReports::totalsApply() const
+{
+    const PipeContext &c = state_.context;
+    switch (state_.view.CurDataKind) {
+    case 'd':
+    case 'r':
+        return true;
+    case 'h':
+        return c.DeviceFamily == FamilyCode::Cosvari || c.DataVersion < 37 ||
+               (c.DataVersion == 37 && c.BoardModel != 21);
+    default:
+        return false;
+    }
+}
+
+void PipeByPipeReports::printOrPreview()
+{
+    if (!steps_.hasReportForm()) {
+        inform(inLanguage(text::kNoReportForm, state_.Language));
+        return;
+    }
+    if (services_.window.dataListVisible())
+        steps_.job().preview(services_.report.output);
+    else
+        steps_.job().print(services_.report.output);
+}
+
+void PipeByPipeReports::inform(const QString &text) const
+{
+    ui::messageBox(services_.dialogParent, text, QString(), ui::MB_OK | ui::MB_ICONINFORMATION, state_.Language);
+}
+
+} // namespace qm::viewer::reports
