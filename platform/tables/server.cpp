@@ -478,40 +478,147 @@ void giveBackSession(std::unique_ptr<ServerSession> session, const QString &key)
 
 // --- Texts -------------------------------------------------------------------
 
+namespace {
+
+// The end of the literal, quoted name or comment that starts at `i`; `i` when none
+// starts there.
+qsizetype skippedEnd(const QString &sql, qsizetype i)
+{
+    const qsizetype size = sql.size();
+    const QChar ch = sql[i];
+    const QChar next = i + 1 < size ? sql[i + 1] : QChar();
+    const auto to = [size](qsizetype close, qsizetype length) { return close < 0 ? size : close + length; };
+    if (ch == u'\'' || ch == u'"')
+        return to(sql.indexOf(ch, i + 1), 1);
+    if (ch == u'-' && next == u'-')
+        return to(sql.indexOf(u'\n', i), 1);
+    if (ch == u'/' && next == u'*')
+        return to(sql.indexOf(QLatin1StringView("*/"), i + 2), 2);
+    return i;
+}
+
+bool isWordCharacter(QChar ch)
+{
+    return ch.isLetterOrNumber() || ch == u'_' || ch == u'$';
+}
+
+// What a sort key needs so that blank values sort first, as in files: the server
+// puts them last. The row number is never blank.
+QLatin1StringView nullOrderOf(QStringView key)
+{
+    static const QRegularExpression given(QStringLiteral("\\bNULLS\\s+(FIRST|LAST)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rowid(QStringLiteral("^\\s*(\\w+\\.|\"[^\"]*\"\\.)*\"?rowid\"?(\\s+(ASC|DESC))?\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression descending(QStringLiteral("\\bDESC\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    if (key.trimmed().isEmpty() || given.match(key).hasMatch() || rowid.match(key).hasMatch())
+        return {};
+    return descending.match(key).hasMatch() ? QLatin1StringView(" NULLS LAST") : QLatin1StringView(" NULLS FIRST");
+}
+
+struct Insertion {
+    qsizetype at;
+    QLatin1StringView text;
+};
+
+// Where the sort keys of every ORDER BY list end, with what each needs.
+std::vector<Insertion> nullOrders(const QString &sql)
+{
+    static const QStringList listEnds = {QStringLiteral("LIMIT"),  QStringLiteral("OFFSET"), QStringLiteral("FETCH"),
+                                         QStringLiteral("FOR"),    QStringLiteral("UNION"),  QStringLiteral("INTERSECT"),
+                                         QStringLiteral("EXCEPT"), QStringLiteral("ROWS"),   QStringLiteral("RANGE"),
+                                         QStringLiteral("GROUPS"), QStringLiteral("WINDOW")};
+    struct List {
+        int depth;
+        qsizetype keyStart;
+    };
+    std::vector<List> lists;
+    std::vector<Insertion> insertions;
+    const auto endKey = [&](qsizetype end) {
+        qsizetype last = end;
+        while (last > lists.back().keyStart && sql[last - 1].isSpace())
+            --last;
+        const QLatin1StringView order = nullOrderOf(QStringView(sql).mid(lists.back().keyStart, last - lists.back().keyStart));
+        if (!order.isEmpty())
+            insertions.push_back({last, order});
+    };
+    int depth = 0;
+    bool afterOrder = false;
+    const qsizetype size = sql.size();
+    for (qsizetype i = 0; i < size;) {
+        if (const qsizetype end = skippedEnd(sql, i); end != i) {
+            i = end;
+            continue;
+        }
+        const QChar ch = sql[i];
+        const bool inList = !lists.empty() && lists.back().depth == depth;
+        if (ch.isLetter() || ch == u'_') {
+            qsizetype end = i;
+            while (end < size && isWordCharacter(sql[end]))
+                ++end;
+            const QString word = sql.mid(i, end - i).toUpper();
+            if (afterOrder && word == QLatin1String("BY")) {
+                lists.push_back({depth, end});
+                afterOrder = false;
+            } else {
+                afterOrder = word == QLatin1String("ORDER");
+                if (inList && listEnds.contains(word)) {
+                    endKey(i);
+                    lists.pop_back();
+                }
+            }
+            i = end;
+            continue;
+        }
+        if (!ch.isSpace())
+            afterOrder = false;
+        if (ch == u'(') {
+            ++depth;
+        } else if (ch == u')' || ch == u';') {
+            while (!lists.empty() && lists.back().depth >= depth) {
+                endKey(i);
+                lists.pop_back();
+            }
+            if (ch == u')')
+                --depth;
+        } else if (ch == u',' && inList) {
+            endKey(i);
+            lists.back().keyStart = i + 1;
+        }
+        ++i;
+    }
+    while (!lists.empty()) {
+        endKey(size);
+        lists.pop_back();
+    }
+    return insertions;
+}
+
+} // namespace
+
 QString serverText(const QString &sql, int *marks)
 {
+    const std::vector<Insertion> insertions = nullOrders(sql);
+    auto insertion = insertions.cbegin();
     QString text;
     text.reserve(sql.size() + 8);
     int count = 0;
     const qsizetype size = sql.size();
     for (qsizetype i = 0; i < size;) {
+        for (; insertion != insertions.cend() && insertion->at <= i; ++insertion)
+            text += insertion->text;
         const QChar ch = sql[i];
-        const QChar next = i + 1 < size ? sql[i + 1] : QChar();
-        qsizetype end = i + 1;
-        if (ch == u'\'') {
-            const qsizetype close = sql.indexOf(ch, i + 1);
-            end = close < 0 ? size : close + 1;
-        } else if (ch == u'"') {
-            // The server keeps names in lower case, as the layer matches them without case.
-            const qsizetype close = sql.indexOf(ch, i + 1);
-            end = close < 0 ? size : close + 1;
-            text += QStringView(sql).mid(i, end - i).toString().toLower();
-            i = end;
-            continue;
-        } else if (ch == u'-' && next == u'-') {
-            const qsizetype close = sql.indexOf(u'\n', i);
-            end = close < 0 ? size : close + 1;
-        } else if (ch == u'/' && next == u'*') {
-            const qsizetype close = sql.indexOf(QLatin1StringView("*/"), i + 2);
-            end = close < 0 ? size : close + 2;
-        } else if (ch == u'?') {
+        const qsizetype end = std::max(skippedEnd(sql, i), i + 1);
+        if (ch == u'"')
+            text += QStringView(sql).mid(i, end - i).toString().toLower(); // the server's names are lower case
+        else if (ch == u'?')
             text += QLatin1Char('$') + QString::number(++count);
-            i = end;
-            continue;
-        }
-        text += QStringView(sql).mid(i, end - i);
+        else
+            text += QStringView(sql).mid(i, end - i);
         i = end;
     }
+    for (; insertion != insertions.cend(); ++insertion)
+        text += insertion->text;
     if (marks)
         *marks = count;
     return text;

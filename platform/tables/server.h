@@ -129,9 +129,11 @@ void giveBackSession(std::unique_ptr<ServerSession> session, const QString &key)
 // The key of the sessions of one server and login.
 QString sessionKey(const ServerAddress &address, const QStringList &passwords);
 
-// The layer's SQL text as the server reads it: "?" marks outside literals, quoted
-// names and comments numbered "$1", "$2", ... (their count through `marks`), and
-// quoted names in lower case, as the server holds every name.
+// The layer's SQL text as the server reads it as files read it: "?" marks outside
+// literals, quoted names and comments numbered "$1", "$2", ... (their count through
+// `marks`), quoted names in lower case, as the server holds every name, and every
+// sort key of an ORDER BY with the NULLS FIRST or LAST that sorts blank values
+// before all others, as in files.
 QString serverText(const QString &sql, int *marks);
 
 // The SQL type of a field on the server.

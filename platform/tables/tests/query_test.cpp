@@ -198,13 +198,16 @@ TEST_F(Queries, AnItemModelShowsTheRowsTyped)
         Table sutki = database.open(QStringLiteral("sutki"));
         sutki.append();
         sutki.field("N_QorNit").setInt(2141);
-        sutki.post(); // a row with a blank date sorts first in a file, last on the server
+        sutki.post(); // a row with a blank date sorts first
     }
     model.refresh();
     ASSERT_EQ(model.rowCount(), 6);
-    const int blank = test::kOnServer ? 5 : 0;
-    EXPECT_FALSE(model.data(model.index(blank, 1)).isValid());
-    EXPECT_FALSE(model.data(model.index(blank, 1), Qt::DecorationRole).isValid());
+    EXPECT_FALSE(model.data(model.index(0, 1)).isValid());
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::DecorationRole).isValid());
+    model.query() = Query(database, QStringLiteral("SELECT Dat FROM {sutki} WHERE N_QorNit = ? ORDER BY Dat DESC"),
+                          {2141});
+    model.refresh();
+    EXPECT_FALSE(model.data(model.index(5, 0)).isValid()) << "and last when the order is turned";
 }
 
 #ifndef QM_TABLES_ON_SERVER

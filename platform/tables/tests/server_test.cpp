@@ -214,6 +214,27 @@ TEST(ServerTexts, MarksAreNumberedAndNamesFoldedOutsideLiterals)
     EXPECT_EQ(marks, 3);
 }
 
+TEST(ServerTexts, BlankValuesSortFirstAsInFiles)
+{
+    const struct {
+        const char *sql;
+        const char *server;
+    } cases[] = {
+        {"SELECT a FROM t ORDER BY Dat", "SELECT a FROM t ORDER BY Dat NULLS FIRST"},
+        {"SELECT a FROM t ORDER BY Dat DESC, rowid DESC LIMIT 1",
+         "SELECT a FROM t ORDER BY Dat DESC NULLS LAST, rowid DESC LIMIT 1"},
+        {"SELECT a FROM t order by \"Dat\" asc, t.rowid, b nulls last;",
+         "SELECT a FROM t order by \"dat\" asc NULLS FIRST, t.rowid, b nulls last;"},
+        {"SELECT * FROM (SELECT a FROM t ORDER BY a) s ORDER BY upper(b, c) DESC",
+         "SELECT * FROM (SELECT a FROM t ORDER BY a NULLS FIRST) s ORDER BY upper(b, c) DESC NULLS LAST"},
+        {"SELECT rank() OVER (ORDER BY a ROWS 2 PRECEDING) FROM t -- ORDER BY z",
+         "SELECT rank() OVER (ORDER BY a NULLS FIRST ROWS 2 PRECEDING) FROM t -- ORDER BY z"},
+        {"SELECT 'ORDER BY x' FROM t ORDER BY a -- why\n", "SELECT 'ORDER BY x' FROM t ORDER BY a -- why\n NULLS FIRST"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(detail::serverText(QString::fromUtf8(c.sql), nullptr), QString::fromUtf8(c.server)) << c.sql;
+}
+
 TEST(ServerTexts, AFolderIsASchemaByItsLastName)
 {
     const struct {
