@@ -390,7 +390,12 @@ FieldDef ServerSession::columnField(const ServerResult &result, int column)
     const Oid table = PQftable(result.get(), column);
     const int number = PQftablecol(result.get(), column);
     if (table != InvalidOid && number > 0) {
-        const FieldList fields = layoutOf(table);
+        FieldList fields = layoutOf(table);
+        if (number > fields.size()) {
+            // Fields were added since the layout was read.
+            layouts_.remove(table);
+            fields = layoutOf(table);
+        }
         if (number <= fields.size()) {
             const FieldDef &field = fields[number - 1];
             return {field.name.compare(name, Qt::CaseInsensitive) == 0 ? field.name : name, field.type, field.size};

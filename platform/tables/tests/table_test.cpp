@@ -1,4 +1,5 @@
 #include "platform/tables/database.h"
+#include "platform/tables/query.h"
 #include "platform/tables/sqlite.h"
 #include "platform/tables/tests/testutil.h"
 #include "testsupport/errorkind.h"
@@ -185,6 +186,13 @@ TEST_F(Tables, FieldsAreAddedToAFilledTable)
     const FieldList added = {{QStringLiteral("Teplo"), FieldType::Float},
                              {QStringLiteral("SchN"), FieldType::Long},
                              {QStringLiteral("Av"), FieldType::Alpha, 1}};
+    // Queries read before the change see the new layout after it, typed.
+    const QStringList queries = {QStringLiteral("SELECT * FROM {sutki}"),
+                                 QStringLiteral("SELECT rowid AS n, * FROM {sutki} ORDER BY rowid")};
+    for (const QString &sql : queries) {
+        Query before(database, sql);
+        before.open();
+    }
     EXPECT_EQ(kindOf([&] {
                   database.addFields(QStringLiteral("sutki"), {added[0], {QStringLiteral("RASX"), FieldType::Long}});
               }),
@@ -193,6 +201,11 @@ TEST_F(Tables, FieldsAreAddedToAFilledTable)
 
     database.addFields(QStringLiteral("sutki"), added);
     EXPECT_EQ(database.fields(QStringLiteral("sutki")), pipeRows() + added);
+    for (const QString &sql : queries) {
+        Query after(database, sql);
+        after.open();
+        EXPECT_EQ(after.columns().mid(after.columnCount() - 6), pipeRows() + added) << sql.toStdString();
+    }
     Table table = database.open(QStringLiteral("sutki"));
     EXPECT_EQ(table.field("Rasx").asDouble(), 1.25);
     EXPECT_TRUE(table.field("Teplo").isNull());
