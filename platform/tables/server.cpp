@@ -211,6 +211,11 @@ bool ServerSession::isUsable() const
     return PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE;
 }
 
+bool ServerSession::isLost() const
+{
+    return PQstatus(connection_) != CONNECTION_OK;
+}
+
 bool ServerSession::inTransaction() const
 {
     return PQtransactionStatus(connection_) != PQTRANS_IDLE;
@@ -472,11 +477,19 @@ std::unique_ptr<ServerSession> takeSession(const ServerAddress &address, const Q
 
 void giveBackSession(std::unique_ptr<ServerSession> session, const QString &key)
 {
-    if (!session || !session->isUsable())
+    if (!session)
         return;
     Pool &sessions = pool();
     const std::lock_guard lock(sessions.mutex);
     std::vector<std::unique_ptr<ServerSession>> &idle = sessions.idle[key];
+    if (session->isLost()) {
+        // The server went away (a restart, a network break): the idle sessions of the
+        // same login are lost too, and each would fail one operation more.
+        idle.clear();
+        return;
+    }
+    if (!session->isUsable())
+        return;
     if (idle.size() < kIdlePerLogin)
         idle.push_back(std::move(session));
 }

@@ -76,6 +76,8 @@ class ServerSession {
 
     const QString &description() const { return description_; }
     bool isUsable() const;
+    // The connection broke.
+    bool isLost() const;
     bool inTransaction() const;
 
     // A lock wait beyond this is reported Busy.

@@ -204,6 +204,27 @@ TEST_F(OnServer, ATransactionAfterAFailedStatementIsNeverTakenForStored)
     EXPECT_EQ(database.open(QStringLiteral("SObj")).rowCount(), 1);
 }
 
+TEST_F(OnServer, AfterTheServerDropsItsSessionsOneOperationFailsAtMost)
+{
+    {
+        // Sessions kept for later: two tables open at once.
+        Table first = database.open(QStringLiteral("sutki"));
+        Table second = database.open(QStringLiteral("sutki"));
+    }
+    server.admin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                "WHERE usename = 'quelmar' AND pid <> pg_backend_pid()"));
+    int failed = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            EXPECT_EQ(database.open(QStringLiteral("sutki")).rowCount(), 2);
+        } catch (const Error &error) {
+            EXPECT_EQ(error.kind(), ErrorKind::Failed) << error.message().toStdString();
+            ++failed;
+        }
+    }
+    EXPECT_LE(failed, 1);
+}
+
 TEST(ServerTexts, MarksAreNumberedAndNamesFoldedOutsideLiterals)
 {
     int marks = 0;
