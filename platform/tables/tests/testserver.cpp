@@ -104,13 +104,14 @@ pid_t spawn(const QStringList &arguments, const Account &account, const QString 
     // The child: only async-signal-safe calls from here on.
     const int null = ::open("/dev/null", O_RDONLY);
     ::dup2(null, 0);
-    if (account.switchUser && (::setgroups(0, nullptr) != 0 || ::setgid(account.gid) != 0 || ::setuid(account.uid) != 0))
-        ::_exit(126);
+    // The log is opened before the change of user: its folder may be root's.
     const int out = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (out >= 0) {
         ::dup2(out, 1);
         ::dup2(out, 2);
     }
+    if (account.switchUser && (::setgroups(0, nullptr) != 0 || ::setgid(account.gid) != 0 || ::setuid(account.uid) != 0))
+        ::_exit(126);
     // After the change of user, which clears the signal.
     if (dieWithParent && (::prctl(PR_SET_PDEATHSIG, SIGQUIT) != 0 || ::getppid() != parent))
         ::_exit(125);
