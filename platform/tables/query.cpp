@@ -206,9 +206,21 @@ bool Query::namesRowNumbers() const
 // The text with every {name} resolved to its table on the server: its rows with
 // their numbers when the text names them, else the view of its fields, so that
 // "SELECT *" reads the fields alone, as from a file.
-QString Query::resolveOnServer() const
+// The database whose server runs the query: its own, or the first table's; none
+// when it runs on files.
+const Database *Query::serverDatabase() const
 {
-    const detail::ServerTables &server = *sources_.front().database.server_;
+    if (database_.onServer())
+        return &database_;
+    for (const Source &source : sources_) {
+        if (source.database.onServer())
+            return &source.database;
+    }
+    return nullptr;
+}
+
+QString Query::resolveOnServer(const detail::ServerTables &server) const
+{
     const bool rowNumbers = namesRowNumbers();
     std::vector<QString> resolved;
     for (const Source &source : sources_) {
@@ -236,9 +248,9 @@ template <typename Work> void Query::run(Work &&work)
         const QString text = resolveTo(namesRowNumbers() ? table_->relation_ : table_->source_);
         detail::Statement statement = prepare(table_->connection_, text, bound);
         work(table_->connection_, statement);
-    } else if (!sources_.empty() && sources_.front().database.onServer()) {
-        const QString text = resolveOnServer();
-        detail::Connection connection = sources_.front().database.server_->connect(sources_.front().name);
+    } else if (const Database *onServer = serverDatabase()) {
+        const QString text = resolveOnServer(*onServer->server_);
+        detail::Connection connection = onServer->server_->connect(sources_.empty() ? QString() : sources_.front().name);
         detail::Statement statement = prepare(connection, text, bound);
         work(connection, statement);
     } else if (runsOnHeldFile()) {

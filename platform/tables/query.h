@@ -12,6 +12,7 @@ namespace qm::tables {
 
 namespace detail {
 class Attachments;
+class ServerTables;
 }
 
 // An SQL statement over one or several tables. Tables are named in braces, which the
@@ -83,7 +84,8 @@ class Query {
     QString resolveTo(const QString &table) const;
     bool runsOnHeldFile() const;
     bool namesRowNumbers() const;
-    QString resolveOnServer() const;
+    const Database *serverDatabase() const;
+    QString resolveOnServer(const detail::ServerTables &server) const;
     // Calls work(connection, statement) with the statement prepared on the connection
     // that this run uses and its values bound.
     template <typename Work> void run(Work &&work);

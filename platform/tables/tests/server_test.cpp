@@ -204,6 +204,23 @@ TEST_F(OnServer, ATransactionAfterAFailedStatementIsNeverTakenForStored)
     EXPECT_EQ(database.open(QStringLiteral("SObj")).rowCount(), 1);
 }
 
+TEST_F(OnServer, AQueryRunsOnTheServerOfItsDatabaseAndNeverMixesItWithFiles)
+{
+    Query plain(database, QStringLiteral("SELECT current_setting('server_version_num')::int / 10000 AS major, ? AS x"),
+                {7});
+    plain.open();
+    EXPECT_GE(plain.field("major").asInt(), 12) << "the server's, not a file's engine";
+
+    QTemporaryDir files;
+    const Database local(files.path());
+    local.create(QStringLiteral("ident"), pipeRows());
+    Query mixed(database, QStringLiteral("SELECT * FROM {sutki} s JOIN {ident} i ON i.N_QorNit = s.N_QorNit"));
+    mixed.setTable(QStringLiteral("ident"), local, QStringLiteral("ident"));
+    EXPECT_EQ(kindOf([&] { mixed.open(); }), ErrorKind::Invalid);
+    EXPECT_EQ(kindOf([&] { database.copy(QStringLiteral("sutki"), local, QStringLiteral("sutki")); }),
+              ErrorKind::Invalid);
+}
+
 TEST_F(OnServer, AfterTheServerDropsItsSessionsOneOperationFailsAtMost)
 {
     {
