@@ -24,7 +24,7 @@ endfunction()
 set(QUELMAR_TEST_TIME_FACTOR 1 CACHE STRING "Factor on the time limits of the tests")
 
 # quelmar_test(<name> SOURCES <files...> [DEPS <targets...>] [LABELS <label>]
-#              [TIMEOUT <seconds>] [XVFB])
+#              [TIMEOUT <seconds>] [PREFIX <text>] [XVFB])
 # A GoogleTest executable; every test case becomes a CTest test. Its main() is
 # testsupport/test_main.cpp; GUI tests take their QApplication from
 # testsupport/application.h (link quelmar_test_app). XVFB runs the tests on a real
@@ -33,7 +33,7 @@ function(quelmar_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "XVFB" "TIMEOUT;LABELS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "TIMEOUT;LABELS;PREFIX" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_XVFB)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-display)
@@ -53,7 +53,9 @@ function(quelmar_test name)
   if(ARG_LABELS)
     set(label ${ARG_LABELS})
   endif()
+  # PREFIX tells apart the CTest names of tests built twice from the same sources.
   gtest_discover_tests(${name}
+    TEST_PREFIX "${ARG_PREFIX}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${discovery_timeout}
     PROPERTIES

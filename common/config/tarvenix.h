@@ -60,6 +60,10 @@ inline constexpr Key<int> Reserv{"Files", "Reserv", "0"};
 inline constexpr Key<int> DBF{"Files", "DBF", "0"};
 // Password of the live tables and of the month archives. Never logged.
 inline constexpr Key<QString> TablePassword{"Files", "TablePassword", "_kQ_"};
+// The PostgreSQL server that holds the tables in place of files, as a libpq
+// connection string without the password ("host=db1 dbname=quelmar user=seat2");
+// empty: the tables are files. The role's password is TablePassword.
+inline constexpr Key<QString> TableServer{"Files", "TableServer", ""};
 // How long the viewer waits for the archiver before it kills it.
 inline constexpr Key<int> ArchiverWait{"Files", "ArchiverWait", "600"}; // s
 } // namespace files

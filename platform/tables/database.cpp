@@ -2,6 +2,7 @@
 
 #include "platform/paths/paths.h"
 #include "platform/tables/holder.h"
+#include "platform/tables/servertables.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -118,20 +119,6 @@ bool copyThroughTemporaryFile(detail::Connection &source, const QString &sourceT
     return false;
 }
 
-QString indexSql(const FieldList &fields, const Index &index)
-{
-    if (index.kind == Index::Kind::None)
-        return {};
-    const QString field = QLatin1String(index.field ? index.field : "");
-    const bool listed = std::any_of(fields.begin(), fields.end(), [&](const FieldDef &def) {
-        return def.name.compare(field, Qt::CaseInsensitive) == 0;
-    });
-    if (!listed)
-        throw Error(ErrorKind::Invalid, QStringLiteral("the index field \"%1\" is not one of the fields").arg(field));
-    return QStringLiteral(", %1 (%2)")
-        .arg(QLatin1String(index.kind == Index::Kind::Primary ? "PRIMARY KEY" : "UNIQUE"), quoted(field));
-}
-
 // Switches a WAL file back to a rollback journal, which SQLite allows only while no
 // other connection has the file open; it waits for none, so the wait is here.
 void waitUntilAlone(detail::Connection &connection, std::chrono::milliseconds timeout)
@@ -182,16 +169,25 @@ void admitPassword(detail::Connection &connection, const detail::TableFile &file
 
 Database::Database(QString folder, Options options) : folder_(QDir(folder).absolutePath()), options_(std::move(options))
 {
+    if (!options_.server.isEmpty())
+        server_ = std::make_shared<const detail::ServerTables>(options_.server, folder_, options_.passwords,
+                                                               options_.busyTimeout);
 }
 
 QString Database::filePath(const QString &name) const
 {
     requireTableName(name);
+    if (server_)
+        return server_->describe(name);
     return paths::fileInFolder(folder_, name + QLatin1String(".DB"));
 }
 
 bool Database::exists(const QString &name) const
 {
+    if (server_) {
+        requireTableName(name);
+        return server_->exists(name);
+    }
     return QFileInfo(filePath(name)).isFile();
 }
 
@@ -240,12 +236,23 @@ detail::OpenedFile Database::openTable(const QString &name) const
 
 Table Database::open(const QString &name) const
 {
+    if (server_) {
+        requireTableName(name);
+        detail::ServerTables::Opened opened = server_->open(name);
+        return Table(std::move(opened.connection), opened.name, std::move(opened.layout), server_->rowsOf(name),
+                     server_->viewOf(name));
+    }
     detail::OpenedFile opened = openTable(name);
-    return Table(std::move(opened.connection), opened.file.table, std::move(opened.layout));
+    const QString table = QStringLiteral("main.") + quoted(opened.file.table);
+    return Table(std::move(opened.connection), opened.file.table, std::move(opened.layout), table, table);
 }
 
 FieldList Database::fields(const QString &name) const
 {
+    if (server_) {
+        requireTableName(name);
+        return server_->open(name).layout;
+    }
     return openTable(name).layout;
 }
 
@@ -264,6 +271,8 @@ void Database::createTable(const QString &name, const FieldList &fields, const Q
 {
     requireTableName(name);
     checkFieldList(fields);
+    if (server_)
+        return server_->create(name, fields, index);
     const QString columns = columnsSql(fields) + indexSql(fields, index);
     if (!QFileInfo(folder_).isDir())
         throw Error(ErrorKind::Missing, QStringLiteral("%1: no such folder").arg(folder_));
@@ -308,6 +317,10 @@ void Database::createTable(const QString &name, const FieldList &fields, const Q
 
 void Database::remove(const QString &name) const
 {
+    if (server_) {
+        requireTableName(name);
+        return server_->remove(name);
+    }
     const QString path = existingFile(name);
     const detail::Claim claim(path, options_.busyTimeout);
     detail::Connection connection = connect(path);
@@ -316,6 +329,10 @@ void Database::remove(const QString &name) const
 
 void Database::empty(const QString &name) const
 {
+    if (server_) {
+        requireTableName(name);
+        return server_->empty(name);
+    }
     detail::OpenedFile opened = openTable(name);
     opened.connection.exec(QStringLiteral("DELETE FROM %1").arg(quoted(opened.file.table)));
 }
@@ -323,6 +340,10 @@ void Database::empty(const QString &name) const
 void Database::addFields(const QString &name, const FieldList &fields) const
 {
     checkFieldList(fields);
+    if (server_) {
+        requireTableName(name);
+        return server_->addFields(name, fields);
+    }
     const detail::Claim claim(existingFile(name), options_.busyTimeout);
     detail::TableFile file;
     detail::Connection connection = openFile(name, file);
@@ -344,6 +365,10 @@ void Database::addFields(const QString &name, const FieldList &fields) const
 
 void Database::pack(const QString &name) const
 {
+    if (server_) {
+        requireTableName(name);
+        return server_->pack(name);
+    }
     const detail::Claim claim(existingFile(name), options_.busyTimeout);
     detail::TableFile file;
     detail::Connection connection = openFile(name, file);
@@ -354,6 +379,10 @@ void Database::pack(const QString &name) const
 void Database::copy(const QString &name, const Database &target, const QString &targetName) const
 {
     requireTableName(targetName);
+    if (server_ || target.server_) {
+        copyOnServer(name, target, targetName, true);
+        return;
+    }
     detail::OpenedFile source = openTable(name);
     const QString targetPath = target.filePath(targetName);
     std::optional<detail::Claim> claim;
@@ -384,6 +413,8 @@ void Database::copy(const QString &name, const Database &target, const QString &
 bool Database::copyIfMissing(const QString &name, const Database &target, const QString &targetName) const
 {
     requireTableName(targetName);
+    if (server_ || target.server_)
+        return copyOnServer(name, target, targetName, false);
     detail::OpenedFile source = openTable(name);
     if (target.exists(targetName))
         return false;
@@ -397,6 +428,12 @@ QString Database::setAside(const QString &name, const QString &backupFileName) c
     if (backupFileName.isEmpty() || backupFileName.contains(QLatin1Char('/')) || backupFileName == QLatin1String(".") ||
         backupFileName == QLatin1String(".."))
         throw Error(ErrorKind::Invalid, QStringLiteral("invalid backup file name \"%1\"").arg(backupFileName));
+    if (server_) {
+        // The server keeps its tables whole: a table there is never damaged.
+        server_->open(name);
+        throw Error(ErrorKind::Invalid,
+                    QStringLiteral("%1: the table is not damaged; it is not set aside").arg(filePath(name)));
+    }
     const QString path = existingFile(name);
     const detail::Claim claim(path, options_.busyTimeout);
     try {
@@ -420,6 +457,16 @@ QString Database::setAside(const QString &name, const QString &backupFileName) c
     throw Error(ErrorKind::Invalid, QStringLiteral("%1: the table is not damaged; it is not set aside").arg(path));
 }
 
+bool Database::copyOnServer(const QString &name, const Database &target, const QString &targetName,
+                            bool replace) const
+{
+    requireTableName(name);
+    if (!server_ || !target.server_)
+        throw Error(ErrorKind::Invalid, QStringLiteral("%1: a table is not copied between a server and files")
+                                            .arg(filePath(name)));
+    return server_->copy(name, *target.server_, targetName, replace);
+}
+
 // --- Transaction -----------------------------------------------------------
 
 Transaction::Transaction(Table &table) : table_(table)
@@ -427,7 +474,19 @@ Transaction::Transaction(Table &table) : table_(table)
     table.requireBrowse("starting a transaction");
     if (table.connection_.inTransaction())
         throw Error(ErrorKind::Invalid, QStringLiteral("table %1 is already in a transaction").arg(table.name()));
-    table.connection_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!table.connection_.isServer()) {
+        table.connection_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return;
+    }
+    // Rows of several writers do not wait for each other on a server; a table that
+    // another program holds alone (a layout change, a pack) does.
+    try {
+        table.connection_.exec(QStringLiteral("BEGIN; LOCK TABLE %1 IN ROW EXCLUSIVE MODE").arg(table.relation_));
+    } catch (const Error &) {
+        if (table.connection_.inTransaction())
+            table.connection_.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
 }
 
 Transaction::~Transaction()
@@ -449,7 +508,7 @@ void Transaction::commit()
         throw Error(ErrorKind::Invalid,
                     QStringLiteral("table %1: the transaction is already committed").arg(table_.name()));
     table_.requireBrowse("committing");
-    table_.connection_.exec(QStringLiteral("COMMIT"));
+    table_.connection_.commit();
     open_ = false;
 }
 

@@ -15,7 +15,8 @@ class TableHolder;
 
 namespace detail {
 struct OpenedFile;
-}
+class ServerTables;
+} // namespace detail
 
 struct Options {
     // Passwords the layer opens protected tables with (from the settings).
@@ -25,8 +26,18 @@ struct Options {
     // Keeps the files that open() and one-table queries use open between them
     // (holder.h); none: every operation opens its file and closes it again.
     std::shared_ptr<TableHolder> holder = nullptr;
+    // The PostgreSQL server that holds the tables in place of files: a libpq
+    // connection string without the password ("host=db1 dbname=quelmar user=dispatch");
+    // empty: files. The role logs in with the first of `passwords` that the server
+    // takes (none: libpq's password file); a refused login is PasswordRefused. A folder
+    // is a schema of the server (servertables.h); the holder has nothing to hold there.
+    QString server = {};
 };
 
+// A database is a folder; on a server (Options::server) it is a schema of the server,
+// and what is said below of files and claims holds for files only: the server's
+// locks do their work, and a lock wait beyond the busy timeout is Busy.
+//
 // A database is a folder; each table is one SQLite file "<name>.DB" in it holding
 // one table named <name>. Table names match file names without regard to case.
 // Every operation opens the file it needs and closes it again, unless the options
@@ -50,9 +61,10 @@ class Database {
 
     const QString &folder() const { return folder_; }
     const Options &options() const { return options_; }
+    bool onServer() const { return server_ != nullptr; }
 
     // The file of a table: the existing one whose name matches without case, else
-    // "<folder>/<name>.DB".
+    // "<folder>/<name>.DB". On a server: the table's server, schema and name.
     QString filePath(const QString &name) const;
     bool exists(const QString &name) const;
 
@@ -95,6 +107,7 @@ class Database {
     friend class Query;
 
     void createTable(const QString &name, const FieldList &fields, const QString &password, const Index &index) const;
+    bool copyOnServer(const QString &name, const Database &target, const QString &targetName, bool replace) const;
     detail::Connection connect(const QString &path) const;
     // The table's file on a connection of its own, never a held one.
     detail::Connection openFile(const QString &name, detail::TableFile &file) const;
@@ -104,6 +117,7 @@ class Database {
 
     QString folder_;
     Options options_;
+    std::shared_ptr<const detail::ServerTables> server_;
 };
 
 // Groups the changes to one table so that they are stored together: nothing is

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace qm::tables {
 
 namespace {
@@ -136,6 +138,20 @@ QString columnsSql(const FieldList &fields)
     for (const FieldDef &field : fields)
         columns.append(quoted(field.name) + QLatin1Char(' ') + declaration(field));
     return columns.join(QLatin1String(", "));
+}
+
+QString indexSql(const FieldList &fields, const Index &index)
+{
+    if (index.kind == Index::Kind::None)
+        return {};
+    const QString field = QLatin1String(index.field ? index.field : "");
+    const bool listed = std::any_of(fields.begin(), fields.end(), [&](const FieldDef &def) {
+        return def.name.compare(field, Qt::CaseInsensitive) == 0;
+    });
+    if (!listed)
+        throw Error(ErrorKind::Invalid, QStringLiteral("the index field \"%1\" is not one of the fields").arg(field));
+    return QStringLiteral(", %1 (%2)")
+        .arg(QLatin1String(index.kind == Index::Kind::Primary ? "PRIMARY KEY" : "UNIQUE"), quoted(field));
 }
 
 } // namespace qm::tables

@@ -74,4 +74,8 @@ QString quoted(const QString &name);
 // The column list of CREATE TABLE: "N_QorNit" LONG INTEGER, "Dat" TIMESTAMP TEXT, ...
 QString columnsSql(const FieldList &fields);
 
+// The index clause that follows the columns of CREATE TABLE (", UNIQUE ("Dat")"),
+// empty for none; Invalid when the fields lack the index's field.
+QString indexSql(const FieldList &fields, const Index &index);
+
 } // namespace qm::tables

@@ -1,8 +1,10 @@
 #include "platform/tables/query.h"
 
 #include "platform/tables/holder.h"
+#include "platform/tables/servertables.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace qm::tables {
@@ -195,6 +197,45 @@ QString Query::resolveTo(const QString &table) const
     return text;
 }
 
+bool Query::namesRowNumbers() const
+{
+    static const QRegularExpression word(QStringLiteral("\\browid\\b"), QRegularExpression::CaseInsensitiveOption);
+    return word.match(sql_).hasMatch();
+}
+
+// The text with every {name} resolved to its table on the server: its rows with
+// their numbers when the text names them, else the view of its fields, so that
+// "SELECT *" reads the fields alone, as from a file.
+// The database whose server runs the query: its own, or the first table's; none
+// when it runs on files.
+const Database *Query::serverDatabase() const
+{
+    if (database_.onServer())
+        return &database_;
+    for (const Source &source : sources_) {
+        if (source.database.onServer())
+            return &source.database;
+    }
+    return nullptr;
+}
+
+QString Query::resolveOnServer(const detail::ServerTables &server) const
+{
+    const bool rowNumbers = namesRowNumbers();
+    std::vector<QString> resolved;
+    for (const Source &source : sources_) {
+        if (!source.database.server_ || !source.database.server_->sameServer(server))
+            throw Error(ErrorKind::Invalid,
+                        QStringLiteral("a query reads the tables of one table server only: \"%1\"").arg(sql_));
+        resolved.push_back(rowNumbers ? source.database.server_->rowsOf(source.name)
+                                      : source.database.server_->viewOf(source.name));
+    }
+    QString text = sql_;
+    for (auto it = placeholders_.rbegin(); it != placeholders_.rend(); ++it)
+        text.replace(it->start, it->length, resolved[it->source]);
+    return text;
+}
+
 bool Query::runsOnHeldFile() const
 {
     return sources_.size() == 1 && sources_.front().database.options().holder;
@@ -204,9 +245,14 @@ template <typename Work> void Query::run(Work &&work)
 {
     std::vector<Value> bound;
     if (table_) {
-        const QString text = resolveTo(QStringLiteral("main.") + quoted(table_->name()));
+        const QString text = resolveTo(namesRowNumbers() ? table_->relation_ : table_->source_);
         detail::Statement statement = prepare(table_->connection_, text, bound);
         work(table_->connection_, statement);
+    } else if (const Database *onServer = serverDatabase()) {
+        const QString text = resolveOnServer(*onServer->server_);
+        detail::Connection connection = onServer->server_->connect(sources_.empty() ? QString() : sources_.front().name);
+        detail::Statement statement = prepare(connection, text, bound);
+        work(connection, statement);
     } else if (runsOnHeldFile()) {
         const Source &source = sources_.front();
         detail::OpenedFile held = source.database.openTable(source.name);
@@ -254,22 +300,25 @@ void Query::open()
 
 void Query::readRows(detail::Statement &statement)
 {
-    const int count = statement.columnCount();
-    for (int column = 0; column < count; ++column)
-        columns_.append(fieldFromDeclaration(statement.columnName(column), statement.columnDeclaration(column)));
-    std::vector<bool> typed(count);
-    for (int column = 0; column < count; ++column)
-        typed[column] = !statement.columnDeclaration(column).isEmpty();
+    std::vector<int> shown; // the statement's columns in the result
+    std::vector<bool> typed;
+    for (int column = 0; column < statement.columnCount(); ++column) {
+        if (statement.isRowNumber(column))
+            continue;
+        shown.push_back(column);
+        columns_.append(statement.columnField(column));
+        typed.push_back(statement.hasDeclaredType(column));
+    }
     while (statement.step()) {
-        for (int column = 0; column < count; ++column) {
-            values_.push_back(statement.column(column));
+        for (size_t i = 0; i < shown.size(); ++i) {
+            values_.push_back(statement.column(shown[i]));
             // An expression has no declared type: its first value tells.
             const Value &value = values_.back();
-            if (!typed[column] && !value.isNull()) {
-                columns_[column].type = value.kind() == Value::Kind::Integer ? FieldType::Int64
-                                        : value.kind() == Value::Kind::Real  ? FieldType::Float
-                                                                             : FieldType::Alpha;
-                typed[column] = true;
+            if (!typed[i] && !value.isNull()) {
+                columns_[static_cast<qsizetype>(i)].type = value.kind() == Value::Kind::Integer ? FieldType::Int64
+                                                           : value.kind() == Value::Kind::Real  ? FieldType::Float
+                                                                                                : FieldType::Alpha;
+                typed[i] = true;
             }
         }
     }

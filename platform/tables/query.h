@@ -12,6 +12,7 @@ namespace qm::tables {
 
 namespace detail {
 class Attachments;
+class ServerTables;
 }
 
 // An SQL statement over one or several tables. Tables are named in braces, which the
@@ -25,6 +26,10 @@ class Attachments;
 //
 // open() reads every row of the result and lets the files go at once: no read lock
 // outlives the call, so the writer's log never has to wait for a reader.
+//
+// On a table server the text runs there as it is, with its tables in the server's
+// schemas: it must be SQL that both engines read alike (a "*" never brings the row
+// number, as with files; a result column that names rowid bare is not shown).
 //
 // A query over one table of a database with a holder runs on the held file instead
 // of attaching it. A query over an open table runs on that table's own connection:
@@ -78,6 +83,9 @@ class Query {
     QString attachAll(detail::Attachments &attachments);
     QString resolveTo(const QString &table) const;
     bool runsOnHeldFile() const;
+    bool namesRowNumbers() const;
+    const Database *serverDatabase() const;
+    QString resolveOnServer(const detail::ServerTables &server) const;
     // Calls work(connection, statement) with the statement prepared on the connection
     // that this run uses and its values bound.
     template <typename Work> void run(Work &&work);

@@ -1,5 +1,7 @@
 #include "platform/tables/sqlite.h"
 
+#include "platform/tables/server.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QMessageAuthenticationCode>
@@ -48,8 +50,39 @@ void raise(sqlite3 *db, int code, const QString &doing, const QString &path)
 
 // --- Statement -------------------------------------------------------------
 
+// A statement on a server: prepared at once, run at its first step with the values
+// bound by then; its rows are read from the result.
+struct ServerStatement {
+    ServerSession *session;
+    QString sql;
+    std::vector<Value> values;
+    ServerResult result;
+    bool ran = false;
+    int row = -1;
+
+    QString doing() const { return QStringLiteral("running \"%1\"").arg(sql); }
+
+    void run()
+    {
+        if (ran)
+            return;
+        result = session->run(sql, values, doing());
+        ran = true;
+        row = -1;
+    }
+};
+
+Statement::Statement() = default;
+
 Statement::Statement(Connection &connection, const QString &sql) : db_(connection.handle())
 {
+    if (connection.isServer()) {
+        int marks = 0;
+        serverText(sql, &marks);
+        server_.reset(new ServerStatement{&connection.server(), sql, std::vector<Value>(marks), {}, false, -1});
+        connection.server().prepare(sql, QStringLiteral("preparing \"%1\"").arg(sql));
+        return;
+    }
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
     const int code =
@@ -65,7 +98,10 @@ Statement::Statement(Connection &connection, const QString &sql) : db_(connectio
     }
 }
 
-Statement::Statement(Statement &&other) noexcept : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+Statement::Statement(Statement &&other) noexcept
+    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)), server_(std::move(other.server_))
+{
+}
 
 Statement &Statement::operator=(Statement &&other) noexcept
 {
@@ -73,6 +109,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
         sqlite3_finalize(stmt_);
         db_ = other.db_;
         stmt_ = std::exchange(other.stmt_, nullptr);
+        server_ = std::move(other.server_);
     }
     return *this;
 }
@@ -84,6 +121,10 @@ Statement::~Statement()
 
 bool Statement::step()
 {
+    if (server_) {
+        server_->run();
+        return ++server_->row < server_->result.rowCount();
+    }
     const int code = sqlite3_step(stmt_);
     if (code == SQLITE_ROW)
         return true;
@@ -95,11 +136,24 @@ bool Statement::step()
 
 void Statement::reset()
 {
+    if (server_) {
+        server_->ran = false;
+        server_->result = {};
+        server_->row = -1;
+        return;
+    }
     sqlite3_reset(stmt_);
 }
 
 void Statement::bind(int index, const Value &value)
 {
+    if (server_) {
+        if (index < 1 || index > static_cast<int>(server_->values.size()))
+            throw Error(ErrorKind::Invalid,
+                        QStringLiteral("no parameter %1 in \"%2\"").arg(index).arg(server_->sql));
+        server_->values[index - 1] = value;
+        return;
+    }
     int code = SQLITE_OK;
     switch (value.kind()) {
     case Value::Kind::Null:
@@ -122,6 +176,8 @@ void Statement::bind(int index, const Value &value)
 
 void Statement::bindText(int index, const QString &text)
 {
+    if (server_)
+        return bind(index, Value::text(text.toUtf8()));
     const QByteArray utf8 = text.toUtf8();
     const int code = sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     if (code != SQLITE_OK)
@@ -130,16 +186,24 @@ void Statement::bindText(int index, const QString &text)
 
 int Statement::parameterCount() const
 {
+    if (server_)
+        return static_cast<int>(server_->values.size());
     return sqlite3_bind_parameter_count(stmt_);
 }
 
 int Statement::columnCount() const
 {
+    if (server_) {
+        server_->run();
+        return server_->result.columnCount();
+    }
     return sqlite3_column_count(stmt_);
 }
 
 QString Statement::columnName(int column) const
 {
+    if (server_)
+        return server_->result.columnName(column);
     return QString::fromUtf8(sqlite3_column_name(stmt_, column));
 }
 
@@ -148,8 +212,28 @@ QString Statement::columnDeclaration(int column) const
     return QString::fromUtf8(sqlite3_column_decltype(stmt_, column));
 }
 
+FieldDef Statement::columnField(int column) const
+{
+    if (server_)
+        return server_->session->columnField(server_->result, column);
+    return fieldFromDeclaration(columnName(column), columnDeclaration(column));
+}
+
+bool Statement::hasDeclaredType(int column) const
+{
+    // The server types every column, expressions too.
+    return server_ || !columnDeclaration(column).isEmpty();
+}
+
+bool Statement::isRowNumber(int column) const
+{
+    return server_ && server_->session->isRowNumber(server_->result, column);
+}
+
 Value Statement::column(int column) const
 {
+    if (server_)
+        return server_->result.value(server_->row, column);
     switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_INTEGER:
         return Value::integer(sqlite3_column_int64(stmt_, column));
@@ -164,11 +248,15 @@ Value Statement::column(int column) const
 
 qint64 Statement::columnInt64(int column) const
 {
+    if (server_)
+        return toInt64(this->column(column));
     return sqlite3_column_int64(stmt_, column);
 }
 
 QByteArray Statement::columnBytes(int column) const
 {
+    if (server_)
+        return this->column(column).textValue();
     const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt_, column));
     return QByteArray(data, sqlite3_column_bytes(stmt_, column));
 }
@@ -195,8 +283,20 @@ Connection Connection::open(const QString &path, bool create, Milliseconds busyT
     return connection;
 }
 
+Connection::Connection() = default;
+
+Connection Connection::onServer(std::unique_ptr<ServerSession> session, const QString &key, const QString &path)
+{
+    Connection connection;
+    connection.server_ = std::move(session);
+    connection.serverKey_ = key;
+    connection.path_ = path;
+    return connection;
+}
+
 Connection::Connection(Connection &&other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)), lender_(std::move(other.lender_))
+    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)), lender_(std::move(other.lender_)),
+      server_(std::move(other.server_)), serverKey_(std::move(other.serverKey_))
 {
 }
 
@@ -207,6 +307,8 @@ Connection &Connection::operator=(Connection &&other) noexcept
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
         lender_ = std::move(other.lender_);
+        server_ = std::move(other.server_);
+        serverKey_ = std::move(other.serverKey_);
     }
     return *this;
 }
@@ -218,6 +320,10 @@ Connection::~Connection()
 
 void Connection::release()
 {
+    if (server_) {
+        giveBackSession(std::move(server_), serverKey_);
+        return;
+    }
     const std::shared_ptr<Lender> lender = std::exchange(lender_, {}).lock();
     if (lender && db_)
         lender->giveBack(std::move(*this));
@@ -226,6 +332,10 @@ void Connection::release()
 
 void Connection::exec(const QString &sql)
 {
+    if (server_) {
+        server_->execute(sql, QStringLiteral("running \"%1\"").arg(sql));
+        return;
+    }
     Statement statement(*this, sql);
     while (statement.step()) {
     }
@@ -233,16 +343,21 @@ void Connection::exec(const QString &sql)
 
 qint64 Connection::changes() const
 {
-    return sqlite3_changes64(db_);
+    return server_ ? server_->changes() : sqlite3_changes64(db_);
 }
 
-qint64 Connection::lastInsertRowid() const
+void Connection::commit()
 {
-    return sqlite3_last_insert_rowid(db_);
+    if (server_)
+        server_->commit(QStringLiteral("%1: committing").arg(path_));
+    else
+        exec(QStringLiteral("COMMIT"));
 }
 
 bool Connection::inTransaction() const
 {
+    if (server_)
+        return server_->inTransaction();
     return sqlite3_get_autocommit(db_) == 0;
 }
 

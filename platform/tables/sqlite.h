@@ -1,6 +1,8 @@
 #pragma once
 
-// Thin RAII wrapper over the SQLite C API, private to the table layer.
+// Thin RAII wrapper over the SQLite C API, private to the table layer. A connection
+// and its statements run on a table server instead when the connection was made
+// from a server session (server.h): the statements' text is the same.
 
 #include "platform/tables/error.h"
 #include "platform/tables/value.h"
@@ -16,6 +18,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace qm::tables::detail {
+
+class ServerSession;
+struct ServerStatement;
 
 using Milliseconds = std::chrono::milliseconds;
 
@@ -37,13 +42,13 @@ class Lender {
 
 class Statement {
   public:
-    Statement() = default;
+    Statement();
     Statement(Connection &connection, const QString &sql);
     Statement(Statement &&other) noexcept;
     Statement &operator=(Statement &&other) noexcept;
     ~Statement();
 
-    bool isPrepared() const { return stmt_ != nullptr; }
+    bool isPrepared() const { return stmt_ != nullptr || server_ != nullptr; }
     // True when a row is ready, false when the statement is done.
     bool step();
     void reset();
@@ -55,14 +60,22 @@ class Statement {
     int parameterCount() const;
     int columnCount() const;
     QString columnName(int column) const;
-    QString columnDeclaration(int column) const;
+    // The field a column holds, and whether its type is declared (an expression's
+    // is not).
+    FieldDef columnField(int column) const;
+    bool hasDeclaredType(int column) const;
+    // The row number of a table on a server, which a file's table keeps unseen.
+    bool isRowNumber(int column) const;
     Value column(int column) const;
     qint64 columnInt64(int column) const;
     QByteArray columnBytes(int column) const;
 
   private:
+    QString columnDeclaration(int column) const;
+
     sqlite3 *db_ = nullptr;
     sqlite3_stmt *stmt_ = nullptr;
+    std::unique_ptr<ServerStatement> server_;
 };
 
 class Connection {
@@ -71,20 +84,26 @@ class Connection {
     // ":memory:" opens a private in-memory database.
     // Waits for a lock up to `busyTimeout`, then reports the table busy.
     static Connection open(const QString &path, bool create, Milliseconds busyTimeout);
+    // A connection over a server session; `path` names what it serves in messages.
+    // The session goes back to the sessions kept under `key` when the connection ends.
+    static Connection onServer(std::unique_ptr<ServerSession> session, const QString &key, const QString &path);
 
-    Connection() = default;
+    Connection();
     Connection(Connection &&other) noexcept;
     Connection &operator=(Connection &&other) noexcept;
     ~Connection();
 
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return db_ != nullptr || server_ != nullptr; }
+    bool isServer() const { return server_ != nullptr; }
     sqlite3 *handle() const { return db_; }
+    ServerSession &server() const { return *server_; }
     const QString &path() const { return path_; }
 
     void exec(const QString &sql);
     qint64 changes() const;
-    qint64 lastInsertRowid() const;
     bool inTransaction() const;
+    // Ends the transaction; Failed when it was not stored.
+    void commit();
 
     [[noreturn]] void fail(int code, const QString &doing) const { raise(db_, code, doing, path_); }
 
@@ -97,6 +116,8 @@ class Connection {
     sqlite3 *db_ = nullptr;
     QString path_;
     std::weak_ptr<Lender> lender_;
+    std::unique_ptr<ServerSession> server_;
+    QString serverKey_;
 };
 
 // What a table file holds: the name of its table and, when protected, the salted

@@ -112,8 +112,9 @@ void Field::clear()
 
 // --- Table -----------------------------------------------------------------
 
-Table::Table(detail::Connection connection, const QString &name, FieldList fields)
-    : connection_(std::move(connection)), name_(name), fields_(std::move(fields)), index_(fields_), row_(fields_.size())
+Table::Table(detail::Connection connection, const QString &name, FieldList fields, QString relation, QString source)
+    : connection_(std::move(connection)), name_(name), relation_(std::move(relation)), source_(std::move(source)),
+      fields_(std::move(fields)), index_(fields_), row_(fields_.size())
 {
     prepareWalk();
     first();
@@ -190,7 +191,7 @@ QString Table::whereSql(const FieldList &fields, const std::vector<Condition> &c
     if (rowidTest)
         parts.append(QLatin1String(rowidTest));
     for (const Condition &condition : conditions)
-        parts.append(quoted(fields[condition.field].name) + QLatin1String(" IS ?"));
+        parts.append(quoted(fields[condition.field].name) + QLatin1String(" IS NOT DISTINCT FROM ?"));
     return parts.isEmpty() ? QString() : QLatin1String(" WHERE ") + parts.join(QLatin1String(" AND "));
 }
 
@@ -200,7 +201,7 @@ QString Table::selectSql(const QString &where, const char *order) const
     for (const FieldDef &field : fields_)
         columns.append(quoted(field.name));
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid %4 LIMIT 1")
-        .arg(columns.join(QLatin1String(", ")), quoted(name_), where, QLatin1String(order));
+        .arg(columns.join(QLatin1String(", ")), relation_, where, QLatin1String(order));
 }
 
 void Table::bindConditions(detail::Statement &statement, const std::vector<Condition> &conditions, int first)
@@ -288,7 +289,7 @@ qint64 Table::rowCount()
 {
     detail::Statement count(
         connection_,
-        QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(quoted(name_), whereSql(fields_, filter_, nullptr)));
+        QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(relation_, whereSql(fields_, filter_, nullptr)));
     bindConditions(count, filter_, 1);
     count.step();
     return count.columnInt64(0);
@@ -338,22 +339,22 @@ void Table::post()
                 columns.append(quoted(field.name));
                 marks.append(QStringLiteral("?"));
             }
-            insert_ = detail::Statement(connection_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                         .arg(quoted(name_), columns.join(QLatin1String(", ")),
+            insert_ = detail::Statement(connection_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING rowid")
+                                                         .arg(relation_, columns.join(QLatin1String(", ")),
                                                               marks.join(QLatin1String(", "))));
         }
         for (int i = 0; i < fieldCount(); ++i)
             insert_.bind(i + 1, row_[i]);
         insert_.step();
+        rowid_ = insert_.columnInt64(0);
         insert_.reset();
-        rowid_ = connection_.lastInsertRowid();
     } else if (state_ == State::Edit) {
         if (!update_.isPrepared()) {
             QStringList assignments;
             for (const FieldDef &field : fields_)
                 assignments.append(quoted(field.name) + QLatin1String(" = ?"));
             update_ = detail::Statement(connection_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                                         .arg(quoted(name_), assignments.join(QLatin1String(", "))));
+                                                         .arg(relation_, assignments.join(QLatin1String(", "))));
         }
         for (int i = 0; i < fieldCount(); ++i)
             update_.bind(i + 1, row_[i]);
@@ -377,7 +378,7 @@ void Table::deleteRow()
     requireBrowse("deleting");
     if (eof())
         throw Error(ErrorKind::Invalid, QStringLiteral("table %1: no current row to delete").arg(name_));
-    detail::Statement remove(connection_, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(name_)));
+    detail::Statement remove(connection_, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(relation_));
     remove.bind(1, Value::integer(rowid_));
     remove.step();
     if (!next())

@@ -131,7 +131,9 @@ class Table {
         Value value;
     };
 
-    Table(detail::Connection connection, const QString &name, FieldList fields);
+    // `relation` is the SQL name of the rows with their row numbers, `source` the name
+    // by which a query over the table reads it.
+    Table(detail::Connection connection, const QString &name, FieldList fields, QString relation, QString source);
 
     int requireField(QAnyStringView name) const;
     void requireIndex(int index) const;
@@ -149,6 +151,8 @@ class Table {
 
     detail::Connection connection_;
     QString name_;
+    QString relation_;
+    QString source_;
     FieldList fields_;
     FieldIndex index_;
     std::vector<Value> row_;   // the current row, or the row being appended or edited

@@ -13,6 +13,7 @@ namespace qm::tables {
 namespace {
 
 using test::everyType;
+using test::readBack;
 using test::sqliteCli;
 
 class Fields : public ::testing::Test {
@@ -20,7 +21,7 @@ class Fields : public ::testing::Test {
     void SetUp() override { database.create(QStringLiteral("every"), everyType()); }
 
     QTemporaryDir dir;
-    Database database{dir.path()};
+    Database database{test::database(dir.path())};
 };
 
 struct Row {
@@ -92,13 +93,17 @@ TEST_F(Fields, EveryTypeRoundTripsAtItsLimits)
     }
     EXPECT_TRUE(table.eof());
 
-    // What another reader of the file sees: the storage classes and the text forms.
-    EXPECT_EQ(sqliteCli(database.filePath(QStringLiteral("every")),
-                        QStringLiteral("SELECT typeof(N_QorNit), typeof(Rasx), E_mass, KontrH, Dat FROM every "
-                                       "ORDER BY rowid LIMIT 1")),
-              QStringLiteral("integer|real|1|23:59:59|2024-02-29 09:00:00.123"));
-    EXPECT_EQ(sqliteCli(database.filePath(QStringLiteral("every")),
-                        QStringLiteral("SELECT Dat FROM every ORDER BY rowid LIMIT 1 OFFSET 2")),
+    // What another reader sees: the storage classes (of a file) and the text forms.
+    if (!test::kOnServer) {
+        EXPECT_EQ(sqliteCli(database.filePath(QStringLiteral("every")),
+                            QStringLiteral("SELECT typeof(N_QorNit), typeof(Rasx) FROM every ORDER BY rowid LIMIT 1")),
+                  QStringLiteral("integer|real"));
+    }
+    EXPECT_EQ(readBack(database, QStringLiteral("every"),
+                       QStringLiteral("SELECT E_mass, KontrH, Dat FROM {table} ORDER BY rowid LIMIT 1")),
+              QStringLiteral("1|23:59:59|2024-02-29 09:00:00.123"));
+    EXPECT_EQ(readBack(database, QStringLiteral("every"),
+                       QStringLiteral("SELECT Dat FROM {table} ORDER BY rowid LIMIT 1 OFFSET 2")),
               QStringLiteral("2023-03-26 03:30:00.000"));
 }
 
@@ -146,8 +151,8 @@ TEST_F(Fields, AFieldNeverSetIsBlank)
     EXPECT_EQ(table.field("NameNit").asString(), QString());
     EXPECT_FALSE(table.field("Dat").asDateTime().isValid());
     EXPECT_EQ(
-        sqliteCli(database.filePath(QStringLiteral("every")),
-                  QStringLiteral("SELECT COUNT(*) FROM every WHERE Dat IS NULL AND Rasx IS NULL AND E_mass IS NULL")),
+        readBack(database, QStringLiteral("every"),
+                 QStringLiteral("SELECT COUNT(*) FROM {table} WHERE Dat IS NULL AND Rasx IS NULL AND E_mass IS NULL")),
         QStringLiteral("1"));
 }
 

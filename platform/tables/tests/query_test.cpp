@@ -42,8 +42,8 @@ class Queries : public ::testing::Test {
     }
 
     QTemporaryDir dir;
-    Database database{dir.path()};
-    Database other{dir.filePath(QStringLiteral("other"))};
+    Database database{test::database(dir.path())};
+    Database other{test::database(dir.filePath(QStringLiteral("other")))};
 };
 
 TEST_F(Queries, OverTwoTablesWithBoundValues)
@@ -65,10 +65,15 @@ TEST_F(Queries, OverTwoTablesWithBoundValues)
     EXPECT_FALSE(query.next());
     EXPECT_TRUE(query.field("Rasx").isNull()); // past the end: blank
 
-    // A value is a value, never SQL.
+    // A value is a value, never SQL: a file finds no such pipe, the server refuses a
+    // text for a number.
     query.setParameters({QStringLiteral("2141 OR 1=1"), kDay, kDay.addDays(10)});
-    query.open();
-    EXPECT_EQ(query.rowCount(), 0);
+    if (test::kOnServer) {
+        EXPECT_EQ(kindOf([&] { query.open(); }), ErrorKind::Invalid);
+    } else {
+        query.open();
+        EXPECT_EQ(query.rowCount(), 0);
+    }
 
     // The last stored row of a pipe, as the adapter asks for it.
     Query lastRow(database, QStringLiteral("SELECT * FROM {sutki} WHERE N_QorNit = ? ORDER BY Dat"), {2142});
@@ -79,6 +84,26 @@ TEST_F(Queries, OverTwoTablesWithBoundValues)
     count.open();
     EXPECT_EQ(count.field(0).asInt(), 10);
     EXPECT_EQ(count.field(1).asDateTime(), kDay.addDays(4));
+}
+
+TEST_F(Queries, AStarReadsTheFieldsAloneAndRowidKeepsTheTableOrder)
+{
+    Query all(database, QStringLiteral("SELECT * FROM {sutki} WHERE N_QorNit = ?"), {2141});
+    all.open();
+    EXPECT_EQ(all.columns(), pipeRows());
+    Query numbered(database,
+                   QStringLiteral("SELECT rowid AS qm_rowid, * FROM {sutki} WHERE N_QorNit = ? ORDER BY rowid DESC"),
+                   {2142});
+    numbered.open();
+    ASSERT_EQ(numbered.columnCount(), 4);
+    EXPECT_EQ(numbered.columns().mid(1), pipeRows());
+    ASSERT_EQ(numbered.rowCount(), 5);
+    EXPECT_EQ(numbered.field("Rasx").asDouble(), 204) << "the last appended first";
+    const qint64 last = numbered.field("qm_rowid").asInt64();
+    EXPECT_EQ(Query(database, QStringLiteral("UPDATE {sutki} SET Rasx = ? WHERE rowid = ?"), {1.5, last}).exec(), 1);
+    Table sutki = database.open(QStringLiteral("sutki"));
+    sutki.last();
+    EXPECT_EQ(sutki.field("Rasx").asDouble(), 1.5);
 }
 
 TEST_F(Queries, StatementsWithoutRows)
@@ -179,8 +204,14 @@ TEST_F(Queries, AnItemModelShowsTheRowsTyped)
     ASSERT_EQ(model.rowCount(), 6);
     EXPECT_FALSE(model.data(model.index(0, 1)).isValid());
     EXPECT_FALSE(model.data(model.index(0, 1), Qt::DecorationRole).isValid());
+    model.query() = Query(database, QStringLiteral("SELECT Dat FROM {sutki} WHERE N_QorNit = ? ORDER BY Dat DESC"),
+                          {2141});
+    model.refresh();
+    EXPECT_FALSE(model.data(model.index(5, 0)).isValid()) << "and last when the order is turned";
 }
 
+#ifndef QM_TABLES_ON_SERVER
+// On a server the role's login is the password (server_test.cpp).
 TEST_F(Queries, ProtectedTablesNeedTheirPasswordInQueriesToo)
 {
     const Database knowing(dir.path(), {{QStringLiteral("fixture-pw")}});
@@ -191,6 +222,7 @@ TEST_F(Queries, ProtectedTablesNeedTheirPasswordInQueriesToo)
     known.open();
     EXPECT_EQ(known.rowCount(), 0);
 }
+#endif
 
 } // namespace
 } // namespace qm::tables

@@ -1,10 +1,12 @@
 #include "platform/tables/database.h"
+#include "platform/tables/query.h"
 #include "platform/tables/sqlite.h"
 #include "platform/tables/tests/testutil.h"
 #include "testsupport/errorkind.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,6 +17,7 @@ namespace {
 
 using test::appendPipeRow;
 using test::pipeRows;
+using test::readBack;
 using test::sqliteCli;
 
 const QDateTime kDay(QDate(2024, 3, 1), QTime(10, 0));
@@ -44,7 +47,7 @@ class Tables : public ::testing::Test {
     }
 
     QTemporaryDir dir;
-    Database database{dir.path()};
+    Database database{test::database(dir.path())};
 };
 
 TEST_F(Tables, WalkInTableOrderLocateAndFilter)
@@ -142,6 +145,35 @@ TEST_F(Tables, ChangesInATransactionAreStoredOnlyByCommit)
     EXPECT_EQ(walk(table), (QList<double>{1, 2, 3, 4, 5, 6, 7}));
 }
 
+TEST_F(Tables, ATableInAnotherTransactionIsBusyPastTheWait)
+{
+    fill();
+    Table writer = database.open(QStringLiteral("sutki"));
+    Transaction packet(writer);
+    appendPipeRow(writer, 30, kDay, 6);
+
+    Options impatient;
+    impatient.busyTimeout = std::chrono::milliseconds(300);
+    const Database other = test::database(dir.path(), impatient);
+    const struct {
+        const char *what;
+        std::function<void()> operation;
+    } cases[] = {
+        {"add fields", [&] { other.addFields(QStringLiteral("sutki"), {{QStringLiteral("Teplo"), FieldType::Float}}); }},
+        {"pack", [&] { other.pack(QStringLiteral("sutki")); }},
+        {"remove", [&] { other.remove(QStringLiteral("sutki")); }},
+    };
+    for (const auto &c : cases) {
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_EQ(kindOf(c.operation), ErrorKind::Busy) << c.what;
+        EXPECT_GE(waited.elapsed(), 250) << c.what << ": it waits first";
+    }
+    packet.commit();
+    other.addFields(QStringLiteral("sutki"), {{QStringLiteral("Teplo"), FieldType::Float}});
+    EXPECT_EQ(database.open(QStringLiteral("sutki")).rowCount(), 6);
+}
+
 TEST_F(Tables, FieldsAreAddedToAFilledTable)
 {
     // An older daily table without the heat and energy fields.
@@ -154,6 +186,13 @@ TEST_F(Tables, FieldsAreAddedToAFilledTable)
     const FieldList added = {{QStringLiteral("Teplo"), FieldType::Float},
                              {QStringLiteral("SchN"), FieldType::Long},
                              {QStringLiteral("Av"), FieldType::Alpha, 1}};
+    // Queries read before the change see the new layout after it, typed.
+    const QStringList queries = {QStringLiteral("SELECT * FROM {sutki}"),
+                                 QStringLiteral("SELECT rowid AS n, * FROM {sutki} ORDER BY rowid")};
+    for (const QString &sql : queries) {
+        Query before(database, sql);
+        before.open();
+    }
     EXPECT_EQ(kindOf([&] {
                   database.addFields(QStringLiteral("sutki"), {added[0], {QStringLiteral("RASX"), FieldType::Long}});
               }),
@@ -162,6 +201,11 @@ TEST_F(Tables, FieldsAreAddedToAFilledTable)
 
     database.addFields(QStringLiteral("sutki"), added);
     EXPECT_EQ(database.fields(QStringLiteral("sutki")), pipeRows() + added);
+    for (const QString &sql : queries) {
+        Query after(database, sql);
+        after.open();
+        EXPECT_EQ(after.columns().mid(after.columnCount() - 6), pipeRows() + added) << sql.toStdString();
+    }
     Table table = database.open(QStringLiteral("sutki"));
     EXPECT_EQ(table.field("Rasx").asDouble(), 1.25);
     EXPECT_TRUE(table.field("Teplo").isNull());
@@ -181,14 +225,19 @@ TEST_F(Tables, FieldsAreAddedToAFilledTable)
 TEST_F(Tables, NamesMatchWithoutCaseAndCreateReplaces)
 {
     database.create(QStringLiteral("Sutki"), pipeRows());
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Sutki.DB"))));
+    if (!test::kOnServer) {
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Sutki.DB"))));
+    }
     EXPECT_TRUE(database.exists(QStringLiteral("SUTKI")));
     {
         Table table = database.open(QStringLiteral("sutki"));
         appendPipeRow(table, 1, kDay, 1);
     }
     database.create(QStringLiteral("sutki"), pipeRows());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Sutki.DB")});
+    if (!test::kOnServer) {
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Sutki.DB")});
+    }
+    EXPECT_EQ(database.open(QStringLiteral("sutki")).name(), QStringLiteral("sutki")) << "made anew under this name";
     EXPECT_EQ(database.open(QStringLiteral("sutki")).rowCount(), 0);
 
     database.empty(QStringLiteral("sutki"));
@@ -197,11 +246,17 @@ TEST_F(Tables, NamesMatchWithoutCaseAndCreateReplaces)
     EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("sutki")); }), ErrorKind::Missing);
     EXPECT_EQ(kindOf([&] { database.remove(QStringLiteral("sutki")); }), ErrorKind::Missing);
     EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("../etc/x")); }), ErrorKind::Invalid);
-    EXPECT_EQ(
-        kindOf([&] { Database(dir.filePath(QStringLiteral("nofolder"))).create(QStringLiteral("x"), pipeRows()); }),
-        ErrorKind::Missing);
+    EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("x\"; DROP TABLE x")); }), ErrorKind::Invalid);
+    if (!test::kOnServer) {
+        EXPECT_EQ(kindOf([&] {
+                      Database(dir.filePath(QStringLiteral("nofolder"))).create(QStringLiteral("x"), pipeRows());
+                  }),
+                  ErrorKind::Missing);
+    }
 }
 
+#ifndef QM_TABLES_ON_SERVER
+// A server has no table passwords: its role's login is the password (server_test.cpp).
 TEST_F(Tables, APasswordProtectedTableOpensOnlyWithItsPassword)
 {
     const QString password = QStringLiteral("fixture-Pa55");
@@ -263,6 +318,7 @@ TEST_F(Tables, ATableWithTheOldCheckValueOpensAndGetsTheSlowOne)
     EXPECT_EQ(kindOf([&] { Database(dir.path(), {{QStringLiteral("wrong")}}).open(QStringLiteral("ident")); }),
               ErrorKind::PasswordRefused);
 }
+#endif
 
 TEST_F(Tables, ACopyUnderAnotherNameHoldsATableOfThatName)
 {
@@ -271,13 +327,20 @@ TEST_F(Tables, ACopyUnderAnotherNameHoldsATableOfThatName)
     Table copy = database.open(QStringLiteral("sutkiold"));
     EXPECT_EQ(copy.name(), QStringLiteral("sutkiOld"));
     EXPECT_EQ(walk(copy), (QList<double>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(sqliteCli(database.filePath(QStringLiteral("sutkiOld")),
-                        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")),
-              QStringLiteral("sutkiOld"));
+    if (!test::kOnServer) {
+        EXPECT_EQ(sqliteCli(database.filePath(QStringLiteral("sutkiOld")),
+                            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")),
+                  QStringLiteral("sutkiOld"));
+    }
+    copy.append();
+    copy.post();
+    EXPECT_EQ(readBack(database, QStringLiteral("sutkiOld"), QStringLiteral("SELECT max(rowid) FROM {table}")),
+              QStringLiteral("6"))
+        << "the copy numbers its rows on";
 
     // Copying again overwrites the copy in place, into another folder too.
     QDir(dir.path()).mkdir(QStringLiteral("reserve"));
-    const Database reserve(dir.filePath(QStringLiteral("reserve")));
+    const Database reserve = test::database(dir.filePath(QStringLiteral("reserve")));
     database.copy(QStringLiteral("sutki"), reserve, QStringLiteral("sutki"));
     {
         Table table = database.open(QStringLiteral("sutki"));
@@ -287,7 +350,10 @@ TEST_F(Tables, ACopyUnderAnotherNameHoldsATableOfThatName)
     database.copy(QStringLiteral("sutki"), reserve, QStringLiteral("sutki"));
     EXPECT_EQ(database.open(QStringLiteral("sutkiOld")).rowCount(), 6);
     EXPECT_EQ(reserve.open(QStringLiteral("sutki")).rowCount(), 6);
-    EXPECT_EQ(QDir(reserve.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sutki.DB")});
+    if (!test::kOnServer) {
+        EXPECT_EQ(QDir(reserve.folder()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("sutki.DB")});
+    }
     EXPECT_EQ(kindOf([&] { database.copy(QStringLiteral("sutki"), database, QStringLiteral("SUTKI")); }),
               ErrorKind::Invalid);
 }
@@ -305,9 +371,15 @@ TEST_F(Tables, PackReclaimsSpaceAndKeepsTableOrder)
         for (table.first(); !table.eof();)
             table.deleteRow();
     }
-    const qint64 before = QFileInfo(database.filePath(QStringLiteral("hour1"))).size();
+    const auto size = [&] {
+        return test::kOnServer ? readBack(database, QStringLiteral("hour1"),
+                                          QStringLiteral("SELECT pg_total_relation_size('{table}')"))
+                                     .toLongLong()
+                               : QFileInfo(database.filePath(QStringLiteral("hour1"))).size();
+    };
+    const qint64 before = size();
     database.pack(QStringLiteral("hour1"));
-    EXPECT_LT(QFileInfo(database.filePath(QStringLiteral("hour1"))).size(), before * 3 / 4);
+    EXPECT_LT(size(), before * 3 / 4);
     Table table = database.open(QStringLiteral("hour1"));
     EXPECT_EQ(table.rowCount(), 1500);
     double previous = -1;
@@ -322,6 +394,9 @@ TEST_F(Tables, OnlyADamagedTableIsSetAside)
     fill();
     EXPECT_EQ(kindOf([&] { database.setAside(QStringLiteral("sutki"), QStringLiteral("sutki.bak")); }),
               ErrorKind::Invalid);
+    EXPECT_EQ(database.open(QStringLiteral("sutki")).rowCount(), 5);
+    if (test::kOnServer)
+        return; // nothing on a server is damaged
     QFile file(dir.filePath(QStringLiteral("hour1.DB")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(5000, 'x'));
@@ -334,6 +409,7 @@ TEST_F(Tables, OnlyADamagedTableIsSetAside)
     EXPECT_EQ(database.open(QStringLiteral("hour1")).rowCount(), 0);
 }
 
+#ifndef QM_TABLES_ON_SERVER
 TEST_F(Tables, ADamagedFileNeverReplacesOneSetAsideBefore)
 {
     const auto damage = [&] {
@@ -348,6 +424,7 @@ TEST_F(Tables, ADamagedFileNeverReplacesOneSetAsideBefore)
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("hour1*")}, QDir::Files, QDir::Name),
               (QStringList{"hour1.bak", "hour1.bak1", "hour1.bak2"}));
 }
+#endif
 
 TEST_F(Tables, AnIndexRefusesASecondRowWithTheSameKey)
 {
@@ -368,6 +445,8 @@ TEST_F(Tables, AnIndexRefusesASecondRowWithTheSameKey)
         EXPECT_EQ(kindOf([&] { appendPipeRow(table, 20, kDay, 3); }), ErrorKind::Invalid);
         table.cancel();
         EXPECT_EQ(table.rowCount(), 2);
+        if (test::kOnServer)
+            continue;
 
         const QString file = database.filePath(QStringLiteral("SObj"));
         EXPECT_EQ(sqliteCli(file, QStringLiteral("SELECT origin || ' ' || \"unique\" FROM pragma_index_list('SObj')")),
@@ -387,7 +466,7 @@ TEST_F(Tables, ACopyIfMissingKeepsATableThatExists)
 {
     fill();
     QDir(dir.path()).mkdir(QStringLiteral("tablRez"));
-    const Database reserve(dir.filePath(QStringLiteral("tablRez")));
+    const Database reserve = test::database(dir.filePath(QStringLiteral("tablRez")));
     EXPECT_TRUE(database.copyIfMissing(QStringLiteral("sutki"), reserve, QStringLiteral("sutki")));
     Table copy = reserve.open(QStringLiteral("sutki"));
     EXPECT_EQ(walk(copy), (QList<double>{1, 2, 3, 4, 5}));
@@ -397,9 +476,13 @@ TEST_F(Tables, ACopyIfMissingKeepsATableThatExists)
     EXPECT_FALSE(database.copyIfMissing(QStringLiteral("Hour1"), reserve, QStringLiteral("HOUR1")))
         << "a table of that name, whatever its case";
     EXPECT_EQ(reserve.open(QStringLiteral("hour1")).rowCount(), 0);
-    EXPECT_TRUE(QDir(reserve.folder()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
-        << "no temporary file is left";
+    if (!test::kOnServer) {
+        EXPECT_TRUE(QDir(reserve.folder()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
+            << "no temporary file is left";
+    }
 }
+
+#ifndef QM_TABLES_ON_SERVER
 
 TEST_F(Tables, AReserveCopyRestoresADamagedTable)
 {
@@ -449,6 +532,8 @@ TEST_F(Tables, DamagedFilesAreReportedAsDamaged)
             << c.what;
     }
 }
+
+#endif
 
 } // namespace
 } // namespace qm::tables

@@ -11,7 +11,7 @@
 namespace qm::tables {
 namespace {
 
-using test::sqliteCli;
+using test::readBack;
 
 class TableModels : public ::testing::Test {
   protected:
@@ -30,12 +30,12 @@ class TableModels : public ::testing::Test {
 
     QString stored() const
     {
-        return sqliteCli(database.filePath(QStringLiteral("limits")),
-                         QStringLiteral("SELECT N_Qor, Rasx_Min, Rasx_Max FROM limits ORDER BY rowid"));
+        return readBack(database, QStringLiteral("limits"),
+                        QStringLiteral("SELECT N_Qor, Rasx_Min, Rasx_Max FROM {table} ORDER BY rowid"));
     }
 
     QTemporaryDir dir;
-    Database database{dir.path()};
+    Database database{test::database(dir.path())};
 };
 
 TEST_F(TableModels, ShowsTheRowsAndStoresAnEditOnPost)

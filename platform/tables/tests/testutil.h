@@ -1,6 +1,10 @@
 #pragma once
 
 #include "platform/tables/database.h"
+#ifdef QM_TABLES_ON_SERVER
+#include "platform/tables/server.h"
+#include "platform/tables/tests/testserver.h"
+#endif
 
 #include <QProcess>
 #include <QString>
@@ -8,6 +12,33 @@
 #include <gtest/gtest.h>
 
 namespace qm::tables::test {
+
+// The table tests are built twice: on files, and with QM_TABLES_ON_SERVER on the
+// private test server, where every folder is a schema.
+#ifdef QM_TABLES_ON_SERVER
+inline constexpr bool kOnServer = true;
+#else
+inline constexpr bool kOnServer = false;
+#endif
+
+// The options for the backend of this build; on the server the role logs in with
+// the first of `passwords` the server takes (an empty list: the test server's password).
+inline Options onBackend(Options options = {})
+{
+#ifdef QM_TABLES_ON_SERVER
+    const TestServer &server = TestServer::shared();
+    options.server = server.connection();
+    if (options.passwords.isEmpty())
+        options.passwords = {server.password()};
+#endif
+    return options;
+}
+
+// A database of the folder on the backend of this build.
+inline Database database(const QString &folder, Options options = {})
+{
+    return Database(folder, onBackend(std::move(options)));
+}
 
 // One field of every type, named as in the archive tables.
 inline FieldList everyType()
@@ -45,6 +76,20 @@ inline QString sqliteCli(const QString &file, const QString &sql)
     EXPECT_TRUE(process.waitForFinished(10000)) << "sqlite3 did not finish";
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// What a reader independent of this layer finds in a table: the sqlite3 program on
+// its file, or a bare session of the test server. "{table}" in the text names the
+// table with its row numbers.
+inline QString readBack(const Database &database, const QString &table, QString sql)
+{
+#ifdef QM_TABLES_ON_SERVER
+    return TestServer::shared().admin(
+        sql.replace(QStringLiteral("{table}"), QStringLiteral("\"%1\".\"%2#\"")
+                                                   .arg(detail::schemaOfFolder(database.folder()), table.toLower())));
+#else
+    return sqliteCli(database.filePath(table), sql.replace(QStringLiteral("{table}"), table));
+#endif
 }
 
 } // namespace qm::tables::test
