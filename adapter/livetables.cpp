@@ -117,6 +117,12 @@ LiveTables::CreatResult LiveTables::Creat(const QString &name, Protection protec
         return CreatResult::AlreadyExists;
     const bool protect = protection == Protection::TablePassword && !schema->neverProtected;
     database_.create(name, schema->fieldList(), protect ? password_ : QString());
+    if (!schema->lookup.empty()) {
+        QStringList fields;
+        for (const char *field : schema->lookup)
+            fields.append(QLatin1String(field));
+        database_.addIndex(name, fields);
+    }
     return CreatResult::Created;
 }
 

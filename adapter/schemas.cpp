@@ -251,6 +251,8 @@ constexpr FieldSpec kSendAv[] = {
     {"Cod_p", Short}, {"Cod_a", Short}, {"vixod", Short}, {"vozvrat", Short}, {"prVix", Short}, {"prVoz", Short},
 };
 
+constexpr const char *kByPipeAndTime[] = {"N_QorNit", "Dat"};
+
 // How a name selects a layout: its first characters, or the whole name.
 struct NameRule {
     enum Match { Prefix, Whole } match;
@@ -273,16 +275,16 @@ const Schema stat{"stat", kStat};
 const Schema gasfxp{"gasfxp", kGasfxp};
 const Schema mgnov{"mgnov", kMgnov};
 const Schema ident{"ident", kIdent};
-const Schema avar{"avar", kAvar};
-const Schema vmesh{"vmesh", kVmesh};
+const Schema avar{"avar", kAvar, false, kByPipeAndTime};
+const Schema vmesh{"vmesh", kVmesh, false, kByPipeAndTime};
 const Schema bezop{"bezop", kBezop};
-const Schema sutki{"sutki", kSutki};
+const Schema sutki{"sutki", kSutki, false, kByPipeAndTime};
 const Schema sutavar{"sutavar", kSutavar};
 const Schema sutavar36{"sutavar36", kSutavar36};
 const Schema sutavar38{"sutavar38", kSutavar38};
 const Schema sutavarCS{"sutavarCS", kSutavarCS};
-const Schema hour1{"hour1", kHour1};
-const Schema rour{"rour", kRour};
+const Schema hour1{"hour1", kHour1, false, kByPipeAndTime};
+const Schema rour{"rour", kRour, false, kByPipeAndTime};
 const Schema cykl{"cykl", kCykl, true};
 const Schema diag23{"diag23", kDiag23};
 const Schema audi23{"audi23", kAudi23};

@@ -4,6 +4,7 @@
 #include "adapter/schemas.h"
 #include "adapter/tests/support.h"
 #include "platform/tables/error.h"
+#include "platform/tables/tests/testutil.h"
 
 #include <QDateTime>
 
@@ -279,6 +280,23 @@ TEST_F(Tables, CreatMakesNothingForAnUnknownNameAndNeverReplacesATable)
     }
     EXPECT_EQ(live->Creat(QStringLiteral("sutki")), LiveTables::CreatResult::AlreadyExists);
     EXPECT_EQ(database().open(QStringLiteral("SUTKI")).rowCount(), 1);
+}
+
+// The views and reports read a pipe's rows of a period from these tables.
+TEST_F(Tables, TheTablesReadByPipeAndPeriodAreMadeWithALookupIndex)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"sutki", "sutki_by_N_QorNit_Dat"}, {"sut38", "sut38_by_N_QorNit_Dat"}, {"rour", "rour_by_N_QorNit_Dat"},
+        {"hour1", "hour1_by_N_QorNit_Dat"}, {"month", "month_by_N_QorNit_Dat"}, {"avar", "avar_by_N_QorNit_Dat"},
+        {"vmesh", "vmesh_by_N_QorNit_Dat"}, {"ident", ""},                      {"mgnov", ""},
+    };
+    for (const auto &[table, index] : cases) {
+        SCOPED_TRACE(table);
+        ASSERT_EQ(live->Creat(QLatin1String(table)), LiveTables::CreatResult::Created);
+        EXPECT_EQ(tables::test::sqliteCli(database().filePath(QLatin1String(table)),
+                                          QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")),
+                  QLatin1String(index));
+    }
 }
 
 TEST_F(Tables, TablesCarryThePasswordUnlessAskedOtherwiseAndTheCycleTableNever)

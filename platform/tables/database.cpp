@@ -363,6 +363,31 @@ void Database::addFields(const QString &name, const FieldList &fields) const
     connection.exec(QStringLiteral("COMMIT"));
 }
 
+void Database::addIndex(const QString &name, const QStringList &fields) const
+{
+    detail::TableFile file;
+    detail::Connection connection = openFile(name, file);
+    const FieldList layout = detail::readLayout(connection, QStringLiteral("main"), file.table);
+    QStringList names;
+    for (const QString &field : fields) {
+        const auto found = std::find_if(layout.begin(), layout.end(), [&field](const FieldDef &def) {
+            return def.name.compare(field, Qt::CaseInsensitive) == 0;
+        });
+        if (found == layout.end())
+            throw Error(ErrorKind::Invalid,
+                        QStringLiteral("the index field \"%1\" is not one of the fields of %2").arg(field, file.table));
+        names.append(found->name);
+    }
+    if (names.isEmpty())
+        throw Error(ErrorKind::Invalid, QStringLiteral("an index of %1 names no field").arg(file.table));
+    QStringList columns;
+    for (const QString &field : names)
+        columns.append(quoted(field));
+    const QString indexName = file.table + QStringLiteral("_by_") + names.join(QLatin1Char('_'));
+    connection.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                        .arg(quoted(indexName), quoted(file.table), columns.join(QStringLiteral(", "))));
+}
+
 void Database::pack(const QString &name) const
 {
     if (server_) {

@@ -84,6 +84,12 @@ class Database {
     // Appends fields at the end of an older layout; the rows keep their values and the
     // new fields are blank. All or none are added.
     void addFields(const QString &name, const FieldList &fields) const;
+    // A lookup index over these fields, in this order, unless the table has one
+    // already: reads that select by the leading fields (a pipe and its period) find
+    // their rows without reading the whole table. Rows, their values and the table
+    // order stay as they are. Invalid when a field is not one of the table's; Busy
+    // while another program writes the table.
+    void addIndex(const QString &name, const QStringList &fields) const;
     // Reclaims the space of deleted rows.
     void pack(const QString &name) const;
     // Copies a table through SQLite's online backup (a consistent copy while other

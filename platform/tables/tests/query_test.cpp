@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace qm::tables {
@@ -117,6 +118,29 @@ TEST_F(Queries, StatementsWithoutRows)
     move.setTable(QStringLiteral("month"), other, QStringLiteral("month"));
     EXPECT_EQ(move.exec(), 3);
     EXPECT_EQ(other.open(QStringLiteral("month")).rowCount(), 3);
+}
+
+TEST_F(Queries, ALookupIndexServesAPipesPeriodAndLeavesTheTableOrderAlone)
+{
+    database.addIndex(QStringLiteral("sutki"), {QStringLiteral("n_qornit"), QStringLiteral("Dat")});
+    database.addIndex(QStringLiteral("sutki"), {QStringLiteral("N_QorNit"), QStringLiteral("Dat")}); // made once
+
+    const QString file = database.filePath(QStringLiteral("sutki"));
+    EXPECT_THAT(test::sqliteCli(file, QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM sutki WHERE N_QorNit = 2141 "
+                                                     "AND Dat >= '2012-03-02' ORDER BY Dat"))
+                    .toStdString(),
+                ::testing::HasSubstr("USING INDEX sutki_by_N_QorNit_Dat"));
+    // Pipe 2141's rows were appended latest day first: the table keeps that order.
+    Table sutki = database.open(QStringLiteral("sutki"));
+    sutki.setFilter("N_QorNit", 2141);
+    QList<double> volumes;
+    for (bool more = sutki.first(); more; more = sutki.next())
+        volumes.append(sutki.field("Rasx").asDouble());
+    EXPECT_EQ(volumes, (QList<double>{100, 101, 102, 103, 104}));
+
+    EXPECT_EQ(kindOf([&] { database.addIndex(QStringLiteral("sutki"), {QStringLiteral("Volume")}); }),
+              ErrorKind::Invalid);
+    EXPECT_EQ(kindOf([&] { database.addIndex(QStringLiteral("sutki"), {}); }), ErrorKind::Invalid);
 }
 
 TEST_F(Queries, MoreTablesThanSqliteAttachesAtOnce)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// The home folder of a dispatch centre for the viewer's benchmarks: the viewer's
+// Tarvenix.ini, ombrel.ini with one section per flow computer, the "Types" tables
+// the build made, and the live tables of the archive database in the adapter's
+// layouts, written through the table layer as the adapter writes them: one packet
+// per pipe and day, so that a pipe's rows lie scattered among the other pipes'.
+namespace qm::bench {
+
+struct ArchiveSize {
+    int computers = 250;
+    int runsPerComputer = 2; // pipe key = computer × 10 + run
+    QDate firstDay = QDate(2025, 1, 1);
+    int days = 365;
+    // Without it the archive tables (daily, hourly, operative, alarms,
+    // interventions) are made but stay empty; ident, stat and mgnov are filled.
+    bool withArchive = true;
+};
+
+struct DispatchArchive {
+    QString home;
+    QList<int> pipeKeys;
+    ArchiveSize size;
+};
+
+// The table password of the viewer's default settings.
+QString tablePassword();
+
+// Writes the home folder into `home` (made when missing). Throws tables::Error.
+DispatchArchive writeDispatchArchive(const QString &home, const ArchiveSize &size);
+
+} // namespace qm::bench
