@@ -13,8 +13,8 @@
 #include "adapter/eventrecords.h"
 #include "adapter/tests/intakesupport.h"
 #include "common/device.h"
-#include "scanner/byteorder.h"
-#include "scanner/recordsize.h"
+#include "scanner/records/recordsize.h"
+#include "scanner/results/byteorder.h"
 
 #include <cstdio>
 #include <cstring>

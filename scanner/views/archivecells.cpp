@@ -1,6 +1,6 @@
 #include "scanner/views/archivecells.h"
 
-#include "scanner/channel.h"
+#include "scanner/channel/channel.h"
 #include "scanner/views/fieldformat.h"
 
 namespace qm::scanner {
