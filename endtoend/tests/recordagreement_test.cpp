@@ -5,12 +5,12 @@
 // declarations are read as they are (recordLayout and the dispatch table with its
 // decoders); the pairs that differ on purpose are listed below with the reason.
 #include "adapter/alldecoders.h"
+#include "adapter/declarations/dispatchtable.h"
 #include "adapter/decoders/dailylayouts.h"
 #include "adapter/decoders/periodlayouts.h"
 #include "adapter/decoders/summarylayouts.h"
-#include "adapter/delvanerepack.h"
-#include "adapter/dispatchtable.h"
-#include "adapter/eventrecords.h"
+#include "adapter/events/delvanerepack.h"
+#include "adapter/events/eventrecords.h"
 #include "adapter/tests/intakesupport.h"
 #include "common/device.h"
 #include "scanner/records/recordsize.h"

@@ -1,8 +1,8 @@
 #include "viewer/core/tests/tablesupport.h"
 
 #include "adapter/decoders/periodlayouts.h"
-#include "adapter/eventdecoders.h"
-#include "adapter/eventrecords.h"
+#include "adapter/events/eventdecoders.h"
+#include "adapter/events/eventrecords.h"
 #include "adapter/tests/currentsupport.h"
 #include "adapter/tests/eventsupport.h"
 #include "common/crc16.h"
