@@ -7,6 +7,7 @@
 #include "scanner/links/datalink.h"
 #include "scanner/links/link.h"
 #include "scanner/links/modem.h"
+#include "scanner/records/boards.h"
 
 namespace qm::scanner {
 
@@ -244,7 +245,7 @@ QString CChannel::RequestKindName() const
 
 bool CChannel::IsVersion37Platform26To29() const
 {
-    return facts().firmware == 37 && facts().board >= 26 && facts().board <= 29;
+    return facts().firmware == 37 && onBoards26To29(facts().board);
 }
 
 bool CChannel::RunHasGasDensity(int runIndex) const

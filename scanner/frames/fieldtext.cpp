@@ -15,13 +15,6 @@ namespace {
 
 constexpr int kMaxOemWidth = 63;
 
-void textToOemField(std::uint8_t *field, int width, const QString &text)
-{
-    const QByteArray oem = codepage::toCp866(text.left(width));
-    std::memset(field, ' ', static_cast<std::size_t>(width));
-    std::memcpy(field, oem.constData(), static_cast<std::size_t>(std::min<qsizetype>(oem.size(), width)));
-}
-
 } // namespace
 
 void SwapBytes32(std::uint8_t *field)
@@ -44,9 +37,16 @@ QString OemFieldToText(const std::uint8_t *field, int width)
 
 QString OemFieldToText16(const std::uint8_t *field) { return OemFieldToText(field, 16); }
 
-void TextToOemField16(std::uint8_t *field, const QString &text) { textToOemField(field, 16, text); }
-void TextToOemField12(std::uint8_t *field, const QString &text) { textToOemField(field, 12, text); }
-void TextToOemField4(std::uint8_t *field, const QString &text) { textToOemField(field, 4, text); }
+void TextToOemField(std::uint8_t *field, const QString &text, int width)
+{
+    const QByteArray oem = codepage::toCp866(text).left(width);
+    std::memset(field, ' ', static_cast<std::size_t>(width));
+    std::memcpy(field, oem.constData(), static_cast<std::size_t>(oem.size()));
+}
+
+void TextToOemField16(std::uint8_t *field, const QString &text) { TextToOemField(field, text, 16); }
+void TextToOemField12(std::uint8_t *field, const QString &text) { TextToOemField(field, text, 12); }
+void TextToOemField4(std::uint8_t *field, const QString &text) { TextToOemField(field, text, 4); }
 
 QString FormatFloatAuto(const std::uint8_t *field, bool swap, double scale, const QString &unit)
 {

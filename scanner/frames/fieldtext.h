@@ -18,8 +18,9 @@ void SwapBytes16(std::uint8_t *field);
 QString OemFieldToText(const std::uint8_t *field, int width);
 QString OemFieldToText16(const std::uint8_t *field);
 
-// Text into a device field of 16, 12 or 4 bytes in code page 866, blank-padded,
-// without a terminating zero. Longer text is cut to the field.
+// Text into a device field of `width` bytes in code page 866, blank-padded, without
+// a terminating zero. Longer text is cut to the field.
+void TextToOemField(std::uint8_t *field, const QString &text, int width);
 void TextToOemField16(std::uint8_t *field, const QString &text);
 void TextToOemField12(std::uint8_t *field, const QString &text);
 void TextToOemField4(std::uint8_t *field, const QString &text);

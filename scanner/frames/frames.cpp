@@ -3,6 +3,7 @@
 #include "common/crc16.h"
 #include "common/datakind.h"
 #include "scanner/channel/channel.h"
+#include "scanner/frames/fieldtext.h"
 #include "scanner/frames/framewriter.h"
 #include "scanner/links/linktexts.h"
 
@@ -80,7 +81,7 @@ bool BuildRequestFrame(CChannel &channel, const CycleRequestChoices &choices)
 
 void PutPasswordField(CChannel &channel, int offset, const QString &text, int width)
 {
-    writeOemField(channel.GetSendFrame() + offset, text, width);
+    TextToOemField(channel.GetSendFrame() + offset, text, width);
     channel.sendFrameSecrets().add(offset, width);
 }
 

@@ -1,7 +1,7 @@
 #include "scanner/frames/framewriter.h"
 
-#include "platform/codepage/codepage.h"
 #include "scanner/channel/channel.h"
+#include "scanner/frames/fieldtext.h"
 #include "scanner/frames/frames.h"
 
 #include <algorithm>
@@ -16,13 +16,6 @@ const RunGasComposition *requestRunComposition(const CChannel &channel)
     if (run < 1 || run > 3)
         return nullptr;
     return &channel.gasCompositions()[static_cast<std::size_t>(run - 1)];
-}
-
-void writeOemField(std::uint8_t *at, const QString &text, int width)
-{
-    const QByteArray oem = codepage::toCp866(text).left(width);
-    std::memset(at, ' ', static_cast<std::size_t>(width));
-    std::memcpy(at, oem.constData(), static_cast<std::size_t>(oem.size()));
 }
 
 PeriodBytes::PeriodBytes(const RequestPeriod &period)
@@ -61,7 +54,7 @@ void FrameWriter::putFloat(int offset, float value, bool reversed)
 
 void FrameWriter::putText(int offset, const QString &text, int width)
 {
-    writeOemField(&m_frame[static_cast<std::size_t>(offset)], text, width);
+    TextToOemField(&m_frame[static_cast<std::size_t>(offset)], text, width);
 }
 
 void FrameWriter::putSecret(int offset, const QString &text, int width)

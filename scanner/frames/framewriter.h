@@ -17,9 +17,6 @@ class CChannel;
 // The gas composition of the request's run; none for a run outside 1..3.
 const RunGasComposition *requestRunComposition(const CChannel &channel);
 
-// `text` in the OEM code page at `at`, blank-padded or cut to `width` bytes.
-void writeOemField(std::uint8_t *at, const QString &text, int width);
-
 // The period's values as frame bytes (each is sent as its low byte).
 struct PeriodBytes {
     explicit PeriodBytes(const RequestPeriod &period);

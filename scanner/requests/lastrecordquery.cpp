@@ -7,6 +7,7 @@
 #include "common/timecodes.h"
 #include "scanner/channel/channel.h"
 #include "scanner/paging/pagingread.h"
+#include "scanner/records/boards.h"
 #include "scanner/requests/partnerwindow.h"
 #include "scanner/requests/requesttexts.h"
 #include "scanner/results/packetroad.h"
@@ -23,7 +24,7 @@ bool answersWithIndex(const LastRecordQuestion &q)
 {
     if (q.letter != 'L' || !q.mireldaProtocol)
         return false;
-    return q.firmware >= 40 || (q.firmware == 37 && (q.board == 21 || (q.board >= 26 && q.board <= 29)));
+    return q.firmware >= 40 || (q.firmware == 37 && (q.board == 21 || onBoards26To29(q.board)));
 }
 
 void setBegin(RequestPeriod &period, const Calendar31Seconds::Fields &at)

@@ -1,6 +1,7 @@
 #include "scanner/results/byteorder.h"
 
 #include "scanner/channel/channel.h"
+#include "scanner/records/boards.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -49,11 +50,6 @@ bool has(const ByteOrderDevice &d, unsigned flag)
     return d.device.flags & flag;
 }
 
-bool onBoards26To29(const ByteOrderDevice &d)
-{
-    return d.device.board >= 26 && d.device.board <= 29;
-}
-
 // Daily records, by the layout each firmware and board sends.
 Spans dailyFields(const ByteOrderDevice &d)
 {
@@ -65,7 +61,7 @@ Spans dailyFields(const ByteOrderDevice &d)
         return {every4(9, 25), every4(31, 55), word(59)};
     }
     // Boards 26..29 at firmware 37, and board 27 after it, add heat values and energy.
-    const bool withEnergy = (firmware == 37 && onBoards26To29(d)) || (firmware > 37 && board == 27);
+    const bool withEnergy = (firmware == 37 && onBoards26To29(d.device.board)) || (firmware > 37 && board == 27);
     if (withEnergy && (firmware > 37 || has(d, RecordFlag::B163Bits6)))
         return {every4(9, 41), every4(47, 67), word(71), every4(73, 109)};
     if (withEnergy)
@@ -84,7 +80,7 @@ Spans dailyAlarmFields(const ByteOrderDevice &d)
     const int board = d.device.board;
     if (firmware <= 35)
         return {isDelvane(d) ? every4(10, 26) : every4(9, 25)};
-    const bool longLayout = firmware == 36 || (firmware == 37 && board != 21 && !onBoards26To29(d));
+    const bool longLayout = firmware == 36 || (firmware == 37 && board != 21 && !onBoards26To29(d.device.board));
     if (longLayout)
         return {every4(4, 12), fours(24, 72, 12), at(76), words(22, 70, 12)};
     return {{10, 10, 8, 8}, every4(18, 42)};
@@ -96,7 +92,7 @@ Spans operativeFields(const ByteOrderDevice &d)
 {
     if (d.device.firmware >= 45)
         return {every4(6, 22)};
-    if (onBoards26To29(d))
+    if (onBoards26To29(d.device.board))
         return {every4(9, 33)};
     return {isDelvane(d) ? every4(10, 26) : every4(9, 25)};
 }
@@ -106,7 +102,7 @@ Spans operativeFields(const ByteOrderDevice &d)
 Spans hourlyFields(const ByteOrderDevice &d)
 {
     const int firmware = d.device.firmware;
-    if (onBoards26To29(d))
+    if (onBoards26To29(d.device.board))
         return firmware >= 45 ? Spans{every4(9, 33), at(39), word(43)} : Spans{every4(9, 33)};
     if (firmware >= 45)
         return {every4(4, 24), word(28)};

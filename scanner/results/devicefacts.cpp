@@ -4,6 +4,7 @@
 #include "scanner/channel/computersettings.h"
 #include "scanner/channel/groupoptions.h"
 #include "scanner/paging/pagingread.h"
+#include "scanner/records/boards.h"
 #include "scanner/results/gasreport.h"
 #include "scanner/results/replybytes.h"
 #include "scanner/results/resulttexts.h"
@@ -47,10 +48,6 @@ Shift shiftOf(const CChannel &channel)
 int boardOf(const CChannel &channel)
 {
     return channel.settings().facts.board;
-}
-bool onBoards26To29(int board)
-{
-    return board >= 26 && board <= 29;
 }
 
 // Reads the computer's settings back, so that the next frame uses what was written.

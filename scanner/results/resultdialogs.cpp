@@ -4,6 +4,7 @@
 #include "scanner/frames/exchange.h"
 #include "scanner/frames/frames.h"
 #include "scanner/paging/pagingread.h"
+#include "scanner/records/boards.h"
 #include "scanner/results/resultrecords.h"
 #include "scanner/results/resulttexts.h"
 
@@ -39,7 +40,7 @@ bool quindle(const DialogDevice &d)
 }
 bool boards26To29(const DialogDevice &d)
 {
-    return d.board >= 26 && d.board <= 29;
+    return onBoards26To29(d.board);
 }
 // Firmware 37 on boards 21 and 26..29 keeps the daily alarms of firmware 38 on.
 bool version37WithNewDailyAlarms(const DialogDevice &d)
