@@ -56,6 +56,18 @@ Control frame(const QString &name, qreal left, qreal top, qreal width, qreal hei
     return control;
 }
 
+void addCell(report::Band &band, const QString &name, qreal left, qreal top, qreal width, qreal height,
+             const report::FontSpec &font, const QStringList &lines, qreal lineHeight)
+{
+    band.add(frame(name + QStringLiteral("Frame"), left, top, width, height));
+    const qreal first = top + (height - lineHeight * qreal(lines.size())) / 2 + 0.5;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        Control &line = band.add(label(lines.size() == 1 ? name : name + QString::number(i + 1), left,
+                                       first + lineHeight * qreal(i), width, report::Align::Centre, font));
+        line.text = lines[i];
+    }
+}
+
 void applyCaptions(report::Form &form, std::span<const Caption> captions, UiLanguage language)
 {
     for (const Caption &caption : captions)

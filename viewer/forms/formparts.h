@@ -3,6 +3,8 @@
 #include "common/language.h"
 #include "platform/report/form.h"
 
+#include <QStringList>
+
 #include <span>
 
 // The pieces the viewer's report forms are built of: labels, data cells and rules
@@ -28,6 +30,11 @@ report::Control dataCell(const QString &name, const QString &field, qreal left, 
 // A horizontal rule (`length` its width), a vertical one (its height).
 report::Control rule(report::Control::Kind kind, const QString &name, qreal left, qreal top, qreal length, int pen = 1);
 report::Control frame(const QString &name, qreal left, qreal top, qreal width, qreal height);
+
+// A framed cell of centred lines, `lineHeight` apart, set vertically in the middle:
+// the frame <name>Frame, one line named <name>, several <name>1, <name>2 ...
+void addCell(report::Band &band, const QString &name, qreal left, qreal top, qreal width, qreal height,
+             const report::FontSpec &font, const QStringList &lines, qreal lineHeight);
 
 // The value of `field` in the row `form` prints now; null without rows or field.
 QVariant currentRowValue(const report::Form &form, const QString &field);

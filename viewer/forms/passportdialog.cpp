@@ -27,9 +27,6 @@ using namespace passport;
 
 const QString kCaption = QStringLiteral("Паспорт газа");
 
-// PV1 .. PV20: what the chromatograph itself writes.
-constexpr int kChromatographFields = 20;
-
 // The controls that show "-" for a passport computed by GOST.
 constexpr const char *kPropertyUncertainties[] = {"UDensity", "UHi", "UWobbe"};
 
@@ -53,15 +50,6 @@ template <typename Widget> Widget *named(Widget *widget, const QString &name)
 {
     widget->setObjectName(name);
     return widget;
-}
-
-// A row of Sgraf23 of a day that had an analysis: the chromatograph wrote its values.
-bool holdsAnalysis(const tables::Query &row)
-{
-    for (int i = 0; i < kChromatographFields; ++i)
-        if (!row.field(QStringLiteral("PV%1").arg(i + 1)).isNull())
-            return true;
-    return false;
 }
 
 } // namespace
@@ -233,23 +221,15 @@ QString GasPassportDialog::textOf(const QString &control) const
 
 PassportAnswer GasPassportDialog::showDay(TableSearch &search, WorkTables &work, int day)
 {
-    SqlFilter filter;
-    filter.where(QStringLiteral("Dat"), Comparison::Equal, day);
-    tables::Query rows = search.SQLSearch({work.folder(), QStringLiteral("Sgraf23")}, filter);
-    if (!rows.first() || !holdsAnalysis(rows))
+    const std::optional<tables::Query> analysis = DayAnalysis(search, work, day);
+    if (!analysis)
         return PassportAnswer::NoData;
-    return runWith(work, std::move(rows), state_.view.PeriodStart);
+    return runWith(work, analysis, state_.view.PeriodStart);
 }
 
 PassportAnswer GasPassportDialog::showInstant(TableSearch &search, WorkTables &work, const QDateTime &recordTime)
 {
-    SqlFilter filter;
-    filter.where(QStringLiteral("Dat"), Comparison::Equal, recordTime);
-    tables::Query rows = search.SQLSearch({work.folder(), QStringLiteral("Mgraf23")}, filter);
-    std::optional<tables::Query> analysis;
-    if (rows.first())
-        analysis = std::move(rows);
-    return runWith(work, analysis, recordTime);
+    return runWith(work, InstantAnalysis(search, work, recordTime), recordTime);
 }
 
 PassportAnswer GasPassportDialog::runWith(WorkTables &work, const std::optional<tables::Query> &analysis,

@@ -66,11 +66,7 @@ Control text(const QString &name, qreal left, qreal top, qreal width, Align alig
 void addCell(Band &band, const QString &name, qreal left, qreal top, qreal width, qreal height, const FontSpec &font,
              const QStringList &lines = {QString()})
 {
-    band.add(forms::frame(name + QStringLiteral("Frame"), left, top, width, height));
-    const qreal first = top + (height - kLine * qreal(lines.size())) / 2 + 0.5;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        band.add(text(lines.size() == 1 ? name : name + QString::number(i + 1), left, first + kLine * qreal(i), width,
-                      Align::Centre, font, lines[i]));
+    forms::addCell(band, name, left, top, width, height, font, lines, kLine);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "viewer/forms/chromchoice.h"
 #include "viewer/forms/chromdataform.h"
 #include "viewer/forms/chromeventforms.h"
+#include "viewer/forms/dailypassportdialog.h"
+#include "viewer/forms/dailypassportform.h"
 #include "viewer/forms/energybody.h"
 #include "viewer/forms/eventlistforms.h"
 #include "viewer/forms/flowbody.h"
@@ -26,8 +28,8 @@ namespace qm::viewer {
 namespace {
 
 // The flow and energy bodies, the event lists, the alarm forms, then the headers,
-// footers, the chromatograph forms and choices, the gas passport and the monthly
-// certificate.
+// footers, the chromatograph forms and choices, the gas passport, the monthly
+// certificate and the daily passport and certificate.
 std::vector<ReportFormEntry> makeReportForms()
 {
     std::vector<ReportFormEntry> entries;
@@ -74,6 +76,22 @@ std::vector<ReportFormEntry> makeReportForms()
          }},
         {"TSertif", [](QWidget *owner, ViewerState &state) { return new TSertif(state, owner); }},
         {"TQD23", [](QWidget *owner, ViewerState &state) { return new TQD23(state, owner); }},
+        {"TPaspD", [](QWidget *owner, ViewerState &state) -> QWidget * {
+             return &dailyPassportDialogOf(dailypassport::Document::Passport, owner, state);
+         }},
+        {"TSertifD", [](QWidget *owner, ViewerState &state) -> QWidget * {
+             return &dailyPassportDialogOf(dailypassport::Document::Certificate, owner, state);
+         }},
+        {"TQPasportD",
+         [](QWidget *owner, ViewerState &state) {
+             return new DailyPassportForm(dailyPassportDialogOf(dailypassport::Document::Passport, owner, state),
+                                          state, owner);
+         }},
+        {"TQSertifD",
+         [](QWidget *owner, ViewerState &state) {
+             return new DailyPassportForm(dailyPassportDialogOf(dailypassport::Document::Certificate, owner, state),
+                                          state, owner);
+         }},
     };
     entries.insert(entries.end(), std::begin(others), std::end(others));
     return entries;

@@ -150,13 +150,13 @@ void TTarvenix::buildChromatographViews()
     };
     auto *keys = new ChromListKeys(*viewServices_, std::move(dialogs), routines_, MyList2);
     keys->views.registerIn(routines_);
-    connect(MyList2, &QTableWidget::cellDoubleClicked, this, [this, keys] {
-        const int row = MyList2->currentRow();
-        const QList<ViewRow> &rows = viewDisplay_->shown().rows;
-        const QList<ChromShownRecord> &records = keys->views.shownRecords();
-        if (row < 0 || row >= rows.size() || row >= records.size())
+    chromViews_ = &keys->views;
+    connect(MyList2, &QTableWidget::cellDoubleClicked, this, [this] {
+        const int row = focusedChromRow();
+        if (row < 0)
             return;
-        const std::optional<ChromStatusDetails> details = MyList2DblClick(state_, rows[row], records[row]);
+        const std::optional<ChromStatusDetails> details =
+            MyList2DblClick(state_, viewDisplay_->shown().rows[row], chromViews_->shownRecords()[row]);
         if (!details)
             return;
         auto *dialog = findChild<TSta *>(QStringLiteral("Sta"));
@@ -165,6 +165,25 @@ void TTarvenix::buildChromatographViews()
         fillStatusDetails(*dialog, *details);
         dialog->exec();
     });
+}
+
+// The focused row of the shown list when it shows a record of the chromatograph
+// views; -1 for none.
+int TTarvenix::focusedChromRow() const
+{
+    const int row = MyList2->currentRow();
+    const QList<ChromShownRecord> &records = chromViews_->shownRecords();
+    if (row < 0 || row >= viewDisplay_->shown().rows.size() || row >= records.size())
+        return -1;
+    return row;
+}
+
+std::optional<QDateTime> TTarvenix::focusedChromRecordTime() const
+{
+    const int row = focusedChromRow();
+    if (row < 0)
+        return std::nullopt;
+    return chromViews_->shownRecords()[row].Dat;
 }
 
 } // namespace qm::viewer

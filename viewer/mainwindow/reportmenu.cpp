@@ -81,8 +81,12 @@ void PagesOfReports::ShowTextPages(const TextReportPages &pages)
 }
 
 ReportCommandParts::ReportCommandParts(TTarvenix &window, reports::ReportOutput *output)
-    : windowParts(window), dialogs(window), forms(window), screen(&window), pages(*window.pageViewer()),
-      output(output ? *output : screen)
+    : windowParts(window), dialogs(window),
+      chromDocuments({.views = window.viewServices(),
+                      .formOwner = window,
+                      .focusedRecordTime = [&window] { return window.focusedChromRecordTime(); },
+                      .dialogParent = &window}),
+      forms(window), screen(&window), pages(*window.pageViewer()), output(output ? *output : screen)
 {
 }
 

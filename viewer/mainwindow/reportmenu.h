@@ -1,10 +1,11 @@
 #pragma once
 
+#include "viewer/reports/chromdocuments.h"
 #include "viewer/reports/reportcommand.h"
 
 // What the main window's report command works with: the window's list and timers,
-// its dialogs, the page viewer of text reports and the preview of the report forms
-// made at start.
+// its dialogs, the chromatograph documents, the page viewer of text reports and the
+// preview of the report forms made at start.
 namespace qm::viewer {
 
 class TListRep;
@@ -52,7 +53,7 @@ struct ReportCommandParts {
 
     WindowOfReports windowParts;
     DialogsOfReports dialogs;
-    reports::UnbuiltChromDocuments chromDocuments;
+    reports::ControllerDocuments chromDocuments;
     reports::UnbuiltAllPipesReport allPipes;
     reports::ReportFormRegistry forms;
     reports::ScreenReportOutput screen;

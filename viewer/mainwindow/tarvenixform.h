@@ -15,6 +15,7 @@
 #include "viewer/core/viewroutines.h"
 #include "viewer/mainwindow/menus.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 
 #include <functional>
@@ -57,6 +58,7 @@ namespace qm::viewer {
 
 class AutoReports;
 struct AutoReportJob;
+class ChromatographViews;
 class DesktopOpener;
 class GraphDisplay;
 struct MarkedComparison;
@@ -127,6 +129,8 @@ class TTarvenix : public QMainWindow {
     ViewerBusy &busy() { return busy_; }
     // The list views' services and the window's part of their runs.
     ViewServices &viewServices() { return *viewServices_; }
+    // The record time kept with the focused row of the shown chromatograph list.
+    std::optional<QDateTime> focusedChromRecordTime() const;
     const ViewDisplay &viewDisplay() const { return *viewDisplay_; }
     PollRequests &pollRequests() { return *requests_; }
     // The graph in the list's place and the comparison grid.
@@ -235,6 +239,7 @@ class TTarvenix : public QMainWindow {
     void buildListViews();
     // The chromatograph views, Ctrl+S and the double click of MyList2 (listviews.cpp).
     void buildChromatographViews();
+    int focusedChromRow() const;
     DailyDialogs dailyDialogs();
     // The node information report (N51) and the volumes report (N52) (nodereports.cpp).
     void buildNodeReports();
@@ -333,6 +338,7 @@ class TTarvenix : public QMainWindow {
     std::unique_ptr<WorkTables> workTables_;
     std::unique_ptr<ViewDisplay> viewDisplay_;
     std::unique_ptr<ViewServices> viewServices_;
+    const ChromatographViews *chromViews_ = nullptr;
     chart::ChartView *Graf = nullptr;
     QTableView *DBGrid3 = nullptr;
     QTableView *DBGrid2 = nullptr;

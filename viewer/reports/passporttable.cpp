@@ -3,6 +3,7 @@
 #include "platform/format/printf.h"
 #include "platform/tables/query.h"
 #include "viewer/core/pipecontext.h"
+#include "viewer/core/tablesearch.h"
 #include "viewer/core/worktables.h"
 
 namespace qm::viewer {
@@ -29,6 +30,18 @@ constexpr ComponentRow kComponentRows[] = {{0, 8}, {1, 10}, {2, 1}, {3, 2}, {4, 
                                            {6, 5}, {7, 6},  {8, 0}, {9, 9}, {10, 7}};
 constexpr int kNitrogenText = 10;
 
+// PV1 .. PV20: what the chromatograph itself writes.
+constexpr int kChromatographFields = 20;
+
+// A row of Sgraf23 of a day that had an analysis: the chromatograph wrote its values.
+bool holdsAnalysis(const tables::Query &row)
+{
+    for (int i = 0; i < kChromatographFields; ++i)
+        if (!row.field(QStringLiteral("PV%1").arg(i + 1)).isNull())
+            return true;
+    return false;
+}
+
 } // namespace
 
 ChromPassportSettings ChromPassportSettingsOf(const PipeContext &context)
@@ -42,6 +55,26 @@ AnalysisValues AnalysisValuesOf(const tables::Query &row)
     for (int i = 0; i < kAnalysisFields; ++i)
         values[std::size_t(i)] = row.field(QStringLiteral("PV%1").arg(i + 1)).asDouble();
     return values;
+}
+
+std::optional<tables::Query> DayAnalysis(TableSearch &search, WorkTables &work, int day)
+{
+    SqlFilter filter;
+    filter.where(QStringLiteral("Dat"), Comparison::Equal, day);
+    tables::Query rows = search.SQLSearch({work.folder(), QStringLiteral("Sgraf23")}, filter);
+    if (!rows.first() || !holdsAnalysis(rows))
+        return std::nullopt;
+    return rows;
+}
+
+std::optional<tables::Query> InstantAnalysis(TableSearch &search, WorkTables &work, const QDateTime &recordTime)
+{
+    SqlFilter filter;
+    filter.where(QStringLiteral("Dat"), Comparison::Equal, recordTime);
+    tables::Query rows = search.SQLSearch({work.folder(), QStringLiteral("Mgraf23")}, filter);
+    if (!rows.first())
+        return std::nullopt;
+    return rows;
 }
 
 QList<PassportTableRow> SelvoRepRows(const AnalysisValues &pv, const ChromPassportSettings &settings,

@@ -3,8 +3,11 @@
 #include "viewer/core/langtexts.h"
 #include "viewer/reports/gasuncertainty.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // The table of the daily and instant gas passports and certificates: seventeen rows
 // of a caption, a value and its expanded uncertainty, made from one analysis of a
@@ -20,6 +23,7 @@ class Table;
 namespace qm::viewer {
 
 struct PipeContext;
+class TableSearch;
 class WorkTables;
 
 // The controller's settings that the table follows.
@@ -41,6 +45,12 @@ inline constexpr int kPassportTableRows = 17;
 
 // The first row of a query over Sgraf23 or Mgraf23.
 AnalysisValues AnalysisValuesOf(const tables::Query &row);
+
+// The analysis of day `day` of the month in Sgraf23: none when the controller
+// stored none that day.
+std::optional<tables::Query> DayAnalysis(TableSearch &search, WorkTables &work, int day);
+// The analysis recorded at `recordTime` in Mgraf23 (the 5-minute row's own time).
+std::optional<tables::Query> InstantAnalysis(TableSearch &search, WorkTables &work, const QDateTime &recordTime);
 
 QList<PassportTableRow> SelvoRepRows(const AnalysisValues &pv, const ChromPassportSettings &settings,
                                      const LangTexts &texts);

@@ -111,24 +111,6 @@ ComposeReport singleForm(const char *name)
 
 } // namespace
 
-bool UnbuiltChromDocuments::preparePassportOrCertificate()
-{
-    qCInfo(lcViewer) << "report: the gas passport and certificate of a chromatograph are not built yet";
-    return false;
-}
-
-bool UnbuiltChromDocuments::prepareSummaryPassport()
-{
-    qCInfo(lcViewer) << "report: the summary gas passport of a chromatograph node is not built yet";
-    return false;
-}
-
-bool UnbuiltChromDocuments::prepareFiveMinutePassport()
-{
-    qCInfo(lcViewer) << "report: the gas passport of 5-minute data is not built yet";
-    return false;
-}
-
 void UnbuiltAllPipesReport::PrWindAll()
 {
     qCInfo(lcViewer) << "report: the report of all pipes is not built yet";
@@ -218,11 +200,14 @@ bool ReportCommand::prepareChromDocuments()
         state_.view.CurDataKind = kind;
     }
     const int chromReport = state_.context.ChromReport;
+    if (chromReport < 0 || chromReport > 10)
+        return true;
+    // TTypeRep23: the passport or the certificate.
+    if (!services_.dialogs.askChromDocument())
+        return false;
     if (chromReport == 0)
         return services_.chromDocuments.preparePassportOrCertificate();
-    if (chromReport >= 1 && chromReport <= 10)
-        return services_.chromDocuments.prepareSummaryPassport();
-    return true;
+    return services_.chromDocuments.prepareSummaryPassport();
 }
 
 // The report of the shown view or of all pipes concerned (the summary of one flow

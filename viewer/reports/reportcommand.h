@@ -54,7 +54,8 @@ class ReportDialogs {
 };
 
 // The gas passports and certificates of a chromatograph controller, which fill their
-// queries and ask their own dialogs. Each returns true when the report goes on to
+// queries and ask their own dialogs, once the command has asked TTypeRep23
+// (state.reports.ChromPassportChosen). Each returns true when the report goes on to
 // the composite, false when the command ends (Cancel, no data).
 class ChromDocuments {
   public:
@@ -63,16 +64,8 @@ class ChromDocuments {
     virtual bool preparePassportOrCertificate() = 0;
     // ChromReport 1..10: the summary passport or certificate of its node.
     virtual bool prepareSummaryPassport() = 0;
-    // 5-minute data with the passport chosen.
+    // 5-minute data with the passport chosen (ChromReport 0 to 10).
     virtual bool prepareFiveMinutePassport() = 0;
-};
-
-// The documents not built yet: each ends the command with a log line.
-class UnbuiltChromDocuments final : public ChromDocuments {
-  public:
-    bool preparePassportOrCertificate() override;
-    bool prepareSummaryPassport() override;
-    bool prepareFiveMinutePassport() override;
 };
 
 // The report of all pipes concerned (of an object, of the marked pipes, the summary

@@ -62,11 +62,11 @@ struct FormTable {
 };
 
 constexpr FormTable kFormTables[] = {
-    {"TQAv", 's'},        {"TQBezop", 's'},    {"TQrepObj", 's'},      {"TQAv23", 'A'},     {"TQVm", 'u'},
-    {"TQVm23", 'U'},      {"TQD23", 'D'},      {"TQPasport", 'f'},     {"TQPasportD", 'f'}, {"THeadF", 'f'},
-    {"THeadTV", 'f'},     {"TQNak", 'k'},      {"TQNakCV", 'K'},       {"TQAvSit", 'i'},    {"TQAvPr", 'z'},
-    {"TQDayAvar36", 'L'}, {"TObjRep", 'g'},    {"TObjRepComp", 'g'},   {"TQR_RFT", 'g'},    {"TQR_RFTPL", 'g'},
-    {"TQRM_RFT", 'g'},    {"TQRM_RFTPL", 'g'}, {"TQRScM_OSTREV", 'g'},
+    {"TQAv", 's'},      {"TQBezop", 's'},     {"TQrepObj", 's'},   {"TQAv23", 'A'},        {"TQVm", 'u'},
+    {"TQVm23", 'U'},    {"TQSH23", 'M'},      {"TQD23", 'D'},      {"TQPasport", 'f'},     {"TQPasportD", 'f'},
+    {"THeadF", 'f'},    {"THeadTV", 'f'},     {"TQNak", 'k'},      {"TQNakCV", 'K'},       {"TQAvSit", 'i'},
+    {"TQAvPr", 'z'},    {"TQDayAvar36", 'L'}, {"TObjRep", 'g'},    {"TObjRepComp", 'g'},   {"TQR_RFT", 'g'},
+    {"TQR_RFTPL", 'g'}, {"TQRM_RFT", 'g'},    {"TQRM_RFTPL", 'g'}, {"TQRScM_OSTREV", 'g'},
 };
 
 std::optional<char> workTableKindOf(const QString &form)

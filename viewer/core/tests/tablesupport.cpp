@@ -1,12 +1,19 @@
 #include "viewer/core/tests/tablesupport.h"
 
+#include "adapter/decoders/currentlayouts.h"
+#include "adapter/decoders/currentvalues.h"
+#include "adapter/decoders/gas.h"
+#include "adapter/decoders/ident.h"
 #include "adapter/decoders/periodlayouts.h"
+#include "adapter/decoders/staticparams.h"
 #include "adapter/events/eventdecoders.h"
 #include "adapter/events/eventrecords.h"
 #include "adapter/tests/currentsupport.h"
 #include "adapter/tests/eventsupport.h"
+#include "adapter/tests/parametersupport.h"
 #include "common/crc16.h"
 #include "common/timecodes.h"
+#include "common/types/typeslayouts.h"
 #include "platform/archive/archive.h"
 #include "viewer/core/arcsearch.h"
 
@@ -130,6 +137,22 @@ QList<QVariant> column(tables::Query &rows, const char *name)
     return values;
 }
 
+void putTypes(const tables::Database &folder, const QString &table, const QList<QVariantList> &rows)
+{
+    const QList<types::TypesLayout> &layouts = types::typesLayouts();
+    const auto layout = std::find_if(layouts.begin(), layouts.end(),
+                                     [&](const types::TypesLayout &l) { return l.table == table; });
+    ASSERT_NE(layout, layouts.end()) << table.toStdString();
+    folder.create(table, layout->fields());
+    tables::Table texts = folder.open(table);
+    for (const QVariantList &row : rows) {
+        texts.append();
+        for (qsizetype i = 0; i < row.size(); ++i)
+            texts.field(int(i)).setVariant(row[i]);
+        texts.post();
+    }
+}
+
 void ViewerTablesTest::SetUp()
 {
     PeriodIntakeTest::SetUp();
@@ -148,6 +171,14 @@ void ViewerTablesTest::TearDown()
 void ViewerTablesTest::receiveEvents()
 {
     adapter::registerEventDecoders(decoders, *setup, {adapter->databases().types, alerts, *twins, *legacyFiles, [] {}});
+}
+
+void ViewerTablesTest::receiveParameters()
+{
+    adapter::registerIdentDecoders(decoders, *twins, *legacyFiles, setup->ombrel);
+    adapter::registerStaticDecoders(decoders, *twins, *legacyFiles, setup->ombrel);
+    adapter::registerCurrentDecoders(decoders, adapter->settings(), *twins, *legacyFiles);
+    adapter::registerGasDecoders(decoders);
 }
 
 void ViewerTablesTest::receiveCallingIn()
@@ -249,6 +280,82 @@ void ViewerTablesTest::storeIntervention(int computer, const QDateTime &when)
     const QByteArray record =
         adapter::test::eventRecord(adapter::events::intervention, 16, adapter::timelayouts::kMdyHms, when, {});
     ASSERT_EQ(sendPacket('u', 1, computer, record), adapter::PacketIntake::kStored);
+}
+
+using adapter::test::RawRecord;
+
+QByteArray ViewerTablesTest::mireldaIdent(int firmware, int board, int flags, int b153)
+{
+    return RawRecord(200)
+        .byte(0, 1)
+        .dos(1, QStringLiteral("Нитка 1"))
+        .byte(17, flags)
+        .byte(58, 0xEA) // bits 0-4: 10 o'clock
+        .byte(59, firmware)
+        .byte(64, 0x02) // b4
+        .byte(65, board)
+        .byte(66, 0x00) // algorithm 0
+        .byte(67, 0x00) // run 1: gas, density not measured
+        .byte(148, b153)
+        .byte(149, 0x08) // accumulated totals
+        .bytes();
+}
+
+QByteArray ViewerTablesTest::currentRecord(const QDateTime &time, const QVariantMap &readings, bool halfSecond)
+{
+    namespace C = adapter::current;
+    QByteArray record(C::mgnov::kBytesRead, '\0');
+    for (auto reading = readings.begin(); reading != readings.end(); ++reading) {
+        if (reading.key() == QLatin1String("Rez") && reading.value().typeId() == QMetaType::Int)
+            adapter::test::putInt32(record, C::mgnov::kRez, reading.value().toInt());
+        else if (reading.key() == QLatin1String("Rez"))
+            adapter::test::putFloat(record, C::mgnov::kRez, reading.value().toFloat());
+        for (const C::FloatField &field : C::mgnovFloats()) {
+            if (reading.key() == QLatin1String(field.column)) {
+                adapter::test::putFloat(record, field.offset, reading.value().toFloat());
+            }
+        }
+    }
+    // Every marked reading valid and measured (the flag bits of its lowest byte):
+    // the marks are blanks.
+    for (const C::MarkField &mark : C::mgnovMarks())
+        record[mark.offset] = char(quint8(record[mark.offset]) | 0x03);
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    const int bytes[] = {date.month(), date.day(), date.year() - 2000, clock.hour(), clock.minute(), clock.second()};
+    for (int i = 0; i < 6; ++i)
+        record[C::mgnov::kTimeAt + i] = char(bytes[i]);
+    if (halfSecond)
+        record[C::mgnov::kSecondAt] = char(quint8(record[C::mgnov::kSecondAt]) | C::mgnov::kHalfSecond);
+    return record;
+}
+
+void ViewerTablesTest::storeCurrent(int computer, const QDateTime &time, const QVariantMap &readings, bool halfSecond)
+{
+    ASSERT_EQ(sendPacket('c', 1, computer, currentRecord(time, readings, halfSecond)), 0);
+}
+
+QByteArray ViewerTablesTest::mireldaStatic(float density)
+{
+    // statkor: the floats of a method 0 orifice, the cells and the tapping.
+    return RawRecord(75)
+        .real(16, density)  // Plotn
+        .real(20, 1.25f)    // Co2
+        .real(24, 2.5f)     // No2
+        .real(28, 300)      // DTrub
+        .real(32, 150.5f)   // DSu
+        .real(36, 101.25f)  // AtPres
+        .real(40, 0.0625f)  // Otsech
+        .real(44, 1.67e-5f) // SBeta
+        .real(48, 1.12e-5f) // PBeta
+        .real(52, 0.1f)     // Rough
+        .byte(56, 1)        // LowCell
+        .byte(57, 4)        // HighCell
+        .real(60, 38.25f)   // U_Tsg
+        .real(64, 1.5f)     // DPsw
+        .byte(68, 1)        // Otbor
+        .raw(69, QByteArray::fromHex("060E190B1E0F"))
+        .bytes();
 }
 
 } // namespace qm::viewer::test

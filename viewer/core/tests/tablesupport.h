@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <cstdint>
 #include <memory>
@@ -63,6 +65,10 @@ class WriterElsewhere {
 // The values of a column, row by row.
 QList<QVariant> column(tables::Query &rows, const char *name);
 
+// A table of the "Types" folder made anew in its shipped layout, with these
+// rows (keys, then every text column in each of its languages).
+void putTypes(const tables::Database &folder, const QString &table, const QList<QVariantList> &rows);
+
 // One period record as the device gives it; the volume in m3.
 struct HourValues {
     QDateTime start;
@@ -82,8 +88,9 @@ struct DailyValues {
 // Live tables as the adapter's own decoders fill them from packets: the daily and
 // hourly records of a Tarvenix flow computer (computer 1, run 1), with the base
 // folder "base", the reserve folder "rez" and the archive folder "arc" in the home
-// folder; on request the alarms and interventions of the event decoders and the
-// records of a computer that calls in over the network.
+// folder; on request the alarms and interventions of the event decoders, the
+// identification, static and current-value rows of their decoders, and the records
+// of a computer that calls in over the network.
 class ViewerTablesTest : public adapter::test::PeriodIntakeTest {
   public:
     // The computer that calls in (runs 1 and 2), once receiveCallingIn() is on.
@@ -97,6 +104,8 @@ class ViewerTablesTest : public adapter::test::PeriodIntakeTest {
 
     // The event decoders beside the daily and period ones.
     void receiveEvents();
+    // The identification, static, current-value and gas decoders beside them.
+    void receiveParameters();
     // The network intake, with the computer kSerial in ombrel.ini.
     void receiveCallingIn();
 
@@ -116,6 +125,17 @@ class ViewerTablesTest : public adapter::test::PeriodIntakeTest {
     // An alarm of this code (avarija), and an intervention (vmeshat), of a local pipe.
     void storeAlarm(int computer, const QDateTime &when, int code);
     void storeIntervention(int computer, const QDateTime &when);
+
+    // A family 2 identification record of one run of this firmware on this board;
+    // `flags` of the run (0x80 a counter), the B153 byte.
+    static QByteArray mireldaIdent(int firmware, int board, int flags = 0, int b153 = 0);
+    // A current-value record (Mgnov) at `time` with these readings by column, and
+    // the half second; a counter's Rez is given as an integer.
+    static QByteArray currentRecord(const QDateTime &time, const QVariantMap &readings, bool halfSecond = false);
+    // A family 2 static record of an orifice of method 0 (statkor).
+    static QByteArray mireldaStatic(float density = 0.6875f);
+
+    void storeCurrent(int computer, const QDateTime &time, const QVariantMap &readings, bool halfSecond = false);
 
     Databases databases() const { return databasesOf(homePath()); }
     MonthArchives monthArchives() const { return monthArchivesOf(homePath()); }

@@ -58,6 +58,22 @@ inline bool printedAnywhere(const QList<QStringList> &pages, const QString &text
     return false;
 }
 
+// Each text is printed somewhere in the PDF.
+inline void expectPrintedTexts(const PrintedPdf &pdf, std::initializer_list<const char *> texts)
+{
+    for (const char *text : texts)
+        EXPECT_TRUE(printedAnywhere(pdf.pages, QString::fromUtf8(text))) << text;
+}
+
+// Every line of every page, joined by line breaks.
+inline QString allPrinted(const PrintedPdf &pdf)
+{
+    QStringList lines;
+    for (const QStringList &page : pdf.pages)
+        lines += page;
+    return lines.join(u'\n');
+}
+
 // A form of one title line, to print before the form under test.
 class TitleOnlyForm {
   public:

@@ -36,18 +36,6 @@ class GasPassportFormTest : public PassportTest {
         form.close();
         return pdf;
     }
-    static void expectPrinted(const PrintedPdf &pdf, std::initializer_list<const char *> texts)
-    {
-        for (const char *text : texts)
-            EXPECT_TRUE(printedAnywhere(pdf.pages, QString::fromUtf8(text))) << text;
-    }
-    static QString all(const PrintedPdf &pdf)
-    {
-        QStringList lines;
-        for (const QStringList &page : pdf.pages)
-            lines += page;
-        return lines.join(u'\n');
-    }
 };
 
 TEST_F(GasPassportFormTest, PrintsTheAcceptedPassportOnOneA4Page)
@@ -60,22 +48,22 @@ TEST_F(GasPassportFormTest, PrintsTheAcceptedPassportOnOneA4Page)
     EXPECT_NEAR(pdf.sizes.front().width(), 595, 1);
     EXPECT_NEAR(pdf.sizes.front().height(), 842, 1);
     // pdftotext runs the spaced letters of the country together and blanks into one.
-    expectPrinted(pdf, {"Украина", "УМГ Южное", "Химико-аналитическая лаборатория Восточное ЛПУ", "УТВЕРЖДАЮ",
+    expectPrintedTexts(pdf, {"Украина", "УМГ Южное", "Химико-аналитическая лаборатория Восточное ЛПУ", "УТВЕРЖДАЮ",
                         "Петренко И.И.", "05.03.2026", "Паспорт газа № 17", "Место отбора: ГИС Южная",
                         "Дата отбора: 05.03.2026 00:00:00", "Температура газа: 12 °C",
                         "Давление в трубе: 54 кгс/см2 (атм.)", "ДСТУ ISO 6974:2007", "неопределен., %"});
     // The composition: concentrations as shown, uncertainties worked out again to five
     // decimals (methane 0.03 × 94.5^0.55 / 100 = 0.0036611; oxygen as edited, 0.5: 0.0002049).
-    expectPrinted(pdf, {"Метан", "94.500", "0.00366", "изо-Пентан", "0.030", "0.00004", "Этан", "3.000", "0.00055",
+    expectPrintedTexts(pdf, {"Метан", "94.500", "0.00366", "изо-Пентан", "0.030", "0.00004", "Этан", "3.000", "0.00055",
                         "Кислород", "0.5", "0.00020", "Диоксид углерода", "0.452", "0.00019"});
     // The properties with the dialog's four-decimal uncertainties.
-    expectPrinted(pdf, {"2. Физико-химические показатели газа при 20 °C и давлении 0,101325 МПа",
+    expectPrintedTexts(pdf, {"2. Физико-химические показатели газа при 20 °C и давлении 0,101325 МПа",
                         "Вычисленные на основании компонентного состава газа",
                         "в соответствии с ДСТУ ISO 6976:2009", "Значнеие", "неопрнделеннлсть, %",
                         "Удельная Тсг низшая :", "35.1 МДж/м3", "0.0412", "Число Воббе (высшее):", "50.9 МДж/м3",
                         "0.0630", "Абсолютная плотность:", "0.705 кг/м3", "0.0006", "Дата анализа: 05.03.2026",
                         "Файл хроматограммы: chrom0305.dat", "Сидоренко А.А."});
-    const QString text = all(pdf).toLower();
+    const QString text = allPrinted(pdf).toLower();
     EXPECT_FALSE(text.contains(QStringLiteral("nan")) || text.contains(QStringLiteral("inf")));
 }
 
@@ -87,15 +75,15 @@ TEST_F(GasPassportFormTest, ByGostAndInUkrainianWithACommaSeparator)
     accept(dialog);
     GasPassportForm form(dialog, state);
     PrintedPdf pdf = printed(form);
-    expectPrinted(pdf, {"Україна", "Паспорт газу № 17", "Єтан", "94,500", "0,00366", "Кисень", "0,5", "0,00020",
+    expectPrintedTexts(pdf, {"Україна", "Паспорт газу № 17", "Єтан", "94,500", "0,00366", "Кисень", "0,5", "0,00020",
                         "за вимогами ДСТУ ISO 6976:2009", "0,0412"});
 
     state.context.ChromCalc = 1;
     accept(dialog);
     pdf = printed(form);
-    expectPrinted(pdf, {"по ГОСТ 22667-82 и ГОСТ 30319.1-96", "Метан 94,500 -", "Кисень 0,5 -"});
-    EXPECT_FALSE(all(pdf).contains(QStringLiteral("0,00366")));
-    EXPECT_FALSE(all(pdf).contains(QStringLiteral("ДСТУ ISO 6976")));
+    expectPrintedTexts(pdf, {"по ГОСТ 22667-82 и ГОСТ 30319.1-96", "Метан 94,500 -", "Кисень 0,5 -"});
+    EXPECT_FALSE(allPrinted(pdf).contains(QStringLiteral("0,00366")));
+    EXPECT_FALSE(allPrinted(pdf).contains(QStringLiteral("ДСТУ ISO 6976")));
 }
 
 TEST_F(GasPassportFormTest, TheViewerMakesThePrintWithTheDialogItCopies)
@@ -114,7 +102,7 @@ TEST_F(GasPassportFormTest, TheViewerMakesThePrintWithTheDialogItCopies)
 
     accept(*dialog);
     const PrintedPdf pdf = printed(*form);
-    expectPrinted(pdf, {"Паспорт газа № 17", "0.00366"});
+    expectPrintedTexts(pdf, {"Паспорт газа № 17", "0.00366"});
 }
 
 } // namespace

@@ -148,11 +148,10 @@ class PassportTest : public ::testing::Test {
     ViewerState state;
     QStringList messages;
 
-  private:
     // A timer that runs `operate` once the modal loop runs, then closes the dialog;
     // gone, and never fired, when the dialog was not shown.
-    static std::unique_ptr<QTimer> whileShown(GasPassportDialog &dialog,
-                                              const std::function<void(GasPassportDialog &)> &operate)
+    template <typename Dialog>
+    static std::unique_ptr<QTimer> whileShown(Dialog &dialog, const std::function<void(Dialog &)> &operate)
     {
         auto timer = std::make_unique<QTimer>();
         timer->setSingleShot(true);
@@ -164,6 +163,8 @@ class PassportTest : public ::testing::Test {
         timer->start(0);
         return timer;
     }
+
+  private:
 
     void fillSgraf23()
     {

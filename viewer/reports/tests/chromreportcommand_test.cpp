@@ -87,32 +87,44 @@ TEST_F(ChromReportCommand, DailyDataAboveTenPreviewNothing)
     EXPECT_TRUE(log.contains(QStringLiteral("No report form applies to data kind D")));
 }
 
-// The passports and certificates are made elsewhere; until then the command ends
-// before the timers stop, and says why in the log.
-TEST_F(ChromReportCommand, DocumentsEndTheCommandUntilBuilt)
+// TTypeRep23 comes before the documents of ChromReport 0 to 10; the command ends
+// before the timers stop when the document ends it, and previews the document's
+// form when it goes on.
+TEST_F(ChromReportCommand, DocumentsOfEachChromReport)
 {
     const struct {
         const char *name;
         char kind;
         int chromReport;
         bool passport;
-        const char *logged;
+        const char *document;
+        const char *form;
     } cases[] = {
-        {"daily, ChromReport 0", 'D', 0, false, "passport and certificate of a chromatograph"},
-        {"daily, ChromReport 5", 'D', 5, false, "summary gas passport"},
-        {"5-minute passport", 'M', 0, true, "passport of 5-minute data"},
+        {"daily passport", 'D', 0, true, "passport or certificate", "TQPasport"},
+        {"daily certificate", 'D', 0, false, "passport or certificate", "TQD23"},
+        {"summary certificate", 'D', 5, false, "summary", "TQSertifD"},
+        {"5-minute passport", 'M', 0, true, "5-minute passport", "TQPasport"},
+        {"5-minute summary passport", 'M', 7, true, "5-minute passport", "TQPasportD"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        dialogs.passportChosen = c.passport;
-        qm::test::LogCapture log(lcViewer());
+        for (const bool goesOn : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (goesOn ? ", goes on" : ", ends"));
+            dialogs.asked.clear();
+            dialogs.passportChosen = c.passport;
+            chromDocuments.asked.clear();
+            chromDocuments.answer = goesOn;
+            output.previews.clear();
+            window.pauses = 0;
+            window.listVisible = true;
 
-        report(c.kind, c.chromReport);
+            report(c.kind, c.chromReport);
 
-        EXPECT_TRUE(log.contains(QLatin1String(c.logged))) << log.lines().join(u'\n').toStdString();
-        EXPECT_TRUE(output.previews.isEmpty());
-        EXPECT_EQ(window.pauses, 0);
-        EXPECT_FALSE(views->state.view.ReportBusy);
+            EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("TTypeRep23")});
+            EXPECT_EQ(chromDocuments.asked, QStringList{QLatin1String(c.document)});
+            EXPECT_EQ(previewedForms(), goesOn ? QStringList{QLatin1String(c.form)} : QStringList{});
+            EXPECT_EQ(window.pauses, goesOn ? 1 : 0);
+            EXPECT_FALSE(views->state.view.ReportBusy);
+        }
     }
 }
 
@@ -124,6 +136,8 @@ TEST_F(ChromReportCommand, CancelledQuestionsEndTheCommand)
 
     dialogs.documentAccepted = false;
     report('M', 11);
+    report('D', 0);
+    EXPECT_TRUE(chromDocuments.asked.isEmpty());
 
     EXPECT_TRUE(output.previews.isEmpty());
     EXPECT_EQ(window.pauses, 0);

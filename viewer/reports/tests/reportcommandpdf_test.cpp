@@ -4,13 +4,8 @@
 // from the PDF.
 #include "testsupport/pdf.h"
 #include "testsupport/typestables.h"
-#include "viewer/forms/reportforms.h"
 #include "viewer/reports/tests/reportcommandsupport.h"
 #include "viewer/views/daily.h"
-
-#include <QDir>
-#include <QTemporaryDir>
-#include <QWidget>
 
 namespace qm::viewer::test {
 namespace {
@@ -22,7 +17,6 @@ class ReportCommandPdf : public ReportCommandTest {
     void SetUp() override
     {
         ReportCommandTest::SetUp();
-        qputenv("QUELMAR_PRINT_DIR", printDir.path().toLocal8Bit());
         ASSERT_TRUE(qm::test::installTypesTables(homePath()));
         receiveEvents();
         writeOmbrel("[groups]\n"
@@ -39,21 +33,10 @@ class ReportCommandPdf : public ReportCommandTest {
         storeAlarm(kBoard12, QDateTime(QDate(2025, 6, 2), QTime(12, 30)), 5);
         storeIntervention(kBoard12, QDateTime(QDate(2025, 6, 3), QTime(8, 15)));
 
-        formOwnerWidget = std::make_unique<QWidget>();
-        createReportForms(reportForms(), formOwnerWidget.get(), views->state, [](int) {});
-        madeForms.emplace(*formOwnerWidget);
-        registry = &*madeForms;
+        makeReportForms(views->state);
+        printWhilePreviewed();
         registerDailyView(routines, views->services, DailyDialogs{});
     }
-    void TearDown() override
-    {
-        qunsetenv("QUELMAR_PRINT_DIR");
-        ReportCommandTest::TearDown();
-    }
-
-    QTemporaryDir printDir;
-    std::unique_ptr<QWidget> formOwnerWidget;
-    std::optional<reports::ReportFormRegistry> madeForms;
 };
 
 TEST_F(ReportCommandPdf, DailyReportOfACounterOnBoard12)
@@ -64,29 +47,25 @@ TEST_F(ReportCommandPdf, DailyReportOfACounterOnBoard12)
     state.settings.AvVmOption = true;
     routines.run(QString::fromLatin1(routine::sytki));
     ASSERT_EQ(state.view.CurDataKind, 'd');
-    output.whilePreviewed = [](report::CompositeReport &job) { EXPECT_TRUE(job.printDirect()); };
 
     command().PrWind1();
 
     ASSERT_EQ(output.previews.size(), 1);
-    const QStringList pdfs = QDir(printDir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const QStringList pdfs = printedPdfs();
     ASSERT_EQ(pdfs.size(), 1);
-    const QString pdf = QDir(printDir.path()).filePath(pdfs.front());
-    const QList<QStringList> pages = qm::test::pdfPages(pdf);
-    QStringList text;
-    for (const QStringList &page : pages)
-        text += page;
+    const QString pdf = pdfs.front();
+    const QStringList text = printedLines(pdf);
     EXPECT_EQ(output.previews.front().forms,
               (QStringList{QStringLiteral("THeadF"), QStringLiteral("TQR1"), QStringLiteral("TQNak"),
                            QStringLiteral("TQAv"), QStringLiteral("TQVm"), QStringLiteral("TFooter")}));
     // Header, body with its total, period totals, both lists, the end.
     const QString printed = text.join(u'\n');
     qsizetype from = 0;
-    for (const char *expected : {"Коммерческий отчет", "Комплекс : Mirelda № 6 : Т/п 1 : Нитка 1",
-                                 "СУТОЧНЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ", "01.06.2025", "03.06.2025", "Всего",
-                                 "Суммарный объем газа за месяц при с.у. , тыс.м3 : 6.0000",
-                                 "ДИАГНОСТИЧЕСКИЕ СООБЩЕНИЯ", "02.06.2025 12:30:00",
-                                 "ВМЕШАТЕЛЬСТВА В РАБОТУ ВЫЧИСЛИТЕЛЯ", "03.06.2025 08:15:00", "Конец отчета"}) {
+    for (const char *expected :
+         {"Коммерческий отчет", "Комплекс : Mirelda № 6 : Т/п 1 : Нитка 1", "СУТОЧНЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ",
+          "01.06.2025", "03.06.2025", "Всего", "Суммарный объем газа за месяц при с.у. , тыс.м3 : 6.0000",
+          "ДИАГНОСТИЧЕСКИЕ СООБЩЕНИЯ", "02.06.2025 12:30:00", "ВМЕШАТЕЛЬСТВА В РАБОТУ ВЫЧИСЛИТЕЛЯ",
+          "03.06.2025 08:15:00", "Конец отчета"}) {
         const qsizetype at = printed.indexOf(QString::fromUtf8(expected), from);
         EXPECT_GE(at, 0) << expected << " after position " << from << "\n" << printed.toStdString();
         if (at >= 0)

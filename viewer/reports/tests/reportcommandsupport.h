@@ -1,143 +1,28 @@
 #pragma once
 
-#include "platform/ui/messagebox.h"
-#include "testsupport/application.h"
 #include "testsupport/logcapture.h"
 #include "viewer/core/log.h"
-#include "viewer/reports/reportcommand.h"
+#include "viewer/reports/tests/reportcommandstandins.h"
 #include "viewer/views/tests/paramsupport.h"
 
-#include <QObject>
-
-#include <functional>
-#include <memory>
-
-// The report command over tables that the adapter's decoders filled, with the
-// window, the dialogs, the later reports and the preview replaced by stand-ins that
-// note what the command asked of them, and message boxes answered by a hook.
+// The report command over tables that the adapter's decoders filled, with its
+// window, dialogs, later reports and preview standing in.
 namespace qm::viewer::test {
 
-class WindowStub : public reports::ReportWindow {
-  public:
-    bool dataListVisible() const override { return listVisible; }
-    void hideDataList() override { listVisible = false; }
-    void closeView() override { ++closed; }
-    void pauseTimers() override
-    {
-        timersRunning = false;
-        ++pauses;
-    }
-    void resumeTimers() override { timersRunning = true; }
-
-    bool listVisible = true;
-    bool timersRunning = true;
-    int pauses = 0;
-    int closed = 0;
-};
-
-class DialogsStub : public reports::ReportDialogs {
-  public:
-    bool askHourlyData() override
-    {
-        asked.append(QStringLiteral("TOpRour"));
-        return hourly;
-    }
-    bool askChromPresentation() override
-    {
-        asked.append(QStringLiteral("TTypeData23"));
-        return presentationAccepted;
-    }
-    bool askChromDocument() override
-    {
-        asked.append(QStringLiteral("TTypeRep23"));
-        state->reports.ChromPassportChosen = passportChosen;
-        return documentAccepted;
-    }
-
-    ViewerState *state = nullptr;
-    bool hourly = false;
-    bool presentationAccepted = true;
-    bool documentAccepted = true;
-    bool passportChosen = false;
-    QStringList asked;
-};
-
-class AllPipesStub : public reports::AllPipesReport {
-  public:
-    void PrWindAll() override
-    {
-        fillingSeen.push_back(state->reports.ReportFilling);
-        if (run)
-            run();
-    }
-
-    ViewerState *state = nullptr;
-    std::vector<bool> fillingSeen;
-    std::function<void()> run;
-};
-
-// Notes each job as the engine would get it, and what the preview would show.
-class RecordingOutput : public reports::ReportOutput {
-  public:
-    void preview(report::CompositeReport &job, const reports::ReportComposition &composition) override
-    {
-        previews.append(composition);
-        if (whilePreviewed)
-            whilePreviewed(job);
-    }
-    void print(report::CompositeReport &, const reports::ReportComposition &composition) override
-    {
-        printed.append(composition);
-    }
-
-    QList<reports::ReportComposition> previews;
-    QList<reports::ReportComposition> printed;
-    std::function<void(report::CompositeReport &)> whilePreviewed;
-};
-
-class PagesStub : public TextPagesViewer {
-  public:
-    void ShowTextPages(const TextReportPages &pages) override { shown.append(pages); }
-    QList<TextReportPages> shown;
-};
-
-class ReportCommandTest : public ViewerParamsTest {
+class ReportCommandTest : public ViewerParamsTest, protected ReportCommandStandIns {
   protected:
     void SetUp() override
     {
         ViewerParamsTest::SetUp();
-        qm::test::application();
         ViewerState &state = views->state;
         state.folders.WorkDir = homePath();
-        dialogs.state = &state;
-        allPipes.state = &state;
-        ui::setMessageBoxHook([this](const ui::MessageBoxRequest &request) {
-            boxes.append(request.text);
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        ui::setMessageBoxHook({});
-        ViewerParamsTest::TearDown();
+        standInFor(state);
     }
 
     reports::ReportCommand command()
     {
-        return reports::ReportCommand({
-            .views = views->services,
-            .routines = routines,
-            .window = window,
-            .dialogs = dialogs,
-            .chromDocuments = chromDocuments,
-            .allPipes = allPipes,
-            .forms = *registry,
-            .output = output,
-            .ini = [this] { return tarvenix::Tarvenix(inHome(QStringLiteral("Tarvenix.ini"))); },
-            .textPages = pages,
-            .types = [this] { return types(); },
-            .dialogParent = nullptr,
-        });
+        return commandOver(views->services, routines, chromDocuments, inHome(QStringLiteral("Tarvenix.ini")),
+                           [this] { return types(); });
     }
 
     // The view of kind `kind` shown for the pipe over the day `day` in day mode, or
@@ -168,27 +53,6 @@ class ReportCommandTest : public ViewerParamsTest {
         ASSERT_EQ(sendPacket('s', 1, computer, mireldaStatic()), 0);
         storeCurrent(computer, QDateTime(QDate(2025, 6, 10), QTime(12, 0)), {{"CurrSpend", 11.5}});
     }
-
-    QStringList previewedForms() const
-    {
-        QStringList forms;
-        for (const reports::ReportComposition &composition : output.previews)
-            forms += composition.forms;
-        return forms;
-    }
-
-    // No owner of forms: the jobs hand their lists to the output without forms.
-    QObject formOwner;
-    reports::ReportFormRegistry noForms{formOwner};
-    const reports::ReportFormRegistry *registry = &noForms;
-    WindowStub window;
-    DialogsStub dialogs;
-    reports::UnbuiltChromDocuments chromDocuments;
-    AllPipesStub allPipes;
-    RecordingOutput output;
-    PagesStub pages;
-    QStringList boxes;
-    int answer = ui::IDNO;
 };
 
 } // namespace qm::viewer::test

@@ -104,7 +104,7 @@ QStringList TextReportTest::pageLines(int page) const
     return lines;
 }
 
-QByteArray TextReportTest::golden(const QString &name)
+QByteArray textReportGolden(const QString &name)
 {
     QFile file(QStringLiteral(TEXT_REPORT_GOLDEN "/") + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();

@@ -25,6 +25,9 @@ class PagesSpy : public TextPagesViewer {
     int calls = 0;
 };
 
+// A page file written by hand, from the folder of the text reports' golden pages.
+QByteArray textReportGolden(const QString &name);
+
 class TextReportTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -40,8 +43,7 @@ class TextReportTest : public ::testing::Test {
     QByteArray pageBytes(int page) const;
     // The lines of a page in code page 1251, without their line ends.
     QStringList pageLines(int page) const;
-    // The golden file of the test folder.
-    static QByteArray golden(const QString &name);
+    static QByteArray golden(const QString &name) { return textReportGolden(name); }
 
     QTemporaryDir home;
     tables::Database work{home.path()};

@@ -3,7 +3,6 @@
 #include "adapter/decoders/controllers.h"
 #include "adapter/events/eventdecoders.h"
 #include "adapter/tests/eventsupport.h"
-#include "common/types/typeslayouts.h"
 #include "platform/format/regional.h"
 #include "viewer/core/langtexts.h"
 
@@ -79,18 +78,7 @@ tables::Database EventTablesTest::types() const
 
 void EventTablesTest::putTypes(const QString &table, const QList<QVariantList> &rows) const
 {
-    const QList<types::TypesLayout> &layouts = types::typesLayouts();
-    const auto layout = std::find_if(layouts.begin(), layouts.end(),
-                                     [&](const types::TypesLayout &l) { return l.table == table; });
-    ASSERT_NE(layout, layouts.end()) << table.toStdString();
-    types().create(table, layout->fields());
-    tables::Table texts = types().open(table);
-    for (const QVariantList &row : rows) {
-        texts.append();
-        for (qsizetype i = 0; i < row.size(); ++i)
-            texts.field(int(i)).setVariant(row[i]);
-        texts.post();
-    }
+    test::putTypes(types(), table, rows);
 }
 
 ViewerState EventTablesTest::stateFor(int pipeKey, FamilyCode family, int dataVersion, char kind, int day,

@@ -1,11 +1,5 @@
 #include "viewer/views/tests/paramsupport.h"
 
-#include "adapter/decoders/currentlayouts.h"
-#include "adapter/decoders/currentvalues.h"
-#include "adapter/decoders/gas.h"
-#include "adapter/decoders/ident.h"
-#include "adapter/decoders/staticparams.h"
-#include "adapter/tests/currentsupport.h"
 #include "common/types/typeslayouts.h"
 #include "platform/format/regional.h"
 #include "viewer/core/langtexts.h"
@@ -20,10 +14,7 @@ using adapter::test::RawRecord;
 void ViewerParamsTest::SetUp()
 {
     ViewerTablesTest::SetUp();
-    adapter::registerIdentDecoders(decoders, *twins, *legacyFiles, setup->ombrel);
-    adapter::registerStaticDecoders(decoders, *twins, *legacyFiles, setup->ombrel);
-    adapter::registerCurrentDecoders(decoders, adapter->settings(), *twins, *legacyFiles);
-    adapter::registerGasDecoders(decoders);
+    receiveParameters();
     format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
     format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
     format::setDecimalSeparator(QLatin1Char('.'));
@@ -68,80 +59,6 @@ void ViewerParamsTest::TearDown()
     format::setLongTimeFormat({});
     format::setDecimalSeparator({});
     ViewerTablesTest::TearDown();
-}
-
-QByteArray ViewerParamsTest::mireldaIdent(int firmware, int board, int flags, int b153)
-{
-    return RawRecord(200)
-        .byte(0, 1)
-        .dos(1, QStringLiteral("Нитка 1"))
-        .byte(17, flags)
-        .byte(58, 0xEA) // bits 0-4: 10 o'clock
-        .byte(59, firmware)
-        .byte(64, 0x02) // b4
-        .byte(65, board)
-        .byte(66, 0x00) // algorithm 0
-        .byte(67, 0x00) // run 1: gas, density not measured
-        .byte(148, b153)
-        .byte(149, 0x08) // accumulated totals
-        .bytes();
-}
-
-QByteArray ViewerParamsTest::currentRecord(const QDateTime &time, const QVariantMap &readings, bool halfSecond)
-{
-    namespace C = adapter::current;
-    QByteArray record(C::mgnov::kBytesRead, '\0');
-    for (auto reading = readings.begin(); reading != readings.end(); ++reading) {
-        if (reading.key() == QLatin1String("Rez") && reading.value().typeId() == QMetaType::Int)
-            adapter::test::putInt32(record, C::mgnov::kRez, reading.value().toInt());
-        else if (reading.key() == QLatin1String("Rez"))
-            adapter::test::putFloat(record, C::mgnov::kRez, reading.value().toFloat());
-        for (const C::FloatField &field : C::mgnovFloats()) {
-            if (reading.key() == QLatin1String(field.column)) {
-                adapter::test::putFloat(record, field.offset, reading.value().toFloat());
-            }
-        }
-    }
-    // Every marked reading valid and measured (the flag bits of its lowest byte):
-    // the marks are blanks.
-    for (const C::MarkField &mark : C::mgnovMarks())
-        record[mark.offset] = char(quint8(record[mark.offset]) | 0x03);
-    const QDate date = time.date();
-    const QTime clock = time.time();
-    const int bytes[] = {date.month(), date.day(), date.year() - 2000, clock.hour(), clock.minute(), clock.second()};
-    for (int i = 0; i < 6; ++i)
-        record[C::mgnov::kTimeAt + i] = char(bytes[i]);
-    if (halfSecond)
-        record[C::mgnov::kSecondAt] = char(quint8(record[C::mgnov::kSecondAt]) | C::mgnov::kHalfSecond);
-    return record;
-}
-
-void ViewerParamsTest::storeCurrent(int computer, const QDateTime &time, const QVariantMap &readings, bool halfSecond)
-{
-    ASSERT_EQ(sendPacket('c', 1, computer, currentRecord(time, readings, halfSecond)), 0);
-}
-
-QByteArray ViewerParamsTest::mireldaStatic(float density)
-{
-    // statkor: the floats of a method 0 orifice, the cells and the tapping.
-    return RawRecord(75)
-        .real(16, density)  // Plotn
-        .real(20, 1.25f)    // Co2
-        .real(24, 2.5f)     // No2
-        .real(28, 300)      // DTrub
-        .real(32, 150.5f)   // DSu
-        .real(36, 101.25f)  // AtPres
-        .real(40, 0.0625f)  // Otsech
-        .real(44, 1.67e-5f) // SBeta
-        .real(48, 1.12e-5f) // PBeta
-        .real(52, 0.1f)     // Rough
-        .byte(56, 1)        // LowCell
-        .byte(57, 4)        // HighCell
-        .real(60, 38.25f)   // U_Tsg
-        .real(64, 1.5f)     // DPsw
-        .byte(68, 1)        // Otbor
-        .raw(69, QByteArray::fromHex("060E190B1E0F"))
-        .bytes();
 }
 
 tables::Database ViewerParamsTest::types() const

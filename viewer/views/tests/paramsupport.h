@@ -43,17 +43,6 @@ class ViewerParamsTest : public ViewerTablesTest {
     void SetUp() override;
     void TearDown() override;
 
-    // A family 2 identification record of one run of this firmware on this board;
-    // `flags` of the run (0x80 a counter), the B153 byte.
-    static QByteArray mireldaIdent(int firmware, int board, int flags = 0, int b153 = 0);
-    // A current-value record (Mgnov) at `time` with these readings by column, and
-    // the half second; a counter's Rez is given as an integer.
-    static QByteArray currentRecord(const QDateTime &time, const QVariantMap &readings, bool halfSecond = false);
-    // A family 2 static record of an orifice of method 0 (statkor).
-    static QByteArray mireldaStatic(float density = 0.6875f);
-
-    void storeCurrent(int computer, const QDateTime &time, const QVariantMap &readings, bool halfSecond = false);
-
     // A row of a name table under these keys, in the language Lang; each name is
     // `prefix` + the field's name ("s:Plotn").
     void putNames(const QString &table, const QVariantMap &keys, const QString &prefix) const;
