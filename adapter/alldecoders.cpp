@@ -8,8 +8,8 @@
 #include "adapter/decoders/ident.h"
 #include "adapter/decoders/perioddecoders.h"
 #include "adapter/decoders/staticparams.h"
-#include "adapter/eventdecoders.h"
-#include "adapter/parameterpackets.h"
+#include "adapter/events/eventdecoders.h"
+#include "adapter/events/parameterpackets.h"
 
 namespace qm::adapter {
 

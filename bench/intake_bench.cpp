@@ -9,9 +9,9 @@
 // pays for opening them once.
 // No daily decoder is built yet: the decoder here writes the fields of a
 // Tarvenix-family daily row, as the daily decoder will.
-#include "adapter/adapter.h"
-#include "adapter/intake.h"
-#include "adapter/lastrecordquery.h"
+#include "adapter/core/adapter.h"
+#include "adapter/intake/intake.h"
+#include "adapter/intake/lastrecordquery.h"
 #include "common/scanpacket.h"
 #include "platform/tables/database.h"
 #include "platform/tables/holder.h"

@@ -12,7 +12,7 @@
 #include "platform/process/process.h"
 #include "platform/tcp/address.h"
 #include "platform/tcp/tcpsocket.h"
-#include "scanner/scannercore.h"
+#include "scanner/requests/scannercore.h"
 
 #include <QCoreApplication>
 #include <QDir>

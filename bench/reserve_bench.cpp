@@ -4,8 +4,8 @@
 // transaction to the same table, opened for the packet as the intake opens it.
 // The copy replaces the existing reserve copy in place (the steady state: every
 // packet after the first), through the table layer's online backup.
-#include "adapter/livetables.h"
-#include "adapter/reservecopies.h"
+#include "adapter/declarations/livetables.h"
+#include "adapter/outputs/reservecopies.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 // What the fuzzers of the adapter's decoders share: tables in scratch folders and
 // alerts that go nowhere.
-#include "adapter/alerts.h"
+#include "adapter/core/alerts.h"
 #include "fuzz/scratch.h"
 #include "platform/tables/database.h"
 #include "platform/tables/holder.h"

@@ -1,6 +1,6 @@
 // The line-adapter calibration file is edited by hand: any bytes and any line
 // number must parse without a crash, and a line reported whole holds eight fields.
-#include "scanner/adapterfile.h"
+#include "scanner/channel/adapterfile.h"
 
 #include <cstddef>
 #include <cstdint>

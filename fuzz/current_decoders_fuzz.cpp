@@ -5,10 +5,10 @@
 #include "adapter/decoders/alarmsummaries.h"
 #include "adapter/decoders/controllers.h"
 #include "adapter/decoders/currentvalues.h"
-#include "adapter/intake.h"
+#include "adapter/intake/intake.h"
+#include "adapter/intake/netpacket.h"
 #include "fuzz/adapterfuzz.h"
 #include "fuzz/seeds.h"
-#include "adapter/netpacket.h"
 
 #include <QStringList>
 

@@ -4,9 +4,9 @@
 #include "adapter/decoders/dailydecoder.h"
 #include "adapter/decoders/dailylayouts.h"
 #include "adapter/decoders/sytkizmc.h"
-#include "adapter/livestore.h"
-#include "adapter/netpacket.h"
-#include "adapter/packettables.h"
+#include "adapter/intake/livestore.h"
+#include "adapter/intake/netpacket.h"
+#include "adapter/intake/packettables.h"
 #include "fuzz/adapterfuzz.h"
 #include "fuzz/seeds.h"
 

@@ -2,12 +2,12 @@
 // byte's choosing, for a device taken from the next bytes, into tables whose rows
 // are rolled back: alarms, interventions and security records of local packets,
 // the network alarm and intervention records, and the parameter packets.
-#include "adapter/eventdecoders.h"
-#include "adapter/intake.h"
+#include "adapter/events/eventdecoders.h"
+#include "adapter/events/parameterpackets.h"
+#include "adapter/intake/intake.h"
+#include "adapter/intake/netpacket.h"
 #include "fuzz/adapterfuzz.h"
 #include "fuzz/seeds.h"
-#include "adapter/netpacket.h"
-#include "adapter/parameterpackets.h"
 
 
 #include <array>

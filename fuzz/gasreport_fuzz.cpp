@@ -1,6 +1,6 @@
 // Gas-analysis report files come from laboratory instruments and hands: any bytes
 // must parse without a crash, and every value read is a finite number.
-#include "scanner/gasreport.h"
+#include "scanner/results/gasreport.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,11 +2,11 @@
 // (4 bytes each, low byte first) and the data. Network records go through their
 // header check and raw log name; local packets through the dispatch, the record
 // walk and the record reads of every record the walk would decode.
-#include "adapter/dispatchtable.h"
-#include "adapter/netpacket.h"
-#include "adapter/rawlog.h"
-#include "adapter/recordcursor.h"
-#include "adapter/walk.h"
+#include "adapter/declarations/dispatchtable.h"
+#include "adapter/declarations/recordcursor.h"
+#include "adapter/declarations/walk.h"
+#include "adapter/intake/netpacket.h"
+#include "adapter/intake/rawlog.h"
 #include "common/netrecord.h"
 #include "common/scanpacket.h"
 

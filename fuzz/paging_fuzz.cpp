@@ -2,8 +2,8 @@
 // loop must take any page of any device and letter without reading or writing
 // outside its buffers, hand the sink no more than a reply holds, and never let the
 // archive buffer pass its size.
-#include "scanner/channel.h"
-#include "scanner/paging.h"
+#include "scanner/channel/channel.h"
+#include "scanner/paging/paging.h"
 
 #include <QDir>
 

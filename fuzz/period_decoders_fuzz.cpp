@@ -6,9 +6,9 @@
 #include "adapter/decoders/perioddecoder.h"
 #include "adapter/decoders/periodlayouts.h"
 #include "adapter/decoders/rourzmc.h"
-#include "adapter/livestore.h"
-#include "adapter/netpacket.h"
-#include "adapter/packettables.h"
+#include "adapter/intake/livestore.h"
+#include "adapter/intake/netpacket.h"
+#include "adapter/intake/packettables.h"
 #include "fuzz/adapterfuzz.h"
 #include "fuzz/seeds.h"
 

@@ -2,8 +2,8 @@
 // collector and the checks must take every stream without reading or writing
 // outside the reply buffer, and a reply they accept must be a whole frame.
 #include "common/crc16.h"
-#include "scanner/exchange.h"
-#include "scanner/replyreader.h"
+#include "scanner/frames/exchange.h"
+#include "scanner/links/replyreader.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // The records that go to the database are cut from device replies, which are any
 // bytes that passed the reply checks: taking them must stay inside the reply, and
 // turning their byte order twice must give every record back as it was.
-#include "scanner/byteorder.h"
-#include "scanner/channel.h"
-#include "scanner/resultrecords.h"
+#include "scanner/channel/channel.h"
+#include "scanner/results/byteorder.h"
+#include "scanner/results/resultrecords.h"
 
 #include <QDir>
 

@@ -1,11 +1,11 @@
 #include "adapter/decoders/alarmsummaries.h"
 
+#include "adapter/declarations/dispatchtable.h"
+#include "adapter/declarations/livetables.h"
+#include "adapter/declarations/valuemarks.h"
 #include "adapter/decoders/dailyrow.h"
 #include "adapter/decoders/summarylayouts.h"
-#include "adapter/delvanerepack.h"
-#include "adapter/dispatchtable.h"
-#include "adapter/livetables.h"
-#include "adapter/valuemarks.h"
+#include "adapter/events/delvanerepack.h"
 #include "common/device.h"
 #include "common/timecodes.h"
 

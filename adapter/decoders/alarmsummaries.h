@@ -1,7 +1,7 @@
 #pragma once
 
-#include "adapter/decoder.h"
-#include "adapter/foxprotwins.h"
+#include "adapter/intake/decoder.h"
+#include "adapter/outputs/foxprotwins.h"
 
 // The monthly records (Month, Month18, Month45 into `month`) and the daily alarm
 // summaries (Day_alarm, Day_alarm36, Day_alarm38, Day_alarm45, Day_alarmCS, and

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "adapter/alerts.h"
-#include "adapter/decoder.h"
-#include "adapter/eventrecords.h"
-#include "adapter/foxprotwins.h"
-#include "adapter/settings.h"
+#include "adapter/core/alerts.h"
+#include "adapter/core/settings.h"
+#include "adapter/events/eventrecords.h"
+#include "adapter/intake/decoder.h"
+#include "adapter/outputs/foxprotwins.h"
 
 // The decoders of the chromatograph controller's archives, each record one row:
 // diagnostics (alarmPelmark into diag23), interventions (vmeshPelmark, audi23),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/recordtime.h"
+#include "adapter/declarations/recordtime.h"
 
 #include <span>
 

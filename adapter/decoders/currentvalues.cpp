@@ -1,12 +1,12 @@
 #include "adapter/decoders/currentvalues.h"
 
+#include "adapter/declarations/livetables.h"
+#include "adapter/declarations/log.h"
+#include "adapter/declarations/schemas.h"
+#include "adapter/declarations/valuemarks.h"
 #include "adapter/decoders/currentlayouts.h"
 #include "adapter/decoders/dailyrow.h"
 #include "adapter/decoders/rowvalues.h"
-#include "adapter/livetables.h"
-#include "adapter/log.h"
-#include "adapter/schemas.h"
-#include "adapter/valuemarks.h"
 #include "common/device.h"
 
 #include <bit>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "adapter/decoder.h"
-#include "adapter/foxprotwins.h"
-#include "adapter/legacyfiles.h"
-#include "adapter/settings.h"
+#include "adapter/core/settings.h"
+#include "adapter/intake/decoder.h"
+#include "adapter/outputs/foxprotwins.h"
+#include "adapter/outputs/legacyfiles.h"
 #include "platform/tables/table.h"
 
 // The current-value decoders: one mgnov row per pipe, updated in place from the

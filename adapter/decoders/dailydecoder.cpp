@@ -2,7 +2,7 @@
 
 #include "adapter/decoders/dailyrow.h"
 #include "adapter/decoders/legacyday.h"
-#include "adapter/legacylayouts.h"
+#include "adapter/outputs/legacylayouts.h"
 
 namespace qm::adapter::daily {
 

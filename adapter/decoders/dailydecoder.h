@@ -1,9 +1,9 @@
 #pragma once
 
-#include "adapter/decoder.h"
 #include "adapter/decoders/dailylayouts.h"
-#include "adapter/foxprotwins.h"
-#include "adapter/legacyfiles.h"
+#include "adapter/intake/decoder.h"
+#include "adapter/outputs/foxprotwins.h"
+#include "adapter/outputs/legacyfiles.h"
 
 // A daily decoder of local packets: one row of the daily table per record, as its
 // declared layout says, with the FoxPro twin and the older program's daily file

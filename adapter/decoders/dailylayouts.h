@@ -1,7 +1,7 @@
 #pragma once
 
-#include "adapter/recordtime.h"
-#include "adapter/valuemarks.h"
+#include "adapter/declarations/recordtime.h"
+#include "adapter/declarations/valuemarks.h"
 
 #include <cstdint>
 #include <span>

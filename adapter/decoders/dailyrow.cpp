@@ -1,6 +1,6 @@
 #include "adapter/decoders/dailyrow.h"
 
-#include "adapter/log.h"
+#include "adapter/declarations/log.h"
 #include "platform/tables/error.h"
 
 #include <QVariant>

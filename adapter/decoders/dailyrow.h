@@ -1,9 +1,9 @@
 #pragma once
 
+#include "adapter/declarations/packetcontext.h"
+#include "adapter/declarations/recordcursor.h"
+#include "adapter/declarations/valuemarks.h"
 #include "adapter/decoders/dailylayouts.h"
-#include "adapter/packetcontext.h"
-#include "adapter/recordcursor.h"
-#include "adapter/valuemarks.h"
 #include "platform/tables/table.h"
 
 #include <span>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/decoder.h"
+#include "adapter/intake/decoder.h"
 
 // The density input of a Cosvari pipe as its daily, operative and hourly packets
 // announce it (long records, packet hint 1), kept in the run's ident VvodPlot: 0

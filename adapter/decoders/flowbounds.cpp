@@ -1,8 +1,8 @@
 #include "adapter/decoders/flowbounds.h"
 
-#include "adapter/livetables.h"
-#include "adapter/log.h"
-#include "adapter/schemas.h"
+#include "adapter/declarations/livetables.h"
+#include "adapter/declarations/log.h"
+#include "adapter/declarations/schemas.h"
 #include "common/granic.h"
 #include "platform/tables/error.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "adapter/alerts.h"
-#include "adapter/packetcontext.h"
-#include "adapter/settings.h"
+#include "adapter/core/alerts.h"
+#include "adapter/core/settings.h"
+#include "adapter/declarations/packetcontext.h"
 #include "platform/tables/database.h"
 
 #include <QDateTime>

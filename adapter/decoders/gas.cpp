@@ -1,9 +1,9 @@
 #include "adapter/decoders/gas.h"
 
+#include "adapter/declarations/log.h"
+#include "adapter/declarations/valuemarks.h"
 #include "adapter/decoders/gaslayout.h"
 #include "adapter/decoders/rowvalues.h"
-#include "adapter/log.h"
-#include "adapter/valuemarks.h"
 
 #include <iterator>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/decoder.h"
+#include "adapter/intake/decoder.h"
 
 // The gas composition decoder: one `gasfxp` row per record.
 //

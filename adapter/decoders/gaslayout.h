@@ -1,7 +1,7 @@
 #pragma once
 
-#include "adapter/fixedrecord.h"
-#include "adapter/recordtime.h"
+#include "adapter/declarations/recordtime.h"
+#include "adapter/outputs/fixedrecord.h"
 
 // A gas composition record ('F' in records of 114 bytes, 'O' one record) as gasFXP
 // reads it; offsets from the record's first byte, floats IEEE single, least

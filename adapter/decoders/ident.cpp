@@ -1,9 +1,9 @@
 #include "adapter/decoders/ident.h"
 
+#include "adapter/declarations/log.h"
 #include "adapter/decoders/dosletters.h"
 #include "adapter/decoders/identlayouts.h"
 #include "adapter/decoders/rowvalues.h"
-#include "adapter/log.h"
 #include "common/device.h"
 
 #include <algorithm>

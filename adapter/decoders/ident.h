@@ -1,8 +1,8 @@
 #pragma once
 
-#include "adapter/decoder.h"
-#include "adapter/foxprotwins.h"
-#include "adapter/legacyfiles.h"
+#include "adapter/intake/decoder.h"
+#include "adapter/outputs/foxprotwins.h"
+#include "adapter/outputs/legacyfiles.h"
 #include "common/config/ombrel.h"
 
 // The identification decoders: one `ident` row per run of a flow computer, from

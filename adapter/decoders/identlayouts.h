@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/fixedrecord.h"
+#include "adapter/outputs/fixedrecord.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "adapter/decoders/ident.h"
 
-#include "adapter/log.h"
-#include "adapter/pipefacts.h"
+#include "adapter/declarations/log.h"
+#include "adapter/declarations/pipefacts.h"
 #include "common/device.h"
 #include "platform/tables/error.h"
 

@@ -1,6 +1,6 @@
 #include "adapter/decoders/legacyday.h"
 
-#include "adapter/legacylayouts.h"
+#include "adapter/outputs/legacylayouts.h"
 
 #include <stdexcept>
 

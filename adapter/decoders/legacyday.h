@@ -1,7 +1,7 @@
 #pragma once
 
-#include "adapter/fixedrecord.h"
-#include "adapter/legacyfiles.h"
+#include "adapter/outputs/fixedrecord.h"
+#include "adapter/outputs/legacyfiles.h"
 
 #include <QDate>
 #include <QTime>

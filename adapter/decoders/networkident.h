@@ -1,7 +1,7 @@
 #pragma once
 
-#include "adapter/packetcontext.h"
-#include "adapter/packettables.h"
+#include "adapter/declarations/packetcontext.h"
+#include "adapter/intake/packettables.h"
 
 #include <QTime>
 

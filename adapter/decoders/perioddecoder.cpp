@@ -1,8 +1,8 @@
 #include "adapter/decoders/perioddecoder.h"
 
 #include "adapter/decoders/dailyrow.h"
-#include "adapter/fixedrecord.h"
-#include "adapter/legacylayouts.h"
+#include "adapter/outputs/fixedrecord.h"
+#include "adapter/outputs/legacylayouts.h"
 
 #include <stdexcept>
 #include <string>

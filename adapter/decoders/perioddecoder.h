@@ -1,10 +1,10 @@
 #pragma once
 
-#include "adapter/decoder.h"
 #include "adapter/decoders/flowbounds.h"
 #include "adapter/decoders/periodlayouts.h"
-#include "adapter/foxprotwins.h"
-#include "adapter/legacyfiles.h"
+#include "adapter/intake/decoder.h"
+#include "adapter/outputs/foxprotwins.h"
+#include "adapter/outputs/legacyfiles.h"
 
 #include <memory>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "adapter/decoders/perioddecoders.h"
 
+#include "adapter/declarations/dispatchtable.h"
 #include "adapter/decoders/flowbounds.h"
 #include "adapter/decoders/perioddecoder.h"
 #include "adapter/decoders/periodlayouts.h"
 #include "adapter/decoders/rourzmc.h"
-#include "adapter/dispatchtable.h"
 
 #include <memory>
 #include <set>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "adapter/alerts.h"
-#include "adapter/decoder.h"
-#include "adapter/foxprotwins.h"
-#include "adapter/intake.h"
-#include "adapter/legacyfiles.h"
+#include "adapter/core/alerts.h"
+#include "adapter/intake/decoder.h"
+#include "adapter/intake/intake.h"
+#include "adapter/outputs/foxprotwins.h"
+#include "adapter/outputs/legacyfiles.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "adapter/declarations/livetables.h"
+#include "adapter/declarations/recordtime.h"
+#include "adapter/declarations/valuemarks.h"
 #include "adapter/decoders/dailylayouts.h"
-#include "adapter/livetables.h"
-#include "adapter/recordtime.h"
-#include "adapter/valuemarks.h"
 
 #include <cstdint>
 #include <span>

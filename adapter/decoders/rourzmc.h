@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/decoder.h"
+#include "adapter/intake/decoder.h"
 
 // The hourly record of a flow computer that calls in over the network: one row of
 // rour for the hour the record was made in, with its run in Nitka, and the units,

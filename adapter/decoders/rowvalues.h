@@ -1,8 +1,8 @@
 #pragma once
 
-#include "adapter/fixedrecord.h"
-#include "adapter/recordcursor.h"
-#include "adapter/recordtime.h"
+#include "adapter/declarations/recordcursor.h"
+#include "adapter/declarations/recordtime.h"
+#include "adapter/outputs/fixedrecord.h"
 #include "platform/tables/table.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "adapter/fixedrecord.h"
-#include "adapter/recordtime.h"
+#include "adapter/declarations/recordtime.h"
+#include "adapter/outputs/fixedrecord.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "adapter/decoders/staticparams.h"
 
+#include "adapter/declarations/log.h"
 #include "adapter/decoders/rowvalues.h"
 #include "adapter/decoders/staticlayouts.h"
 #include "adapter/decoders/statzmc.h"
-#include "adapter/log.h"
 #include "common/device.h"
 
 #include <QtEndian>

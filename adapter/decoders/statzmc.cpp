@@ -1,12 +1,12 @@
 #include "adapter/decoders/statzmc.h"
 
+#include "adapter/declarations/livetables.h"
+#include "adapter/declarations/log.h"
 #include "adapter/decoders/dosletters.h"
 #include "adapter/decoders/identlayouts.h"
 #include "adapter/decoders/rowvalues.h"
 #include "adapter/decoders/staticlayouts.h"
 #include "adapter/decoders/staticparams.h"
-#include "adapter/livetables.h"
-#include "adapter/log.h"
 #include "common/timecodes.h"
 
 #include <memory>

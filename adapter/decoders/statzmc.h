@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/decoder.h"
+#include "adapter/intake/decoder.h"
 #include "common/config/ombrel.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "adapter/declarations/recordtime.h"
 #include "adapter/decoders/periodlayouts.h"
-#include "adapter/recordtime.h"
 
 #include <cstdint>
 #include <span>

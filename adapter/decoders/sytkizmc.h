@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/decoder.h"
+#include "adapter/intake/decoder.h"
 
 // The daily record of a flow computer that calls in over the network: one row of
 // sut38 with its run in Nitka, and the units, pressure type, meter kind and

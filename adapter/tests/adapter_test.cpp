@@ -1,6 +1,6 @@
 // The adapter's window and start: its settings and databases, the settings notice,
 // the messages that no part takes yet, the network server's start and the end.
-#include "adapter/adapter.h"
+#include "adapter/core/adapter.h"
 #include "adapter/tests/support.h"
 #include "common/captions.h"
 #include "common/messages.h"

@@ -1,6 +1,6 @@
 // The watched alarms: a stored alarm of a watched code beeps, keeps its row in
 // ContAv and shows the alarm window; its text comes from the family's alarm table.
-#include "adapter/alarmtexts.h"
+#include "adapter/events/alarmtexts.h"
 #include "adapter/tests/eventsupport.h"
 #include "adapter/ui/alertwindows.h"
 #include "platform/tables/query.h"

@@ -3,7 +3,7 @@
 // stored; a missing sender is started as "Gravik 1", minimised, and waited for
 // until a deadline. The sender here is the emulators' gravik, which records what it
 // gets.
-#include "adapter/livetables.h"
+#include "adapter/declarations/livetables.h"
 #include "adapter/tests/eventsupport.h"
 #include "common/captions.h"
 #include "emulators/standins/launcher.h"

@@ -4,7 +4,7 @@
 // record without a valid date refused alone; and the network record's decoder,
 // given the packet as the network intake gives it.
 #include "adapter/decoders/alarmsummaries.h"
-#include "adapter/netpacket.h"
+#include "adapter/intake/netpacket.h"
 #include "adapter/tests/currentsupport.h"
 #include "platform/tables/query.h"
 

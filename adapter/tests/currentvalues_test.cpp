@@ -2,8 +2,8 @@
 // row, its marks and large totals, the ident facts of Cosvari records, the rolling
 // history Smgnov, and a record without a valid time, which fails its packet and
 // leaves the row as it was.
+#include "adapter/declarations/schemas.h"
 #include "adapter/decoders/currentlayouts.h"
-#include "adapter/schemas.h"
 #include "adapter/tests/currentsupport.h"
 
 #include <QtEndian>

@@ -1,9 +1,9 @@
 // The dispatch table row by row, through the message layer: which decoder gets the
 // records of each letter, family, firmware and board, in which record size and
 // table; and that every row's walk reads inside its records.
-#include "adapter/dispatchtable.h"
+#include "adapter/declarations/dispatchtable.h"
+#include "adapter/declarations/volumerule.h"
 #include "adapter/tests/intakesupport.h"
-#include "adapter/volumerule.h"
 #include "common/messages.h"
 
 #include <set>

@@ -2,7 +2,7 @@
 // record bytes to its row, the repeated-code rule of the alarms, packets sent
 // twice, records with a broken date, the period change of an intervention, the
 // copies beside the alarm table, and the network decoders from their records.
-#include "adapter/netpacket.h"
+#include "adapter/intake/netpacket.h"
 #include "adapter/tests/eventsupport.h"
 #include "platform/dbf/dbf.h"
 #include "platform/dbf/twin.h"

@@ -1,6 +1,6 @@
 #include "adapter/tests/eventsupport.h"
 
-#include "adapter/parameterpackets.h"
+#include "adapter/events/parameterpackets.h"
 #include "common/netrecord.h"
 #include "common/timecodes.h"
 #include "platform/tables/query.h"

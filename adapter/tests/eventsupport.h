@@ -1,9 +1,9 @@
 #pragma once
 
-#include "adapter/eventdecoders.h"
-#include "adapter/eventrecords.h"
-#include "adapter/foxprotwins.h"
-#include "adapter/legacyfiles.h"
+#include "adapter/events/eventdecoders.h"
+#include "adapter/events/eventrecords.h"
+#include "adapter/outputs/foxprotwins.h"
+#include "adapter/outputs/legacyfiles.h"
 #include "adapter/tests/intakesupport.h"
 
 #include <QByteArray>

@@ -2,8 +2,8 @@
 // every row of the live table once, appended row by row, one row per pipe for the
 // static, current and identification twins, made anew when their layout is old or
 // their file no table, and switched by DBF and DBF_Types.
-#include "adapter/foxprotwins.h"
-#include "adapter/livetables.h"
+#include "adapter/declarations/livetables.h"
+#include "adapter/outputs/foxprotwins.h"
 #include "adapter/tests/outputsupport.h"
 #include "adapter/tests/support.h"
 #include "platform/dbf/twin.h"

@@ -2,12 +2,12 @@
 // requests: the days and hours each kind of device misses, ident rows of removed
 // devices, the timer and the activations, a packet that arrives while the requests
 // go out, and a server that has to be started first.
+#include "adapter/declarations/livetables.h"
 #include "adapter/decoders/dailydecoders.h"
-#include "adapter/foxprotwins.h"
-#include "adapter/gapfinder.h"
-#include "adapter/legacyfiles.h"
-#include "adapter/livetables.h"
-#include "adapter/netrecords.h"
+#include "adapter/network/gapfinder.h"
+#include "adapter/network/netrecords.h"
+#include "adapter/outputs/foxprotwins.h"
+#include "adapter/outputs/legacyfiles.h"
 #include "adapter/tests/intakesupport.h"
 #include "common/captions.h"
 #include "common/messages.h"

@@ -1,7 +1,7 @@
 // kalmet keeps its live tables open between packets: another program still packs,
 // removes and copies them while packets arrive, and a kill between packets loses
 // nothing that was answered "stored".
-#include "adapter/livetables.h"
+#include "adapter/declarations/livetables.h"
 #include "adapter/tests/support.h"
 #include "common/captions.h"
 #include "common/scanpacket.h"

@@ -6,7 +6,7 @@
 // the configuration record of the older program and the FoxPro twin of each row.
 #include "adapter/decoders/dosletters.h"
 #include "adapter/decoders/identlayouts.h"
-#include "adapter/legacylayouts.h"
+#include "adapter/outputs/legacylayouts.h"
 #include "adapter/tests/parametersupport.h"
 #include "platform/codepage/codepage.h"
 #include "platform/dbf/dbf.h"

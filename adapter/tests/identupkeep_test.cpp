@@ -3,8 +3,8 @@
 // each of them stored; a firmware rise keeps ident, mgnov and stat under the names
 // identOld, MgnovOld and StatOld, which then open by those names, and only once; a
 // section whose configuration date is no date fails the packet.
+#include "adapter/declarations/schemas.h"
 #include "adapter/decoders/identlayouts.h"
-#include "adapter/schemas.h"
 #include "adapter/tests/parametersupport.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The packet intake through the message layer: answers, notices, the walk over
 // stored records, the static packet's forward and a packet that arrives during it,
 // busy and damaged tables, network records and their raw logs.
-#include "adapter/rawlog.h"
+#include "adapter/intake/rawlog.h"
 #include "adapter/tests/intakesupport.h"
 #include "common/captions.h"
 #include "common/messages.h"

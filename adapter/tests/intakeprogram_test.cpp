@@ -1,5 +1,5 @@
 // The kalmet program takes packets and last-record queries from other programs.
-#include "adapter/livetables.h"
+#include "adapter/declarations/livetables.h"
 #include "adapter/tests/support.h"
 #include "common/captions.h"
 #include "common/messages.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "adapter/adapter.h"
-#include "adapter/decoder.h"
-#include "adapter/intake.h"
-#include "adapter/lastrecordquery.h"
+#include "adapter/core/adapter.h"
+#include "adapter/intake/decoder.h"
+#include "adapter/intake/intake.h"
+#include "adapter/intake/lastrecordquery.h"
 #include "adapter/tests/support.h"
 #include "platform/tables/database.h"
 #include "platform/winmsg/window.h"

@@ -2,9 +2,9 @@
 // written by hand from the record layouts: the daily and period records, the static
 // and current-value files with their record numbers, the configuration records of
 // two devices in a row, the monthly files, and a file another program holds.
-#include "adapter/legacyfiles.h"
-#include "adapter/legacylayouts.h"
-#include "adapter/livetables.h"
+#include "adapter/declarations/livetables.h"
+#include "adapter/outputs/legacyfiles.h"
+#include "adapter/outputs/legacylayouts.h"
 #include "adapter/tests/outputsupport.h"
 #include "adapter/tests/support.h"
 #include "platform/codepage/codepage.h"

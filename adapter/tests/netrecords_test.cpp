@@ -1,13 +1,13 @@
 // Records of flow computers that call in, sent to the adapter's window as the packet
 // buffer sends them: each decoder's record from a fixture, the short daily record,
 // records sent twice, the ident row and the section facts of a new computer.
+#include "adapter/declarations/schemas.h"
 #include "adapter/decoders/alarmsummaries.h"
 #include "adapter/decoders/dailydecoders.h"
 #include "adapter/decoders/perioddecoders.h"
 #include "adapter/decoders/staticparams.h"
-#include "adapter/eventdecoders.h"
-#include "adapter/netrecords.h"
-#include "adapter/schemas.h"
+#include "adapter/events/eventdecoders.h"
+#include "adapter/network/netrecords.h"
 #include "adapter/tests/intakesupport.h"
 #include "common/captions.h"
 #include "common/crc16.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "adapter/alerts.h"
-#include "adapter/packetcontext.h"
+#include "adapter/core/alerts.h"
+#include "adapter/declarations/packetcontext.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // The dispatcher's own work through the intake: channel limits and the meter type
 // of 'f', the sleep flag, period and contract hour of 'S' and 'y', the row limit of
 // the cycle table, and the Delvane records re-packed for their decoders.
-#include "adapter/delvanerepack.h"
-#include "adapter/livetables.h"
+#include "adapter/declarations/livetables.h"
+#include "adapter/events/delvanerepack.h"
 #include "adapter/tests/eventsupport.h"
 #include "common/config/ombrel.h"
 

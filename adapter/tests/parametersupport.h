@@ -1,8 +1,8 @@
 #pragma once
 
-#include "adapter/fixedrecord.h"
-#include "adapter/foxprotwins.h"
-#include "adapter/legacyfiles.h"
+#include "adapter/outputs/fixedrecord.h"
+#include "adapter/outputs/foxprotwins.h"
+#include "adapter/outputs/legacyfiles.h"
 #include "adapter/tests/intakesupport.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // to its window): one record of each layout, written byte by byte, gives the row
 // written here by hand, marks included, and is skipped when it comes again; the
 // ends of the periods; the volume rules; the FoxPro twins and the older tables.
-#include "adapter/schemas.h"
+#include "adapter/declarations/schemas.h"
 #include "adapter/tests/periodsupport.h"
 #include "platform/dbf/dbf.h"
 #include "platform/dbf/twin.h"

@@ -1,7 +1,7 @@
 // Reserve copies per letter after a stored packet, the notice for an unusable
 // reserve folder, and the restore of missing and damaged live tables; busy tables
 // and copies that do not open are never put back.
-#include "adapter/reservecopies.h"
+#include "adapter/outputs/reservecopies.h"
 #include "adapter/tests/outputsupport.h"
 #include "adapter/tests/support.h"
 #include "testsupport/errorkind.h"

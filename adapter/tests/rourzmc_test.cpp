@@ -1,9 +1,9 @@
 // The hourly record of a flow computer that calls in over the network, handed to its
 // decoder as the network intake hands it: the 5-byte header, then the record from
 // its type byte without the CRC, after the steps of the letter.
+#include "adapter/declarations/schemas.h"
 #include "adapter/decoders/rourzmc.h"
-#include "adapter/netpacket.h"
-#include "adapter/schemas.h"
+#include "adapter/intake/netpacket.h"
 #include "adapter/tests/periodsupport.h"
 
 namespace qm::adapter::test {

@@ -1,7 +1,7 @@
 // The layouts of every table field by field, the name rules of
 // Creat, the table password and the upgrades of older layouts.
-#include "adapter/livetables.h"
-#include "adapter/schemas.h"
+#include "adapter/declarations/livetables.h"
+#include "adapter/declarations/schemas.h"
 #include "adapter/tests/support.h"
 #include "platform/tables/error.h"
 #include "platform/tables/tests/testutil.h"

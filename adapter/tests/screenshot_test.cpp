@@ -1,11 +1,11 @@
 // The main window and each alert window on a real display, for the documentation.
-#include "adapter/livetables.h"
-#include "adapter/status.h"
+#include "adapter/core/status.h"
+#include "adapter/declarations/livetables.h"
 #include "adapter/tests/support.h"
 #include "adapter/ui/alertwindows.h"
 #include "adapter/ui/mainform.h"
-#include "testsupport/screenshot.h"
 #include "testsupport/application.h"
+#include "testsupport/screenshot.h"
 
 #include <QCursor>
 

@@ -1,6 +1,6 @@
 // The adapter's settings: defaults, the values of the files, the folders they
 // switch on, the language, where the files are, and what a settings notice changes.
-#include "adapter/settings.h"
+#include "adapter/core/settings.h"
 #include "adapter/tests/support.h"
 
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 // daily packet the reserve copy, the FoxPro twin and the monthly file of the older
 // program are all written; when one of them fails the packet is still answered
 // "stored" and the other two are still written, each failure in its own log line.
-#include "adapter/foxprotwins.h"
-#include "adapter/legacyfiles.h"
-#include "adapter/legacylayouts.h"
-#include "adapter/reservecopies.h"
+#include "adapter/outputs/foxprotwins.h"
+#include "adapter/outputs/legacyfiles.h"
+#include "adapter/outputs/legacylayouts.h"
+#include "adapter/outputs/reservecopies.h"
 #include "adapter/tests/intakesupport.h"
 #include "adapter/tests/outputsupport.h"
 #include "platform/dbf/dbf.h"

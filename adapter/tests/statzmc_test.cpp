@@ -4,7 +4,7 @@
 // hand at the offsets counted from the network header gives the mgnov, stat and
 // ident rows of the pipe and the device facts of its section; without the orifice
 // bit the orifice fields stay as they were; older stat and mgnov gain Nitka.
-#include "adapter/netpacket.h"
+#include "adapter/intake/netpacket.h"
 #include "adapter/tests/outputsupport.h"
 #include "adapter/tests/parametersupport.h"
 #include "common/timecodes.h"

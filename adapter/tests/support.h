@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/log.h"
+#include "adapter/declarations/log.h"
 #include "testsupport/logcapture.h"
 
 #include <QByteArray>

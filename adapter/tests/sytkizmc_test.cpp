@@ -2,7 +2,7 @@
 // decoder as the network intake hands it: the 5-byte header, then the record from
 // its type byte without the CRC.
 #include "adapter/decoders/sytkizmc.h"
-#include "adapter/netpacket.h"
+#include "adapter/intake/netpacket.h"
 #include "adapter/tests/dailysupport.h"
 
 namespace qm::adapter::test {

@@ -1,7 +1,7 @@
 // The main window and the alert windows: what they show, the blinking and beep,
 // and acknowledging watched alarms one by one.
-#include "adapter/livetables.h"
-#include "adapter/status.h"
+#include "adapter/core/status.h"
+#include "adapter/declarations/livetables.h"
 #include "adapter/tests/support.h"
 #include "adapter/ui/alertwindows.h"
 #include "adapter/ui/mainform.h"

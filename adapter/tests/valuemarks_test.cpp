@@ -1,4 +1,4 @@
-#include "adapter/valuemarks.h"
+#include "adapter/declarations/valuemarks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Record times and the record walk: which record of a packet is the first to store.
-#include "adapter/walk.h"
+#include "adapter/declarations/walk.h"
 
 #include <QtEndian>
 

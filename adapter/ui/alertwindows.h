@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/alerts.h"
+#include "adapter/core/alerts.h"
 #include "adapter/ui/backup.h"
 #include "adapter/ui/brow.h"
 #include "adapter/ui/desk.h"

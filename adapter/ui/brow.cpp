@@ -1,7 +1,7 @@
 #include "adapter/ui/brow.h"
 
-#include "adapter/log.h"
-#include "adapter/schemas.h"
+#include "adapter/declarations/log.h"
+#include "adapter/declarations/schemas.h"
 #include "adapter/ui/pipelabels.h"
 #include "adapter/ui/style.h"
 #include "adapter/ui/texts.h"

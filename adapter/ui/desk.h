@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/alerts.h"
+#include "adapter/core/alerts.h"
 #include "adapter/ui/pipelabels.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "adapter/ui/diagn.h"
 
-#include "adapter/log.h"
+#include "adapter/declarations/log.h"
 #include "adapter/ui/style.h"
 #include "adapter/ui/texts.h"
 #include "platform/tables/error.h"

@@ -1,6 +1,6 @@
 #include "adapter/ui/mainform.h"
 
-#include "adapter/status.h"
+#include "adapter/core/status.h"
 #include "adapter/ui/style.h"
 #include "adapter/ui/texts.h"
 #include "common/captions.h"

@@ -1,6 +1,6 @@
 #include "adapter/ui/pipelabels.h"
 
-#include "adapter/alerts.h"
+#include "adapter/core/alerts.h"
 #include "adapter/ui/style.h"
 #include "adapter/ui/texts.h"
 

@@ -1,6 +1,6 @@
 #include "common/types/typeslayouts.h"
 
-#include "adapter/schemas.h"
+#include "adapter/declarations/schemas.h"
 
 namespace qm::types {
 

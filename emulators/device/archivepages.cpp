@@ -2,8 +2,8 @@
 
 #include "common/crc16.h"
 #include "emulators/device/recordcontent.h"
-#include "scanner/recordsize.h"
-#include "scanner/recordstamp.h"
+#include "scanner/records/recordsize.h"
+#include "scanner/records/recordstamp.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -14,7 +14,7 @@
 // Archive pages of the emulated devices: what a page request asks for, read from
 // its frame by the emulator itself, and the page that answers it out of the
 // device's archive store. Record lengths, CRC blocks and time stamps follow the
-// record layouts the scanner declares (scanner/recordsize.h, recordstamp.h).
+// record layouts the scanner declares (scanner/records/recordsize.h, recordstamp.h).
 namespace qm::emulators {
 
 // How a request names its page.

@@ -22,7 +22,7 @@ struct DeviceIdentity {
     // Multi-byte values, archive indexes among them, most significant byte first
     // (what the scanner assumes while [qor<N>] swap is 0).
     bool bigEndian = true;
-    // Record layout flags beyond Delvane (RecordFlag of scanner/recordsize.h):
+    // Record layout flags beyond Delvane (RecordFlag of scanner/records/recordsize.h):
     // b163 bits 1 and 2, bit 4 of b65.
     unsigned recordFlags = 0;
 };

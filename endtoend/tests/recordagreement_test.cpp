@@ -5,16 +5,16 @@
 // declarations are read as they are (recordLayout and the dispatch table with its
 // decoders); the pairs that differ on purpose are listed below with the reason.
 #include "adapter/alldecoders.h"
+#include "adapter/declarations/dispatchtable.h"
 #include "adapter/decoders/dailylayouts.h"
 #include "adapter/decoders/periodlayouts.h"
 #include "adapter/decoders/summarylayouts.h"
-#include "adapter/delvanerepack.h"
-#include "adapter/dispatchtable.h"
-#include "adapter/eventrecords.h"
+#include "adapter/events/delvanerepack.h"
+#include "adapter/events/eventrecords.h"
 #include "adapter/tests/intakesupport.h"
 #include "common/device.h"
-#include "scanner/byteorder.h"
-#include "scanner/recordsize.h"
+#include "scanner/records/recordsize.h"
+#include "scanner/results/byteorder.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "common/config/ombrel.h"
 #include "common/pollhistorymap.h"
 #include "platform/ui/messagebox.h"
-#include "scanner/pollhistory.h"
+#include "scanner/requests/pollhistory.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "scanner/app/appendlog.h"
 #include "scanner/app/pictures.h"
 #include "scanner/app/windowtexts.h"
-#include "scanner/channeloutput.h"
-#include "scanner/requesttexts.h"
+#include "scanner/channel/channeloutput.h"
+#include "scanner/requests/requesttexts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "scanner/app/channelwindow.h"
 #include "scanner/app/logfile.h"
-#include "scanner/channeloutput.h"
+#include "scanner/channel/channeloutput.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/config/ombrel.h"
-#include "scanner/clock.h"
-#include "scanner/frames.h"
+#include "scanner/channel/clock.h"
+#include "scanner/frames/frames.h"
 
 #include <QDialog>
 

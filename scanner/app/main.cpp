@@ -14,9 +14,9 @@
 #include "platform/ui/trayicon.h"
 #include "scanner/app/maindialog.h"
 #include "scanner/app/startup.h"
-#include "scanner/linkreply.h"
-#include "scanner/packetroad.h"
-#include "scanner/scannercore.h"
+#include "scanner/links/linkreply.h"
+#include "scanner/requests/scannercore.h"
+#include "scanner/results/packetroad.h"
 #include "scanner/views/resultdialoghost.h"
 
 #include <QApplication>

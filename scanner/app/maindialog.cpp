@@ -7,7 +7,7 @@
 #include "scanner/app/pictures.h"
 #include "scanner/app/requestkinds.h"
 #include "scanner/app/windowtexts.h"
-#include "scanner/groupoptions.h"
+#include "scanner/channel/groupoptions.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

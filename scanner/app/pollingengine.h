@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/winmsg/winmsg.h"
-#include "scanner/channels.h"
-#include "scanner/scannercore.h"
+#include "scanner/channel/channels.h"
+#include "scanner/requests/scannercore.h"
 
 #include <chrono>
 #include <functional>

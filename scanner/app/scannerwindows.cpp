@@ -1,7 +1,7 @@
 #include "scanner/app/scannerwindows.h"
 
 #include "scanner/app/channelwindowoutput.h"
-#include "scanner/groupoptions.h"
+#include "scanner/channel/groupoptions.h"
 
 namespace qm::scanner::app {
 

@@ -4,7 +4,7 @@
 #include "scanner/app/cycledialog.h"
 #include "scanner/app/logfile.h"
 #include "scanner/app/requestlistwindow.h"
-#include "scanner/channels.h"
+#include "scanner/channel/channels.h"
 
 #include <memory>
 #include <vector>

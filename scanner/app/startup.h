@@ -2,7 +2,7 @@
 
 #include "common/config/ombrel.h"
 #include "platform/winmsg/winmsg.h"
-#include "scanner/pollhistory.h"
+#include "scanner/requests/pollhistory.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "scanner/adapterfile.h"
+#include "scanner/channel/adapterfile.h"
 
 #include <gtest/gtest.h>
 

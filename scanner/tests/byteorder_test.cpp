@@ -1,4 +1,4 @@
-#include "scanner/byteorder.h"
+#include "scanner/results/byteorder.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "scanner/channel.h"
+#include "scanner/channel/channel.h"
 
 #include "scannerfixture.h"
 

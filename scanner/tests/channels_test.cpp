@@ -1,4 +1,4 @@
-#include "scanner/channels.h"
+#include "scanner/channel/channels.h"
 
 #include "scannerfixture.h"
 

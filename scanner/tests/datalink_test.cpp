@@ -1,6 +1,6 @@
 // Links through the data-link program, against its stand-in (datalinkemu) with
 // emulated flow computers behind it.
-#include "scanner/datalink.h"
+#include "scanner/links/datalink.h"
 
 #include "common/captions.h"
 #include "common/messages.h"
@@ -9,10 +9,11 @@
 #include "emulators/standins/standin.h"
 #include "linkfixture.h"
 #include "platform/paths/paths.h"
-#include "scanner/exchange.h"
-#include "scanner/frames.h"
-#include "scanner/link.h"
-#include "scanner/linkreply.h"
+#include "scanner/frames/datalinkexchange.h"
+#include "scanner/frames/exchange.h"
+#include "scanner/frames/frames.h"
+#include "scanner/links/link.h"
+#include "scanner/links/linkreply.h"
 #include "testsupport/eventpump.h"
 
 #include <QCoreApplication>

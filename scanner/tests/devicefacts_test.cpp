@@ -1,13 +1,13 @@
-#include "scanner/devicefacts.h"
+#include "scanner/results/devicefacts.h"
 
 #include "emulators/device/factreplies.h"
 #include "linkfixture.h"
 #include "platform/paths/paths.h"
 #include "replyfixture.h"
-#include "scanner/exchange.h"
-#include "scanner/frames.h"
-#include "scanner/groupoptions.h"
-#include "scanner/link.h"
+#include "scanner/channel/groupoptions.h"
+#include "scanner/frames/exchange.h"
+#include "scanner/frames/frames.h"
+#include "scanner/links/link.h"
 
 #include <QDir>
 

@@ -6,10 +6,10 @@
 #include "emulators/modem/modem.h"
 #include "emulators/modem/radiomodem.h"
 #include "linkfixture.h"
-#include "scanner/exchange.h"
-#include "scanner/frames.h"
-#include "scanner/link.h"
-#include "scanner/modem.h"
+#include "scanner/frames/exchange.h"
+#include "scanner/frames/frames.h"
+#include "scanner/links/link.h"
+#include "scanner/links/modem.h"
 
 #include <thread>
 

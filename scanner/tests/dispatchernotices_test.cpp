@@ -1,4 +1,4 @@
-#include "scanner/dispatchernotices.h"
+#include "scanner/channel/dispatchernotices.h"
 
 #include "common/captions.h"
 #include "common/messages.h"

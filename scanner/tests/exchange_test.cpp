@@ -1,9 +1,9 @@
-#include "scanner/exchange.h"
+#include "scanner/frames/exchange.h"
 
 #include "common/crc16.h"
 #include "linkfixture.h"
-#include "scanner/frames.h"
-#include "scanner/link.h"
+#include "scanner/frames/frames.h"
+#include "scanner/links/link.h"
 #include "testsupport/timelimit.h"
 
 #include <thread>

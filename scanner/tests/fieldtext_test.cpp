@@ -1,4 +1,4 @@
-#include "scanner/fieldtext.h"
+#include "scanner/frames/fieldtext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "scanner/frames.h"
+#include "scanner/frames/frames.h"
 
-#include "scanner/channel.h"
+#include "scanner/channel/channel.h"
 #include "scannerfixture.h"
 
 #include <QStringList>

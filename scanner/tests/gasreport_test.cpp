@@ -1,8 +1,8 @@
-#include "scanner/gasreport.h"
+#include "scanner/results/gasreport.h"
 
 #include "common/messages.h"
 #include "netserver/tasktable.h"
-#include "scanner/gasparams.h"
+#include "scanner/requests/gasparams.h"
 #include "scannerfixture.h"
 
 #include <QtEndian>

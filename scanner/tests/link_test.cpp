@@ -1,8 +1,8 @@
-#include "scanner/link.h"
+#include "scanner/links/link.h"
 
 #include "linkfixture.h"
-#include "scanner/exchange.h"
-#include "scanner/frames.h"
+#include "scanner/frames/exchange.h"
+#include "scanner/frames/frames.h"
 
 #include <thread>
 

@@ -4,8 +4,8 @@
 // computer at an emulated line, outputs and dispatcher notices that record what
 // the channel says, and pauses that pass at once.
 #include "emulators/device/deviceemulator.h"
-#include "scanner/channel.h"
-#include "scanner/dispatchernotices.h"
+#include "scanner/channel/channel.h"
+#include "scanner/channel/dispatchernotices.h"
 #include "scannerfixture.h"
 #include "testsupport/timelimit.h"
 

@@ -1,11 +1,11 @@
-#include "scanner/paging.h"
+#include "scanner/paging/paging.h"
 
 #include "common/crc16.h"
 #include "linkfixture.h"
-#include "scanner/exchange.h"
-#include "scanner/frames.h"
-#include "scanner/link.h"
-#include "scanner/recordstamp.h"
+#include "scanner/frames/exchange.h"
+#include "scanner/frames/frames.h"
+#include "scanner/links/link.h"
+#include "scanner/records/recordstamp.h"
 
 #include <QList>
 

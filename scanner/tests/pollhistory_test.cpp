@@ -1,4 +1,4 @@
-#include "scanner/pollhistory.h"
+#include "scanner/requests/pollhistory.h"
 
 #include "common/timecodes.h"
 

@@ -1,4 +1,4 @@
-#include "scanner/recordsize.h"
+#include "scanner/records/recordsize.h"
 
 #include <gtest/gtest.h>
 

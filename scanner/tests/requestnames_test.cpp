@@ -1,4 +1,4 @@
-#include "scanner/requestnames.h"
+#include "scanner/channel/requestnames.h"
 
 #include <gtest/gtest.h>
 

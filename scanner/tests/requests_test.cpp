@@ -1,7 +1,7 @@
 // Requests through the headless scanner core, end to end: the emulated devices on
 // a pseudo-terminal or TCP, and stand-ins of the database adapter "KALMET", the
 // dispatcher "Teskar" and the request-transfer program that record every message.
-#include "scanner/scannercore.h"
+#include "scanner/requests/scannercore.h"
 
 #include "common/captions.h"
 #include "common/timecodes.h"
@@ -10,10 +10,10 @@
 #include "linkfixture.h"
 #include "platform/process/process.h"
 #include "platform/winmsg/tests/support.h"
-#include "scanner/clockcorrection.h"
-#include "scanner/lastrecordquery.h"
-#include "scanner/link.h"
-#include "scanner/requesttexts.h"
+#include "scanner/links/link.h"
+#include "scanner/requests/clockcorrection.h"
+#include "scanner/requests/lastrecordquery.h"
+#include "scanner/requests/requesttexts.h"
 #include "testsupport/timelimit.h"
 
 #include <QProcess>

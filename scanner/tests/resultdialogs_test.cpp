@@ -1,10 +1,10 @@
-#include "scanner/resultdialogs.h"
+#include "scanner/results/resultdialogs.h"
 
 #include "common/crc16.h"
 #include "linkfixture.h"
-#include "scanner/channel.h"
-#include "scanner/framewriter.h"
-#include "scanner/link.h"
+#include "scanner/channel/channel.h"
+#include "scanner/frames/framewriter.h"
+#include "scanner/links/link.h"
 #include "scannerfixture.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "scanner/resultoutput.h"
+#include "scanner/results/resultoutput.h"
 
 #include "common/captions.h"
 #include "emulators/standins/launcher.h"
@@ -6,15 +6,15 @@
 #include "linkfixture.h"
 #include "platform/process/process.h"
 #include "platform/winmsg/tests/support.h"
-#include "scanner/byteorder.h"
-#include "scanner/exchange.h"
-#include "scanner/frames.h"
-#include "scanner/link.h"
-#include "scanner/paging.h"
+#include "scanner/frames/exchange.h"
+#include "scanner/frames/frames.h"
+#include "scanner/links/link.h"
+#include "scanner/paging/paging.h"
+#include "scanner/results/byteorder.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <QtEndian>

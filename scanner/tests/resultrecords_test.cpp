@@ -1,7 +1,7 @@
-#include "scanner/resultrecords.h"
+#include "scanner/results/resultrecords.h"
 
 #include "replyfixture.h"
-#include "scanner/channel.h"
+#include "scanner/channel/channel.h"
 #include "scannerfixture.h"
 
 #include <cstring>

@@ -2,9 +2,9 @@
 
 // What the scanner core's tests share: a home folder holding copies of the sample
 // ombrel.ini and coeff.cfg, and channel outputs that record their lines.
-#include "scanner/channel.h"
-#include "scanner/channeloutput.h"
 #include "platform/codepage/codepage.h"
+#include "scanner/channel/channel.h"
+#include "scanner/channel/channeloutput.h"
 
 #include <QDir>
 #include <QFile>

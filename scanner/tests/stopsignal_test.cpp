@@ -1,4 +1,4 @@
-#include "scanner/stopsignal.h"
+#include "scanner/channel/stopsignal.h"
 
 #include <gtest/gtest.h>
 

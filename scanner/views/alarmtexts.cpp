@@ -1,7 +1,7 @@
 #include "scanner/views/alarmtexts.h"
 
-#include "scanner/fieldtext.h"
 #include "common/alarmtables.h"
+#include "scanner/frames/fieldtext.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,7 @@
 #include "scanner/views/archivecells.h"
 
-#include "scanner/channel.h"
+#include "scanner/channel/channel.h"
+#include "scanner/records/boards.h"
 #include "scanner/views/fieldformat.h"
 
 namespace qm::scanner {
@@ -43,7 +44,7 @@ int Firmware(const CChannel &channel) { return channel.settings().facts.firmware
 
 int Platform(const CChannel &channel) { return channel.settings().facts.board; }
 
-bool IsPlatform26To29(const CChannel &channel) { return Platform(channel) >= 26 && Platform(channel) <= 29; }
+bool IsPlatform26To29(const CChannel &channel) { return onBoards26To29(Platform(channel)); }
 
 bool ShowsHeatValueColumn(const CChannel &channel)
 {

@@ -1,7 +1,7 @@
 #include "scanner/views/identification.h"
 
-#include "scanner/channel.h"
-#include "scanner/fieldtext.h"
+#include "scanner/channel/channel.h"
+#include "scanner/frames/fieldtext.h"
 #include "scanner/views/identificationparts.h"
 #include "scanner/views/identificationtexts.h"
 #include "scanner/views/reportlist.h"

@@ -1,5 +1,5 @@
 #include "common/crc16.h"
-#include "scanner/channel.h"
+#include "scanner/channel/channel.h"
 #include "scanner/views/archivecells.h"
 #include "scanner/views/archiveviews.h"
 #include "scanner/views/fieldformat.h"

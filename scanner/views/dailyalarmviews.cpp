@@ -1,7 +1,7 @@
 #include "scanner/views/dailyalarmviews.h"
 
-#include "scanner/channel.h"
-#include "scanner/fieldtext.h"
+#include "scanner/channel/channel.h"
+#include "scanner/frames/fieldtext.h"
 #include "scanner/views/dailyalarmflags.h"
 #include "scanner/views/fieldformat.h"
 #include "scanner/views/listdialog.h"

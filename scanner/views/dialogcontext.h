@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scanner/groupoptions.h"
+#include "scanner/channel/groupoptions.h"
 
 #include <functional>
 

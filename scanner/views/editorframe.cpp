@@ -1,7 +1,7 @@
 #include "scanner/views/editorframe.h"
 
-#include "scanner/channel.h"
-#include "scanner/fieldtext.h"
+#include "scanner/channel/channel.h"
+#include "scanner/frames/fieldtext.h"
 #include "scanner/views/fieldedits.h"
 #include "scanner/views/reportlist.h"
 #include "scanner/views/viewtexts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scanner/framewriter.h"
+#include "scanner/frames/framewriter.h"
 #include "scanner/views/dialogcontext.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scanner/fieldtext.h"
+#include "scanner/frames/fieldtext.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@
 // in place; `swap` (CChannel::NeedsByteSwap) says its bytes are most significant
 // first, and the formatter then works on a reversed copy: the record is never
 // changed. The byte reversers, the OEM text fields and FormatFloatAuto live in
-// scanner/fieldtext.h, beside the polling engine that uses them too.
+// scanner/frames/fieldtext.h, beside the polling engine that uses them too.
 namespace qm::scanner {
 
 // "Воскресенье" .. "Суббота" for 0..6 (0 = Sunday); empty for any other index.

@@ -10,7 +10,7 @@ class QDialog;
 
 // The dialogs of the identification request ('i'): the decoded identification of
 // the computer and its clock. The Tarvenix family sets the clock outright, the
-// Mirelda protocol corrects its minute or second (clockcorrection.h), Cosvari only
+// Mirelda protocol corrects its minute or second (requests/clockcorrection.h), Cosvari only
 // shows it.
 namespace qm::scanner {
 

@@ -1,6 +1,6 @@
 #include "scanner/views/instantreport.h"
 
-#include "scanner/fieldtext.h"
+#include "scanner/frames/fieldtext.h"
 #include "scanner/views/fieldformat.h"
 #include "scanner/views/listdialog.h"
 #include "scanner/views/reportlist.h"

@@ -1,8 +1,8 @@
 #include "scanner/views/interventiontexts.h"
 
-#include "scanner/fieldtext.h"
-#include "scanner/views/fieldformat.h"
 #include "common/interventiontables.h"
+#include "scanner/frames/fieldtext.h"
+#include "scanner/views/fieldformat.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 #include "scanner/views/interventionviews.h"
 
-#include "scanner/channel.h"
-#include "scanner/requestnames.h"
+#include "scanner/channel/channel.h"
+#include "scanner/channel/requestnames.h"
 #include "scanner/views/interventiontexts.h"
 #include "scanner/views/listdialog.h"
 

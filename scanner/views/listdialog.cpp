@@ -1,7 +1,7 @@
 #include "scanner/views/listdialog.h"
 
-#include "scanner/channel.h"
-#include "scanner/pagingread.h"
+#include "scanner/channel/channel.h"
+#include "scanner/paging/pagingread.h"
 #include "scanner/views/fieldformat.h"
 #include "scanner/views/viewtexts.h"
 

@@ -1,8 +1,8 @@
 #include "scanner/views/identification.h"
 
-#include "scanner/channel.h"
-#include "scanner/clockcorrection.h"
-#include "scanner/fieldtext.h"
+#include "scanner/channel/channel.h"
+#include "scanner/frames/fieldtext.h"
+#include "scanner/requests/clockcorrection.h"
 #include "scanner/views/editorframe.h"
 #include "scanner/views/fieldedits.h"
 #include "scanner/views/fieldformat.h"

@@ -1,7 +1,7 @@
 #include "scanner/views/mireldastatic.h"
 
-#include "scanner/channel.h"
-#include "scanner/fieldtext.h"
+#include "scanner/channel/channel.h"
+#include "scanner/frames/fieldtext.h"
 #include "scanner/views/editorframe.h"
 #include "scanner/views/fieldformat.h"
 #include "scanner/views/staticfields.h"

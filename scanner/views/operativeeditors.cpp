@@ -1,6 +1,7 @@
 #include "scanner/views/operativeeditors.h"
 
-#include "scanner/channel.h"
+#include "scanner/channel/channel.h"
+#include "scanner/records/boards.h"
 #include "scanner/views/editorframe.h"
 #include "scanner/views/fieldedits.h"
 #include "scanner/views/reportlist.h"
@@ -18,12 +19,6 @@ namespace qm::scanner {
 using namespace operativeid;
 
 namespace {
-
-bool onBoards26To29(const CChannel &channel)
-{
-    const int board = channel.settings().facts.board;
-    return board >= 26 && board <= 29;
-}
 
 QString operativeTitle(const CChannel &channel, const char *what)
 {
@@ -64,7 +59,8 @@ class OperativeStaticEditor : public ParamEditorDialog {
 public:
     OperativeStaticEditor(CChannel &channel, const DialogContext &context, bool alternative)
         : ParamEditorDialog(channel, context, channel.NeedsByteSwap()), m_alternative(alternative),
-          m_accessCode(alternative || onBoards26To29(channel)), m_substance(channel.GetRunSubstance())
+          m_accessCode(alternative || onBoards26To29(channel.settings().facts.board)),
+          m_substance(channel.GetRunSubstance())
     {
         setWindowTitle(operativeTitle(channel, "Оперативные статические параметры"));
         const bool gas = m_substance == Substance::Gas;

@@ -1,7 +1,7 @@
 #include "scanner/views/reportlist.h"
 
 #include "platform/ui/fonts.h"
-#include "scanner/fieldtext.h"
+#include "scanner/frames/fieldtext.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "scanner/views/resultdialoghost.h"
 
 #include "platform/ui/bridge.h"
-#include "scanner/channel.h"
+#include "scanner/channel/channel.h"
 
 #include <QDialog>
 

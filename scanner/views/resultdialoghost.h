@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scanner/resultdialogs.h"
+#include "scanner/results/resultdialogs.h"
 #include "scanner/views/dialogcontext.h"
 
 #include <map>

@@ -1,9 +1,9 @@
 #include "scanner/views/securityview.h"
 
-#include "scanner/channel.h"
-#include "scanner/fieldtext.h"
-#include "scanner/views/listdialog.h"
 #include "common/securitytables.h"
+#include "scanner/channel/channel.h"
+#include "scanner/frames/fieldtext.h"
+#include "scanner/views/listdialog.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
 #include "scanner/views/identification.h"
 
-#include "scanner/clockcorrection.h"
-#include "scanner/fieldtext.h"
+#include "scanner/frames/fieldtext.h"
+#include "scanner/requests/clockcorrection.h"
 #include "scanner/views/editorframe.h"
 #include "scanner/views/identificationparts.h"
 #include "scanner/views/identificationtexts.h"

@@ -1,6 +1,6 @@
 #include "scanner/views/tarvenixstatic.h"
 
-#include "scanner/channel.h"
+#include "scanner/channel/channel.h"
 #include "scanner/views/editorframe.h"
 #include "scanner/views/reportlist.h"
 #include "scanner/views/staticfields.h"

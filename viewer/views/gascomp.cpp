@@ -1,6 +1,6 @@
 #include "viewer/views/gascomp.h"
 
-#include "adapter/schemas.h"
+#include "adapter/declarations/schemas.h"
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
 

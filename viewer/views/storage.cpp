@@ -1,8 +1,8 @@
 #include "viewer/views/storage.h"
 
-#include "adapter/dispatchtable.h"
-#include "adapter/pipefacts.h"
-#include "adapter/volumerule.h"
+#include "adapter/declarations/dispatchtable.h"
+#include "adapter/declarations/pipefacts.h"
+#include "adapter/declarations/volumerule.h"
 
 #include <QDateTime>
 

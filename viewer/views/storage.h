@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/packetcontext.h"
+#include "adapter/declarations/packetcontext.h"
 #include "common/config/ombrel.h"
 #include "platform/tables/database.h"
 #include "viewer/core/configchange.h"

@@ -1,7 +1,7 @@
 // The built "Types" tables: their layouts as sqlite3 reads them, the lines that the
 // viewer's decoders and the adapter compose from their rows, and where their texts
 // come from.
-#include "adapter/alarmtexts.h"
+#include "adapter/events/alarmtexts.h"
 #include "common/alarmtables.h"
 #include "common/interventiontables.h"
 #include "common/securitytables.h"

@@ -2,7 +2,7 @@
 #include "emulators/device/recordcontent.h"
 
 #include "common/crc16.h"
-#include "scanner/recordsize.h"
+#include "scanner/records/recordsize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // packettool: fixtures read as packets, and a fixture sent to the kalmet program
 // and its row read back as CSV.
-#include "adapter/livetables.h"
+#include "adapter/declarations/livetables.h"
 #include "adapter/tests/support.h"
 #include "common/captions.h"
 #include "common/messages.h"

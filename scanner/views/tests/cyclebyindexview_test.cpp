@@ -1,6 +1,6 @@
 #include "archivefixture.h"
 #include "common/crc16.h"
-#include "scanner/channel.h"
+#include "scanner/channel/channel.h"
 #include "scanner/views/archiveviews.h"
 
 #include <gtest/gtest.h>

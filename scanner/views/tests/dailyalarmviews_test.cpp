@@ -1,7 +1,7 @@
 #include "scanner/views/dailyalarmviews.h"
 
 #include "dialogharness.h"
-#include "scanner/channel.h"
+#include "scanner/channel/channel.h"
 #include "scanner/views/reportlist.h"
 
 #include <QDialog>

@@ -13,8 +13,8 @@
 //   editor.pressWrite();                       // answers the question with Yes
 //   EXPECT_EQ(editor.result(), QDialog::Accepted);
 //   EXPECT_EQ(computer.sendFrame(64).mid(21, 4), ...);
-#include "scanner/channel.h"
-#include "scanner/channeloutput.h"
+#include "scanner/channel/channel.h"
+#include "scanner/channel/channeloutput.h"
 #include "scanner/views/dialogcontext.h"
 
 #include <QByteArray>

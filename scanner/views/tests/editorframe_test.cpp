@@ -4,8 +4,8 @@
 #include "examples.h"
 #include "platform/codepage/codepage.h"
 #include "platform/ui/messagebox.h"
-#include "scanner/channel.h"
-#include "scanner/fieldtext.h"
+#include "scanner/channel/channel.h"
+#include "scanner/frames/fieldtext.h"
 #include "scanner/views/fieldedits.h"
 #include "testsupport/application.h"
 

@@ -2,7 +2,7 @@
 
 #include "dialogharness.h"
 #include "platform/codepage/codepage.h"
-#include "scanner/channel.h"
+#include "scanner/channel/channel.h"
 #include "scanner/views/editorframe.h"
 #include "scanner/views/listdialog.h"
 

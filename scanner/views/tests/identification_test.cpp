@@ -2,9 +2,9 @@
 
 #include "dialogharness.h"
 #include "platform/codepage/codepage.h"
-#include "scanner/resultdialogs.h"
-#include "scanner/views/resultdialoghost.h"
+#include "scanner/results/resultdialogs.h"
 #include "scanner/views/reportlist.h"
+#include "scanner/views/resultdialoghost.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

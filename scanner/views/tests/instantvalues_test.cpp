@@ -2,7 +2,7 @@
 
 #include "dialogharness.h"
 #include "instantfixtures.h"
-#include "scanner/channel.h"
+#include "scanner/channel/channel.h"
 #include "scanner/views/instantreport.h"
 #include "scanner/views/reportlist.h"
 #include "scanner/views/resultdialoghost.h"

@@ -2,7 +2,7 @@
 
 #include "dialogharness.h"
 #include "examples.h"
-#include "scanner/channel.h"
+#include "scanner/channel/channel.h"
 #include "scanner/views/fieldformat.h"
 #include "testsupport/application.h"
 

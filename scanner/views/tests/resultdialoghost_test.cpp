@@ -2,8 +2,8 @@
 
 #include "dialogharness.h"
 #include "platform/ui/bridge.h"
-#include "scanner/channel.h"
-#include "scanner/resultdialogs.h"
+#include "scanner/channel/channel.h"
+#include "scanner/results/resultdialogs.h"
 #include "scanner/views/listdialog.h"
 #include "testsupport/eventpump.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/netrecords.h"
+#include "adapter/network/netrecords.h"
 #include "adapter/tests/parametersupport.h"
 #include "platform/tables/database.h"
 

@@ -3,7 +3,7 @@
 // stored by the adapter's decoders, the chromatograph and alarm summary tables in
 // their live layouts; the real archiver, the archives read back, the live files
 // checked with sqlite3.
-#include "adapter/schemas.h"
+#include "adapter/declarations/schemas.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/tests/archivesupport.h"
 #include "platform/tables/tests/testutil.h"

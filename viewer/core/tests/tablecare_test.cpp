@@ -1,6 +1,6 @@
 // Packing a live table after rows were deleted, and restoring a table from the
 // reserve folder by the kind letter of its view, with what the operator is told.
-#include "adapter/livetables.h"
+#include "adapter/declarations/livetables.h"
 #include "platform/tables/error.h"
 #include "platform/tables/query.h"
 #include "testsupport/errorkind.h"

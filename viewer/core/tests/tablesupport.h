@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/netrecords.h"
+#include "adapter/network/netrecords.h"
 #include "adapter/tests/periodsupport.h"
 #include "platform/tables/query.h"
 #include "viewer/core/databases.h"

@@ -1,7 +1,7 @@
 // The filters of the viewer's searches: the text of each builder, the bound texts
 // that captions read, and the rows that the bound form selects from archive tables
 // in the adapter's layouts.
-#include "adapter/schemas.h"
+#include "adapter/declarations/schemas.h"
 #include "platform/tables/database.h"
 #include "platform/tables/error.h"
 #include "platform/tables/query.h"

@@ -4,7 +4,7 @@
 // archiver.
 #include "viewer/mainwindow/tests/windowsupport.h"
 
-#include "adapter/schemas.h"
+#include "adapter/declarations/schemas.h"
 #include "testsupport/application.h"
 #include "viewer/core/tests/tablesupport.h"
 #include "viewer/mainwindow/archivecontents.h"

@@ -1,6 +1,6 @@
 #include "viewer/mainwindow/tests/windowsupport.h"
 
-#include "adapter/livetables.h"
+#include "adapter/declarations/livetables.h"
 #include "common/captions.h"
 #include "platform/process/process.h"
 #include "testsupport/application.h"

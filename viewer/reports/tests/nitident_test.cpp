@@ -1,7 +1,7 @@
 // The identification of a pipe over ident rows that the adapter's decoders stored,
 // with the values no record carries edited in, and [qor<N>] sections as the
 // scanner writes them and as people write them by hand.
-#include "adapter/livetables.h"
+#include "adapter/declarations/livetables.h"
 #include "common/captions.h"
 #include "common/config/ombrel.h"
 #include "common/messages.h"

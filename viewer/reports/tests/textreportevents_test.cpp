@@ -1,6 +1,6 @@
 // The alarm and intervention lists of a text report as the event views fill them
 // from the records that the adapter's decoders stored.
-#include "adapter/eventrecords.h"
+#include "adapter/events/eventrecords.h"
 #include "adapter/tests/eventsupport.h"
 #include "platform/codepage/codepage.h"
 #include "viewer/reports/textreport.h"

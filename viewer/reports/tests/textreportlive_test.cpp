@@ -3,7 +3,7 @@
 // alarm situations and signs), the header, the period totals and the alarm and
 // intervention lists, and compared byte for byte with pages written by hand.
 #include "adapter/decoders/dailylayouts.h"
-#include "adapter/eventrecords.h"
+#include "adapter/events/eventrecords.h"
 #include "adapter/tests/eventsupport.h"
 #include "viewer/reports/headercreate.h"
 #include "viewer/reports/headrep.h"

@@ -3,7 +3,7 @@
 // version and language, the repeated code, the counter model's texts, the user-list
 // lines, the date order of live and archived rows, and the lines of StrAV and StrVm
 // as sqlite3 reads them.
-#include "adapter/eventrecords.h"
+#include "adapter/events/eventrecords.h"
 #include "adapter/tests/eventsupport.h"
 #include "viewer/views/alarmevents.h"
 #include "viewer/views/tests/eventsupport.h"

@@ -2,7 +2,7 @@
 // hours with their difference and totals, the Sgraf rows the graph draws, and the
 // marked pipes side by side in SravnT, each pipe's volumes in the unit its decoder
 // stored them.
-#include "adapter/netrecords.h"
+#include "adapter/network/netrecords.h"
 #include "adapter/tests/dailysupport.h"
 #include "common/crc16.h"
 #include "common/timecodes.h"

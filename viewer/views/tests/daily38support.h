@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/netrecords.h"
+#include "adapter/network/netrecords.h"
 #include "common/crc16.h"
 #include "common/timecodes.h"
 #include "viewer/views/daily38.h"

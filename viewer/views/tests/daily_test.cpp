@@ -6,7 +6,7 @@
 // hour of a month with a clock change, the certificate's fill and golden
 // renderings of the column layouts and of an object month.
 #include "adapter/decoders/identlayouts.h"
-#include "adapter/fixedrecord.h"
+#include "adapter/outputs/fixedrecord.h"
 #include "viewer/views/tests/dailysupport.h"
 
 #include <QFile>

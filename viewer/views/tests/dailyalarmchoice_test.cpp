@@ -1,6 +1,6 @@
 // The choice of the daily alarm view, held against the table that the adapter's own
 // route stores the same device's daily alarm summaries in.
-#include "adapter/dispatchtable.h"
+#include "adapter/declarations/dispatchtable.h"
 #include "viewer/views/dailyalarmchoice.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/netrecords.h"
+#include "adapter/network/netrecords.h"
 #include "adapter/tests/currentsupport.h"
 #include "viewer/views/dailyalarmviews.h"
 #include "viewer/views/tests/viewsupport.h"

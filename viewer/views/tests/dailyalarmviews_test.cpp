@@ -2,8 +2,8 @@
 // of the view beside the adapter's own route for the same device, the rows of each
 // view, the situation lines of StrAvSit and the work table of kind 'L' read back
 // with sqlite3, and the range asked only outside a refresh.
-#include "adapter/dispatchtable.h"
-#include "adapter/livetables.h"
+#include "adapter/declarations/dispatchtable.h"
+#include "adapter/declarations/livetables.h"
 #include "viewer/views/dailyalarmchoice.h"
 #include "viewer/views/tests/dailyalarmsupport.h"
 #include "viewer/views/tests/worktablerows.h"

@@ -2,8 +2,8 @@
 // controller in the main window on a real display, over records that the adapter's
 // decoders stored and the shipped "Types" texts.
 #include "adapter/decoders/controllers.h"
-#include "adapter/eventdecoders.h"
-#include "adapter/eventrecords.h"
+#include "adapter/events/eventdecoders.h"
+#include "adapter/events/eventrecords.h"
 #include "adapter/tests/eventsupport.h"
 #include "platform/format/regional.h"
 #include "platform/ui/reportlist.h"

@@ -1,7 +1,7 @@
 #include "viewer/views/tests/eventsupport.h"
 
 #include "adapter/decoders/controllers.h"
-#include "adapter/eventdecoders.h"
+#include "adapter/events/eventdecoders.h"
 #include "adapter/tests/eventsupport.h"
 #include "platform/format/regional.h"
 #include "viewer/core/langtexts.h"

@@ -2,7 +2,7 @@
 // shows them (the rendering written by hand), the controller handed over to its own
 // views, and a missing live table that leaves everything as it was.
 #include "adapter/decoders/controllers.h"
-#include "adapter/eventrecords.h"
+#include "adapter/events/eventrecords.h"
 #include "adapter/tests/eventsupport.h"
 #include "viewer/core/langtexts.h"
 #include "viewer/views/eventviews.h"

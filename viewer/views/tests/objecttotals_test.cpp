@@ -2,7 +2,7 @@
 // object's coefficients, each member's rows scaled by the unit its decoder stored
 // them in (rows of the adapter's decoders, and of its network path for a computer
 // that calls in), and the closing of a group without an object report.
-#include "adapter/netrecords.h"
+#include "adapter/network/netrecords.h"
 #include "adapter/tests/dailysupport.h"
 #include "common/crc16.h"
 #include "common/timecodes.h"

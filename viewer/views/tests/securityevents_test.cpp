@@ -1,7 +1,7 @@
 // The security fill over bezop rows that the adapter's BezopArch decoder stored:
 // the security table of each family, the language's column, the run of the event
 // and a code the table lacks.
-#include "adapter/eventrecords.h"
+#include "adapter/events/eventrecords.h"
 #include "adapter/tests/eventsupport.h"
 #include "viewer/views/securityevents.h"
 #include "viewer/views/tests/eventsupport.h"

@@ -3,10 +3,10 @@
 // adapter's decoders, whose stored volumes must agree with the unit the views read.
 #include "viewer/views/storage.h"
 
+#include "adapter/declarations/dispatchtable.h"
+#include "adapter/declarations/schemas.h"
 #include "adapter/decoders/alarmsummaries.h"
-#include "adapter/dispatchtable.h"
-#include "adapter/netrecords.h"
-#include "adapter/schemas.h"
+#include "adapter/network/netrecords.h"
 #include "adapter/tests/periodsupport.h"
 #include "common/crc16.h"
 #include "common/timecodes.h"

@@ -1,0 +1,7 @@
+#include "adapter/declarations/log.h"
+
+namespace qm::adapter {
+
+Q_LOGGING_CATEGORY(lcAdapter, "qm.adapter")
+
+} // namespace qm::adapter

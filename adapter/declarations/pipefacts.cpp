@@ -1,0 +1,123 @@
+#include "adapter/declarations/pipefacts.h"
+
+#include "common/device.h"
+
+#include <QVariant>
+
+namespace qm::adapter {
+
+namespace {
+
+namespace key = ombrel::qor;
+
+constexpr int kTarvenixCalcBit = 0x80;
+
+int code(FamilyCode family)
+{
+    return static_cast<int>(family);
+}
+
+// The family that `type` names for every packet; the Tarvenix types and "Pelmark"
+// name one only for identification packets.
+void applyType(PacketContext &context, const QString &type)
+{
+    context.delvane = type == QLatin1String("delvane");
+    if (context.delvane || type == QLatin1String("mirelda") || type == QLatin1String("pendrel"))
+        context.family = code(FamilyCode::MireldaProtocol);
+    else if (type == QLatin1String("cosvari"))
+        context.family = code(FamilyCode::Cosvari);
+}
+
+bool isTarvenixType(const QString &type)
+{
+    return type == QLatin1String("tarvenix") || type == QLatin1String("quindle") || type == QLatin1String("brastow");
+}
+
+int intField(const tables::Table &table, const char *name)
+{
+    const int index = table.fieldIndex(QLatin1StringView(name));
+    return index < 0 ? 0 : table.field(index).asInt();
+}
+
+// The row the table stands on.
+IdentRow currentIdentRow(const tables::Table &ident)
+{
+    IdentRow row;
+    row.TypeTV = intField(ident, "TypeTV");
+    row.TypDan = intField(ident, "TypDan");
+    row.NPlat = intField(ident, "NPlat");
+    row.Period = intField(ident, "Period");
+    row.KontrH = ident.field(QStringLiteral("KontrH")).asTime();
+    row.items = {intField(ident, "Kondens"), intField(ident, "Rasch"), intField(ident, "Algoritm"),
+                 intField(ident, "B153"),    intField(ident, "B163"),  intField(ident, "Nak"),
+                 intField(ident, "Schet")};
+    return row;
+}
+
+} // namespace
+
+void readSectionItems(PacketContext &context, const QorSection &section, QDate today)
+{
+    for (int k = 1; k <= 3; ++k)
+        context.runNames[std::size_t(k - 1)] = section.read(key::run, k);
+    context.b65 = section.read(key::b65);
+    context.chromatographType = section.read(key::typ_chrom);
+    context.directAndReverseVolumes = section.read(key::ostrev) == 1;
+    context.runCountsQ = section.read(key::isQ, context.run) == 1;
+    context.runUltrasonic = section.read(key::Ultr, context.run) == 1;
+    context.configurationDate = configurationDate(section, today);
+    context.start = pipeStart(section, today);
+    context.indexBase = indexBase(section.read(key::nPlat));
+    context.newConfiguration = section.read(key::newCnf) == 1;
+    applyType(context, section.read(key::type));
+}
+
+bool readIdentificationItems(PacketContext &context, const QorSection &section)
+{
+    const QString type = section.read(key::type);
+    context.family = kNoFamily;
+    applyType(context, type);
+    if (isTarvenixType(type)) {
+        const bool calculates = !context.data.isEmpty() && (std::uint8_t(context.data[0]) & kTarvenixCalcBit);
+        context.family = code(calculates ? FamilyCode::TarvenixCalc : FamilyCode::Tarvenix);
+    } else if (type == QLatin1String("Pelmark")) {
+        context.family = code(FamilyCode::PelmarkController);
+    }
+    context.firmware = section.read(key::nVersPO);
+    context.board = section.read(key::nPlat);
+    context.periodMinutes = section.read(key::tacc);
+    context.contractHour = QTime(qBound(0, section.read(key::KontrH), 23), 0);
+    return context.family != kNoFamily;
+}
+
+std::optional<IdentRow> findIdentRow(tables::Table &ident, int pipeKey)
+{
+    if (!ident.locate(QStringLiteral("N_QorNit"), pipeKey))
+        return std::nullopt;
+    return currentIdentRow(ident);
+}
+
+std::optional<IdentRow> findIdentRow(tables::Table &ident, int serial, int run)
+{
+    if (!ident.locate(QStringLiteral("N_QorNit"), serial, QStringLiteral("Nitka"), run))
+        return std::nullopt;
+    return currentIdentRow(ident);
+}
+
+void applyIdentRow(PacketContext &context, const IdentRow &row)
+{
+    const IdentDevice device = identDevice(row.TypeTV, row.TypDan, row.NPlat);
+    context.family = device.family;
+    context.firmware = device.dataVersion;
+    context.board = device.board;
+    const bool cosvari = row.TypeTV == code(FamilyCode::Cosvari);
+    context.periodMinutes = row.Period;
+    const bool tarvenix = row.TypeTV == code(FamilyCode::Tarvenix) || row.TypeTV == code(FamilyCode::TarvenixCalc);
+    if (context.letter == 'h' && tarvenix && (row.Period == 0 || row.Period > 1440))
+        context.periodMinutes = 60;
+    context.contractHour = row.KontrH.isValid() ? row.KontrH : QTime(0, 0);
+    context.ident = row.items;
+    context.densityInput = cosvari && context.hint == 1;
+}
+
+} // namespace qm::adapter

@@ -1,0 +1,321 @@
+#include "adapter/intake/intake.h"
+
+#include "adapter/core/adapter.h"
+#include "adapter/declarations/log.h"
+#include "adapter/declarations/pipefacts.h"
+#include "adapter/declarations/walk.h"
+#include "adapter/intake/lastrec.h"
+#include "adapter/intake/lastrecordquery.h"
+#include "adapter/intake/netpacket.h"
+#include "adapter/intake/rawlog.h"
+#include "common/captions.h"
+#include "common/device.h"
+#include "common/messages.h"
+#include "common/netrecord.h"
+#include "common/scanpacket.h"
+#include "platform/paths/paths.h"
+#include "platform/tables/error.h"
+#include "platform/tables/query.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace qm::adapter {
+
+namespace {
+
+// Fields that tables of older layouts lack, added before a letter's rows are written.
+struct LetterUpgrades {
+    char letter;
+    std::array<const LayoutUpgrade *, 3> upgrades;
+};
+
+} // namespace
+
+std::span<const LayoutUpgrade *const> letterUpgrades(char letter)
+{
+    static const LetterUpgrades all[] = {
+        {'Q', {&upgrades::calibrValues}},
+        {'a', {&upgrades::nitka}},
+        {'b', {&upgrades::bezopNit}},
+        {'u', {&upgrades::nitka}},
+        {'d', {&upgrades::sutkiTeplo, &upgrades::alarmMarks, &upgrades::sutkiDatEnd}},
+        {'r', {&upgrades::rourTeplo, &upgrades::alarmMarks}},
+        {'h', {&upgrades::alarmMarks}},
+        {'s', {&upgrades::statTsg}},
+    };
+    for (const LetterUpgrades &entry : all) {
+        if (entry.letter == letter) {
+            const auto used = std::find(entry.upgrades.begin(), entry.upgrades.end(), nullptr);
+            return {entry.upgrades.data(), std::size_t(used - entry.upgrades.begin())};
+        }
+    }
+    return {};
+}
+
+namespace {
+
+QString whatOf(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+// Runs one piece of work after the commit; its failure leaves the packet stored.
+template <typename Work> void afterTheCommit(const PacketContext &context, const char *what, Work &&work)
+{
+    try {
+        work();
+    } catch (const std::exception &error) {
+        qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 is stored, but %2 failed: %3")
+                                              .arg(keyText(context), QLatin1StringView(what), whatOf(error));
+    }
+}
+
+} // namespace
+
+IntakeSetup IntakeSetup::of(TAdapter &adapter)
+{
+    return {LiveStore(adapter.databases().varpel), adapter.databases().work, &adapter.settings(),
+            SettingsFiles::locate().ombrel,        &adapter.status(),        paths::homeDir()};
+}
+
+PacketIntake::PacketIntake(IntakeSetup &setup, const Decoders &decoders) : PacketIntake(setup, decoders, Options{}) {}
+
+PacketIntake::PacketIntake(IntakeSetup &setup, const Decoders &decoders, Options options)
+    : setup_(setup), decoders_(decoders), options_(options)
+{
+}
+
+std::int32_t PacketIntake::receive(const winmsg::Message &message)
+{
+    // The packet's own context: a packet that arrives while this one waits in a
+    // send finds nothing of it.
+    PacketContext context;
+    Outcome outcome = Outcome::NotStored;
+    try {
+        outcome = isNetRecordPacket(message.wParam) ? receiveNetwork(context, message) : receiveLocal(context, message);
+    } catch (const std::exception &error) {
+        qCWarning(lcAdapter).noquote()
+            << QStringLiteral("packet %1 not stored: %2").arg(keyText(context), whatOf(error));
+    }
+    // The request-transfer program gets every static packet of a known flow
+    // computer, stored or not; it may send a packet of its own meanwhile.
+    if (!context.network && context.letter == 's' && outcome != Outcome::Dropped)
+        forwardStatic(message);
+    setup_.status->showOutcome(outcome == Outcome::NotStored);
+    return outcome == Outcome::NotStored ? kNotStored : kStored;
+}
+
+PacketIntake::Outcome PacketIntake::receiveLocal(PacketContext &context, const winmsg::Message &message)
+{
+    const PacketKey key = PacketKey::unpack(message.dwData);
+    context.letter = key.letter;
+    context.run = key.run;
+    context.number = std::uint32_t(key.number);
+    context.pipeKey = key.pipeKey();
+    context.hint = message.wParam;
+    context.data = message.data;
+    const ombrel::Ombrel ini = setup_.ombrel.snapshot();
+    const QorSection section = ini.qor(key.number);
+    if (!section.exists())
+        return Outcome::Dropped;
+
+    readSectionItems(context, section, setup_.clock().date());
+    setup_.status->showKey(keyText(context));
+    context.legacyStem = legacyStem(context.number, context.run, context.letter);
+    context.shortRecord = context.letter == 'm';
+    if (!deriveDevice(context, section))
+        return Outcome::NotStored;
+    storeLetter(context);
+    return context.error ? Outcome::NotStored : Outcome::Stored;
+}
+
+PacketIntake::Outcome PacketIntake::receiveNetwork(PacketContext &context, const winmsg::Message &message)
+{
+    context.network = true;
+    context.number = message.dwData;
+    if (setup_.settings->log)
+        writeRawPacketLog(setup_.home, message.dwData, message.data, setup_.clock());
+    context = networkContext(message.dwData, message.data);
+    checkNetworkRecord(context);
+    if (!setup_.ombrel.snapshot().qor(int(context.number)).exists())
+        return Outcome::Dropped;
+    setup_.status->showKey(keyText(context));
+    if (!network_)
+        throw std::runtime_error("the adapter takes no network records yet");
+    const NetworkRecords::Result result = network_->store(context);
+    if (result.endsPacket)
+        runAfterCommit(context);
+    else
+        finishStored(context, result.table);
+    return context.error ? Outcome::NotStored : Outcome::Stored;
+}
+
+bool PacketIntake::deriveDevice(PacketContext &context, const QorSection &section)
+{
+    if (context.letter == 'i' || context.letter == 'I') {
+        if (readIdentificationItems(context, section))
+            return true;
+        qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 not stored: type \"%2\" names no device family")
+                                              .arg(keyText(context), section.read(ombrel::qor::type));
+        return false;
+    }
+    tables::Table ident = setup_.store.openUsable(QStringLiteral("ident"));
+    const std::optional<IdentRow> row = findIdentRow(ident, context.pipeKey);
+    if (!row) {
+        qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 not stored: no ident row for pipe %2")
+                                              .arg(keyText(context))
+                                              .arg(context.pipeKey);
+        return false;
+    }
+    applyIdentRow(context, *row);
+    return true;
+}
+
+void PacketIntake::storeLetter(PacketContext &context)
+{
+    const Route *route = chooseRoute(context);
+    if (!route || !route->decoder) {
+        qCInfo(lcAdapter).noquote() << QStringLiteral("packet %1 of family %2, firmware %3, board %4 is stored nowhere")
+                                           .arg(keyText(context))
+                                           .arg(context.family)
+                                           .arg(context.firmware)
+                                           .arg(context.board);
+        finishStored(context, QString());
+        return;
+    }
+    Decoder *decoder = decoders_.find(route->decoder);
+    if (!decoder)
+        throw std::runtime_error(
+            QStringLiteral("no decoder %1 yet").arg(QLatin1StringView(route->decoder)).toStdString());
+    const QString table = routeTable(*route, context);
+    storeRecords(context, *route, *decoder, table);
+    finishStored(context, table);
+}
+
+void PacketIntake::storeRecords(PacketContext &context, const Route &route, Decoder &decoder, const QString &table)
+{
+    // The decoder's record must hold what it reads, and the packet whole records; a
+    // packet that breaks either is refused before anything is read.
+    const int read = decoder.bytesRead(context);
+    const int size = route.recordSize > 0 ? route.recordSize : int(context.dataLength());
+    if (read > size)
+        throw RecordTooShort(0, read, size);
+    // Records would be cut or run into each other.
+    if (route.recordSize > 0 && context.dataLength() % route.recordSize != 0)
+        throw std::runtime_error(QStringLiteral("%1 bytes are no whole number of %2-byte records")
+                                     .arg(context.dataLength())
+                                     .arg(route.recordSize)
+                                     .toStdString());
+
+    const std::vector<PacketStep *> steps = decoders_.steps(context.letter);
+    for (PacketStep *step : steps)
+        step->prepare(context, setup_.store);
+    PacketTables tables(setup_.store);
+    tables.adopt(setup_.store.openUsable(table, letterUpgrades(context.letter)));
+    if ((context.letter == 'h' || context.letter == 'r') && setup_.settings->flowCheckOn())
+        CreatBrow(setup_.work);
+    for (PacketStep *step : steps)
+        step->run(context, tables);
+
+    const QByteArrayView records = QByteArrayView(context.data).first(context.dataLength());
+    if (route.recordSize == 0)
+        decoder.decode(context, RecordCursor(records, 0, records.size()), tables);
+    else
+        decodeNewRecords(context, route, decoder, tables, records);
+    tables.commit();
+}
+
+void PacketIntake::decodeNewRecords(PacketContext &context, const Route &route, Decoder &decoder, PacketTables &tables,
+                                    QByteArrayView records)
+{
+    context.last = lastStored(context, route, tables.main());
+    const auto storedAt = [&](const QDateTime &time) {
+        return tables.main().locate(QStringLiteral("N_QorNit"), context.pipeKey, QStringLiteral("Dat"), time);
+    };
+    const std::optional<int> start =
+        findStart(route.walk, {records, route.recordSize, &context, setup_.clock(), storedAt});
+    if (route.walk.kind == WalkKind::Index && context.newConfiguration)
+        clearNewConfiguration(context);
+    if (!start)
+        return;
+    const int count = recordCount(records.size(), route.recordSize);
+    for (int i = *start; i < count; ++i) {
+        const RecordCursor record(records, qsizetype(i) * route.recordSize, route.recordSize);
+        context.recordTime = recordTime(record.bytes(), route.walk.time, context.contractHour).value_or(QDateTime());
+        context.archiveIndex = qint64(context.hint) + i;
+        decoder.decode(context, record, tables);
+    }
+}
+
+void PacketIntake::clearNewConfiguration(PacketContext &context)
+{
+    context.newConfiguration = false;
+    const int number = int(context.number);
+    context.afterCommit([this, number] {
+        ombrel::Batch batch;
+        batch.qor(number).write(ombrel::qor::newCnf, 0);
+        if (!setup_.ombrel.apply(batch))
+            throw std::runtime_error("newCnf = 0 was not written");
+    });
+}
+
+LastStored PacketIntake::lastStored(const PacketContext &context, const Route &route, tables::Table &table) const
+{
+    if (route.walk.kind == WalkKind::All)
+        return {};
+    if (context.letter != 'F')
+        return LastRec(setup_.store.database(), context, dailyTable(context), table);
+    // Gas compositions go on from the pipe's last row in table order.
+    tables::Query last(
+        table, QStringLiteral("SELECT Dat FROM {%1} WHERE N_QorNit = ? ORDER BY rowid DESC LIMIT 1").arg(table.name()),
+        {context.pipeKey});
+    last.open();
+    LastStored stored;
+    if (last.rowCount() > 0)
+        stored.time = last.field(0).asDateTime();
+    return stored;
+}
+
+void PacketIntake::finishStored(PacketContext &context, const QString &table)
+{
+    for (AfterStore *listener : afterStore_)
+        afterTheCommit(context, "the work after it", [&] { listener->packetStored(context, table); });
+    notifyViewer(context);
+    runAfterCommit(context);
+}
+
+void PacketIntake::runAfterCommit(PacketContext &context)
+{
+    for (std::function<void()> &action : context.takeAfterCommit())
+        afterTheCommit(context, "a send after it", action);
+}
+
+void PacketIntake::forwardStatic(const winmsg::Message &message) const
+{
+    const winmsg::Hwnd transfer = winmsg::FindWindow(QString::fromUtf16(Caption::RequestTransferClass), QString());
+    if (!transfer)
+        return;
+    const winmsg::SendResult sent =
+        winmsg::SendCopyData(transfer, 0, message.dwData, message.data, options_.forwardDeadline);
+    if (!sent.answered())
+        qCWarning(lcAdapter) << "the request-transfer program did not take a static packet";
+}
+
+void notifyViewer(const PacketContext &context)
+{
+    const winmsg::Hwnd viewer = winmsg::FindWindow(QString::fromUtf16(Caption::ViewerClass), QString());
+    if (!viewer)
+        return;
+    const std::uint32_t kind = (std::uint32_t(context.run) << 8 | std::uint8_t(context.letter)) & 0xFFFF;
+    winmsg::PostMessage(viewer, WM_DATA_STORED, kind, context.number);
+}
+
+void routeIntake(TAdapter &adapter, PacketIntake &packets, LastRecordQuery &queries)
+{
+    adapter.route(WM_COPYDATA, [&packets](const winmsg::Message &m) { return packets.receive(m); });
+    adapter.route(WM_LAST_RECORD_QUERY,
+                  [&queries](const winmsg::Message &m) { return queries.answer(m.wParam, m.lParam); });
+}
+
+} // namespace qm::adapter

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "adapter/core/clock.h"
+#include "adapter/core/settings.h"
+#include "adapter/core/status.h"
+#include "adapter/declarations/dispatchtable.h"
+#include "adapter/declarations/packetcontext.h"
+#include "adapter/intake/decoder.h"
+#include "adapter/intake/livestore.h"
+#include "common/config/ombrel.h"
+#include "platform/winmsg/winmsg.h"
+
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+// The packet intake: WM_COPYDATA packets from the scanner and the packet buffer,
+// each stored in one transaction per table and answered 0 (stored, or dropped for a
+// flow computer without a section in ombrel.ini) or −1 (not stored) only after the
+// commit. The viewer hears of each stored packet by WM_DATA_STORED.
+//
+//   IntakeSetup setup = IntakeSetup::of(adapter);
+//   Decoders decoders;
+//   registerDailyDecoders(decoders);
+//   PacketIntake packets(setup, decoders);
+//   LastRecordQuery queries(setup);
+//   routeIntake(adapter, packets, queries);
+namespace qm::adapter {
+
+class TAdapter;
+class LastRecordQuery;
+
+// What the intake and the last-record query work with.
+struct IntakeSetup {
+    LiveStore store;
+    tables::Database work; // the adapter's own tables
+    const AdapterSettings *settings;
+    ombrel::Ombrel ombrel;
+    MainStatus *status;
+    QString home; // raw packet logs
+    LocalClock clock = systemLocalTime;
+
+    static IntakeSetup of(TAdapter &adapter);
+};
+
+// Work after a packet's rows are committed, by the letter and table of the packet
+// (reserve copies). It runs for a stored packet also when a decoder rejected one
+// of its records, never for a packet that failed as a whole. A failure of it is
+// logged and leaves the packet stored.
+class AfterStore {
+  public:
+    virtual ~AfterStore() = default;
+    // `table` is the packet's live table, empty for a letter stored nowhere.
+    virtual void packetStored(const PacketContext &context, const QString &table) = 0;
+};
+
+// The road of records that flow computers send over the network. A packet reaches
+// it with its header checked against its record, for a flow computer that has a
+// section in ombrel.ini; the context holds letter, run, serial number (also the
+// pipe key), family 2, firmware, board and model code.
+class NetworkRecords {
+  public:
+    struct Result {
+        QString table;           // the live table written
+        bool endsPacket = false; // no after-store work and no notice ('L', 'a')
+    };
+    virtual ~NetworkRecords() = default;
+    // Stores the one record of the packet and commits its rows; errors as exceptions.
+    virtual Result store(PacketContext &context) = 0;
+};
+
+class PacketIntake {
+  public:
+    static constexpr std::int32_t kStored = 0;
+    static constexpr std::int32_t kNotStored = -1;
+
+    struct Options {
+        // How long a static packet may take the request-transfer program.
+        std::chrono::milliseconds forwardDeadline{10000};
+    };
+
+    PacketIntake(IntakeSetup &setup, const Decoders &decoders);
+    PacketIntake(IntakeSetup &setup, const Decoders &decoders, Options options);
+
+    // The WM_COPYDATA handler.
+    std::int32_t receive(const winmsg::Message &message);
+
+    void addAfterStore(AfterStore *listener) { afterStore_.push_back(listener); }
+    void setNetworkRecords(NetworkRecords *records) { network_ = records; }
+
+  private:
+    enum class Outcome { Stored, NotStored, Dropped };
+
+    Outcome receiveLocal(PacketContext &context, const winmsg::Message &message);
+    Outcome receiveNetwork(PacketContext &context, const winmsg::Message &message);
+    bool deriveDevice(PacketContext &context, const QorSection &section);
+    void storeLetter(PacketContext &context);
+    void storeRecords(PacketContext &context, const Route &route, Decoder &decoder, const QString &table);
+    void decodeNewRecords(PacketContext &context, const Route &route, Decoder &decoder, PacketTables &tables,
+                          QByteArrayView records);
+    void clearNewConfiguration(PacketContext &context);
+    LastStored lastStored(const PacketContext &context, const Route &route, tables::Table &table) const;
+    void finishStored(PacketContext &context, const QString &table);
+    void runAfterCommit(PacketContext &context);
+    void forwardStatic(const winmsg::Message &message) const;
+
+    IntakeSetup &setup_;
+    const Decoders &decoders_;
+    Options options_;
+    std::vector<AfterStore *> afterStore_;
+    NetworkRecords *network_ = nullptr;
+};
+
+// Fields that tables of older layouts lack, added before a letter's rows are written.
+std::span<const LayoutUpgrade *const> letterUpgrades(char letter);
+
+// Posts WM_DATA_STORED to the viewer (class TTarvenix), when it runs: wParam the run
+// × 256 + the letter, lParam the flow computer number (the serial number of a
+// network packet).
+void notifyViewer(const PacketContext &context);
+
+// Lets the adapter's window hand packets and last-record queries to them.
+void routeIntake(TAdapter &adapter, PacketIntake &packets, LastRecordQuery &queries);
+
+} // namespace qm::adapter

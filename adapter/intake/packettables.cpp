@@ -1,0 +1,46 @@
+#include "adapter/intake/packettables.h"
+
+#include "platform/tables/error.h"
+
+namespace qm::adapter {
+
+PacketTables::PacketTables(const LiveStore &store) : store_(store) {}
+
+PacketTables::~PacketTables()
+{
+    // Transactions end before their tables close.
+    for (auto &entry : entries_)
+        entry->transaction.reset();
+}
+
+tables::Table &PacketTables::adopt(tables::Table table)
+{
+    entries_.push_back(std::make_unique<Entry>(std::move(table)));
+    Entry &entry = *entries_.back();
+    entry.transaction.emplace(entry.table);
+    return entry.table;
+}
+
+tables::Table &PacketTables::main()
+{
+    if (entries_.empty())
+        throw tables::Error(tables::ErrorKind::Invalid, QStringLiteral("the packet has no live table"));
+    return entries_.front()->table;
+}
+
+tables::Table &PacketTables::open(const QString &name)
+{
+    for (auto &entry : entries_) {
+        if (entry->table.name().compare(name, Qt::CaseInsensitive) == 0)
+            return entry->table;
+    }
+    return adopt(store_.openUsable(name));
+}
+
+void PacketTables::commit()
+{
+    for (auto &entry : entries_)
+        entry->transaction->commit();
+}
+
+} // namespace qm::adapter

@@ -1,7 +1,0 @@
-#include "adapter/log.h"
-
-namespace qm::adapter {
-
-Q_LOGGING_CATEGORY(lcAdapter, "qm.adapter")
-
-} // namespace qm::adapter

@@ -1,0 +1,217 @@
+#include "adapter/network/netrecords.h"
+
+#include "adapter/declarations/dispatchtable.h"
+#include "adapter/declarations/pipefacts.h"
+#include "adapter/decoders/dosletters.h"
+#include "common/device.h"
+#include "common/netrecord.h"
+#include "common/timecodes.h"
+
+#include <QtEndian>
+
+#include <stdexcept>
+
+namespace qm::adapter {
+
+namespace {
+
+namespace key = ombrel::qor;
+
+// A device fact goes into ombrel.ini only when it differs from what is there: a
+// message adds no keys of empty facts and does not rewrite the file each time.
+template <typename Key, typename... Index>
+void writeChangedFact(ombrel::SectionWriter<ombrel::Kind::Qor> &facts, const QorSection &current, const Key &key,
+                      const QString &text, int maxChars, Index... index)
+{
+    if (current.read(key, index...) == sanitizeDeviceText(text, maxChars))
+        return;
+    if constexpr (sizeof...(index) == 0)
+        facts.writeDeviceText(key, text, maxChars);
+    else
+        facts.writeDeviceText(key, index..., text, maxChars);
+}
+
+constexpr int kTimeAt = NetRecordHeader::kLength + 1;
+constexpr int kStaticTimeAt = 459;
+// Fields of the duplicate keys, as offsets in the packet data.
+constexpr int kAlarmSitAt = 25;  // 'L', 64-bit
+constexpr int kAlarmCodeAt = 10; // 'a', T_Avar
+constexpr int kChangedAt = 11;   // 'u', Ch_Par
+
+// Names of a static record that go into the section, 32 bytes each.
+constexpr int kNameBytes = 32;
+constexpr int kRunNameAt = 114;
+constexpr int kCounterTypeAt = 178;
+constexpr int kCounterModelAt = 301; // up to CR or LF
+constexpr int kCounterModelBytes = 8;
+constexpr int kComplexNameAt = 355;
+constexpr int kSerialTextAt = 381;
+constexpr int kFirmwareTextAt = 419;
+
+std::optional<QDateTime> minutesAt(const QByteArray &data, int at)
+{
+    return DeviceMinutes::decode(data.mid(at, 3));
+}
+
+bool endsPacket(char letter)
+{
+    return letter == 'L' || letter == 'a';
+}
+
+// The daily and hourly rows stand for the hour their record was made in.
+QDateTime rowTime(const PacketContext &context)
+{
+    const QDateTime &time = context.recordTime;
+    if (context.letter != 'd' && context.letter != 'r')
+        return time;
+    return QDateTime(time.date(), QTime(time.time().hour(), 0));
+}
+
+// The rest of the duplicate key beside pipe and time, where the letter has one.
+std::optional<std::pair<QString, QVariant>> keyBesideTime(const PacketContext &context)
+{
+    const QByteArray &data = context.data;
+    switch (context.letter) {
+    case 'L':
+        return std::pair{QStringLiteral("AlarmSit"),
+                         QVariant(qFromLittleEndian<qint64>(data.constData() + kAlarmSitAt))};
+    case 'a':
+        return std::pair{QStringLiteral("T_Avar"), QVariant(int(std::uint8_t(data[kAlarmCodeAt])))};
+    case 'u':
+        return std::pair{QStringLiteral("Ch_Par"), QVariant(int(std::uint8_t(data[kChangedAt])))};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isStoredAlready(tables::Table &table, const PacketContext &context)
+{
+    if (context.letter == 's')
+        return false;
+    table.setFilter(QStringLiteral("N_QorNit"), context.pipeKey, QStringLiteral("Nitka"), context.run);
+    const auto besides = keyBesideTime(context);
+    const bool found = besides ? table.locate(QStringLiteral("Dat"), rowTime(context), besides->first, besides->second)
+                               : table.locate(QStringLiteral("Dat"), rowTime(context));
+    table.clearFilter();
+    return found;
+}
+
+QString deviceName(const QByteArray &data, int at)
+{
+    return dosToWinText(QByteArrayView(data).sliced(at, kNameBytes), kNameBytes);
+}
+
+// The counter's type: its name, then its model up to the end of the line.
+QString counterType(const QByteArray &data)
+{
+    const QByteArrayView model = QByteArrayView(data).sliced(kCounterModelAt, kCounterModelBytes);
+    qsizetype lineEnd = 0;
+    while (lineEnd < model.size() && model[lineEnd] != '\r' && model[lineEnd] != '\n')
+        ++lineEnd;
+    return deviceName(data, kCounterTypeAt) + dosToWinText(model.first(lineEnd), kCounterModelBytes);
+}
+
+} // namespace
+
+QDateTime networkRecordTime(const PacketContext &context, const QDateTime &now)
+{
+    if (context.letter == 's')
+        return minutesAt(context.data, kStaticTimeAt).value_or(now);
+    const std::optional<QDateTime> time = minutesAt(context.data, kTimeAt);
+    if (!time)
+        throw std::runtime_error("the record's time does not decode");
+    return *time;
+}
+
+NetRecords::NetRecords(IntakeSetup &setup, const Decoders &decoders) : setup_(setup), decoders_(decoders) {}
+
+NetworkRecords::Result NetRecords::store(PacketContext &context)
+{
+    const Route *route = chooseRoute(context);
+    if (!route || !route->decoder)
+        throw std::runtime_error(
+            QStringLiteral("no network record of letter %1 is stored").arg(QLatin1Char(context.letter)).toStdString());
+    Decoder *decoder = decoders_.find(route->decoder);
+    if (!decoder)
+        throw std::runtime_error(
+            QStringLiteral("no decoder %1 yet").arg(QLatin1StringView(route->decoder)).toStdString());
+    const int read = decoder->bytesRead(context);
+    if (read > context.dataLength())
+        throw RecordTooShort(0, read, context.dataLength());
+
+    context.recordTime = networkRecordTime(context, setup_.clock());
+    if (context.letter != 's')
+        setup_.status->showKey(keyText(context) + QLatin1Char(' ') +
+                               rowTime(context).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    const QString table = routeTable(*route, context);
+    const std::vector<PacketStep *> steps = decoders_.steps(context.letter);
+    prepareTables(context, table, steps);
+
+    PacketTables tables(setup_.store);
+    tables.adopt(setup_.store.openUsable(table, letterUpgrades(context.letter)));
+    keepIdentRow(context, tables.open(QStringLiteral("ident")));
+    for (PacketStep *step : steps)
+        step->run(context, tables);
+    if (!isStoredAlready(tables.main(), context)) {
+        if (context.letter == 's')
+            writeDeviceNames(context);
+        const QByteArrayView record = QByteArrayView(context.data).first(context.dataLength());
+        decoder->decode(context, RecordCursor(record, 0, record.size()), tables);
+    }
+    tables.commit();
+    return {table, endsPacket(context.letter)};
+}
+
+void NetRecords::prepareTables(PacketContext &context, const QString &table,
+                               const std::vector<PacketStep *> &steps) const
+{
+    // Fields are added to closed tables, which exist by then.
+    for (const QString &name : {QStringLiteral("ident"), table}) {
+        const tables::Table opened = setup_.store.openUsable(name);
+    }
+    setup_.store.live().upgrade(QStringLiteral("ident"), upgrades::identNetwork);
+    setup_.store.live().upgrade(table, upgrades::nitka);
+    for (PacketStep *step : steps)
+        step->prepare(context, setup_.store);
+}
+
+void NetRecords::keepIdentRow(PacketContext &context, tables::Table &ident) const
+{
+    const QorSection section = setup_.ombrel.snapshot().qor(int(context.number));
+    context.runUltrasonic = section.read(key::Ultr, context.run) == 1;
+    if (const std::optional<IdentRow> row = findIdentRow(ident, context.pipeKey, context.run)) {
+        context.ident = row->items;
+        return;
+    }
+    ident.append();
+    ident.field(QStringLiteral("N_QorNit")).setInt(context.pipeKey);
+    ident.field(QStringLiteral("Nitka")).setInt(context.run);
+    ident.field(QStringLiteral("TypeTV")).setInt(int(FamilyCode::MireldaProtocol));
+    ident.field(QStringLiteral("QorType")).setInt(context.modelCode);
+    ident.field(QStringLiteral("NameNit")).setString(section.read(key::run, context.run));
+    ident.post();
+    context.ident = {};
+}
+
+void NetRecords::writeDeviceNames(PacketContext &context) const
+{
+    const QByteArray &data = context.data;
+    const QorSection current = setup_.ombrel.snapshot().qor(int(context.number));
+    ombrel::Batch names;
+    auto section = names.qor(int(context.number));
+    writeChangedFact(section, current, key::run, deviceName(data, kRunNameAt), kNameBytes, context.run);
+    writeChangedFact(section, current, key::Zav_N, deviceName(data, kSerialTextAt), kNameBytes);
+    writeChangedFact(section, current, key::complname, deviceName(data, kComplexNameAt), kNameBytes);
+    writeChangedFact(section, current, key::versPOstr, deviceName(data, kFirmwareTextAt), kNameBytes);
+    writeChangedFact(section, current, key::count_type, counterType(data), kNameBytes + kCounterModelBytes,
+                     context.run);
+    if (names.isEmpty())
+        return;
+    // With the rows: a packet that fails writes nothing, and its next try writes them.
+    context.afterCommit([ombrel = setup_.ombrel, names] {
+        if (!ombrel.apply(names))
+            throw std::runtime_error("the device names were not written into ombrel.ini");
+    });
+}
+
+} // namespace qm::adapter

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "adapter/intake/decoder.h"
+#include "adapter/intake/intake.h"
+
+// The records of flow computers that call in over the network, one record a packet:
+// the pipe's ident row is made when missing, a record whose row is stored already
+// is skipped, and the decoder that the dispatch table names for the letter stores
+// the rest. A static record also writes the device's names into its section of
+// ombrel.ini.
+//
+//   NetRecords network(setup, decoders);
+//   packets.setNetworkRecords(&network);
+namespace qm::adapter {
+
+class NetRecords : public NetworkRecords {
+  public:
+    NetRecords(IntakeSetup &setup, const Decoders &decoders);
+
+    Result store(PacketContext &context) override;
+
+  private:
+    void prepareTables(PacketContext &context, const QString &table, const std::vector<PacketStep *> &steps) const;
+    void keepIdentRow(PacketContext &context, tables::Table &ident) const;
+    void writeDeviceNames(PacketContext &context) const;
+
+    IntakeSetup &setup_;
+    const Decoders &decoders_;
+};
+
+// The time of a network record: its DeviceMinutes at data offset 6; for a static
+// record the reading time at offset 459, else `now`. Throws std::runtime_error
+// when a record's time does not decode.
+QDateTime networkRecordTime(const PacketContext &context, const QDateTime &now);
+
+} // namespace qm::adapter

@@ -1,0 +1,97 @@
+#include "adapter/outputs/reservecopies.h"
+
+#include "adapter/declarations/log.h"
+#include "platform/tables/error.h"
+#include "platform/tables/restore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace qm::adapter {
+
+namespace {
+
+bool isOneOf(char letter, const char *letters)
+{
+    return letter != 0 && std::strchr(letters, letter) != nullptr;
+}
+
+} // namespace
+
+QString reserveTableOf(char letter, const QString &table)
+{
+    if (isOneOf(letter, "Ladhru"))
+        return table;
+    if (isOneOf(letter, "cfm"))
+        return QStringLiteral("mgnov");
+    if (letter == 'i')
+        return QStringLiteral("ident");
+    if (isOneOf(letter, "sy"))
+        return QStringLiteral("stat");
+    return {};
+}
+
+bool restoredFromReserve(const QString &table)
+{
+    static const QStringList restored = {
+        QStringLiteral("avar"),      QStringLiteral("vmesh"),     QStringLiteral("sutki"),
+        QStringLiteral("sut38"),     QStringLiteral("hour1"),     QStringLiteral("rour"),
+        QStringLiteral("sutavar"),   QStringLiteral("sutavar36"), QStringLiteral("sutavar38"),
+        QStringLiteral("sutavarCS"), QStringLiteral("mgnov"),     QStringLiteral("ident"),
+        QStringLiteral("stat"),      QStringLiteral("diag23"),    QStringLiteral("days23"),
+        QStringLiteral("houp23"),    QStringLiteral("mgnv23"),    QStringLiteral("audi23"),
+    };
+    return restored.contains(table, Qt::CaseInsensitive);
+}
+
+ReserveCopies::ReserveCopies(const AdapterSettings &settings, tables::Database live, tables::Database reserve,
+                             Alerts &alerts)
+    : settings_(settings), live_(std::move(live)), reserve_(std::move(reserve)), alerts_(alerts)
+{
+}
+
+bool ReserveCopies::reserveFolderUsable() const
+{
+    const QString folder = reserve_.folder();
+    return QDir().mkpath(folder) && QFileInfo(folder).isWritable();
+}
+
+void ReserveCopies::packetStored(const PacketContext &context, const QString &table)
+{
+    if (!settings_.Reserv)
+        return;
+    if (!reserveFolderUsable()) {
+        alerts_.reserveFolderUnavailable(true);
+        return;
+    }
+    alerts_.reserveFolderUnavailable(false);
+    const QString name = reserveTableOf(context.letter, table);
+    if (name.isEmpty() || !live_.exists(name))
+        return;
+    try {
+        copyToReserve(name);
+    } catch (const tables::Error &error) {
+        qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 is stored, but the reserve copy of %2 failed: %3")
+                                              .arg(keyText(context), name, error.message());
+    }
+}
+
+void ReserveCopies::copyToReserve(const QString &table) const
+{
+    live_.copy(table, reserve_, table);
+}
+
+bool ReserveCopies::restore(const QString &table)
+{
+    if (!settings_.Reserv || !restoredFromReserve(table))
+        return false;
+    const tables::ReserveRestore result =
+        tables::restoreFromReserve(reserve_, live_, table, table + QStringLiteral(".bak"));
+    for (const QString &line : result.logLines(table))
+        qCWarning(lcAdapter).noquote() << line;
+    return result.outcome == tables::ReserveRestore::Outcome::Restored;
+}
+
+} // namespace qm::adapter

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "scanner/requests/requestcontext.h"
+
+#include <functional>
+
+// The worker of one request, on a thread of its own: it asks the database where
+// the stored data end, connects the link, runs the request through the executor
+// together with the requests its letter needs before or after it, hands the
+// records to the database and frees the channel. A stop ends it at the next
+// exchange or page; what it collected is still handed over.
+namespace qm::scanner {
+
+class CChannel;
+
+// Archive letters: their period comes from the database when they write to it.
+bool IsArchiveLetter(char letter);
+
+// Runs the request set in the channel, which the caller has marked busy. At the
+// end the channel is free; `ended` then hears whether the connection stays open
+// for the keep-connection timer.
+void RequestWorker(CChannel &channel, const RequestContext &context, const std::function<void(bool keepOpen)> &ended);
+
+} // namespace qm::scanner
