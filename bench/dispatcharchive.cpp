@@ -1,6 +1,6 @@
 #include "bench/dispatcharchive.h"
 
-#include "adapter/livetables.h"
+#include "adapter/declarations/livetables.h"
 #include "platform/tables/database.h"
 
 #include <QDir>

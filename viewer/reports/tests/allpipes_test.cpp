@@ -2,7 +2,7 @@
 // rows the adapter's decoders stored: those of the marked pipes and of an object,
 // the summary text report, and the automatic reports that the dispatcher asks for
 // through the real message layer, printed into a sink that keeps each job.
-#include "adapter/netrecords.h"
+#include "adapter/network/netrecords.h"
 #include "common/autoreport.h"
 #include "common/captions.h"
 #include "common/messages.h"
