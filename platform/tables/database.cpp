@@ -25,6 +25,24 @@ namespace qm::tables {
 
 namespace {
 
+// `fields` as `layout` spells them; Invalid for a field the table lacks or for none.
+QStringList indexFields(const QString &table, const FieldList &layout, const QStringList &fields)
+{
+    QStringList names;
+    for (const QString &field : fields) {
+        const auto found = std::find_if(layout.begin(), layout.end(), [&field](const FieldDef &def) {
+            return def.name.compare(field, Qt::CaseInsensitive) == 0;
+        });
+        if (found == layout.end())
+            throw Error(ErrorKind::Invalid,
+                        QStringLiteral("the index field \"%1\" is not one of the fields of %2").arg(field, table));
+        names.append(found->name);
+    }
+    if (names.isEmpty())
+        throw Error(ErrorKind::Invalid, QStringLiteral("an index of %1 names no field").arg(table));
+    return names;
+}
+
 void requireTableName(const QString &name)
 {
     if (!isValidTableName(name))
@@ -365,27 +383,19 @@ void Database::addFields(const QString &name, const FieldList &fields) const
 
 void Database::addIndex(const QString &name, const QStringList &fields) const
 {
+    if (server_) {
+        requireTableName(name);
+        return server_->addIndex(name, indexFields(name, this->fields(name), fields));
+    }
     detail::TableFile file;
     detail::Connection connection = openFile(name, file);
-    const FieldList layout = detail::readLayout(connection, QStringLiteral("main"), file.table);
-    QStringList names;
-    for (const QString &field : fields) {
-        const auto found = std::find_if(layout.begin(), layout.end(), [&field](const FieldDef &def) {
-            return def.name.compare(field, Qt::CaseInsensitive) == 0;
-        });
-        if (found == layout.end())
-            throw Error(ErrorKind::Invalid,
-                        QStringLiteral("the index field \"%1\" is not one of the fields of %2").arg(field, file.table));
-        names.append(found->name);
-    }
-    if (names.isEmpty())
-        throw Error(ErrorKind::Invalid, QStringLiteral("an index of %1 names no field").arg(file.table));
+    const QStringList names =
+        indexFields(file.table, detail::readLayout(connection, QStringLiteral("main"), file.table), fields);
     QStringList columns;
     for (const QString &field : names)
         columns.append(quoted(field));
-    const QString indexName = file.table + QStringLiteral("_by_") + names.join(QLatin1Char('_'));
     connection.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                        .arg(quoted(indexName), quoted(file.table), columns.join(QStringLiteral(", "))));
+                        .arg(quoted(indexName(file.table, names)), quoted(file.table), columns.join(QStringLiteral(", "))));
 }
 
 void Database::pack(const QString &name) const

@@ -132,6 +132,11 @@ QString quoted(const QString &name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+QString indexName(const QString &table, const QStringList &fields)
+{
+    return table + QStringLiteral("_by_") + fields.join(QLatin1Char('_'));
+}
+
 QString columnsSql(const FieldList &fields)
 {
     QStringList columns;

@@ -74,6 +74,9 @@ QString quoted(const QString &name);
 // The column list of CREATE TABLE: "N_QorNit" LONG INTEGER, "Dat" TIMESTAMP TEXT, ...
 QString columnsSql(const FieldList &fields);
 
+// The name of the lookup index of `table` over `fields` (names as the table spells them).
+QString indexName(const QString &table, const QStringList &fields);
+
 // The index clause that follows the columns of CREATE TABLE (", UNIQUE ("Dat")"),
 // empty for none; Invalid when the fields lack the index's field.
 QString indexSql(const FieldList &fields, const Index &index);

@@ -177,6 +177,19 @@ void ServerTables::addFields(const QString &name, const FieldList &fields) const
     });
 }
 
+void ServerTables::addIndex(const QString &name, const QStringList &fields) const
+{
+    Connection connection = connect(name);
+    ServerSession &session = connection.server();
+    const QString made = requireTable(session, name);
+    QStringList columns;
+    for (const QString &field : fields)
+        columns.append(quoted(field));
+    session.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                        .arg(quoted(indexName(made, fields)), rowsOf(name), columns.join(QLatin1String(", "))),
+                    QStringLiteral("indexing table %1").arg(describe(name)));
+}
+
 void ServerTables::pack(const QString &name) const
 {
     Connection connection = connect(name);

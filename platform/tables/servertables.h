@@ -49,6 +49,8 @@ class ServerTables {
     void empty(const QString &name) const;
     void addFields(const QString &name, const FieldList &fields) const;
     void pack(const QString &name) const;
+    // The lookup index over `fields` (checked names, spelled as the table has them).
+    void addIndex(const QString &name, const QStringList &fields) const;
     // Copies the rows with their order into `target`; with `replace` an existing
     // target gives way, else the copy is made only while no target exists (false
     // when one does). Readers see the old table or the new one, never a mix.

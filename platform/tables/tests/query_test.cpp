@@ -125,11 +125,16 @@ TEST_F(Queries, ALookupIndexServesAPipesPeriodAndLeavesTheTableOrderAlone)
     database.addIndex(QStringLiteral("sutki"), {QStringLiteral("n_qornit"), QStringLiteral("Dat")});
     database.addIndex(QStringLiteral("sutki"), {QStringLiteral("N_QorNit"), QStringLiteral("Dat")}); // made once
 
-    const QString file = database.filePath(QStringLiteral("sutki"));
-    EXPECT_THAT(test::sqliteCli(file, QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM sutki WHERE N_QorNit = 2141 "
-                                                     "AND Dat >= '2012-03-02' ORDER BY Dat"))
-                    .toStdString(),
-                ::testing::HasSubstr("USING INDEX sutki_by_N_QorNit_Dat"));
+    // Files: the plan of a pipe's period uses the index. A server plans a table this
+    // small without it, so there the index itself is looked for.
+    const QString found = test::readBack(
+        database, QStringLiteral("sutki"),
+        test::kOnServer ? QStringLiteral("SELECT indexrelid::regclass FROM pg_index "
+                                         "WHERE indrelid = '{table}'::regclass AND NOT indisunique")
+                        : QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM {table} WHERE N_QorNit = 2141 "
+                                         "AND Dat >= '2012-03-02' ORDER BY Dat"));
+    EXPECT_THAT(found.toLower().toStdString(), ::testing::HasSubstr("sutki_by_n_qornit_dat"));
+    EXPECT_EQ(found.count(QStringLiteral("_by_"), Qt::CaseInsensitive), 1) << found.toStdString();
     // Pipe 2141's rows were appended latest day first: the table keeps that order.
     Table sutki = database.open(QStringLiteral("sutki"));
     sutki.setFilter("N_QorNit", 2141);
