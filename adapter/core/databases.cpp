@@ -10,8 +10,7 @@ namespace qm::adapter {
 
 Databases Databases::fromSettings(const AdapterSettings &settings)
 {
-    tables::Options options;
-    options.passwords = {settings.tablePassword};
+    const tables::Options &options = settings.tables;
     if (!QFileInfo(settings.Base_Path).isDir())
         qCWarning(lcAdapter).noquote()
             << QStringLiteral("the folder of the live tables %1 does not exist; packets fail until it is made")
@@ -21,7 +20,7 @@ Databases Databases::fromSettings(const AdapterSettings &settings)
     // without one, or at once when another program claims one of them.
     tables::Options live = options;
     live.holder = std::make_shared<tables::TableHolder>();
-    return {LiveTables(tables::Database(settings.Base_Path, live), settings.tablePassword),
+    return {LiveTables(tables::Database(settings.Base_Path, live), settings.tablePassword()),
             tables::Database(paths::fileInFolder(home, QStringLiteral("Types")), options),
             tables::Database(settings.Base_Rez, options), tables::Database(home, options), settings.Dbf_Path};
 }

@@ -1,6 +1,7 @@
 #include "adapter/core/settings.h"
 
 #include "adapter/declarations/log.h"
+#include "common/tableoptions.h"
 #include "platform/profile/profile.h"
 
 #include <QDir>
@@ -113,7 +114,7 @@ AdapterSettings readSettings(const SettingsFiles &files, const QLocale &locale)
     settings.NetWork = isOn(ini, tarvenix::view::NetWork);
     settings.Cykl = ini.read(tarvenix::view::Cykl);
     settings.Reserv = isOn(ini, tarvenix::files::Reserv);
-    settings.tablePassword = ini.read(tarvenix::files::TablePassword);
+    settings.tables = tableOptions(ini);
 
     const ombrel::Ombrel complex = files.ombrel.snapshot();
     settings.log = complex.groups().read(ombrel::groups::log) == 1;

@@ -3,6 +3,7 @@
 #include "common/config/ombrel.h"
 #include "common/config/tarvenix.h"
 #include "common/language.h"
+#include "platform/tables/database.h"
 
 #include <QList>
 #include <QLocale>
@@ -49,8 +50,10 @@ struct AdapterSettings {
     int nakopl = 20; // rows per pipe in the rolling history
     int Cykl = 3600; // rows per pipe in the cycle table
 
-    // Known password of the protected tables. Never logged.
-    QString tablePassword;
+    // How the tables open: the known password of the protected tables (never
+    // logged) and the table server, if any.
+    tables::Options tables;
+    QString tablePassword() const { return tables.passwords.value(0); }
 
     // ombrel.ini [groups]: raw log of network packets, chromatograph status list.
     bool log = false;

@@ -38,7 +38,7 @@ TEST_F(Settings, MissingFilesGiveTheDefaults)
     EXPECT_FALSE(s.NetWork);
     EXPECT_EQ(s.nakopl, 20);
     EXPECT_EQ(s.Cykl, 3600);
-    EXPECT_EQ(s.tablePassword, QString::fromUtf8(tarvenix::files::TablePassword.defaultValue));
+    EXPECT_EQ(s.tablePassword(), QString::fromUtf8(tarvenix::files::TablePassword.defaultValue));
     EXPECT_FALSE(s.log);
     EXPECT_FALSE(s.status);
     EXPECT_FALSE(QFileInfo::exists(mapped("dispatch/tembrinlib")));
@@ -82,7 +82,7 @@ TEST_F(Settings, EveryKeyIsReadAndItsFoldersAreMade)
     EXPECT_TRUE(s.NetWork);
     EXPECT_EQ(s.nakopl, 30);
     EXPECT_EQ(s.Cykl, 100);
-    EXPECT_EQ(s.tablePassword, QStringLiteral("elsewhere"));
+    EXPECT_EQ(s.tablePassword(), QStringLiteral("elsewhere"));
     EXPECT_TRUE(s.log);
     EXPECT_TRUE(s.status);
     // DBF_Types=dhx: the flags of 'h' and 'd', 'x' ignored.
@@ -241,7 +241,7 @@ TEST_F(Settings, ANoticeRereadsExactlyTheFiveKeys)
     EXPECT_EQ(s.Reserv, atStart.Reserv);
     EXPECT_EQ(s.NetWork, atStart.NetWork);
     EXPECT_EQ(s.Cykl, 100);
-    EXPECT_EQ(s.tablePassword, atStart.tablePassword);
+    EXPECT_EQ(s.tablePassword(), atStart.tablePassword());
     EXPECT_EQ(s.language, atStart.language);
 }
 

@@ -4,6 +4,7 @@
 #include "common/config/tarvenix.h"
 #include "common/messages.h"
 #include "common/scanpacket.h"
+#include "common/tableoptions.h"
 #include "emulators/winmsgtool/winmsgtool.h"
 #include "platform/process/usage.h"
 #include "platform/tables/database.h"
@@ -174,8 +175,7 @@ int dump(const QCommandLineParser &parser, const Options &options)
     if (arguments.size() != 2 || !pipe)
         return usage(QStringLiteral("dump needs one table and a number for --pipe"));
     const tarvenix::Tarvenix ini = tarvenix::Tarvenix::forReader(tarvenix::Reader::Adapter).snapshot();
-    tables::Options known;
-    known.passwords = {ini.read(tarvenix::files::TablePassword)};
+    const tables::Options known = tableOptions(ini);
     const QString folder =
         parser.isSet(options.base) ? parser.value(options.base) : ini.read(tarvenix::files::Base_Path);
     try {

@@ -1,13 +1,13 @@
 #include "viewer/core/databases.h"
 
+#include "common/tableoptions.h"
 #include "platform/paths/paths.h"
 
 namespace qm::viewer {
 
 Databases Databases::fromSettings(const tarvenix::Tarvenix &ini)
 {
-    tables::Options options;
-    options.passwords = {ini.read(tarvenix::files::TablePassword)};
+    const tables::Options options = tableOptions(ini);
     const QString home = paths::homeDir();
     return {tables::Database(ini.read(tarvenix::files::Base_Path), options),
             tables::Database(ini.read(tarvenix::files::Base_Rez), options), tables::Database(home, options),

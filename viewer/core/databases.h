@@ -24,7 +24,7 @@ struct Databases {
     // home folder).
     tables::Database arcTemp;
 
-    // Every database knows the table password of the settings.
+    // Every database knows the table password and the table server of the settings.
     static Databases fromSettings(const tarvenix::Tarvenix &ini);
 };
 
