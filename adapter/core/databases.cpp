@@ -11,7 +11,8 @@ namespace qm::adapter {
 Databases Databases::fromSettings(const AdapterSettings &settings)
 {
     const tables::Options &options = settings.tables;
-    if (!QFileInfo(settings.Base_Path).isDir())
+    // On a table server the folder is a schema, made with its first table.
+    if (options.server.isEmpty() && !QFileInfo(settings.Base_Path).isDir())
         qCWarning(lcAdapter).noquote()
             << QStringLiteral("the folder of the live tables %1 does not exist; packets fail until it is made")
                    .arg(settings.Base_Path);

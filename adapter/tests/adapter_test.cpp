@@ -109,6 +109,27 @@ TEST_F(Kalmet, OpensItsWindowWithTheSettingsAndDatabasesOfTheFiles)
     EXPECT_NO_THROW(tables::Database(inHome(QStringLiteral("base")), known).open(QStringLiteral("hour1")));
 }
 
+// A folder of files must exist for packets to be stored; on a table server the
+// folder is a schema that its first table makes.
+TEST_F(Kalmet, OnlyAMissingFolderOfFilesIsWarnedOf)
+{
+    const struct {
+        const char *files;
+        bool warned;
+    } cases[] = {
+        {"[Files]\nBase_Path=c:\\base\n", true},
+        {"[Files]\nBase_Path=c:\\base\nTableServer=host=127.0.0.1 port=1 dbname=none\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.files);
+        writeHomeFile(QStringLiteral("Tarvenix.ini"), c.files);
+        LogCapture log(lcAdapter());
+        TAdapter adapter(alerts);
+        EXPECT_EQ(log.contains(QStringLiteral("the folder of the live tables")), c.warned);
+        EXPECT_EQ(adapter.databases().varpel.database().onServer(), !c.warned);
+    }
+}
+
 TEST_F(Kalmet, TheSettingsNoticeFromTheConfiguratorRereadsItsKeys)
 {
     writeComplex("[groups]\n");

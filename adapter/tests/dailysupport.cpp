@@ -50,7 +50,7 @@ void DailyIntakeTest::SetUp()
 void DailyIntakeTest::startWith(const QByteArray &tarvenixIni)
 {
     using namespace std::chrono_literals;
-    writeHomeFile(QStringLiteral("Tarvenix.ini"), tarvenixIni);
+    writeTarvenix(tarvenixIni);
     restartAdapter();
     decoders = Decoders();
     twins = std::make_unique<FoxProTwins>(adapter->settings(), setup->store.database());

@@ -97,7 +97,7 @@ void EventTest::TearDown()
 
 void EventTest::configure(const QByteArray &files, const QByteArray &view, Alerts *alerts)
 {
-    writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\nBase_Path=c:\\base\n" + files + "[view]\n" + view);
+    writeTarvenix("[Files]\nBase_Path=c:\\base\n" + files + "[view]\n" + view);
     decoders = Decoders{};
     restartAdapter();
     twins = std::make_unique<FoxProTwins>(adapter->settings(), setup->store.database());

@@ -167,6 +167,8 @@ TEST_F(FlowBounds, ContRasxHoldsAtMostControlRasxRows)
     EXPECT_EQ(beeps, 5) << "one beep for each violation";
 }
 
+#ifndef QM_TABLES_ON_SERVER
+// A damaged file: the server has none.
 // A Granic that cannot be read costs the check of that row, never the row.
 TEST_F(FlowBounds, AGranicThatCannotBeReadCostsTheRowNothing)
 {
@@ -183,6 +185,8 @@ TEST_F(FlowBounds, AGranicThatCannotBeReadCostsTheRowNothing)
     EXPECT_TRUE(recordedAlerts.shown.empty());
     EXPECT_TRUE(log.contains(QStringLiteral("the flow bounds of pipe 71 cannot be read")));
 }
+
+#endif
 
 } // namespace
 } // namespace qm::adapter::test

@@ -76,7 +76,7 @@ class GapFinderTest : public IntakeTest {
     void putPipe(std::optional<QTime> contractHour, int typDan, const QList<QDateTime> &days,
                  const std::optional<QList<QDateTime>> &hours = std::nullopt) const
     {
-        const LiveTables live(base(), QStringLiteral("_kQ_"));
+        const LiveTables live(base(), tablePassword());
         for (const char *table : {"ident", "sut38", "rour"}) {
             if (base().exists(QLatin1String(table)))
                 base().remove(QLatin1String(table));

@@ -98,7 +98,7 @@ TEST_F(IdentTest, TarvenixHeadByteGivesFamilyRunCountAndCalculationFlag)
     const Case cases[] = {{0x83, 1, 3, 0}, {0x03, 0, 3, 0}, {0xC1, 1, 1, 1}, {0x00, 0, 0, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.head);
-        LiveTables(base(), QStringLiteral("_kQ_")).Creat(QStringLiteral("ident"));
+        LiveTables(base(), tablePassword()).Creat(QStringLiteral("ident"));
         base().empty(QStringLiteral("ident"));
         ASSERT_EQ(identify(RawRecord(59).byte(0, c.head).byte(58, 9).bytes()), 0);
         EXPECT_EQ(identRows(), c.runs);

@@ -53,7 +53,7 @@ tables::FieldList oldestIdentLayout()
 TEST_F(IdentUpkeepTest, OldIdentReachesTheFullLayoutAfterThreeIdentificationPackets)
 {
     writeOmbrel("[qor5]\ntype=mirelda\nnVersPO=26\n");
-    base().create(QStringLiteral("ident"), oldestIdentLayout(), QStringLiteral("_kQ_"));
+    base().create(QStringLiteral("ident"), oldestIdentLayout(), tablePassword());
     struct Step {
         bool NizP, Nak, B153;
     };
@@ -100,7 +100,9 @@ TEST_F(FirmwareRise, KeepsTheOlderTablesUnderTheirNewNamesOnce)
     for (const Copy &copy : copies) {
         SCOPED_TRACE(copy.name);
         const QString name = QLatin1StringView(copy.name);
-        EXPECT_EQ(QFileInfo(base().filePath(name)).fileName(), name + QStringLiteral(".DB"));
+        if (!kOnServer) {
+            EXPECT_EQ(QFileInfo(base().filePath(name)).fileName(), name + QStringLiteral(".DB"));
+        }
         const tables::Table table = base().open(name);
         EXPECT_EQ(table.name(), name);
         expectFields(rowOf(name, 51), {{copy.field, copy.value}});

@@ -276,7 +276,7 @@ TEST_F(Intake, TablesOfAnOlderLayoutGetTheirNewerFieldsFirst)
                    {QStringLiteral("Dat"), tables::FieldType::Timestamp},
                    {QStringLiteral("Rasx"), tables::FieldType::Float},
                    {QStringLiteral("E_mass"), tables::FieldType::Logical}},
-                  QStringLiteral("_kQ_"));
+                  tablePassword());
     EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
     const tables::FieldList fields = base().fields(QStringLiteral("sutki"));
     const auto has = [&](const char *name) {
@@ -286,6 +286,10 @@ TEST_F(Intake, TablesOfAnOlderLayoutGetTheirNewerFieldsFirst)
     EXPECT_TRUE(has("Teplo") && has("EnergyAvEnd") && has("Av") && has("Vm"));
     EXPECT_EQ(storedDays(), QList<QDate>{QDate(2025, 6, 1)});
 }
+
+#ifndef QM_TABLES_ON_SERVER
+// File locks and damaged files: the server has neither (its own locks are the
+// table layer's tests).
 
 // Holds a table the way another program that writes it would.
 class Holder {
@@ -347,6 +351,8 @@ TEST_F(Intake, ADamagedTableIsMovedAsideAndMadeAnew)
     EXPECT_EQ(aside.readAll(), garbage);
     EXPECT_TRUE(log.contains(QStringLiteral("moved aside")));
 }
+
+#endif
 
 class Network : public NetworkRecords {
   public:

@@ -15,16 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kPassword = QStringLiteral("_kQ_");
-
-tables::Options fastOptions()
-{
-    tables::Options options;
-    options.passwords = {kPassword};
-    // A busy table is reported quickly.
-    options.busyTimeout = 200ms;
-    return options;
-}
+// A busy table is reported quickly.
+constexpr auto kBusyTimeout = 200ms;
 
 } // namespace
 
@@ -48,7 +40,7 @@ void IntakeTest::SetUp()
     tzset();
     winmsg::test::ensureApplication();
     AdapterTest::SetUp();
-    writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\nBase_Path=c:\\base\n");
+    writeTarvenix("[Files]\nBase_Path=c:\\base\n");
     writeOmbrel("[groups]\n");
     ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("base"))));
 
@@ -65,7 +57,7 @@ void IntakeTest::restartAdapter()
     adapter.reset();
     adapter = std::make_unique<TAdapter>(alerts);
     setup = std::make_unique<IntakeSetup>(IntakeSetup::of(*adapter));
-    setup->store = LiveStore(LiveTables(base(), kPassword));
+    setup->store = LiveStore(LiveTables(base(), tablePassword()));
     setup->clock = &IntakeTest::now;
     packets = std::make_unique<PacketIntake>(*setup, decoders, PacketIntake::Options{2s});
     queries = std::make_unique<LastRecordQuery>(*setup);
@@ -87,7 +79,22 @@ void IntakeTest::TearDown()
 
 tables::Database IntakeTest::base() const
 {
-    return tables::Database(inHome(QStringLiteral("base")), fastOptions());
+    return tables::Database(inHome(QStringLiteral("base")), backendOptions(kBusyTimeout));
+}
+
+void IntakeTest::writeTarvenix(const QByteArray &text) const
+{
+    QByteArray ini = text;
+    const QByteArray backend = backendSettings();
+    if (!backend.isEmpty()) {
+        const QByteArray files = "[Files]\n";
+        const qsizetype at = ini.indexOf(files);
+        if (at < 0)
+            ini.prepend(files + backend);
+        else
+            ini.insert(at + files.size(), backend);
+    }
+    writeHomeFile(QStringLiteral("Tarvenix.ini"), ini);
 }
 
 void IntakeTest::writeOmbrel(const QByteArray &text) const
@@ -97,7 +104,7 @@ void IntakeTest::writeOmbrel(const QByteArray &text) const
 
 void IntakeTest::putIdent(int pipeKey, const QVariantMap &fields) const
 {
-    LiveTables(base(), kPassword).Creat(QStringLiteral("ident"));
+    LiveTables(base(), tablePassword()).Creat(QStringLiteral("ident"));
     tables::Table ident = base().open(QStringLiteral("ident"));
     while (ident.locate(QStringLiteral("N_QorNit"), pipeKey))
         ident.deleteRow();
@@ -110,7 +117,7 @@ void IntakeTest::putIdent(int pipeKey, const QVariantMap &fields) const
 
 void IntakeTest::putRow(const QString &table, const QVariantMap &fields) const
 {
-    LiveTables(base(), kPassword).Creat(table);
+    LiveTables(base(), tablePassword()).Creat(table);
     tables::Table rows = base().open(table);
     rows.append();
     for (auto field = fields.begin(); field != fields.end(); ++field)

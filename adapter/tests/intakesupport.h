@@ -4,6 +4,7 @@
 #include "adapter/intake/decoder.h"
 #include "adapter/intake/intake.h"
 #include "adapter/intake/lastrecordquery.h"
+#include "adapter/tests/backend.h"
 #include "adapter/tests/support.h"
 #include "platform/tables/database.h"
 #include "platform/winmsg/window.h"
@@ -52,6 +53,9 @@ class IntakeTest : public AdapterTest {
 
     // The live tables, as the tests look at them.
     tables::Database base() const;
+    // Tarvenix.ini with these lines; on the server its [Files] section also names
+    // the server and the login.
+    void writeTarvenix(const QByteArray &text) const;
     // ombrel.ini with these lines.
     void writeOmbrel(const QByteArray &text) const;
     // The pipe's ident row, made anew with these fields.

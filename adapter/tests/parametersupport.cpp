@@ -102,14 +102,14 @@ QByteArray mireldaIdentRecord(int runCount, int firmwareByte)
 void ParameterTest::SetUp()
 {
     IntakeTest::SetUp();
-    writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\n"
-                                                  "Base_Path=c:\\base\n"
-                                                  "DBF=1\n"
-                                                  "Dbf_Path=c:\\dbf\n"
-                                                  "tembrinlib=c:\\tembrin\n"
-                                                  "[view]\n"
-                                                  "DBF_Types=s\n"
-                                                  "TembrinFiles=1\n");
+    writeTarvenix("[Files]\n"
+                  "Base_Path=c:\\base\n"
+                  "DBF=1\n"
+                  "Dbf_Path=c:\\dbf\n"
+                  "tembrinlib=c:\\tembrin\n"
+                  "[view]\n"
+                  "DBF_Types=s\n"
+                  "TembrinFiles=1\n");
     restartAdapter();
     twins = std::make_unique<FoxProTwins>(adapter->settings(), setup->store.database());
     legacyFiles = std::make_unique<LegacyFiles>(adapter->settings(), setup->ombrel, LegacyFiles::Retry{3, 10ms});

@@ -835,7 +835,7 @@ TEST_F(PeriodDecoders, AnOlderHour1GainsTheHeatValueAndEnergy)
 {
     tables::FieldList older = schemas::hour1.fieldList();
     older.removeIf([](const tables::FieldDef &field) { return field.name == "Teplo" || field.name == "Energy"; });
-    base().create(QStringLiteral("hour1"), older, QStringLiteral("_kQ_"));
+    base().create(QStringLiteral("hour1"), older, tablePassword());
     preparePipe(7, "type=mirelda\n", identOf(2, 300, 27));
 
     const QByteArray record =

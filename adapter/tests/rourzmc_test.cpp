@@ -67,7 +67,7 @@ TEST_F(NetworkHourly, TheRecordGivesItsRowAndTheRunsIdentFacts)
 {
     tables::FieldList older = schemas::rour.fieldList();
     older.removeIf([](const tables::FieldDef &field) { return field.name == "Nitka"; });
-    base().create(QStringLiteral("rour"), older, QStringLiteral("_kQ_"));
+    base().create(QStringLiteral("rour"), older, tablePassword());
     putIdent(int(kSerial), {{"Nitka", 2}, {"TypeTV", 2}, {"KontrH", QTime(9, 0)}, {"Schet", 1}});
 
     IdentItems counterMeter;

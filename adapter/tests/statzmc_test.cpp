@@ -199,7 +199,7 @@ TEST_F(StatZMCTest, OlderStatAndMgnovGainTheRunField)
         if (field.name != QStringLiteral("Nitka"))
             older.append(field);
     }
-    base().create(QStringLiteral("stat"), older, QStringLiteral("_kQ_"));
+    base().create(QStringLiteral("stat"), older, tablePassword());
     ASSERT_FALSE(base().exists(QStringLiteral("mgnov")));
     store(staticRecord(0x28).bytes());
     EXPECT_TRUE(base().open(QStringLiteral("stat")).hasField(QStringLiteral("Nitka")));

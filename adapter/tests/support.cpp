@@ -1,8 +1,73 @@
 #include "adapter/tests/support.h"
 
+#include "adapter/tests/backend.h"
+#ifdef QM_TABLES_ON_SERVER
+#include "platform/tables/server.h"
+#include "platform/tables/tests/testserver.h"
+#endif
+
 #include <QFileInfo>
 
 namespace qm::adapter::test {
+
+QString tablePassword()
+{
+#ifdef QM_TABLES_ON_SERVER
+    return tables::test::TestServer::shared().password();
+#else
+    return QStringLiteral("_kQ_");
+#endif
+}
+
+tables::Options backendOptions(std::chrono::milliseconds busyTimeout)
+{
+    tables::Options options;
+    options.passwords = {tablePassword()};
+    options.busyTimeout = busyTimeout;
+#ifdef QM_TABLES_ON_SERVER
+    options.server = tables::test::TestServer::shared().connection();
+#endif
+    return options;
+}
+
+QStringList tablesIn(const tables::Database &database)
+{
+#ifdef QM_TABLES_ON_SERVER
+    // Each table is the view of its fields beside the relation of its rows.
+    const QString names = tables::test::TestServer::shared().admin(
+        QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                       " WHERE n.nspname = '%1' AND c.relkind = 'v' ORDER BY 1")
+            .arg(tables::detail::schemaOfFolder(database.folder())));
+    return names.split(u'\n', Qt::SkipEmptyParts);
+#else
+    QStringList names = QDir(database.folder()).entryList({QStringLiteral("*.DB")}, QDir::Files, QDir::Name);
+    for (QString &name : names)
+        name.chop(3);
+    return names;
+#endif
+}
+
+QByteArray backendSettings()
+{
+#ifdef QM_TABLES_ON_SERVER
+    return "TableServer=" + tables::test::TestServer::shared().connection().toUtf8() +
+           "\nTablePassword=" + tablePassword().toUtf8() + "\n";
+#else
+    return {};
+#endif
+}
+
+void clearBackend()
+{
+#ifdef QM_TABLES_ON_SERVER
+    // The shared field types stay: every schema's tables use them.
+    tables::test::TestServer::shared().admin(
+        QStringLiteral("DO $$ DECLARE s name; BEGIN"
+                       " FOR s IN SELECT nspname FROM pg_namespace WHERE nspname NOT LIKE 'pg\\_%' AND nspname NOT IN"
+                       " ('information_schema', 'public', 'table_types') LOOP"
+                       " EXECUTE format('DROP SCHEMA %I CASCADE', s); END LOOP; END $$"));
+#endif
+}
 
 void AdapterTest::SetUp()
 {
@@ -10,6 +75,7 @@ void AdapterTest::SetUp()
     qputenv("QUELMAR_HOME", QFile::encodeName(home_.path()));
     qputenv("QUELMAR_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
     qunsetenv("QUELMAR_CONFIG_DIR");
+    clearBackend();
 }
 
 void AdapterTest::TearDown()
