@@ -54,6 +54,9 @@ ReserveCopies::ReserveCopies(const AdapterSettings &settings, tables::Database l
 
 bool ReserveCopies::reserveFolderUsable() const
 {
+    // On a table server the reserve is a schema, which the copy makes when missing.
+    if (reserve_.onServer())
+        return true;
     const QString folder = reserve_.folder();
     return QDir().mkpath(folder) && QFileInfo(folder).isWritable();
 }

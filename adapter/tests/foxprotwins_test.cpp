@@ -4,6 +4,7 @@
 // their file no table, and switched by DBF and DBF_Types.
 #include "adapter/declarations/livetables.h"
 #include "adapter/outputs/foxprotwins.h"
+#include "adapter/tests/backend.h"
 #include "adapter/tests/outputsupport.h"
 #include "adapter/tests/support.h"
 #include "platform/dbf/twin.h"
@@ -21,8 +22,6 @@
 
 namespace qm::adapter::test {
 namespace {
-
-const QString kPassword = QStringLiteral("_kQ_");
 
 // The twin as dbfread reads it: its fields [name, type, length] and its rows, each
 // value as text (None for a blank).
@@ -69,6 +68,7 @@ class FoxProTwin : public ::testing::Test {
   protected:
     void SetUp() override
     {
+        clearBackend();
         ASSERT_TRUE(QDir().mkpath(folder("base")) && QDir().mkpath(folder("dbf")));
         settings.DBF = true;
         settings.Dbf_Path = folder("dbf");
@@ -81,16 +81,11 @@ class FoxProTwin : public ::testing::Test {
     QString folder(const char *name) const { return dir.filePath(QLatin1String(name)); }
     QString twinFile(const char *table) const { return dbf::twinPath(folder("dbf"), QLatin1String(table)); }
 
-    tables::Database live() const
-    {
-        tables::Options options;
-        options.passwords = {kPassword};
-        return tables::Database(folder("base"), options);
-    }
+    tables::Database live() const { return tables::Database(folder("base"), backendOptions()); }
 
     tables::Table open(const char *table) const
     {
-        LiveTables(live(), kPassword).Creat(QLatin1String(table));
+        LiveTables(live(), tablePassword()).Creat(QLatin1String(table));
         return live().open(QLatin1String(table));
     }
 

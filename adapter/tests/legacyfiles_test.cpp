@@ -5,6 +5,7 @@
 #include "adapter/declarations/livetables.h"
 #include "adapter/outputs/legacyfiles.h"
 #include "adapter/outputs/legacylayouts.h"
+#include "adapter/tests/backend.h"
 #include "adapter/tests/outputsupport.h"
 #include "adapter/tests/support.h"
 #include "platform/codepage/codepage.h"
@@ -25,8 +26,6 @@ namespace qm::adapter::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-const QString kPassword = QStringLiteral("_kQ_");
 
 // Bytes written as hex by hand; blanks and line breaks are only for the eye.
 QByteArray hex(const char *text)
@@ -108,9 +107,9 @@ class LegacyFile : public AdapterTest {
     // An ident row of the run, as the identification decoders leave it posted.
     tables::Table identRow(int pipe, const QVariantMap &fields) const
     {
-        const tables::Database base(inHome(QStringLiteral("base")), tables::Options{{kPassword}});
+        const tables::Database base(inHome(QStringLiteral("base")), backendOptions());
         QDir().mkpath(base.folder());
-        LiveTables(base, kPassword).Creat(QStringLiteral("ident"));
+        LiveTables(base, tablePassword()).Creat(QStringLiteral("ident"));
         tables::Table ident = base.open(QStringLiteral("ident"));
         ident.append();
         ident.field("N_QorNit").setInt(pipe);

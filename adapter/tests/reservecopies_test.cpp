@@ -2,6 +2,7 @@
 // reserve folder, and the restore of missing and damaged live tables; busy tables
 // and copies that do not open are never put back.
 #include "adapter/outputs/reservecopies.h"
+#include "adapter/tests/backend.h"
 #include "adapter/tests/outputsupport.h"
 #include "adapter/tests/support.h"
 #include "testsupport/errorkind.h"
@@ -19,7 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kPassword = QStringLiteral("_kQ_");
 constexpr int kPipe = 51;
 
 // Holds a table the way another program that writes it would.
@@ -44,6 +44,7 @@ class ReserveCopy : public ::testing::Test {
   protected:
     void SetUp() override
     {
+        clearBackend();
         ASSERT_TRUE(QDir().mkpath(folder("base")) && QDir().mkpath(folder("rez")));
         settings.Reserv = true;
         copies = std::make_unique<ReserveCopies>(settings, live(), reserve(), alerts);
@@ -52,20 +53,15 @@ class ReserveCopy : public ::testing::Test {
 
     QString folder(const char *name) const { return dir.filePath(QLatin1String(name)); }
 
-    static tables::Database database(const QString &folder)
-    {
-        tables::Options options;
-        options.passwords = {kPassword};
-        options.busyTimeout = 200ms; // a busy table is reported quickly
-        return tables::Database(folder, options);
-    }
+    // A busy table is reported quickly.
+    static tables::Database database(const QString &folder) { return tables::Database(folder, backendOptions(200ms)); }
     tables::Database live() const { return database(folder("base")); }
     tables::Database reserve() const { return database(folder("rez")); }
 
     // The live table with `rows` rows of the pipe.
     void putRows(const QString &table, int rows) const
     {
-        LiveTables(live(), kPassword).Creat(table);
+        LiveTables(live(), tablePassword()).Creat(table);
         tables::Table opened = live().open(table);
         for (int i = 0; i < rows; ++i) {
             opened.append();
@@ -79,10 +75,7 @@ class ReserveCopy : public ::testing::Test {
         return database.open(table).rowCount();
     }
 
-    QStringList reserveFiles() const
-    {
-        return QDir(folder("rez")).entryList({QStringLiteral("*.DB")}, QDir::Files, QDir::Name);
-    }
+    QStringList reserveTables() const { return tablesIn(reserve()); }
 
     static PacketContext packet(char letter)
     {
@@ -108,7 +101,7 @@ class ReserveCopy : public ::testing::Test {
     AdapterSettings settings;
     NoticeSpy alerts;
     std::unique_ptr<ReserveCopies> copies;
-    LiveStore store{LiveTables(live(), kPassword)};
+    LiveStore store{LiveTables(live(), tablePassword())};
 };
 
 TEST_F(ReserveCopy, AStoredPacketCopiesTheTableOfItsLetter)
@@ -133,15 +126,16 @@ TEST_F(ReserveCopy, AStoredPacketCopiesTheTableOfItsLetter)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string("letter ") + c.letter);
-        QDir(folder("rez")).removeRecursively();
+        for (const QString &table : reserveTables())
+            reserve().remove(table);
         alerts.notices.clear();
         copies->packetStored(packet(c.letter), QLatin1String(c.packetTable));
         EXPECT_EQ(alerts.notices, std::vector<bool>{false}) << "the folder is usable: the notice is hidden";
         if (!c.copied) {
-            EXPECT_TRUE(reserveFiles().isEmpty());
+            EXPECT_TRUE(reserveTables().isEmpty());
             continue;
         }
-        ASSERT_EQ(reserveFiles(), QStringList{QLatin1String(c.copied) + QStringLiteral(".DB")});
+        ASSERT_EQ(reserveTables(), QStringList{QLatin1String(c.copied)});
         tables::Table copy = reserve().open(QLatin1String(c.copied));
         EXPECT_EQ(copy.name(), QLatin1String(c.copied));
         EXPECT_EQ(copy.rowCount(), 1);
@@ -163,7 +157,7 @@ TEST_F(ReserveCopy, NothingIsCopiedOrRestoredWhileReserveCopiesAreOff)
     settings.Reserv = false;
     putRows(QStringLiteral("stat"), 1);
     copies->packetStored(packet('s'), QStringLiteral("stat"));
-    EXPECT_TRUE(reserveFiles().isEmpty());
+    EXPECT_TRUE(reserveTables().isEmpty());
     EXPECT_TRUE(alerts.notices.empty());
 
     copies->copyToReserve(QStringLiteral("stat"));
@@ -171,6 +165,10 @@ TEST_F(ReserveCopy, NothingIsCopiedOrRestoredWhileReserveCopiesAreOff)
     EXPECT_FALSE(copies->restore(QStringLiteral("stat")));
     EXPECT_EQ(store.openUsable(QStringLiteral("stat")).rowCount(), 0) << "made anew";
 }
+
+#ifndef QM_TABLES_ON_SERVER
+// A folder, damaged files and file locks are the files' own; on a server the
+// reserve is a schema that the copy makes.
 
 TEST_F(ReserveCopy, AnUnusableFolderShowsTheNoticeUntilAPacketFindsItUsable)
 {
@@ -185,8 +183,24 @@ TEST_F(ReserveCopy, AnUnusableFolderShowsTheNoticeUntilAPacketFindsItUsable)
     QFile::remove(folder("rez"));
     copies->packetStored(packet('s'), QStringLiteral("stat"));
     EXPECT_EQ(alerts.notices, (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(reserveFiles(), QStringList{QStringLiteral("stat.DB")}) << "the folder was made";
+    EXPECT_EQ(reserveTables(), QStringList{QStringLiteral("stat")}) << "the folder was made";
 }
+
+#else
+
+TEST_F(ReserveCopy, OnAServerTheReserveIsASchemaWhateverTheLocalFolder)
+{
+    putRows(QStringLiteral("stat"), 1);
+    QDir(folder("rez")).removeRecursively();
+    writeGarbage(folder("rez"), "a file where the folder would be");
+
+    copies->packetStored(packet('s'), QStringLiteral("stat"));
+    EXPECT_EQ(alerts.notices, std::vector<bool>{false});
+    EXPECT_EQ(reserveTables(), QStringList{QStringLiteral("stat")});
+    EXPECT_EQ(rowsOf(reserve(), QStringLiteral("stat")), 1);
+}
+
+#endif
 
 TEST_F(ReserveCopy, AMissingTableComesBackFromItsCopyOnlyWhereTheLetterRulesSayRestore)
 {
@@ -204,6 +218,7 @@ TEST_F(ReserveCopy, AMissingTableComesBackFromItsCopyOnlyWhereTheLetterRulesSayR
     }
 }
 
+#ifndef QM_TABLES_ON_SERVER
 TEST_F(ReserveCopy, ADamagedTableIsKeptAsideAndPutBackFromItsCopy)
 {
     LogCapture log(lcAdapter());
@@ -252,6 +267,8 @@ TEST_F(ReserveCopy, ABusyTableIsNeverRestored)
     EXPECT_EQ(rowsOf(live(), QStringLiteral("hour1")), 1) << "the live rows stay, not the copy's three";
     EXPECT_FALSE(QFile::exists(folder("base") + QStringLiteral("/hour1.bak")));
 }
+
+#endif
 
 TEST_F(ReserveCopy, ATableThatOpensIsNeverReplacedByItsCopy)
 {

@@ -78,16 +78,16 @@ class SideOutputs : public IntakeTest {
     void SetUp() override
     {
         IntakeTest::SetUp();
-        writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\n"
-                                                      "Base_Path=c:\\base\n"
-                                                      "Reserv=1\n"
-                                                      "Base_Rez=c:\\rez\n"
-                                                      "DBF=1\n"
-                                                      "Dbf_Path=c:\\dbf\n"
-                                                      "tembrinlib=c:\\tembrin\n"
-                                                      "[view]\n"
-                                                      "DBF_Types=d\n"
-                                                      "TembrinFiles=1\n");
+        writeTarvenix("[Files]\n"
+                      "Base_Path=c:\\base\n"
+                      "Reserv=1\n"
+                      "Base_Rez=c:\\rez\n"
+                      "DBF=1\n"
+                      "Dbf_Path=c:\\dbf\n"
+                      "tembrinlib=c:\\tembrin\n"
+                      "[view]\n"
+                      "DBF_Types=d\n"
+                      "TembrinFiles=1\n");
         writeOmbrel("[qor5]\ntype=tarvenix\n");
         restartAdapter();
         putIdent(kPipe, {{QStringLiteral("TypeTV"), 0}, {QStringLiteral("KontrH"), QTime(9, 0)}});
@@ -176,6 +176,8 @@ TEST_F(SideOutputs, AHeldLegacyFileLeavesThePacketAndTheOtherCopies)
                                             "was not written")));
 }
 
+#ifndef QM_TABLES_ON_SERVER
+// On a table server the reserve is a schema, not a folder.
 TEST_F(SideOutputs, AnUnusableReserveFolderLeavesThePacketAndTheOtherCopies)
 {
     blockFolder(adapter->databases().reserve.folder());
@@ -185,6 +187,8 @@ TEST_F(SideOutputs, AnUnusableReserveFolderLeavesThePacketAndTheOtherCopies)
     EXPECT_EQ(twinRows(), 2);
     EXPECT_EQ(legacyRecords(), 2);
 }
+
+#endif
 
 TEST_F(SideOutputs, APacketThatFailsWritesNoCopies)
 {
