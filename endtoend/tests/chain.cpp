@@ -418,7 +418,16 @@ void ChainTest::writeConfiguration(const std::vector<Computer> &computers, const
         file.write(codepage::toCp1251(QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
     };
     write(QStringLiteral("ombrel.ini"), ombrel + ports + sections);
-    write(QStringLiteral("Tarvenix.ini"), QStringLiteral("[Files]\nBase_Path=base\n"));
+    QString files = QStringLiteral("[Files]\nBase_Path=base\n");
+    if (!tableServer_.isEmpty())
+        files += QStringLiteral("TableServer=%1\nTablePassword=%2\n").arg(tableServer_, tablePassword_);
+    write(QStringLiteral("Tarvenix.ini"), files);
+}
+
+void ChainTest::useTableServer(const QString &connection, const QString &password)
+{
+    tableServer_ = connection;
+    tablePassword_ = password;
 }
 
 void ChainTest::startChain(const std::vector<Computer> &computers, int callingIn)
@@ -540,7 +549,8 @@ bool ChainTest::callingInFinished() const
 QStringList ChainTest::rows(const QString &table, int pipe) const
 {
     const QString base = QDir(homeDir()).filePath(QStringLiteral("base"));
-    if (!QFile::exists(QDir(base).filePath(table + QStringLiteral(".DB"))))
+    // On files a missing table needs no tool; on a server the tool finds it missing.
+    if (tableServer_.isEmpty() && !QFile::exists(QDir(base).filePath(table + QStringLiteral(".DB"))))
         return {};
     QProcess tool;
     tool.start(program("packettool"), {QStringLiteral("dump"), table, QStringLiteral("--base"), base});

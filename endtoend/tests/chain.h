@@ -67,6 +67,10 @@ class ChainTest : public winmsg::test::MessagesTest {
     void SetUp() override;
     void TearDown() override;
 
+    // The tables of the chain on this table server (a connection string without the
+    // password) in place of files; called before startChain.
+    void useTableServer(const QString &connection, const QString &password);
+
     // The emulators of `computers` and `callingIn` sections, then the scanner; returns
     // once the network server listens and the packet buffer runs.
     void startChain(const std::vector<Computer> &computers, int callingIn = 0);
@@ -119,6 +123,8 @@ class ChainTest : public winmsg::test::MessagesTest {
     std::vector<std::unique_ptr<QProcess>> programs_;
     std::vector<std::unique_ptr<callingin::CallingInDevice>> callingIn_;
     quint16 serverPort_ = 0;
+    QString tableServer_;
+    QString tablePassword_;
 };
 
 } // namespace qm::endtoend::test
