@@ -7,13 +7,14 @@
 #include "platform/tables/tests/testutil.h"
 #include "testsupport/errorkind.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace qm::tables {
 namespace {
@@ -92,22 +93,8 @@ TEST_F(OnServer, APasswordReachesNoLogAndNoProcessList)
     };
     EXPECT_EQ(database.open(QStringLiteral("sutki")).rowCount(), 2);
 
-    // Every process of the server: its command line and its environment.
-    QStringList processes;
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(status.readAll());
-        if (pid.toInt() != server.pid() && !text.contains(QStringLiteral("PPid:\t%1\n").arg(server.pid())) &&
-            pid.toInt() != QCoreApplication::applicationPid())
-            continue;
-        for (const char *part : {"cmdline", "environ"}) {
-            QFile file(QStringLiteral("/proc/%1/%2").arg(pid, QLatin1String(part)));
-            if (file.open(QIODevice::ReadOnly))
-                processes.append(QString::fromUtf8(file.readAll()));
-        }
-    }
+    // Every process of the server and this one: command lines and environments.
+    const QStringList processes = server.processTexts({::getpid()});
     ASSERT_GT(processes.size(), 2) << "the server's processes are read";
     for (const QString &secret : {server.password(), wrong}) {
         for (const QString &message : messages)

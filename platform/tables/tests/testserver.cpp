@@ -9,6 +9,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -233,6 +234,29 @@ QString TestServer::log() const
 {
     QFile file(folder_ + QStringLiteral("/server.log"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QStringList TestServer::processTexts(const QList<pid_t> &others) const
+{
+    const QList<pid_t> parents = QList<pid_t>{pid_} + others;
+    QStringList texts;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(status.readAll());
+        const bool wanted = std::any_of(parents.begin(), parents.end(), [&](pid_t parent) {
+            return pid.toInt() == parent || text.contains(QStringLiteral("PPid:\t%1\n").arg(parent));
+        });
+        if (!wanted)
+            continue;
+        for (const char *part : {"cmdline", "environ"}) {
+            QFile file(QStringLiteral("/proc/%1/%2").arg(pid, QLatin1String(part)));
+            if (file.open(QIODevice::ReadOnly))
+                texts.append(QString::fromUtf8(file.readAll()));
+        }
+    }
+    return texts;
 }
 
 void TestServer::start()

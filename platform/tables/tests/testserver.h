@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -31,6 +33,9 @@ class TestServer {
     // What the server wrote to its log so far.
     QString log() const;
     pid_t pid() const { return pid_; }
+    // The command lines and environments of the server's processes and of `others`
+    // (with their children): where a password must never show.
+    QStringList processTexts(const QList<pid_t> &others = {}) const;
 
     // Runs statements as the superuser (roles and rights of a test); the rows of the
     // last as the sqlite3 program prints them: fields apart by "|", rows by lines,
