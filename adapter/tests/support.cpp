@@ -10,6 +10,26 @@
 
 namespace qm::adapter::test {
 
+#ifdef QM_TABLES_ON_SERVER
+namespace {
+
+// The test server as this test logs in. The table layer keeps its sessions per
+// connection: a connection of each test's own (a fallback name, which the
+// layer's own application name overrides) keeps any test from taking over a
+// session of the test before it, with statements prepared on tables that are gone.
+QString testConnection()
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name =
+        test ? QStringLiteral("%1.%2").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))
+             : QString();
+    return tables::test::TestServer::shared().connection() +
+           QStringLiteral(" fallback_application_name='%1'").arg(name);
+}
+
+} // namespace
+#endif
+
 QString tablePassword()
 {
 #ifdef QM_TABLES_ON_SERVER
@@ -25,7 +45,7 @@ tables::Options backendOptions(std::chrono::milliseconds busyTimeout)
     options.passwords = {tablePassword()};
     options.busyTimeout = busyTimeout;
 #ifdef QM_TABLES_ON_SERVER
-    options.server = tables::test::TestServer::shared().connection();
+    options.server = testConnection();
 #endif
     return options;
 }
@@ -50,8 +70,7 @@ QStringList tablesIn(const tables::Database &database)
 QByteArray backendSettings()
 {
 #ifdef QM_TABLES_ON_SERVER
-    return "TableServer=" + tables::test::TestServer::shared().connection().toUtf8() +
-           "\nTablePassword=" + tablePassword().toUtf8() + "\n";
+    return "TableServer=" + testConnection().toUtf8() + "\nTablePassword=" + tablePassword().toUtf8() + "\n";
 #else
     return {};
 #endif
@@ -60,8 +79,12 @@ QByteArray backendSettings()
 void clearBackend()
 {
 #ifdef QM_TABLES_ON_SERVER
-    // The shared field types stay: every schema's tables use them.
-    tables::test::TestServer::shared().admin(
+    // The sessions of the tests before, which nothing takes any more, end; the shared
+    // field types stay: every schema's tables use them.
+    const tables::test::TestServer &server = tables::test::TestServer::shared();
+    server.admin(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                                " WHERE application_name = 'quelmar'"));
+    server.admin(
         QStringLiteral("DO $$ DECLARE s name; BEGIN"
                        " FOR s IN SELECT nspname FROM pg_namespace WHERE nspname NOT LIKE 'pg\\_%' AND nspname NOT IN"
                        " ('information_schema', 'public', 'table_types') LOOP"
