@@ -37,7 +37,7 @@ constexpr char kUsage[] =
     "every MS milliseconds (default 1000) it marks the requests of the pass before done (0x3000 + key),\n"
     "or failed (0x8000 + key) with --fail, and new requests (1..0x0FFF) queued (0x1000 + key).\n"
     "With --manual it makes no passes of its own and takes commands on standard input, one a line,\n"
-    "each answered by \"ok COMMAND N\": queue, done, fail (N slots marked), hold (N files whose lock it\n"
+    "each answered by \"ok COMMAND N\": queue, done, fail (N slots marked), hold (N records whose lock it\n"
     "keeps), release. Each slot it marks adds a line to the record.\n"
     "\n"
     "Locking protocol, which the outside program has to keep as the viewer does: before reading or\n"
