@@ -39,8 +39,10 @@ class RequestFiles final : public RequestStore {
 
     QStringList computers() const override
     {
+        // The names the viewer makes, and no other: a record is found again by its name.
         QStringList names;
-        for (const QFileInfo &file : QDir(basePath_).entryInfoList({QStringLiteral("*.rqs")}, QDir::Files, QDir::Name))
+        for (const QFileInfo &file :
+             QDir(basePath_).entryInfoList({QStringLiteral("*.rqs")}, QDir::Files | QDir::CaseSensitive, QDir::Name))
             names.append(file.completeBaseName());
         return names;
     }
@@ -76,7 +78,7 @@ constexpr std::array<ValueColumn, 4> kValueColumns{{
 
 tables::FieldList requestFields()
 {
-    tables::FieldList fields{{QStringLiteral("Computer"), tables::FieldType::Alpha, 63},
+    tables::FieldList fields{{QStringLiteral("Computer"), tables::FieldType::Alpha, tables::kMaxAlphaSize},
                              {QStringLiteral("Slot"), tables::FieldType::Short},
                              {QStringLiteral("SlotValue"), tables::FieldType::Word}};
     for (const ValueColumn &value : kValueColumns)

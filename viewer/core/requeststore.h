@@ -15,7 +15,7 @@
 // folder (requestfile.h); with a table server, the rows of the table "Requests" in
 // the server's schema "shared", which every workstation's role may write:
 //
-//   Computer     Alpha 63  the computer whose record the row belongs to
+//   Computer     Alpha 255 the computer whose record the row belongs to
 //   Slot         Short     the slot's offset in the file's record (0, 2, 4, 75 .. 91)
 //   SlotValue    Word      the slot's value, as in the file
 //   Density, CO2, N2, AtmPressure
