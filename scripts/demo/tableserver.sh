@@ -97,3 +97,22 @@ server_rows() {
   admin_sql "$server_database" "SELECT count(*) FROM base.\"$1\" WHERE n_qornit = $2" 2>/dev/null || echo 0
 }
 
+# The workspace's passwords, one a line: the administrator's and the roles'.
+workspace_passwords() {
+  cat "$home/server-admin.pw"
+  echo
+  cut -d: -f2- "$role_passwords"
+}
+
+# Where a password shows outside the files that keep it: the command lines and
+# environments of every process (the programs, the server, the tools they start).
+passwords_in_processes() {
+  grep -laF -f <(workspace_passwords) /proc/[0-9]*/cmdline /proc/[0-9]*/environ 2>/dev/null || true
+}
+
+# ... and every file of the workspace (logs, dumps, raw packets, work tables, the
+# server's log and data) but the settings and the password files.
+passwords_in_files() {
+  grep -rlaF -f <(workspace_passwords) --exclude=Tarvenix.ini --exclude=server-roles.pw \
+    --exclude=server-admin.pw --exclude=admin.pgpass "$home" 2>/dev/null || true
+}
