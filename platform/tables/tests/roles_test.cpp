@@ -208,6 +208,26 @@ TEST_F(SiteRoles, ThePasswordsReachTheServerOnlyAsVerifiers)
               ErrorKind::PasswordRefused);
 }
 
+TEST_F(SiteRoles, AWorkstationWithAnEmptyTablePasswordLogsInFromItsPasswordFile)
+{
+    setUpSite({kSeat});
+    storeLiveRows();
+    QFile pgpass(home.filePath(QStringLiteral("seat.pgpass")));
+    ASSERT_TRUE(pgpass.open(QIODevice::WriteOnly));
+    // The password file's fields escape their colons.
+    QString escaped = passwordOf(kSeat);
+    escaped.replace(QLatin1String(":"), QLatin1String("\\:"));
+    pgpass.write(QStringLiteral("*:*:*:%1:%2\n").arg(kSeat, escaped).toUtf8());
+    pgpass.close();
+    pgpass.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    qputenv("PGPASSFILE", QFile::encodeName(pgpass.fileName()));
+
+    Options options;
+    options.server = server.connection(kSeat);
+    options.passwords = {QLatin1String("")}; // "TablePassword=" in the settings
+    EXPECT_EQ(rows(Database(home.filePath(QStringLiteral("tables")), options), QStringLiteral("sutki")), 2);
+}
+
 TEST_F(SiteRoles, TheScriptRefusesNamesThatAreNotPlainAndChangesNothing)
 {
     for (const QStringList &arguments : {
