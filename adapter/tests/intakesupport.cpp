@@ -3,6 +3,7 @@
 #include "common/captions.h"
 #include "common/messages.h"
 #include "common/scanpacket.h"
+#include "common/tableoptions.h"
 #include "platform/winmsg/tests/support.h"
 
 #include <QCoreApplication>
@@ -17,10 +18,11 @@ using namespace std::chrono_literals;
 
 const QString kPassword = QStringLiteral("_kQ_");
 
-tables::Options fastOptions()
+// The tables as the programs open them from the home's Tarvenix.ini (files, or the
+// server that [Files] TableServer names).
+tables::Options fastOptions(const QString &home)
 {
-    tables::Options options;
-    options.passwords = {kPassword};
+    tables::Options options = tableOptions(tarvenix::Tarvenix(QDir(home).filePath(QStringLiteral("Tarvenix.ini"))));
     // A busy table is reported quickly.
     options.busyTimeout = 200ms;
     return options;
@@ -87,7 +89,7 @@ void IntakeTest::TearDown()
 
 tables::Database IntakeTest::base() const
 {
-    return tables::Database(inHome(QStringLiteral("base")), fastOptions());
+    return tables::Database(inHome(QStringLiteral("base")), fastOptions(homePath()));
 }
 
 void IntakeTest::writeOmbrel(const QByteArray &text) const

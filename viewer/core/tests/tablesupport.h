@@ -39,6 +39,10 @@ class FeedbackSpy : public Feedback {
 Databases databasesOf(const QString &home);
 MonthArchives monthArchivesOf(const QString &home);
 
+// The [Files] key that puts the tables on the private test server, in the build of
+// the tests on a server (its role logs in with the table password); none on files.
+QByteArray tableServerKeys();
+
 // Moves the rows of the month of `month` from the live table into its month archive
 // in `archiveFolder`, as the monthly archiving does.
 void archiveMonth(const tables::Database &live, const QString &table, QDate month, const QString &archiveFolder);
