@@ -15,9 +15,7 @@
 #include "common/timecodes.h"
 #include "common/types/typeslayouts.h"
 #include "platform/archive/archive.h"
-#ifdef QM_TABLES_ON_SERVER
 #include "platform/tables/tests/testserver.h"
-#endif
 #include "viewer/core/arcsearch.h"
 #include "viewer/core/montharchiving.h"
 
@@ -87,9 +85,19 @@ Databases databasesOf(const QString &home)
     return databases;
 }
 
+namespace {
+bool tablesOnServer = false;
+}
+
+void putTablesOnServer()
+{
+    tablesOnServer = true;
+}
+
 QByteArray tableServerKeys()
 {
-#ifdef QM_TABLES_ON_SERVER
+    if (!tablesOnServer)
+        return {};
     // The complex's own role, whose password is the table password.
     static const QString dispatch = [] {
         const QString role = QStringLiteral("dispatch");
@@ -98,9 +106,6 @@ QByteArray tableServerKeys()
         return role;
     }();
     return "TableServer=" + tables::test::TestServer::shared().connection(dispatch).toUtf8() + "\n";
-#else
-    return {};
-#endif
 }
 
 MonthArchives monthArchivesOf(const QString &home)

@@ -39,9 +39,11 @@ class FeedbackSpy : public Feedback {
 Databases databasesOf(const QString &home);
 MonthArchives monthArchivesOf(const QString &home);
 
-// The [Files] key that puts the tables on the private test server, in the build of
-// the tests on a server (its role logs in with the table password); none on files.
+// The [Files] key that puts the tables on the private test server once
+// putTablesOnServer() ran (its role logs in with the table password); none on files.
+// Test programs built again on the server link tests/onserver.cpp, which calls it.
 QByteArray tableServerKeys();
+void putTablesOnServer();
 
 // Moves the rows of the month of `month` from the live table into its month archive
 // in `archiveFolder`, as the monthly archiving does.
