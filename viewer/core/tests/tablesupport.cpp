@@ -15,12 +15,14 @@
 #include "common/timecodes.h"
 #include "common/types/typeslayouts.h"
 #include "platform/archive/archive.h"
+#include "platform/tables/server.h"
 #include "platform/tables/tests/testserver.h"
 #include "viewer/core/arcsearch.h"
 #include "viewer/core/montharchiving.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -159,6 +161,28 @@ WriterElsewhere::~WriterElsewhere()
     sqlite_.write("ROLLBACK;\n.quit\n");
     sqlite_.closeWriteChannel();
     sqlite_.waitForFinished();
+}
+
+QStringList readBack(const tables::Database &database, const QString &table, const QString &sql)
+{
+    QString text;
+    if (!database.onServer()) {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), database.filePath(table), sql});
+        EXPECT_TRUE(sqlite.waitForFinished(10000)) << "sqlite3 did not finish";
+        text = QString::fromUtf8(sqlite.readAllStandardOutput());
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+    } else {
+        const QString rows = QStringLiteral("\"%1\".\"%2#\"")
+                                 .arg(tables::detail::schemaOfFolder(database.folder()), table.toLower());
+        QString onServer = sql;
+        onServer.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(table)),
+                                            QRegularExpression::CaseInsensitiveOption),
+                         rows);
+        text = tables::test::TestServer::shared().admin(onServer);
+    }
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
 QList<QVariant> column(tables::Query &rows, const char *name)

@@ -68,6 +68,12 @@ class WriterElsewhere {
     QProcess sqlite_;
 };
 
+// The rows that a reader independent of the table layer finds: the sqlite3 program
+// on the table's file, or a bare session of the test server, where the table's name
+// in `sql` stands for its rows with their row numbers. One line a row, the fields
+// apart by "|", a blank field empty, a whole real number with ".0".
+QStringList readBack(const tables::Database &database, const QString &table, const QString &sql);
+
 // The values of a column, row by row.
 QList<QVariant> column(tables::Query &rows, const char *name);
 
