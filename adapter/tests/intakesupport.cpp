@@ -3,9 +3,12 @@
 #include "common/captions.h"
 #include "common/messages.h"
 #include "common/scanpacket.h"
+#include "common/tableoptions.h"
 #include "platform/winmsg/tests/support.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <ctime>
 
@@ -17,6 +20,19 @@ using namespace std::chrono_literals;
 
 // A busy table is reported quickly.
 constexpr auto kBusyTimeout = 200ms;
+
+// The tables as the programs open them: from the home's Tarvenix.ini (files, or the
+// server that [Files] TableServer names), and before that file is written on the
+// backend of this build.
+tables::Options homeOptions(const QString &home)
+{
+    const QString ini = QDir(home).filePath(QStringLiteral("Tarvenix.ini"));
+    if (!QFileInfo::exists(ini))
+        return backendOptions(kBusyTimeout);
+    tables::Options options = tableOptions(tarvenix::Tarvenix(ini));
+    options.busyTimeout = kBusyTimeout;
+    return options;
+}
 
 } // namespace
 
@@ -79,7 +95,7 @@ void IntakeTest::TearDown()
 
 tables::Database IntakeTest::base() const
 {
-    return tables::Database(inHome(QStringLiteral("base")), backendOptions(kBusyTimeout));
+    return tables::Database(inHome(QStringLiteral("base")), homeOptions(homePath()));
 }
 
 void IntakeTest::writeTarvenix(const QByteArray &text) const

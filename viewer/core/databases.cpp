@@ -2,16 +2,45 @@
 
 #include "common/tableoptions.h"
 #include "platform/paths/paths.h"
+#include "viewer/core/computername.h"
+
+#include <QCryptographicHash>
 
 namespace qm::viewer {
+
+namespace {
+
+// On a table server a folder is the schema of its last name, and the home folders of
+// two seats may well share theirs ("operator" on two computers): each seat's work
+// tables go to a schema of its own, named after its computer and told apart by its
+// login and home folder, so that no seat overwrites another's work tables.
+QString workFolder(const QString &home, const tables::Options &options)
+{
+    if (options.server.isEmpty())
+        return home;
+    const QString computer = LocalComputerName();
+    const QByteArray seat = (options.server + QChar(u'\n') + computer + QChar(u'\n') + home).toUtf8();
+    const QString tag = QString::fromLatin1(QCryptographicHash::hash(seat, QCryptographicHash::Sha256).toHex().left(10));
+    return paths::fileInFolder(home, QStringLiteral("work_%1_%2").arg(computer.left(32), tag));
+}
+
+} // namespace
+
+tables::Options onFiles(tables::Options options)
+{
+    options.server.clear();
+    return options;
+}
 
 Databases Databases::fromSettings(const tarvenix::Tarvenix &ini)
 {
     const tables::Options options = tableOptions(ini);
     const QString home = paths::homeDir();
     return {tables::Database(ini.read(tarvenix::files::Base_Path), options),
-            tables::Database(ini.read(tarvenix::files::Base_Rez), options), tables::Database(home, options),
-            tables::Database(paths::fileInFolder(home, QStringLiteral("ArcTemp")), options)};
+            tables::Database(ini.read(tarvenix::files::Base_Rez), options),
+            tables::Database(workFolder(home, options), options),
+            tables::Database(paths::fileInFolder(home, QStringLiteral("ArcTemp")), onFiles(options)),
+            tables::Database(paths::fileInFolder(home, QStringLiteral("Types")), onFiles(options))};
 }
 
 MonthArchives MonthArchives::fromSettings(const tarvenix::Tarvenix &ini)

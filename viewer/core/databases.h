@@ -18,15 +18,21 @@ struct Databases {
     tables::Database varpel;
     // The reserve copies of the live tables (Base_Rez), ReservePath.
     tables::Database reserve;
-    // The work tables: the working folder, the home folder.
+    // The work tables: the working folder, the home folder; on a table server a
+    // schema of this seat alone.
     tables::Database work;
     // ArcTempPath: the month copies extracted from their archives ("ArcTemp" in the
-    // home folder).
+    // home folder), files also beside a table server: the archives hold files.
     tables::Database arcTemp;
+    // The texts of the "Types" folder that comes with the programs, files always.
+    tables::Database types;
 
     // Every database knows the table password and the table server of the settings.
     static Databases fromSettings(const tarvenix::Tarvenix &ini);
 };
+
+// The same options for table files, whatever server they name.
+tables::Options onFiles(tables::Options options);
 
 // The month archives and how long the archiver may take.
 struct MonthArchives {

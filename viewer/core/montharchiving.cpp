@@ -139,6 +139,24 @@ QString monthText(QDate month)
 
 } // namespace
 
+void appendRows(const tables::Query &rows, std::span<const qint64> positions, const tables::Database &target,
+                const QString &table)
+{
+    tables::Table into = target.open(table);
+    std::vector<std::pair<int, int>> columns; // (target field, column of rows)
+    for (int field = 0; field < into.fieldCount(); ++field)
+        if (const int column = rows.columnIndex(into.fields()[field].name); column >= 0)
+            columns.emplace_back(field, column);
+    tables::Transaction transaction(into);
+    for (const qint64 row : positions) {
+        into.append();
+        for (const auto &[field, column] : columns)
+            into.field(field).setVariant(rows.field(row, column).asVariant());
+        into.post();
+    }
+    transaction.commit();
+}
+
 std::span<const ArchivedTable> archivedTables()
 {
     return kTables;
@@ -201,7 +219,7 @@ class MonthArchiving::TablePass {
     void archive(const tables::Query &live, const tables::FieldList &fields)
     {
         const QTemporaryDir built(QDir(scratch_).filePath(QStringLiteral("monthXXXXXX")));
-        const tables::Database month(built.path(), pass_.base_.options());
+        const tables::Database month(built.path(), onFiles(pass_.base_.options()));
         const bool merging = QFileInfo::exists(archive_);
         if (merging)
             extractInto(archive_, built.path(), kArchiveNotRead);
@@ -214,7 +232,7 @@ class MonthArchiving::TablePass {
         const std::vector<qint64> rows = rowsNotArchived(live, fields, month);
         if (rows.empty())
             return;
-        step(kMonthTableNotMade, [&] { appendRows(month, live, rows); });
+        step(kMonthTableNotMade, [&] { appendRows(live, rows, month, table_); });
         const RowCounts expected = step(kMonthTableNotMade, [&] { return rowCounts(month, table_, fields); });
         writeArchive(monthFile(month), expected, fields);
     }
@@ -250,24 +268,6 @@ class MonthArchiving::TablePass {
         return rows;
     }
 
-    // Fields are matched by name.
-    void appendRows(const tables::Database &month, const tables::Query &live, const std::vector<qint64> &rows) const
-    {
-        tables::Table table = month.open(table_);
-        std::vector<std::pair<int, int>> columns; // (month field, live column)
-        for (int field = 0; field < table.fieldCount(); ++field)
-            if (const int column = live.columnIndex(table.fields()[field].name); column >= 0)
-                columns.emplace_back(field, column);
-        tables::Transaction transaction(table);
-        for (const qint64 row : rows) {
-            table.append();
-            for (const auto &[field, column] : columns)
-                table.field(field).setVariant(live.field(row, column).asVariant());
-            table.post();
-        }
-        transaction.commit();
-    }
-
     // The month table's file under the name the archive holds, "<table>.db".
     QString monthFile(const tables::Database &month) const
     {
@@ -294,7 +294,7 @@ class MonthArchiving::TablePass {
                 throw StepFailed{&kArchiverFailed, archiverFailure(result)};
             const QTemporaryDir check(QDir(scratch_).filePath(QStringLiteral("checkXXXXXX")));
             extractInto(written, check.path(), kArchiveNotChecked);
-            const tables::Database extracted(check.path(), pass_.base_.options());
+            const tables::Database extracted(check.path(), onFiles(pass_.base_.options()));
             if (step(kArchiveNotChecked, [&] { return rowCounts(extracted, table_, fields); }) != expected)
                 throw StepFailed{&kArchiveMismatch, QFileInfo(written).fileName()};
             std::error_code error;

@@ -2,6 +2,7 @@
 
 #include "common/language.h"
 #include "platform/tables/database.h"
+#include "platform/tables/query.h"
 #include "viewer/core/busy.h"
 #include "viewer/core/databases.h"
 #include "viewer/core/feedback.h"
@@ -21,8 +22,8 @@
 // Rows leave a live table only once the archive holding them was written and read
 // back; an archive of that table and month that exists already gets the rows it
 // lacks; exactly the rows copied are deleted and the table packed. The month
-// tables are built in private folders that go when the pass ends; nothing else is
-// deleted.
+// tables are built as files in private folders that go when the pass ends, also
+// when the live tables are on a table server; nothing else is deleted.
 //
 //   MonthArchiving archiving(databases.varpel, archives, folders.WorkDir, language, busy, feedback, progress);
 //   archiving.Archiv(QDate(2005, 3, 1), pipe.ContractHour);   // March 2005 back to December 2003
@@ -39,6 +40,12 @@ std::span<const ArchivedTable> archivedTables();
 QString archivingCaption(const ArchivedTable &table, UiLanguage language);
 
 inline constexpr int kArchivedMonths = 16;
+
+// Appends the rows of `rows` at `positions` to `table` of `target` in one
+// transaction, field by field by name (a field `rows` lack stays blank): the way rows
+// go between a table server and files, which the table layer does not copy between.
+void appendRows(const tables::Query &rows, std::span<const qint64> positions, const tables::Database &target,
+                const QString &table);
 
 // The latest month that may be archived: the first day of the month two months
 // before the month of `today`.

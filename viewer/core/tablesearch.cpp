@@ -70,7 +70,8 @@ tables::Query TableSearch::SQLSearch(const TableRef &table, const SqlFilter &fil
     sql += ordered ? QStringLiteral(" ORDER BY \"Dat\", rowid") : QStringLiteral(" ORDER BY rowid");
     scratchText_ = shown.join(QLatin1Char('\n'));
 
-    tables::Query query(varpel_, sql, filter.parameters());
+    // On the table's own database: a month copy is a file also beside a table server.
+    tables::Query query(table.database, sql, filter.parameters());
     query.setTable(kAlias, table.database, table.name);
     query.open();
     return query;

@@ -104,7 +104,7 @@ void TTarvenix::buildListViews()
     registerDaily38View(routines_, *viewServices_, DailyReserve{databases_.reserve, *feedback_});
     registerHourlyViews(routines_, *viewServices_);
     registerDailyAlarmViews(routines_, *viewServices_);
-    const auto types = [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); };
+    const auto types = [this] { return databases_.types; };
     registerEventViews(routines_, *viewServices_, types);
     registerParameterViews(routines_, *viewServices_,
                            ParamViewHooks{

@@ -95,7 +95,7 @@ void TTarvenix::buildReportCommand()
     reportCommand_ = std::make_unique<ReportCommandParts>(*this, options_.reportOutput);
     ReportCommandParts &parts = *reportCommand_;
     const auto ini = [this] { return ini_.snapshot(); };
-    const auto types = [this] { return tables::Database(state_.folders.TypesPath, databases_.varpel.options()); };
+    const auto types = [this] { return databases_.types; };
     parts.allPipes = std::make_unique<reports::PipeByPipeReports>(reports::PipeByPipeServices{
         .report = {*viewServices_, parts.forms, parts.output, ini, parts.pages, types},
         .routines = routines_,

@@ -317,7 +317,7 @@ void TTarvenix::readIdent()
 void TTarvenix::Lang()
 {
     const LanguageRows rows =
-        readLanguageRows(tables::Database(state_.folders.TypesPath, databases_.varpel.options()), state_.Language);
+        readLanguageRows(databases_.types, state_.Language);
     if (!rows.problem.isEmpty())
         qCWarning(lcViewer).noquote() << "menu captions stay as the form has them:" << rows.problem;
     const auto caption = [&rows](int row) { return rows.captions.at(row - 1); };

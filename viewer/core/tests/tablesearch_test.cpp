@@ -119,7 +119,7 @@ class ViewerSqlSearchEvents : public adapter::test::EventTest {
     void SetUp() override
     {
         EventTest::SetUp();
-        configure("Arch_Path=c:\\arc\n", {});
+        configure("Arch_Path=c:\\arc\n" + tableServerKeys(), {});
         ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("arc"))));
         writeOmbrel("[qor7]\ntype=mirelda\n[qor8]\ntype=mirelda\n");
         for (const int pipe : {71, 81})

@@ -15,14 +15,19 @@
 #include "common/timecodes.h"
 #include "common/types/typeslayouts.h"
 #include "platform/archive/archive.h"
+#include "platform/tables/server.h"
+#include "platform/tables/tests/testserver.h"
 #include "viewer/core/arcsearch.h"
+#include "viewer/core/montharchiving.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace qm::viewer::test {
 
@@ -73,11 +78,36 @@ tarvenix::Tarvenix iniOf(const QString &home)
 Databases databasesOf(const QString &home)
 {
     Databases databases = Databases::fromSettings(iniOf(home));
-    tables::Options options = databases.varpel.options();
-    options.busyTimeout = 200ms;
-    for (tables::Database *database : {&databases.varpel, &databases.reserve, &databases.work, &databases.arcTemp})
+    for (tables::Database *database :
+         {&databases.varpel, &databases.reserve, &databases.work, &databases.arcTemp, &databases.types}) {
+        tables::Options options = database->options();
+        options.busyTimeout = 200ms;
         *database = tables::Database(database->folder(), options);
+    }
     return databases;
+}
+
+namespace {
+bool tablesOnServer = false;
+}
+
+void putTablesOnServer()
+{
+    tablesOnServer = true;
+}
+
+QByteArray tableServerKeys()
+{
+    if (!tablesOnServer)
+        return {};
+    // The complex's own role, whose password is the table password.
+    static const QString dispatch = [] {
+        const QString role = QStringLiteral("dispatch");
+        tables::test::TestServer::shared().admin(
+            QStringLiteral("CREATE ROLE %1 LOGIN SUPERUSER PASSWORD '%2'").arg(role, kPassword));
+        return role;
+    }();
+    return "TableServer=" + tables::test::TestServer::shared().connection(dispatch).toUtf8() + "\n";
 }
 
 MonthArchives monthArchivesOf(const QString &home)
@@ -90,10 +120,14 @@ void archiveMonth(const tables::Database &live, const QString &table, QDate mont
     const QDate first(month.year(), month.month(), 1);
     const QVariantList bounds = {QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1), QTime(0, 0))};
     QTemporaryDir scratch;
-    const tables::Database monthTable(scratch.path(), live.options());
-    live.copy(table, monthTable, table);
-    tables::Query(monthTable, QStringLiteral("DELETE FROM {%1} WHERE NOT (Dat >= ? AND Dat < ?)").arg(table), bounds)
-        .exec();
+    const tables::Database monthTable(scratch.path(), onFiles(live.options()));
+    monthTable.create(table, live.fields(table), kPassword);
+    tables::Query rows(live, QStringLiteral("SELECT * FROM {%1} WHERE Dat >= ? AND Dat < ? ORDER BY rowid").arg(table),
+                       bounds);
+    rows.open();
+    std::vector<qint64> all(std::size_t(rows.rowCount()));
+    std::iota(all.begin(), all.end(), 0);
+    appendRows(rows, all, monthTable, table);
     archive::moveIntoNewArchive(QDir(archiveFolder).filePath(MonthArchiveSearch::archiveName(table, first)), kPassword,
                                 monthTable.filePath(table));
     tables::Query(live, QStringLiteral("DELETE FROM {%1} WHERE Dat >= ? AND Dat < ?").arg(table), bounds).exec();
@@ -129,6 +163,28 @@ WriterElsewhere::~WriterElsewhere()
     sqlite_.waitForFinished();
 }
 
+QStringList readBack(const tables::Database &database, const QString &table, const QString &sql)
+{
+    QString text;
+    if (!database.onServer()) {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), database.filePath(table), sql});
+        EXPECT_TRUE(sqlite.waitForFinished(10000)) << "sqlite3 did not finish";
+        text = QString::fromUtf8(sqlite.readAllStandardOutput());
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+    } else {
+        const QString rows = QStringLiteral("\"%1\".\"%2#\"")
+                                 .arg(tables::detail::schemaOfFolder(database.folder()), table.toLower());
+        QString onServer = sql;
+        onServer.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(table)),
+                                            QRegularExpression::CaseInsensitiveOption),
+                         rows);
+        text = tables::test::TestServer::shared().admin(onServer);
+    }
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
 QList<QVariant> column(tables::Query &rows, const char *name)
 {
     QList<QVariant> values;
@@ -156,7 +212,7 @@ void putTypes(const tables::Database &folder, const QString &table, const QList<
 void ViewerTablesTest::SetUp()
 {
     PeriodIntakeTest::SetUp();
-    startWith("[Files]\nBase_Path=c:\\base\nBase_Rez=c:\\rez\nArch_Path=c:\\arc\n");
+    startWith("[Files]\nBase_Path=c:\\base\nBase_Rez=c:\\rez\nArch_Path=c:\\arc\n" + tableServerKeys());
     ASSERT_TRUE(QDir().mkpath(archiveFolder()));
     preparePipe(1, "type=tarvenix\n", adapter::test::identOf(0, 0, 0, {{"KontrH", QTime(9, 0)}, {"Period", 60}}));
 }

@@ -39,6 +39,12 @@ class FeedbackSpy : public Feedback {
 Databases databasesOf(const QString &home);
 MonthArchives monthArchivesOf(const QString &home);
 
+// The [Files] key that puts the tables on the private test server once
+// putTablesOnServer() ran (its role logs in with the table password); none on files.
+// Test programs built again on the server link tests/onserver.cpp, which calls it.
+QByteArray tableServerKeys();
+void putTablesOnServer();
+
 // Moves the rows of the month of `month` from the live table into its month archive
 // in `archiveFolder`, as the monthly archiving does.
 void archiveMonth(const tables::Database &live, const QString &table, QDate month, const QString &archiveFolder);
@@ -61,6 +67,12 @@ class WriterElsewhere {
   private:
     QProcess sqlite_;
 };
+
+// The rows that a reader independent of the table layer finds: the sqlite3 program
+// on the table's file, or a bare session of the test server, where the table's name
+// in `sql` stands for its rows with their row numbers. One line a row, the fields
+// apart by "|", a blank field empty, a whole real number with ".0".
+QStringList readBack(const tables::Database &database, const QString &table, const QString &sql);
 
 // The values of a column, row by row.
 QList<QVariant> column(tables::Query &rows, const char *name);

@@ -97,10 +97,7 @@ class ViewerCompare : public ViewerTablesTest {
 
     QStringList sqlite(const QString &table, const QString &select) const
     {
-        QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"), {harness->databases.work.filePath(table), select});
-        sqlite.waitForFinished();
-        return QString::fromUtf8(sqlite.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return readBack(harness->databases.work, table, select);
     }
 
     std::unique_ptr<ViewHarness> harness;

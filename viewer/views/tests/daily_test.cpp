@@ -301,8 +301,8 @@ TEST_F(ViewerDaily, ColumnLayoutsAsTheGoldenFilesShowThem)
     selectMonth(3);
     {
         writeHomeFile(QStringLiteral("Tarvenix.ini"),
-                      "[Files]\nBase_Path=c:\\base\nBase_Rez=c:\\rez\nArch_Path=c:\\arc\n"
-                      "[ColNames]\nrasx=Gas volume\n");
+                      "[Files]\nBase_Path=c:\\base\nBase_Rez=c:\\rez\nArch_Path=c:\\arc\n" + tableServerKeys() +
+                          "[ColNames]\nrasx=Gas volume\n");
         views->state.folders.IniDir = homePath();
         selectPipe(kCosvari, false);
         views->state.settings.ICsOption = true;

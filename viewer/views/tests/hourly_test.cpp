@@ -397,12 +397,12 @@ TEST_F(ViewerHourly, TheDailyAlarmSituationsAreReadForTheHourlyAndOperativeKinds
         EXPECT_TRUE(views->state.periodSums.HourRowsFound) << c.kind;
         EXPECT_EQ(views->state.dailyAlarms.NoDailyAlarms, c.noDailyAlarms) << c.kind;
     }
-    EXPECT_GT(sqliteRows(databases().work, "StrAvSit", "count(*)").value(0).toInt(), 0);
+    EXPECT_FALSE(sqliteRows(databases().work, "StrAvSit", "Dat, AvSit").isEmpty());
     // A pipe without situations leaves none of the earlier pipe's for the reports.
     storeRecords(kFirmware30, 'r', "hourCorr", {hour});
     selectPipe(kFirmware30);
     runKind('r');
-    EXPECT_EQ(sqliteRows(databases().work, "StrAvSit", "count(*)"), QStringList{"0"});
+    EXPECT_TRUE(sqliteRows(databases().work, "StrAvSit", "Dat, AvSit").isEmpty());
 }
 
 TEST_F(ViewerHourly, TheReportMenusAndTheControllersOwnHourlyView)

@@ -89,14 +89,10 @@ class ViewerHistory : public ViewerTablesTest {
     }
 
     history::Sources sources() const { return {base(), setup->ombrel, kDay}; }
-    // The rows of a work table by the sqlite3 program, ordered by rowid.
+    // The rows of a work table by a reader independent of the table layer, ordered by rowid.
     QStringList rowsOf(const QString &table, const QString &columns) const
     {
-        QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"), {views->work.folder().filePath(table),
-                                                 QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid;").arg(columns, table)});
-        sqlite.waitForFinished();
-        return QString::fromUtf8(sqlite.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return readBack(views->work.folder(), table, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid;").arg(columns, table));
     }
     QString historyRow(int key) const
     {

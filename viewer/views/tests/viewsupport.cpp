@@ -98,11 +98,7 @@ ViewHarness::ViewHarness(const QString &home)
 
 QStringList ViewHarness::graphRows() const
 {
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"),
-                 {databases.work.filePath(QStringLiteral("Sgraf")), QStringLiteral("SELECT Dat, Rasx FROM Sgraf ORDER BY rowid;")});
-    sqlite.waitForFinished();
-    return QString::fromUtf8(sqlite.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return readBack(databases.work, QStringLiteral("Sgraf"), QStringLiteral("SELECT Dat, Rasx FROM Sgraf ORDER BY rowid;"));
 }
 
 int ViewHarness::archiveLookups() const

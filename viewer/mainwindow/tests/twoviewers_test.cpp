@@ -1,0 +1,176 @@
+// Two viewers on one table server while the adapter program stores what packettool
+// hands it: the dispatch computer's viewer and a workstation's, each on a home folder
+// of its own; the workstation's windows live in a runtime folder of their own, as on
+// another computer, which the adapter's notices do not reach. Both show the same
+// days; the dispatch viewer follows the adapter's notices, the workstation's its
+// refresh timer.
+#include "common/messages.h"
+#include "platform/winmsg/winmsg.h"
+#include "viewer/core/tests/tablesupport.h"
+#include "viewer/mainwindow/tests/windowsupport.h"
+#include "viewer/mainwindow/viewdisplay.h"
+#include "viewer/views/viewresult.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+namespace qm::viewer::test {
+namespace {
+
+// One daily record of firmware 45 (the fixture's) of flow computer 7, run 1, on a
+// day of June 2024 at 9:00, and one current-value record read at 10:<minute>.
+QByteArray dailyRecord(int day)
+{
+    return QByteArray::fromHex("184606" "29" "00E44046" "0100C03F" "03002040" "00002041" "0100403F"
+                               "0000C842" "00007A43" "0500008005000000" "40E2010000006040" "FEFFFFFF" "0A00")
+        .replace(2, 1, QByteArray(1, char(day)));
+}
+
+QByteArray currentRecord(int minute, float reading)
+{
+    QByteArray record(242, '\0');
+    std::memcpy(record.data(), &reading, sizeof reading);
+    record.replace(128, 6, QByteArray::fromHex("1806140A0000"));
+    record[132] = char(minute);
+    return record;
+}
+
+class TwoViewers : public ViewerBesideTheAdapter {
+  protected:
+    void SetUp() override
+    {
+        ViewerBesideTheAdapter::SetUp();
+        ASSERT_TRUE(seat_.isValid() && seatRuntime_.isValid() && packets_.isValid());
+        const QByteArray server = tableServerKeys();
+        const QByteArray ombrel = "[qor7]\ntype=mirelda\nnVersPO=45\n";
+        writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\nBase_Path=c:\\base\n" + server);
+        writeHomeFile(QStringLiteral("ombrel.ini"), ombrel);
+        ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("base"))));
+
+        workstationHome_ = QDir(seat_.path()).filePath(QStringLiteral("operator"));
+        ASSERT_TRUE(QDir().mkpath(workstationHome_));
+        writeFile(QDir(workstationHome_).filePath(QStringLiteral("Tarvenix.ini")),
+                  "[Files]\nBase_Path=" + QFile::encodeName(inHome(QStringLiteral("base"))) + "\n" + server +
+                      "[view]\nMode=Workstation\nRefresh=1\n");
+        writeFile(QDir(workstationHome_).filePath(QStringLiteral("ombrel.ini")), ombrel);
+
+        startAdapter();
+        ASSERT_TRUE(sendFixture(QStringLiteral("ident45.hex")));
+    }
+
+    void TearDown() override
+    {
+        dispatch.reset();
+        workstation.reset();
+        ViewerBesideTheAdapter::TearDown();
+    }
+
+    static void writeFile(const QString &path, const QByteArray &text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(text).replace("\n", "\r\n"));
+    }
+
+    // packettool hands the adapter one packet of these records.
+    void send(char letter, const QByteArray &records)
+    {
+        const QString fixture = QDir(packets_.path()).filePath(QStringLiteral("packet%1.hex").arg(++sent_));
+        writeFile(fixture, QByteArray("letter ") + letter + "\ncomputer 7\nrun 1\n" + records.toHex(' ') + "\n");
+        QProcess packettool;
+        packettool.start(program("packettool"), {QStringLiteral("send"), fixture});
+        ASSERT_TRUE(packettool.waitForStarted());
+        ASSERT_TRUE(pumpUntil([&] { return packettool.state() == QProcess::NotRunning; }, 20s));
+        ASSERT_EQ(packettool.exitCode(), 0) << packettool.readAll().toStdString();
+    }
+
+    // The viewer of a home folder, its windows in `runtime`, the pipe of the ident
+    // table selected and June 2024 shown by the month.
+    std::unique_ptr<TTarvenix> openViewer(const QString &home, const QString &runtime)
+    {
+        const QByteArray ownHome = qgetenv("QUELMAR_HOME");
+        const QByteArray ownRuntime = qgetenv("QUELMAR_RUNTIME_DIR");
+        qputenv("QUELMAR_HOME", QFile::encodeName(home));
+        qputenv("QUELMAR_RUNTIME_DIR", QFile::encodeName(runtime));
+        TTarvenix::Options options;
+        options.clock = [] { return QDateTime(QDate(2024, 6, 20), QTime(12, 0)); };
+        options.fileRetry = {5, 20ms};
+        auto window = std::make_unique<TTarvenix>(UiLanguage::Russian, options);
+        window->show();
+        pumpUntil([&] { return window->state().pipe.CurPipeId == 71; }, 5s);
+        qputenv("QUELMAR_HOME", ownHome);
+        qputenv("QUELMAR_RUNTIME_DIR", ownRuntime);
+        ViewPeriodState &view = window->state().view;
+        view.DayMode = false;
+        view.MonthMode = true;
+        view.SelYear = 2024;
+        view.SelMonth = 6;
+        view.SelDay = 1;
+        return window;
+    }
+
+    static QList<ViewRow> rowsShown(const TTarvenix &window) { return window.viewDisplay().shown().rows; }
+    static QString titleShown(const TTarvenix &window) { return window.viewDisplay().shown().Label1; }
+
+    QString workstationHome_;
+    std::unique_ptr<TTarvenix> dispatch;
+    std::unique_ptr<TTarvenix> workstation;
+
+  private:
+    QTemporaryDir seat_;
+    QTemporaryDir seatRuntime_;
+    QTemporaryDir packets_;
+    int sent_ = 0;
+
+  protected:
+    QString seatRuntime() const { return seatRuntime_.path(); }
+};
+
+TEST_F(TwoViewers, BothShowTheSameDaysAndTheWorkstationsRefreshFollowsTheCurrentValues)
+{
+    send('d', dailyRecord(6) + dailyRecord(7) + dailyRecord(8));
+    dispatch = openViewer(homePath(), qEnvironmentVariable("QUELMAR_RUNTIME_DIR"));
+    workstation = openViewer(workstationHome_, seatRuntime());
+    ASSERT_EQ(dispatch->state().pipe.CurPipeId, 71);
+    ASSERT_EQ(workstation->state().pipe.CurPipeId, 71);
+    ASSERT_TRUE(workstation->state().settings.WorkstationMode);
+    ASSERT_TRUE(workstation->databases().varpel.onServer());
+    const QList<winmsg::WindowInfo> viewersHere = winmsg::EnumWindows(QStringLiteral("TTarvenix"));
+    ASSERT_EQ(viewersHere.size(), 1) << "the adapter's notices find the viewer of its own computer alone";
+    EXPECT_EQ(viewersHere.front().hwnd, dispatch->endpoint().hwnd());
+    // The refresh period of [view] Refresh holds once the configurator said so.
+    ASSERT_TRUE(winmsg::SendMessage(workstation->endpoint().hwnd(), WM_SETTINGS_CHANGED, 0, 0).answered());
+
+    const QString daily = QString::fromLatin1(routine::sytki);
+    dispatch->viewRunner().runView(daily);
+    workstation->viewRunner().runView(daily);
+    const QList<ViewRow> threeDays = rowsShown(*dispatch);
+    ASSERT_FALSE(threeDays.isEmpty());
+    EXPECT_EQ(rowsShown(*workstation), threeDays);
+
+    // Two days more: the dispatch viewer runs its daily view again on the adapter's
+    // notice, the workstation's operator asks for it again.
+    send('d', dailyRecord(9) + dailyRecord(10));
+    EXPECT_TRUE(pumpUntil([&] { return rowsShown(*dispatch).size() == threeDays.size() + 2; }, 10s))
+        << "the notice reached the viewer beside the adapter";
+    workstation->viewRunner().runView(daily);
+    EXPECT_EQ(rowsShown(*workstation), rowsShown(*dispatch)) << "nothing lost, nothing doubled";
+
+    // The current values: the workstation's timer shows a new reading.
+    send('c', currentRecord(0, 2.5f));
+    const QString current = QString::fromLatin1(routine::mgnovP);
+    dispatch->viewRunner().runView(current);
+    workstation->viewRunner().runView(current);
+    ASSERT_TRUE(titleShown(*workstation).contains(QStringLiteral("10:00:00"))) << titleShown(*workstation).toStdString();
+    send('c', currentRecord(5, 3.75f));
+    EXPECT_TRUE(pumpUntil([&] { return titleShown(*workstation).contains(QStringLiteral("10:05:00")); }, 10s))
+        << titleShown(*workstation).toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return titleShown(*dispatch).contains(QStringLiteral("10:05:00")); }, 10s));
+    EXPECT_EQ(rowsShown(*workstation), rowsShown(*dispatch));
+}
+
+} // namespace
+} // namespace qm::viewer::test
