@@ -19,8 +19,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/reportlist.h"
 #include "viewer/core/tablesearch.h"
-#include "viewer/forms/reportforms.h"
-#include "viewer/mainwindow/tarvenixform.h"
+#include "viewer/mainwindow/program.h"
 #include "viewer/reports/reportjob.h"
 #include "viewer/views/viewframe.h"
 
@@ -149,10 +148,8 @@ struct Viewer {
         const QDateTime now(lastDay(archive).addDays(1), QTime(12, 0));
         options.clock = [now] { return now; };
         options.reportOutput = output;
-        // As the program starts it: the window, the report forms made at start, shown.
-        auto window = std::make_unique<TTarvenix>(UiLanguage::Russian, options);
-        createReportForms(reportForms(), window.get(), window->state(), [](int) {});
-        window->connectReportForms();
+        // As the program starts it: the window with its report forms, shown.
+        std::unique_ptr<TTarvenix> window = makeMainWindow(UiLanguage::Russian, options);
         window->showMaximized();
         if (!pumpUntil([&] { return window->pipeTree()->topLevelItemCount() > 0; }))
             fail("the pipe list stayed empty");
