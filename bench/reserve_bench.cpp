@@ -4,6 +4,7 @@
 // transaction to the same table, opened for the packet as the intake opens it.
 // The copy replaces the existing reserve copy in place (the steady state: every
 // packet after the first), through the table layer's online backup.
+#include "bench/medianreporter.h"
 #include "adapter/declarations/livetables.h"
 #include "adapter/outputs/reservecopies.h"
 
@@ -15,10 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 using namespace qm;
+using qm::bench::MedianReporter;
 using namespace qm::adapter;
 
 namespace {
@@ -123,33 +123,6 @@ void ReserveCopy(benchmark::State &state)
 BENCHMARK(StorePacket)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(ReserveCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the median time of each benchmark and prints the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.aggregate_name == "median")
-                seconds_[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (!seconds_.count("StorePacket") || !seconds_.count("ReserveCopy"))
-            return;
-        std::printf("reserve copy of %d rows after a packet: %.1f ms; the packet of %d rows itself: %.1f ms; "
-                    "copy / packet: %.1f\n",
-                    kRows, seconds_["ReserveCopy"] * 1e3, kRowsPerPacket, seconds_["StorePacket"] * 1e3,
-                    seconds_["ReserveCopy"] / seconds_["StorePacket"]);
-    }
-
-  private:
-    std::map<std::string, double> seconds_;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -157,7 +130,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     prepare();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MedianReporter reporter([](const MedianReporter::Medians &seconds) {
+        if (!seconds.count("StorePacket") || !seconds.count("ReserveCopy"))
+            return;
+        std::printf("reserve copy of %d rows after a packet: %.1f ms; the packet of %d rows itself: %.1f ms; "
+                    "copy / packet: %.1f\n",
+                    kRows, seconds.at("ReserveCopy") * 1e3, kRowsPerPacket, seconds.at("StorePacket") * 1e3,
+                    seconds.at("ReserveCopy") / seconds.at("StorePacket"));
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

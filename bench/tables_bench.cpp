@@ -1,6 +1,7 @@
 // Appending a day's worth of daily rows: 100 000 rows of the daily table layout in one
 // transaction, through the table layer and through raw SQLite prepared inserts, in the
 // same run. Prints the layer's rate as a share of the raw rate.
+#include "bench/medianreporter.h"
 #include "platform/tables/database.h"
 
 #include <QTemporaryDir>
@@ -9,11 +10,10 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 using namespace qm::tables;
+using qm::bench::MedianReporter;
 
 namespace {
 
@@ -209,37 +209,17 @@ void Raw(benchmark::State &state)
 BENCHMARK(Raw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(Layer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// Keeps the median time of each benchmark and prints the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.aggregate_name == "median")
-                seconds_[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (seconds_.count("Raw") && seconds_.count("Layer"))
-            std::printf("layer rate / raw SQLite rate: %.2f (target: at least 0.50)\n",
-                        seconds_["Raw"] / seconds_["Layer"]);
-    }
-
-  private:
-    std::map<std::string, double> seconds_;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     records(); // made before either is timed
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MedianReporter reporter([](const MedianReporter::Medians &seconds) {
+        if (seconds.count("Raw") && seconds.count("Layer"))
+            std::printf("layer rate / raw SQLite rate: %.2f (target: at least 0.50)\n",
+                        seconds.at("Raw") / seconds.at("Layer"));
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

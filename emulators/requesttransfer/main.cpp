@@ -2,10 +2,11 @@
 // demo. It shows the window "Selvorin" of class TKestrow, to which the scanner posts
 // its request results and the adapter hands static-parameter packets, records every
 // message it gets and answers 0. It also serves the request files of the viewers'
-// base folder (requestserver.h says how, and the locking protocol the outside
-// program has to keep). WM_CLOSE ends it.
+// base folder, or their rows on the table server (requestserver.h says how, and the
+// locking protocol the outside program has to keep). WM_CLOSE ends it.
 #include "common/captions.h"
 #include "common/config/tarvenix.h"
+#include "common/tableoptions.h"
 #include "emulators/requesttransfer/requestserver.h"
 #include "emulators/standins/standin.h"
 #include "platform/process/usage.h"
@@ -30,17 +31,21 @@ constexpr char kUsage[] =
     "records every message it gets (default: fennoch.log in the current folder) and answers 0.\n"
     "WM_CLOSE ends it.\n"
     "\n"
-    "It serves the request files (\"*.rqs\") of FOLDER (default: [Files] Base_Path of Tarvenix.ini):\n"
+    "It serves the request files (\"*.rqs\") of FOLDER (default: [Files] Base_Path of Tarvenix.ini), or,\n"
+    "when [Files] TableServer of Tarvenix.ini names a table server, the rows of the table \"Requests\" in\n"
+    "its schema \"shared\" (the README gives their layout):\n"
     "every MS milliseconds (default 1000) it marks the requests of the pass before done (0x3000 + key),\n"
     "or failed (0x8000 + key) with --fail, and new requests (1..0x0FFF) queued (0x1000 + key).\n"
     "With --manual it makes no passes of its own and takes commands on standard input, one a line,\n"
-    "each answered by \"ok COMMAND N\": queue, done, fail (N slots marked), hold (N files whose lock it\n"
+    "each answered by \"ok COMMAND N\": queue, done, fail (N slots marked), hold (N records whose lock it\n"
     "keeps), release. Each slot it marks adds a line to the record.\n"
     "\n"
     "Locking protocol, which the outside program has to keep as the viewer does: before reading or\n"
     "writing a request file take an exclusive flock on the file itself without blocking, try a bounded\n"
     "number of times and give up the pass while it stays held; read the 93-byte record, write back only\n"
-    "the 2-byte slots changed, close the file. Never keep the lock while waiting for anything else.\n";
+    "the 2-byte slots changed, close the file. On the server: in one transaction lock the computer's rows\n"
+    "(UPDATE ... SET SlotValue = SlotValue WHERE Computer = ...) with a bounded lock wait, read them, update\n"
+    "only the changed slots, commit. Never keep the lock while waiting for anything else.\n";
 
 // Appends a line to the record file, as the stand-in records messages.
 void appendLine(const QString &path, const QString &line)
@@ -96,11 +101,9 @@ int main(int argc, char *argv[])
         return qm::standin::Usage;
     }
     const QString recordPath = parser.value(record);
-    const QString folder =
-        parser.isSet(requests)
-            ? parser.value(requests)
-            : qm::tarvenix::Tarvenix::forReader(qm::tarvenix::Reader::Dispatcher).read(qm::tarvenix::files::Base_Path);
-    qm::requesttransfer::RequestServer server(folder, {20, 10ms},
+    const auto ini = qm::tarvenix::Tarvenix::forReader(qm::tarvenix::Reader::Dispatcher).snapshot();
+    const QString folder = parser.isSet(requests) ? parser.value(requests) : ini.read(qm::tarvenix::files::Base_Path);
+    qm::requesttransfer::RequestServer server(qm::viewer::RequestStore::of(folder, qm::tableOptions(ini)), {20, 10ms},
                                               [recordPath](const QString &line) { appendLine(recordPath, line); });
 
     QTimer passes;

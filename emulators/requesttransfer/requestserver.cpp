@@ -3,23 +3,26 @@
 #include "viewer/core/pollrequests.h"
 #include "viewer/core/requestfile.h"
 
-#include <QDir>
-
 namespace qm::requesttransfer {
 
 namespace slotvalue = viewer::slotvalue;
 
-RequestServer::RequestServer(QString folder, recordfile::HeldFile::Retry retry,
+RequestServer::RequestServer(std::shared_ptr<const viewer::RequestStore> store, recordfile::HeldFile::Retry retry,
                              std::function<void(const QString &)> record)
-    : folder_(std::move(folder)), retry_(retry), record_(std::move(record))
+    : store_(std::move(store)), retry_(retry), record_(std::move(record))
 {
 }
 
 RequestServer::~RequestServer() = default;
 
-QStringList RequestServer::requestFiles() const
+QStringList RequestServer::computers()
 {
-    return QDir(folder_).entryList({QStringLiteral("*.rqs")}, QDir::Files, QDir::Name);
+    try {
+        return store_->computers();
+    } catch (const recordfile::RecordFileError &error) {
+        record_(QStringLiteral("requests not listed: %1").arg(QString::fromLocal8Bit(error.what())));
+        return {};
+    }
 }
 
 int RequestServer::queueRequests()
@@ -41,32 +44,33 @@ int RequestServer::finishRequests(Outcome outcome)
 int RequestServer::pass(const char *doing, const std::function<int(int value)> &mark)
 {
     int marked = 0;
-    for (const QString &name : requestFiles()) {
+    for (const QString &computer : computers()) {
+        QStringList lines;
         try {
-            recordfile::HeldFile file = viewer::openRequestFile(QDir(folder_).filePath(name), retry_);
-            const viewer::TPollRequestRecord read = viewer::TPollRequestRecord::fromBytes(file.read(0));
-            viewer::TPollRequestRecord changed = read;
-            QStringList lines;
-            for (const viewer::RequestSlotInfo &slot : viewer::requestSlots()) {
-                const int before = read.slot(slot.slot);
-                const int after = mark(before);
-                if (after == 0)
-                    continue;
-                changed.setSlot(slot.slot, std::uint16_t(after));
-                lines.append(QStringLiteral("request %1 slot %2 %3: %4 -> %5")
-                            .arg(name)
-                            .arg(int(slot.slot))
-                            .arg(QLatin1String(doing))
-                            .arg(before, 4, 16, QLatin1Char('0'))
-                            .arg(after, 4, 16, QLatin1Char('0')));
-            }
-            viewer::writeChangedFields(file, read, changed);
-            for (const QString &line : lines)
-                record_(line);
-            marked += int(lines.size());
+            store_->change(computer, retry_, [&](viewer::TPollRequestRecord &record) {
+                lines.clear();
+                for (const viewer::RequestSlotInfo &slot : viewer::requestSlots()) {
+                    const int before = record.slot(slot.slot);
+                    const int after = mark(before);
+                    if (after == 0)
+                        continue;
+                    record.setSlot(slot.slot, std::uint16_t(after));
+                    lines.append(QStringLiteral("request %1 slot %2 %3: %4 -> %5")
+                                     .arg(computer)
+                                     .arg(int(slot.slot))
+                                     .arg(QLatin1String(doing))
+                                     .arg(before, 4, 16, QLatin1Char('0'))
+                                     .arg(after, 4, 16, QLatin1Char('0')));
+                }
+                return !lines.isEmpty();
+            });
         } catch (const recordfile::RecordFileError &error) {
-            record_(QStringLiteral("request %1 skipped: %2").arg(name, QString::fromLocal8Bit(error.what())));
+            record_(QStringLiteral("request %1 skipped: %2").arg(computer, QString::fromLocal8Bit(error.what())));
+            continue;
         }
+        for (const QString &line : lines)
+            record_(line);
+        marked += int(lines.size());
     }
     return marked;
 }
@@ -74,12 +78,11 @@ int RequestServer::pass(const char *doing, const std::function<int(int value)> &
 int RequestServer::hold()
 {
     release();
-    for (const QString &name : requestFiles()) {
+    for (const QString &computer : computers()) {
         try {
-            held_.push_back(std::make_unique<recordfile::HeldFile>(
-                viewer::openRequestFile(QDir(folder_).filePath(name), retry_)));
+            held_.push_back(store_->hold(computer, retry_));
         } catch (const recordfile::RecordFileError &error) {
-            record_(QStringLiteral("request %1 not held: %2").arg(name, QString::fromLocal8Bit(error.what())));
+            record_(QStringLiteral("request %1 not held: %2").arg(computer, QString::fromLocal8Bit(error.what())));
         }
     }
     return int(held_.size());

@@ -2,7 +2,6 @@
 
 #include "platform/tables/error.h"
 #include "viewer/core/log.h"
-#include "viewer/core/requestfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,20 +31,10 @@ IdentStart readIdentStart(const tables::Database &varpel, const Clock &clock)
     return start;
 }
 
-qint64 countObjectRecords(const QString &path, recordfile::HeldFile::Retry retry)
+bool clearRequestRecord(const RequestStore &store, const QString &computer, recordfile::HeldFile::Retry retry)
 {
     try {
-        return recordfile::HeldFile::open(path, kObjectRecordSize, 0, retry).recordCount();
-    } catch (const recordfile::RecordFileError &error) {
-        qCWarning(lcViewer).noquote() << "the Objects file is not read:" << error.what();
-        return 0;
-    }
-}
-
-bool clearRequestFile(const QString &path, recordfile::HeldFile::Retry retry)
-{
-    try {
-        openRequestFile(path, retry).write(0, TPollRequestRecord().bytes());
+        store.clear(computer, retry);
         return true;
     } catch (const recordfile::RecordFileError &error) {
         qCWarning(lcViewer).noquote() << "the start goes on without the request file:" << error.what();

@@ -2,6 +2,7 @@
 
 #include "platform/recordfile/heldfile.h"
 #include "platform/tables/database.h"
+#include "viewer/core/requeststore.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -34,14 +35,12 @@ IdentStart readIdentStart(const tables::Database &varpel, const Clock &clock);
 // The day of `now` whose gas day is running: the previous day before the contract hour.
 QDate gasDayOf(const QDateTime &now, QTime contractHour);
 
-// The records of 12032 bytes in the Objects file, made empty when missing; 0 when
-// it cannot be opened (the reason is logged).
+// The size of a record of the Objects file.
 inline constexpr int kObjectRecordSize = 12032;
-qint64 countObjectRecords(const QString &path, recordfile::HeldFile::Retry retry);
 
-// Writes the zero request record at position 0 of the request file; false when the
-// file stayed held by another program or cannot be written (logged).
-bool clearRequestFile(const QString &path, recordfile::HeldFile::Retry retry);
+// Writes the zero request record of `computer`; false when the record stayed held by
+// another program or cannot be written (logged).
+bool clearRequestRecord(const RequestStore &store, const QString &computer, recordfile::HeldFile::Retry retry);
 
 // Deletes the private graph table "Sgraf" of the work folder, left by a run that ended.
 void removePrivateGraphTable(const tables::Database &work);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/recordfile/heldfile.h"
+#include "platform/tables/database.h"
 #include "viewer/core/nodetable.h"
 
 #include <QByteArray>
@@ -13,6 +14,25 @@
 // pre-order, a tab for each level, code page 1251 and CR LF; and the file "Objects"
 // with one node record a node, in the same order. Both come from outside the
 // program (the older viewer, a copy, a disk): nothing in them is trusted.
+//
+// With a table server (`tables.server` below) the tree is the rows of the table
+// "ObjectTree" in the server's schema "shared", the same for every workstation, in
+// place of the two files of `folder`:
+//
+//   Node           Long       the node's place in pre-order, from 0 (its record number)
+//   Member         Short      0 in the node's row; 1 .. n in the rows of its members
+//   Level          Short      the node's nesting (the TreeView line's tabs)
+//   Caption        Alpha 255  the TreeView line's caption
+//   Name           Alpha 16   the record's name
+//   Coefficient    Float      the node's coefficient; a member's in a member row
+//   Image, SelectedImage
+//                  Short      the record's images
+//   Leaf           Logical    a pipe node
+//   PipeKey        Long       a member row's N_QorNit
+//
+// They are read in one statement and saved in one transaction, whose lock on the tree
+// stands where the file took its flock; the server's rows are checked as the files'
+// bytes are.
 namespace qm::viewer {
 
 inline const QString kTreeViewFile = QStringLiteral("TreeView");
@@ -38,11 +58,19 @@ struct LoadedObjectTree {
 
 // Reads the tree saved in `folder`. An Objects file without records is an empty
 // tree (the file is made when missing).
-LoadedObjectTree loadObjectTree(const QString &folder, recordfile::HeldFile::Retry retry);
+LoadedObjectTree loadObjectTree(const QString &folder, const tables::Options &tables,
+                                recordfile::HeldFile::Retry retry);
 
 // Writes TreeView and Objects with one record a node; false with the reason in
 // `problem` when a file cannot be written.
-bool saveObjectTree(const QString &folder, const NodeTable &table, recordfile::HeldFile::Retry retry,
-                    QString *problem);
+bool saveObjectTree(const QString &folder, const tables::Options &tables, const NodeTable &table,
+                    recordfile::HeldFile::Retry retry, QString *problem);
+
+// A tree was saved: the TreeView file exists (on a server: the tree's table).
+bool objectTreeSaved(const QString &folder, const tables::Options &tables);
+
+// The records of the Objects file, made empty when missing; 0 when it cannot be
+// read (the reason is logged).
+qint64 countObjectRecords(const QString &folder, const tables::Options &tables, recordfile::HeldFile::Retry retry);
 
 } // namespace qm::viewer

@@ -111,35 +111,19 @@ bool PollRequests::pipeKeyFits(int pipeKey)
     return false;
 }
 
-std::optional<recordfile::HeldFile> PollRequests::hold(recordfile::HeldFile::Retry retry, bool tellHeld)
+void PollRequests::setStore(std::shared_ptr<const RequestStore> store, QString computer)
 {
-    try {
-        return openRequestFile(path_, retry);
-    } catch (const recordfile::RecordFileError &error) {
-        // A tick finds the file held now and then: the next one takes it.
-        if (tellHeld || !error.held())
-            qCWarning(lcViewer).noquote() << "the request file is left alone:" << error.what();
-        if (tellHeld)
-            report_.showRequestStatus(QString::fromUtf16(error.held() ? kFileHeld : kFileUnusable));
-        return std::nullopt;
-    }
+    store_ = std::move(store);
+    computer_ = std::move(computer);
 }
 
 bool PollRequests::changeRecord(const std::function<bool(TPollRequestRecord &)> &change)
 {
-    std::optional<recordfile::HeldFile> file = hold(clickRetry_, true);
-    if (!file)
-        return false;
     try {
-        const TPollRequestRecord read = TPollRequestRecord::fromBytes(file->read(0));
-        TPollRequestRecord changed = read;
-        if (!change(changed))
-            return false;
-        writeChangedFields(*file, read, changed);
-        return true;
+        return store_->change(computer_, clickRetry_, change);
     } catch (const recordfile::RecordFileError &error) {
-        qCWarning(lcViewer).noquote() << "the request file is not written:" << error.what();
-        report_.showRequestStatus(QString::fromUtf16(kFileUnusable));
+        qCWarning(lcViewer).noquote() << "the request record is left alone:" << error.what();
+        report_.showRequestStatus(QString::fromUtf16(error.held() ? kFileHeld : kFileUnusable));
         return false;
     }
 }
@@ -161,7 +145,7 @@ void PollRequests::QueuePollRequest(RequestSlot slot, int pipeKey)
 
 PollRequests::Tick PollRequests::TimeReqTimer()
 {
-    // What the pass reports is told once the file is written and let go: a view run
+    // What the pass reports is told once the record is written and let go: a view run
     // again may wait in a dialog.
     class Collected : public RequestReport {
       public:
@@ -176,25 +160,23 @@ PollRequests::Tick PollRequests::TimeReqTimer()
         std::vector<std::function<void(RequestReport &)>> reports;
     };
 
-    std::optional<recordfile::HeldFile> file = hold(kTickRetry, false);
-    if (!file)
-        return Tick::Skipped;
     Collected collected;
     bool gasParametersRead = false;
     try {
-        const TPollRequestRecord read = TPollRequestRecord::fromBytes(file->read(0));
-        TPollRequestRecord changed = read;
-        for (const RequestSlotInfo &slot : requestSlots()) {
-            ShowRequestState(changed, slot, collected);
-            if (slot.slot == RequestSlot::Static && StaticSlotFinished && GasWriteMode)
-                gasParametersRead = true;
-        }
-        writeChangedFields(*file, read, changed);
+        store_->change(computer_, kTickRetry, [&](TPollRequestRecord &record) {
+            for (const RequestSlotInfo &slot : requestSlots()) {
+                ShowRequestState(record, slot, collected);
+                if (slot.slot == RequestSlot::Static && StaticSlotFinished && GasWriteMode)
+                    gasParametersRead = true;
+            }
+            return true;
+        });
     } catch (const recordfile::RecordFileError &error) {
-        qCWarning(lcViewer).noquote() << "the request states are not taken:" << error.what();
+        // A tick finds the record held now and then: the next one takes it.
+        if (!error.held())
+            qCWarning(lcViewer).noquote() << "the request states are not taken:" << error.what();
         return Tick::Skipped;
     }
-    file.reset();
     for (const auto &report : collected.reports)
         report(report_);
     return gasParametersRead ? Tick::GasParametersRead : Tick::Reported;

@@ -3,21 +3,23 @@
 #include "platform/recordfile/heldfile.h"
 #include "platform/tables/database.h"
 #include "viewer/core/requestfile.h"
+#include "viewer/core/requeststore.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
-// Polls that a workstation asks for through its request file: the request menu puts
+// Polls that a workstation asks for through its request record: the request menu puts
 // the selected pipe's key into the item's slot, the outside request-transfer program
 // marks it queued, then done or failed, and the request timer reports each mark in
 // the status bar and frees the slot.
 //
-// Every read-modify-write of the record takes the file's lock once, writes only the
-// fields it changed and lets the lock go before anything is shown that waits for
-// the operator.
+// Every read-modify-write of the record takes its lock once (the file's, or the rows'
+// on a table server: requeststore.h), writes only the fields it changed and lets the
+// lock go before anything is shown that waits for the operator.
 namespace qm::viewer {
 
 // A slot as the timer reports it: the data kind of the view its data re-run, and
@@ -68,8 +70,8 @@ class PollRequests {
     // `clickRetry`: how a click tries the lock; a tick tries it once.
     PollRequests(RequestReport &report, recordfile::HeldFile::Retry clickRetry);
 
-    void setFile(const QString &path) { path_ = path; }
-    const QString &file() const { return path_; }
+    // The record of `computer` in `store`.
+    void setStore(std::shared_ptr<const RequestStore> store, QString computer);
 
     // Set by "Изменение хим. состава", cleared by "Статические": finished requests
     // are then reported as executed and re-run no view.
@@ -88,7 +90,7 @@ class PollRequests {
     };
     Tick TimeReqTimer();
 
-    // Frees the twelve slots of the file (a new base folder's), keeping its other bytes.
+    // Frees the twelve slots of the record (a new base folder's), keeping its other bytes.
     void clearSlots();
 
     // The values of the gas-write dialog and the request of their write for `pipeKey`.
@@ -97,9 +99,6 @@ class PollRequests {
   private:
     // Reports one slot of `record` to `report` and frees it when its request ended.
     void ShowRequestState(TPollRequestRecord &record, const RequestSlotInfo &slot, RequestReport &report);
-    // Holds the file for one read-modify-write; none when that did not happen (the
-    // click's reason is shown when `tellHeld`).
-    std::optional<recordfile::HeldFile> hold(recordfile::HeldFile::Retry retry, bool tellHeld);
     bool pipeKeyFits(int pipeKey);
     // One read-modify-write of a click under the file's lock: `change` edits the record
     // read and returns false to write nothing. True when the change was written.
@@ -107,7 +106,8 @@ class PollRequests {
 
     RequestReport &report_;
     recordfile::HeldFile::Retry clickRetry_;
-    QString path_;
+    std::shared_ptr<const RequestStore> store_;
+    QString computer_;
 };
 
 } // namespace qm::viewer

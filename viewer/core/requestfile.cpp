@@ -44,6 +44,11 @@ static_assert(fieldsKeepApart(), "request fields overlap or leave the record");
 
 } // namespace
 
+std::span<const RequestSlot> recordSlots()
+{
+    return kSlots;
+}
+
 TPollRequestRecord TPollRequestRecord::fromBytes(const QByteArray &bytes)
 {
     TPollRequestRecord record;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 
 // The request file of a workstation: "<computer name>.rqs" in the base folder, one
 // record of 93 bytes that the viewer and the outside request-transfer program share.
@@ -31,6 +32,9 @@ enum class RequestSlot : int {
     Cycle = 89,
     DailyAlarms = 91,
 };
+
+// The twelve slots in record order.
+std::span<const RequestSlot> recordSlots();
 
 // The values of a slot, compared as unsigned 16-bit numbers: 0 free; 1..0x1000 a
 // request with the pipe key; above 0x1000 queued, above 0x3000 done, above 0x8000

@@ -203,7 +203,7 @@ void TTarvenix::Config()
 void TTarvenix::ConfigFirst()
 {
     menus_->action("N37")->setEnabled(false);
-    const LoadedObjectTree loaded = loadObjectTree(state_.folders.ObjectsDir, options_.fileRetry);
+    const LoadedObjectTree loaded = loadObjectTree(state_.folders.ObjectsDir, databases_.varpel.options(), options_.fileRetry);
     if (!loaded.ok())
         tell(text::ObjectFilesDamaged, loaded.problem);
     editedTree_ = loaded.ok() && !loaded.table.empty() ? loaded.table
@@ -286,7 +286,8 @@ void TTarvenix::DelObj()
 void TTarvenix::Memor()
 {
     QString problem;
-    if (!saveObjectTree(state_.folders.ObjectsDir, editedTree_, options_.fileRetry, &problem)) {
+    if (!saveObjectTree(state_.folders.ObjectsDir, databases_.varpel.options(), editedTree_, options_.fileRetry,
+                        &problem)) {
         tell(text::ObjectFilesNotSaved, problem);
         return;
     }
@@ -296,7 +297,7 @@ void TTarvenix::Memor()
 
 void TTarvenix::N27Click()
 {
-    const LoadedObjectTree loaded = loadObjectTree(state_.folders.ObjectsDir, options_.fileRetry);
+    const LoadedObjectTree loaded = loadObjectTree(state_.folders.ObjectsDir, databases_.varpel.options(), options_.fileRetry);
     if (!loaded.ok())
         tell(text::ObjectFilesDamaged, loaded.problem);
     if (loaded.ok() && !loaded.table.empty())

@@ -101,7 +101,7 @@ void TTarvenix::changeBaseFolder(const QString &folder)
     } else {
         showLeftTree();
     }
-    requests_->setFile(requestFilePath(folder, LocalComputerName()));
+    requests_->setStore(RequestStore::of(folder, databases_.varpel.options()), LocalComputerName());
     requests_->clearSlots();
 }
 

@@ -334,7 +334,7 @@ void TTarvenix::Lang()
 
 void TTarvenix::openObjectsFile()
 {
-    const qint64 objects = countObjectRecords(state_.folders.ObjectsDir + QStringLiteral("/Objects"), options_.fileRetry);
+    const qint64 objects = countObjectRecords(state_.folders.ObjectsDir, databases_.varpel.options(), options_.fileRetry);
     MyList1->clear();
     state_.pipe.ObjectsPresent = objects > 0;
     state_.pipe.PipeListShown = objects == 0;
@@ -343,8 +343,9 @@ void TTarvenix::openObjectsFile()
 
 void TTarvenix::openRequestFile()
 {
-    requests_->setFile(requestFilePath(state_.folders.BasePath, LocalComputerName()));
-    clearRequestFile(requests_->file(), options_.fileRetry);
+    const auto store = RequestStore::of(state_.folders.BasePath, databases_.varpel.options());
+    requests_->setStore(store, LocalComputerName());
+    clearRequestRecord(*store, LocalComputerName(), options_.fileRetry);
 }
 
 void TTarvenix::showEvent(QShowEvent *event)
@@ -375,7 +376,7 @@ void TTarvenix::showLeftTree()
         showPipeList();
     } else {
         rTrObObjects->setChecked(true);
-        const LoadedObjectTree loaded = loadObjectTree(state_.folders.ObjectsDir, options_.fileRetry);
+        const LoadedObjectTree loaded = loadObjectTree(state_.folders.ObjectsDir, databases_.varpel.options(), options_.fileRetry);
         if (!loaded.ok())
             tell(text::ObjectFilesDamaged, loaded.problem);
         if (loaded.ok() && !loaded.table.empty()) {

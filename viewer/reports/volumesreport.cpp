@@ -7,8 +7,6 @@
 #include "viewer/views/archivefallback.h"
 #include "viewer/views/objecttotals.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 #include <map>
 #include <optional>
@@ -266,11 +264,11 @@ VolumesReport N52Click(NodeReportServices &services)
     ViewerState &state = services.state;
     VolumesReport report;
     const QString folder = state.folders.ObjectsDir;
-    if (!QFileInfo::exists(QDir(folder).filePath(kTreeViewFile))) {
+    if (!objectTreeSaved(folder, services.varpel.options())) {
         services.feedback.inform(inLanguage(kTreeMissing, state.Language));
         return report;
     }
-    const LoadedObjectTree tree = loadObjectTree(folder, services.fileRetry);
+    const LoadedObjectTree tree = loadObjectTree(folder, services.varpel.options(), services.fileRetry);
     if (!tree.ok()) {
         services.feedback.inform(tree.problem);
         return report;

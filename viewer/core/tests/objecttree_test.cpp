@@ -187,22 +187,22 @@ TEST_F(ViewerObjectTreeFiles, SavedTreeHasOneRecordANodeAndLoadsBack)
     NodeTable table = nestedTree();
     table.at(0).caption = QStringLiteral("Фирма");
     QString problem;
-    ASSERT_TRUE(saveObjectTree(folder(), table, retry, &problem)) << problem.toStdString();
+    ASSERT_TRUE(saveObjectTree(folder(), {}, table, retry, &problem)) << problem.toStdString();
     EXPECT_EQ(objectsSize(), 4 * 12032);
     EXPECT_EQ(treeView(), QByteArray("\xD4\xE8\xF0\xEC\xE0\r\n\tA\r\n\t\tB\r\n\t\t\tp51+\r\n"));
-    const LoadedObjectTree loaded = loadObjectTree(folder(), retry);
+    const LoadedObjectTree loaded = loadObjectTree(folder(), {}, retry);
     ASSERT_TRUE(loaded.ok()) << loaded.problem.toStdString();
     EXPECT_EQ(describe(loaded.table), describe(table));
     EXPECT_EQ(loaded.table.at(3).record, table.at(3).record);
 
-    ASSERT_TRUE(saveObjectTree(folder(), emptyObjectTree(QStringLiteral("Фирма")), retry, &problem));
+    ASSERT_TRUE(saveObjectTree(folder(), {}, emptyObjectTree(QStringLiteral("Фирма")), retry, &problem));
     EXPECT_EQ(objectsSize(), 12032) << "only the root: one record";
 }
 
 TEST_F(ViewerObjectTreeFiles, DamagedFilesAreRefusedAndKept)
 {
     QString problem;
-    ASSERT_TRUE(saveObjectTree(folder(), nestedTree(), retry, &problem));
+    ASSERT_TRUE(saveObjectTree(folder(), {}, nestedTree(), retry, &problem));
     const struct {
         const char *name;
         std::function<void()> damage;
@@ -223,21 +223,21 @@ TEST_F(ViewerObjectTreeFiles, DamagedFilesAreRefusedAndKept)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(saveObjectTree(folder(), nestedTree(), retry, &problem));
+        ASSERT_TRUE(saveObjectTree(folder(), {}, nestedTree(), retry, &problem));
         c.damage();
         const QByteArray before = treeView();
-        const LoadedObjectTree loaded = loadObjectTree(folder(), retry);
+        const LoadedObjectTree loaded = loadObjectTree(folder(), {}, retry);
         EXPECT_EQ(loaded.problem, QLatin1String(c.reason));
         EXPECT_EQ(treeView(), before);
         EXPECT_EQ(objectsSize(), 4 * 12032);
     }
     QFile::remove(dir.filePath(kTreeViewFile));
-    EXPECT_FALSE(loadObjectTree(folder(), retry).ok()) << "records without their captions";
+    EXPECT_FALSE(loadObjectTree(folder(), {}, retry).ok()) << "records without their captions";
 }
 
 TEST_F(ViewerObjectTreeFiles, AnEmptyOrMissingObjectsFileIsAnEmptyTree)
 {
-    const LoadedObjectTree loaded = loadObjectTree(folder(), retry);
+    const LoadedObjectTree loaded = loadObjectTree(folder(), {}, retry);
     EXPECT_TRUE(loaded.ok());
     EXPECT_TRUE(loaded.table.empty());
     EXPECT_TRUE(QFile::exists(dir.filePath(kObjectsFile)));

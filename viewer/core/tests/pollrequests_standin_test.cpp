@@ -1,7 +1,9 @@
 // The viewer's requests and the request-transfer stand-in in another process on
-// one request file: neither waits on the other's lock, and while the stand-in moves
-// the slots as fast as it can every request is reported exactly once.
+// one request record (a file, or rows on the table server): neither waits on the
+// other's lock, and while the stand-in moves the slots as fast as it can every
+// request is reported exactly once.
 #include "viewer/core/pollrequests.h"
+#include "viewer/core/tests/requeststoresupport.h"
 #include "testsupport/childlines.h"
 #include "testsupport/timelimit.h"
 
@@ -28,7 +30,11 @@ struct Recorded : RequestReport {
 
 class ViewerPollRequestsWithTheStandIn : public ::testing::Test {
   protected:
-    void SetUp() override { requests.setFile(dir.filePath(QStringLiteral("COMP7.rqs"))); }
+    void SetUp() override
+    {
+        requests.setStore(records.store, QStringLiteral("COMP7"));
+        records.writeHomeSettings();
+    }
     void TearDown() override
     {
         fennoch.kill();
@@ -36,13 +42,14 @@ class ViewerPollRequestsWithTheStandIn : public ::testing::Test {
     }
     void start(const QStringList &arguments)
     {
-        fennoch.start(QStringLiteral(FENNOCH), QStringList{QStringLiteral("--requests"), dir.path(),
+        fennoch.setProcessEnvironment(records.homeEnvironment());
+        fennoch.start(QStringLiteral(FENNOCH), QStringList{QStringLiteral("--requests"), records.base.path(),
                                                            QStringLiteral("--record"), record()} +
                                                    arguments);
         ASSERT_TRUE(fennoch.waitForStarted());
     }
     QString command(const char *line) { return qm::test::askChild(fennoch, line); }
-    QString record() const { return dir.filePath(QStringLiteral("fennoch.log")); }
+    QString record() const { return records.base.filePath(QStringLiteral("fennoch.log")); }
     QStringList recordLines() const
     {
         QFile file(record());
@@ -50,15 +57,15 @@ class ViewerPollRequestsWithTheStandIn : public ::testing::Test {
                                               : QStringList{};
     }
 
-    QTemporaryDir dir;
+    test::TestRequestStore records;
     Recorded report;
     PollRequests requests{report, {5, 20ms}};
     QProcess fennoch;
 };
 
-TEST_F(ViewerPollRequestsWithTheStandIn, WhileTheStandInHoldsTheFileTheTickSkipsAndTheClickIsReported)
+TEST_F(ViewerPollRequestsWithTheStandIn, WhileTheStandInHoldsTheRecordTheTickSkipsAndTheClickIsReported)
 {
-    requests.QueuePollRequest(RequestSlot::Daily, 213); // makes the file
+    requests.QueuePollRequest(RequestSlot::Daily, 213); // makes the record
     start({QStringLiteral("--manual")});
     ASSERT_EQ(command("queue"), QStringLiteral("ok queue 1"));
     ASSERT_EQ(command("hold"), QStringLiteral("ok hold 1"));

@@ -1,17 +1,14 @@
-// Poll requests against a request file in a temporary base folder: what a click and
-// a tick do for each slot state, that only the changed slots and values are
-// written, and what the viewer does while the other program holds the file.
+// Poll requests against the request record of a temporary base folder, as a file or
+// as rows on the table server: what a click and a tick do for each slot state, that
+// only the changed slots and values are written, and what the viewer does while the
+// other program holds the record.
+#include "viewer/core/lifecycle.h"
 #include "viewer/core/pollrequests.h"
+#include "viewer/core/tests/requeststoresupport.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace qm::viewer {
 namespace {
@@ -24,10 +21,12 @@ constexpr RequestSlot kAllSlots[] = {
     RequestSlot::Interventions, RequestSlot::Hourly, RequestSlot::Cycle,     RequestSlot::DailyAlarms,
 };
 
-// A record of the other program: every byte outside the slots 0x5A, the slots as given.
+const QString kComputer = QStringLiteral("COMP7");
+
+// A record of the other program: its bytes outside the slots as given, the slots as given.
 QByteArray recordWith(std::initializer_list<std::pair<RequestSlot, int>> slotValues)
 {
-    QByteArray bytes(TPollRequestRecord::kSize, char(0x5A));
+    QByteArray bytes(TPollRequestRecord::kSize, test::kOtherBytes);
     for (const RequestSlot slot : kAllSlots)
         bytes.replace(int(slot), 2, QByteArray(2, '\0'));
     for (const auto &[slot, value] : slotValues) {
@@ -51,20 +50,11 @@ struct Recorded : RequestReport {
 
 class ViewerPollRequests : public ::testing::Test {
   protected:
-    void SetUp() override { requests.setFile(dir.filePath(QStringLiteral("COMP7.rqs"))); }
-    void write(const QByteArray &bytes) const
-    {
-        QFile file(requests.file());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray contents() const
-    {
-        QFile file(requests.file());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void SetUp() override { requests.setStore(records.store, kComputer); }
+    void write(const QByteArray &bytes) const { records.write(kComputer, bytes); }
+    QByteArray contents() const { return records.record(kComputer); }
 
-    QTemporaryDir dir;
+    test::TestRequestStore records;
     Recorded report;
     PollRequests requests{report, {3, 10ms}};
 };
@@ -180,12 +170,13 @@ TEST_F(ViewerPollRequests, TheGasWriteFollowsTheStaticParametersInAPassOfItsOwn)
     EXPECT_EQ(report.texts, QStringList{QStringLiteral("Постановка в очередь запроса записи хим. состава...")});
 }
 
-TEST_F(ViewerPollRequests, WhileTheOtherProgramHoldsTheFileATickSkipsAndAClickSaysSo)
+TEST_F(ViewerPollRequests, WhileTheOtherProgramHoldsTheRecordATickSkipsAndAClickSaysSo)
 {
     const QByteArray before = recordWith({{RequestSlot::Daily, 0x30D5}});
     write(before);
-    const int other = ::open(QFile::encodeName(requests.file()).constData(), O_RDWR);
-    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    // Another program with a store of its own over the same record.
+    const auto other = RequestStore::of(records.base.path(), tables::test::onBackend());
+    std::unique_ptr<RequestStore::Held> held = other->hold(kComputer, {});
     QElapsedTimer took;
     took.start();
     EXPECT_EQ(requests.TimeReqTimer(), PollRequests::Tick::Skipped);
@@ -194,8 +185,22 @@ TEST_F(ViewerPollRequests, WhileTheOtherProgramHoldsTheFileATickSkipsAndAClickSa
     EXPECT_EQ(report.texts,
               QStringList{QStringLiteral("Файл запросов занят другой программой: запрос не поставлен в очередь.")});
     EXPECT_TRUE(report.reruns.isEmpty());
-    ::close(other);
+    held.reset();
     EXPECT_EQ(contents(), before);
+}
+
+TEST_F(ViewerPollRequests, TheStartClearsTheRecordOrGoesOnWithoutAHeldOne)
+{
+    QByteArray old = recordWith({{RequestSlot::Static, 0x30D5}, {RequestSlot::GasWrite, 0x1033}});
+    old.replace(int(RequestValue::N2), 4, QByteArray::fromHex("0000803F"));
+    write(old);
+    ASSERT_TRUE(clearRequestRecord(*records.store, kComputer, {}));
+    EXPECT_EQ(contents(), QByteArray(TPollRequestRecord::kSize, '\0')) << "the other program's bytes too";
+    EXPECT_EQ(records.store->computers(), QStringList{kComputer});
+
+    const auto other = RequestStore::of(records.base.path(), tables::test::onBackend());
+    const std::unique_ptr<RequestStore::Held> held = other->hold(kComputer, {});
+    EXPECT_FALSE(clearRequestRecord(*records.store, kComputer, {3, 10ms}));
 }
 
 } // namespace

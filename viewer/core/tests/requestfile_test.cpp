@@ -1,21 +1,11 @@
 // The request record byte for byte, against a fixture written by hand from the
-// record's offsets, and the request file as the start leaves it.
-#include "viewer/core/lifecycle.h"
+// record's offsets.
 #include "viewer/core/requestfile.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 namespace qm::viewer {
 namespace {
-
-using namespace std::chrono_literals;
 
 // Slots 0, 2, 4; the 16 bytes of the other program; the four floats with 8 bytes
 // between the third and the fourth; 29 bytes of the other program; slots 75 .. 91.
@@ -60,28 +50,6 @@ TEST(ViewerRequestFile, WritesChangeTheirFieldAndKeepEveryOtherByte)
     EXPECT_EQ(record.bytes().toHex(' '), expected.toHex(' '));
     EXPECT_EQ(TPollRequestRecord::fromBytes(QByteArray("\x01", 1)).bytes(), QByteArray("\x01", 1) + QByteArray(92, '\0'))
         << "a short record is filled with zeros";
-}
-
-TEST(ViewerRequestFile, TheStartClearsTheRecordOrGoesOnWithoutAHeldFile)
-{
-    QTemporaryDir base;
-    const QString path = requestFilePath(base.path(), QStringLiteral("COMP7"));
-    EXPECT_EQ(path, base.filePath(QStringLiteral("COMP7.rqs")));
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write(kFixture);
-    }
-    ASSERT_TRUE(clearRequestFile(path, {}));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray(93, '\0'));
-    file.close();
-
-    const int other = ::open(QFile::encodeName(path).constData(), O_RDWR);
-    ASSERT_EQ(::flock(other, LOCK_EX), 0);
-    EXPECT_FALSE(clearRequestFile(path, {3, 10ms}));
-    ::close(other);
 }
 
 } // namespace

@@ -119,7 +119,8 @@ TEST_F(ViewerEnvironment, AnotherBaseFolderRepointsTheTablesTheTreeAndTheRequest
     for (const int slot : {0, 2, 4, 75, 77, 79, 81, 83, 85, 87, 89, 91})
         expected.replace(slot, 2, QByteArray(2, '\0'));
     EXPECT_EQ(fileBytes(newRequests).toHex(' '), expected.toHex(' '));
-    EXPECT_EQ(window->pollRequests().file(), newRequests);
+    window->pollRequests().QueuePollRequest(RequestSlot::Ident, 51);
+    EXPECT_EQ(fileBytes(newRequests).left(2), QByteArray::fromHex("3300")) << "requests go to the new file";
     EXPECT_EQ(tarvenix::Tarvenix(inHome(QStringLiteral("Tarvenix.ini"))).readText(tarvenix::files::Base_Path),
               QStringLiteral("c:\\base2"));
 }

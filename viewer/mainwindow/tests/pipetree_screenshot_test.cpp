@@ -33,7 +33,7 @@ TEST_F(ViewerPipeTreeScreenshot, TreeEditorBesideThePipeList)
     const int south = objectedit::createObject(tree, 0, QStringLiteral("ГРС Южная"), 1.0).index;
     objectedit::dropPipe(tree, south, {QStringLiteral("TV(100)Тр-пр.(1) : Север"), 1001}, 1.0);
     QString problem;
-    ASSERT_TRUE(saveObjectTree(inHome(QStringLiteral("base")), tree, {}, &problem));
+    ASSERT_TRUE(saveObjectTree(inHome(QStringLiteral("base")), {}, tree, {}, &problem));
 
     writeViewerIni("[view]\nKoeff=1\n");
     const auto window = makeWindow();

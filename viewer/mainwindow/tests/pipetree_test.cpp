@@ -160,7 +160,7 @@ TEST_F(ViewerObjectTreeWindow, ADamagedObjectsFileIsToldAndKeptAndThePipesAreSho
     NodeTable tree = objectedit::emptyObjectTree(QStringLiteral("Газ"));
     objectedit::createObject(tree, 0, QStringLiteral("A"), std::nullopt);
     QString problem;
-    ASSERT_TRUE(saveObjectTree(inHome(QStringLiteral("base")), tree, {}, &problem));
+    ASSERT_TRUE(saveObjectTree(inHome(QStringLiteral("base")), {}, tree, {}, &problem));
     QFile objects(objectsFile());
     ASSERT_TRUE(objects.open(QIODevice::ReadWrite));
     objects.seek(12032 + 8);

@@ -48,7 +48,7 @@ class ViewerVolumesReport : public NodePipesTest {
     void saveTree(std::vector<TreeNode> nodes)
     {
         QString problem;
-        ASSERT_TRUE(saveObjectTree(views->state.folders.ObjectsDir, NodeTable(std::move(nodes)), {}, &problem))
+        ASSERT_TRUE(saveObjectTree(views->state.folders.ObjectsDir, {}, NodeTable(std::move(nodes)), {}, &problem))
             << problem.toStdString();
     }
 

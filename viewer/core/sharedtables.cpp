@@ -1,0 +1,29 @@
+#include "viewer/core/sharedtables.h"
+
+#include "platform/tables/error.h"
+
+#include <algorithm>
+
+namespace qm::viewer {
+
+tables::Database sharedTables(tables::Options options, recordfile::HeldFile::Retry retry)
+{
+    options.busyTimeout = std::max<std::chrono::milliseconds>(std::chrono::milliseconds(1),
+                                                              (retry.attempts - 1) * retry.pause);
+    return tables::Database(QStringLiteral("shared"), std::move(options));
+}
+
+tables::Table openOrCreate(const tables::Database &shared, const QString &name, const tables::FieldList &fields)
+{
+    if (!shared.exists(name)) {
+        try {
+            shared.create(name, fields);
+        } catch (const tables::Error &) {
+            if (!shared.exists(name)) // else another program made it meanwhile
+                throw;
+        }
+    }
+    return shared.open(name);
+}
+
+} // namespace qm::viewer
