@@ -117,29 +117,14 @@ TEST_F(SiteRoles, AWorkstationReadsTheLiveAndReserveTablesAndChangesNone)
 
     Table table = live.open(QStringLiteral("sutki"));
     EXPECT_EQ(table.rowCount(), 2);
-    const struct {
-        const char *what;
-        std::function<void()> change;
-    } cases[] = {
-        {"append", [&] { appendPipeRow(table, 30, kDay, 3); }},
-        {"edit",
-         [&] {
-             table.cancel();
-             table.first();
-             table.edit();
-             table.field("Rasx").setDouble(9);
-             table.post();
-         }},
-        {"delete", [&] { Query(live, QStringLiteral("DELETE FROM {sutki}")).exec(); }},
-        {"empty", [&] { live.empty(QStringLiteral("sutki")); }},
-        {"remove", [&] { live.remove(QStringLiteral("sutki")); }},
-        {"add fields", [&] { live.addFields(QStringLiteral("sutki"), {{QStringLiteral("Teplo"), FieldType::Float}}); }},
+    std::vector<test::Change> cases = test::changesOf(live, table, QStringLiteral("sutki"));
+    cases.insert(cases.end(), {
         {"a new live table", [&] { live.create(QStringLiteral("vmesh"), pipeRows()); }},
         {"a reserve copy",
          [&] { live.copy(QStringLiteral("sutki"), as(kSeat, QStringLiteral("tablrez")), QStringLiteral("sutki")); }},
         {"the dispatch computer's work tables",
          [&] { as(kSeat, QStringLiteral("dispatchwork")).create(QStringLiteral("work"), pipeRows()); }},
-    };
+    });
     for (const auto &c : cases)
         EXPECT_EQ(kindOf(c.change), ErrorKind::Failed) << c.what;
     table.cancel();

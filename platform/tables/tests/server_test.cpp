@@ -120,26 +120,7 @@ TEST_F(OnServer, ARoleWithoutWriteRightsIsRefusedOnALiveTable)
     rows.open();
     EXPECT_EQ(rows.rowCount(), 2);
 
-    const struct {
-        const char *what;
-        std::function<void()> change;
-    } cases[] = {
-        {"append", [&] { appendPipeRow(table, 30, kDay, 3); }},
-        {"edit",
-         [&] {
-             table.cancel();
-             table.first();
-             table.edit();
-             table.field("Rasx").setDouble(9);
-             table.post();
-         }},
-        {"delete", [&] { Query(seat, QStringLiteral("DELETE FROM {sutki}")).exec(); }},
-        {"empty", [&] { seat.empty(QStringLiteral("sutki")); }},
-        {"remove", [&] { seat.remove(QStringLiteral("sutki")); }},
-        {"create over it", [&] { seat.create(QStringLiteral("sutki"), pipeRows()); }},
-        {"add fields", [&] { seat.addFields(QStringLiteral("sutki"), {{QStringLiteral("Teplo"), FieldType::Float}}); }},
-    };
-    for (const auto &c : cases)
+    for (const auto &c : test::changesOf(seat, table, QStringLiteral("sutki")))
         EXPECT_EQ(kindOf(c.change), ErrorKind::Failed) << c.what;
     table.cancel();
     Query check(database, QStringLiteral("SELECT Rasx FROM {sutki} ORDER BY rowid"));

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "platform/tables/database.h"
+#include "platform/tables/query.h"
 #ifdef QM_TABLES_ON_SERVER
 #include "platform/tables/server.h"
 #include "platform/tables/tests/testserver.h"
 #endif
 
+#include <QDateTime>
 #include <QProcess>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +71,35 @@ inline void appendPipeRow(Table &table, int pipe, const QDateTime &dat, double r
     table.field("Dat").setDateTime(dat);
     table.field("Rasx").setDouble(rasx);
     table.post();
+}
+
+// A change of a table that a role without write rights must be refused.
+struct Change {
+    const char *what;
+    std::function<void()> change;
+};
+
+// Every change of the pipe rows of table `name` through `database` and its open
+// `table`: append, edit, delete, empty, remove, create over it, add fields.
+inline std::vector<Change> changesOf(const Database &database, Table &table, const QString &name)
+{
+    return {
+        {"append", [&table] { appendPipeRow(table, 30, QDateTime(QDate(2024, 3, 2), QTime(10, 0)), 3); }},
+        {"edit",
+         [&table] {
+             table.cancel();
+             table.first();
+             table.edit();
+             table.field("Rasx").setDouble(9);
+             table.post();
+         }},
+        {"delete", [database, name] { Query(database, QStringLiteral("DELETE FROM {%1}").arg(name)).exec(); }},
+        {"empty", [database, name] { database.empty(name); }},
+        {"remove", [database, name] { database.remove(name); }},
+        {"create over it", [database, name] { database.create(name, pipeRows()); }},
+        {"add fields",
+         [database, name] { database.addFields(name, {{QStringLiteral("Teplo"), FieldType::Float}}); }},
+    };
 }
 
 // The sqlite3 command-line program, as a reader independent of this layer.
