@@ -189,8 +189,11 @@ void ChartView::draw()
 {
     QChart &chart = *view_->chart();
     chart.removeAllSeries();
-    for (QAbstractAxis *axis : chart.axes())
+    // A removed axis comes back to us: without the delete every redraw leaks two.
+    for (QAbstractAxis *axis : chart.axes()) {
         chart.removeAxis(axis);
+        delete axis;
+    }
     auto *x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     auto *y = new QValueAxis;

@@ -1,8 +1,10 @@
 #include "platform/chart/chartview.h"
 #include "testsupport/application.h"
 
+#include <QAbstractAxis>
 #include <QChartView>
 #include <QLineSeries>
+#include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -45,6 +47,22 @@ TEST(ChartView, ShowsRepeatedTextsAndEveryTextOfAShortSeries)
         chart.setLabel(point, QStringLiteral("10:00:00"));
     chart.closeValues();
     EXPECT_EQ(chart.shownLabels(), QStringList(3, QStringLiteral("10:00:00")));
+}
+
+TEST(ChartView, ARedrawDeletesTheAxesOfTheDrawBefore)
+{
+    test::application();
+    ChartView chart;
+    chart.openValues(1, 2);
+    chart.closeValues();
+    const QChart *shown = chart.findChild<QChartView *>()->chart();
+    const QList<QAbstractAxis *> first = shown->axes();
+    ASSERT_EQ(first.size(), 2);
+    QList<QPointer<QAbstractAxis>> before(first.cbegin(), first.cend());
+    chart.closeValues();
+    for (const QPointer<QAbstractAxis> &axis : before)
+        EXPECT_TRUE(axis.isNull()) << "an axis of the draw before is still alive";
+    EXPECT_EQ(shown->axes().size(), 2);
 }
 
 TEST(ChartView, KeepsAFixedAxisAndFollowsTheValuesWithout)
