@@ -455,7 +455,7 @@ void ChainTest::startChain(const std::vector<Computer> &computers, int callingIn
     // "0": the scanner starts the adapter and keeps its window hidden.
     scanner.start(program("scanner"), {QStringLiteral("0")});
     ASSERT_TRUE(scanner.waitForStarted(5000));
-    ASSERT_NE(process::WaitForWindow(QString(), kScanner, 20s), 0u);
+    ASSERT_NE(process::WaitForWindow(QString(), kScanner, qm::test::timeLimit(20s)), 0u);
     ASSERT_TRUE(pumpUntil([] { return winmsg::FindWindow(QString(), kAdapter) != 0; }, 20s)) << "no adapter";
     ASSERT_TRUE(pumpUntil([this] { return listens(serverPort_); }, 20s)) << "no network server";
     ASSERT_TRUE(pumpUntil([] { return ownerOf(kPacketBuffer) != 0; }, 20s)) << "no packet buffer";

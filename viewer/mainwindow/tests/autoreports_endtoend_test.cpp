@@ -13,7 +13,10 @@
 #include "testsupport/pdf.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace qm::viewer::test {
 namespace {
@@ -50,6 +53,16 @@ class AutomaticReportsEndToEnd : public ViewerBesideTheAdapter {
     }
 
     QStringList pdfs() const { return QDir(printed.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
+    // A PDF appears before the viewer has finished writing it: whole once it ends
+    // with its trailer.
+    bool pdfsWritten() const
+    {
+        const QStringList names = pdfs();
+        return names.size() == 2 && std::all_of(names.cbegin(), names.cend(), [this](const QString &name) {
+                   QFile file(QDir(printed.path()).filePath(name));
+                   return file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF");
+               });
+    }
 
     QTemporaryDir printed;
 };
@@ -83,7 +96,7 @@ TEST_F(AutomaticReportsEndToEnd, EachRequestedPipeIsPrintedIntoItsOwnPdf)
         link.SendAutoReportRequest(word);
     }
 
-    ASSERT_TRUE(pumpUntil([&] { return pdfs().size() == 2; }, 60s)) << pdfs().join(u' ').toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return pdfsWritten(); }, 60s)) << pdfs().join(u' ').toStdString();
     QStringList names;
     for (const QString &pdf : pdfs()) {
         QString text;
