@@ -136,7 +136,10 @@ QString liveCellText(QStringView field, const QVariant &value, bool halfSecond, 
 void fillMgnovName(const tables::Database &live, WorkTables &work)
 {
     const QString name = QString::fromLatin1(kMgnovName);
-    work.Creat('m');
+    if (work.folder().exists(name))
+        work.folder().empty(name);
+    else
+        work.Creat('m');
     if (!live.exists(QStringLiteral("mgnov")))
         return;
     const QHash<int, QString> names = pipeNames(live);
