@@ -301,13 +301,19 @@ QString tablePassword()
     return QStringLiteral("_kQ_");
 }
 
-DispatchArchive writeDispatchArchive(const QString &home, const ArchiveSize &size)
+DispatchArchive dispatchArchiveOf(const QString &home, const ArchiveSize &size)
 {
     DispatchArchive archive{home, {}, size};
     for (int computer = 1; computer <= size.computers; ++computer) {
         for (int run = 1; run <= size.runsPerComputer; ++run)
             archive.pipeKeys.append(computer * 10 + run);
     }
+    return archive;
+}
+
+DispatchArchive writeDispatchArchive(const QString &home, const ArchiveSize &size)
+{
+    DispatchArchive archive = dispatchArchiveOf(home, size);
     const QString base = home + QStringLiteral("/base");
     QDir().mkpath(base);
     writeSettings(home, size);

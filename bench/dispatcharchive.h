@@ -30,6 +30,10 @@ struct DispatchArchive {
 // The table password of the viewer's default settings.
 QString tablePassword();
 
+// The archive of this size in `home`, as writeDispatchArchive describes it, without
+// writing anything (an archive written earlier).
+DispatchArchive dispatchArchiveOf(const QString &home, const ArchiveSize &size);
+
 // Writes the home folder into `home` (made when missing). Throws tables::Error.
 DispatchArchive writeDispatchArchive(const QString &home, const ArchiveSize &size);
 

@@ -19,8 +19,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/reportlist.h"
 #include "viewer/core/tablesearch.h"
-#include "viewer/forms/reportforms.h"
-#include "viewer/mainwindow/tarvenixform.h"
+#include "viewer/mainwindow/program.h"
 #include "viewer/reports/reportjob.h"
 #include "viewer/views/viewframe.h"
 
@@ -149,10 +148,8 @@ struct Viewer {
         const QDateTime now(lastDay(archive).addDays(1), QTime(12, 0));
         options.clock = [now] { return now; };
         options.reportOutput = output;
-        // As the program starts it: the window, the report forms made at start, shown.
-        auto window = std::make_unique<TTarvenix>(UiLanguage::Russian, options);
-        createReportForms(reportForms(), window.get(), window->state(), [](int) {});
-        window->connectReportForms();
+        // As the program starts it: the window with its report forms, shown.
+        std::unique_ptr<TTarvenix> window = makeMainWindow(UiLanguage::Russian, options);
         window->showMaximized();
         if (!pumpUntil([&] { return window->pipeTree()->topLevelItemCount() > 0; }))
             fail("the pipe list stayed empty");
@@ -528,6 +525,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<int, double> peaks_;
 };
 
+// The full archive, written into the run's folder; with VIEWER_BENCH_ARCHIVE, kept
+// in that folder and used again by later runs of the same size (the generation
+// takes minutes).
+bench::DispatchArchive fullArchive(const QString &top, const bench::ArchiveSize &size)
+{
+    const QString kept = qEnvironmentVariable("VIEWER_BENCH_ARCHIVE");
+    if (kept.isEmpty())
+        return bench::writeDispatchArchive(top + QStringLiteral("/full"), size);
+    const QByteArray sizeText = QByteArray::number(size.computers) + ' ' + QByteArray::number(size.days);
+    QFile written(kept + QStringLiteral("/written"));
+    if (written.open(QIODevice::ReadOnly) && written.readAll() == sizeText) {
+        std::printf("using the archive written earlier in %s\n", qPrintable(kept));
+        return bench::dispatchArchiveOf(kept, size);
+    }
+    written.close();
+    QDir(kept).removeRecursively();
+    bench::DispatchArchive archive = bench::writeDispatchArchive(kept, size);
+    if (!written.open(QIODevice::WriteOnly) || written.write(sizeText) != sizeText.size())
+        fail("the archive's size could not be noted");
+    return archive;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -555,11 +574,12 @@ int main(int argc, char **argv)
 
     QElapsedTimer generation;
     generation.start();
-    // A smaller archive for a quick look: VIEWER_BENCH_COMPUTERS, VIEWER_BENCH_DAYS.
+    // A smaller archive for a quick look: VIEWER_BENCH_COMPUTERS, VIEWER_BENCH_DAYS;
+    // one kept between runs: VIEWER_BENCH_ARCHIVE.
     bench::ArchiveSize fullSize;
     fullSize.computers = qEnvironmentVariableIntValue("VIEWER_BENCH_COMPUTERS") ?: fullSize.computers;
     fullSize.days = qEnvironmentVariableIntValue("VIEWER_BENCH_DAYS") ?: fullSize.days;
-    fixture.full = bench::writeDispatchArchive(top + QStringLiteral("/full"), fullSize);
+    fixture.full = fullArchive(top, fullSize);
     fixture.generationSeconds = generation.elapsed() / 1000.0;
     bench::ArchiveSize emptySize = fullSize;
     emptySize.withArchive = false;

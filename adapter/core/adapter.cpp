@@ -13,6 +13,8 @@ TAdapter::TAdapter(Alerts &alerts, StartOptions options)
       serverStart_(options.serverWindowDeadline)
 {
     status_.showTitle(QString::fromUtf16(Caption::Adapter));
+    // Tables made by versions without the index get it once, here.
+    databases_.varpel.addMissingLookups();
     window_.setHandler([this](const winmsg::Message &message) { return handle(message); });
     route(WM_SETTINGS_CHANGED, [this](const winmsg::Message &) { return rereadSettings(); });
     // The window exists before the server starts, so that the packet buffer it

@@ -117,13 +117,32 @@ LiveTables::CreatResult LiveTables::Creat(const QString &name, Protection protec
         return CreatResult::AlreadyExists;
     const bool protect = protection == Protection::TablePassword && !schema->neverProtected;
     database_.create(name, schema->fieldList(), protect ? password_ : QString());
-    if (!schema->lookup.empty()) {
-        QStringList fields;
-        for (const char *field : schema->lookup)
-            fields.append(QLatin1String(field));
-        database_.addIndex(name, fields);
-    }
+    addLookup(name, *schema);
     return CreatResult::Created;
+}
+
+void LiveTables::addLookup(const QString &name, const Schema &schema) const
+{
+    if (schema.lookup.empty())
+        return;
+    QStringList fields;
+    for (const char *field : schema.lookup)
+        fields.append(QLatin1String(field));
+    database_.addIndex(name, fields);
+}
+
+void LiveTables::addMissingLookups() const
+{
+    for (const char *table : {"sutki", "sut38", "rour", "hour1", "month", "avar", "vmesh"}) {
+        const QString name = QLatin1String(table);
+        try {
+            if (database_.exists(name))
+                addLookup(name, *schemaForName(name));
+        } catch (const tables::Error &error) {
+            qCWarning(lcAdapter).noquote()
+                << QStringLiteral("table %1 keeps no lookup index until the next start: %2").arg(name, error.message());
+        }
+    }
 }
 
 LiveTables::UpgradeResult LiveTables::upgrade(const QString &name, const LayoutUpgrade &upgrade) const

@@ -78,6 +78,12 @@ class LiveTables {
     // layer (folder missing, table busy) reach the caller.
     CreatResult Creat(const QString &name, Protection protection = Protection::TablePassword) const;
 
+    // Gives the existing tables that views read by pipe and period (sutki, sut38,
+    // rour, hour1, month, avar, vmesh) the lookup index that Creat makes, when they
+    // were made without it; rows and their order stay. A table that is busy or fails
+    // is logged and left for the next start.
+    void addMissingLookups() const;
+
     // When the table lacks the upgrade's trigger field, appends the upgrade's fields
     // that it lacks, all at once. Call it with the table closed and open it again
     // afterwards. A failure is logged and leaves the table as it was; the write
@@ -88,6 +94,8 @@ class LiveTables {
     UpgradeResult upgradeFirstMissing(const QString &name, std::initializer_list<const LayoutUpgrade *> chain) const;
 
   private:
+    void addLookup(const QString &name, const Schema &schema) const;
+
     tables::Database database_;
     QString password_;
 };

@@ -299,6 +299,30 @@ TEST_F(Tables, TheTablesReadByPipeAndPeriodAreMadeWithALookupIndex)
     }
 }
 
+// Tables made before the index existed get it at the adapter's start.
+TEST_F(Tables, OlderTablesGetTheLookupIndexOnceAndKeepTheirRows)
+{
+    const auto indexes = [this](const char *table) {
+        return tables::test::sqliteCli(database().filePath(QLatin1String(table)),
+                                       QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    };
+    for (const char *table : {"sut38", "month", "ident"}) {
+        const QString name = QLatin1String(table);
+        database().create(name, schemaForName(name)->fieldList(), QString::fromLatin1(kPassword));
+        tables::Table rows = database().open(name);
+        rows.append();
+        rows.field(u"N_QorNit").setInt(10051);
+        rows.post();
+    }
+    live->addMissingLookups();
+    live->addMissingLookups();
+    EXPECT_EQ(indexes("sut38"), QStringLiteral("sut38_by_N_QorNit_Dat"));
+    EXPECT_EQ(indexes("month"), QStringLiteral("month_by_N_QorNit_Dat"));
+    EXPECT_EQ(indexes("ident"), QString()) << "not read by pipe and period";
+    EXPECT_EQ(database().open(QStringLiteral("month")).rowCount(), 1);
+    EXPECT_FALSE(database().exists(QStringLiteral("sutki"))) << "a missing table is not made";
+}
+
 TEST_F(Tables, TablesCarryThePasswordUnlessAskedOtherwiseAndTheCycleTableNever)
 {
     ASSERT_EQ(live->Creat(QStringLiteral("hour1")), LiveTables::CreatResult::Created);

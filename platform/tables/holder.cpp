@@ -1,7 +1,9 @@
 #include "platform/tables/holder.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -54,6 +56,14 @@ std::optional<qint64> schemaVersion(detail::Connection &connection)
         // A file that no longer reads is opened anew, and its error reported then.
     }
     return std::nullopt;
+}
+
+QStringList absoluteFolders(const QStringList &folders)
+{
+    QStringList absolute;
+    for (const QString &folder : folders)
+        absolute.append(QDir(folder).absolutePath());
+    return absolute;
 }
 
 enum class Locking { Locked, Unsupported, TimedOut };
@@ -146,7 +156,10 @@ struct TableHolder::Held {
 
 TableHolder::TableHolder() : TableHolder(Timing{}) {}
 
-TableHolder::TableHolder(Timing timing) : timing_(timing), watcher_([this] { watch(); })
+TableHolder::TableHolder(Timing timing) : TableHolder(timing, {}) {}
+
+TableHolder::TableHolder(Timing timing, const QStringList &folders)
+    : timing_(timing), folders_(absoluteFolders(folders)), watcher_([this] { watch(); })
 {
     const std::lock_guard lock(holdersMutex);
     holdersOfProcess.push_back(this);
@@ -197,10 +210,15 @@ std::optional<detail::OpenedFile> TableHolder::borrow(const QString &path)
     return opened;
 }
 
+bool TableHolder::holds(const QString &path) const
+{
+    return folders_.isEmpty() || folders_.contains(QFileInfo(path).absolutePath());
+}
+
 void TableHolder::adopt(detail::OpenedFile &opened)
 {
     const QString &path = opened.connection.path();
-    if (detail::isClaimed(path))
+    if (!holds(path) || detail::isClaimed(path))
         return;
     const std::lock_guard lock(mutex_);
     if (find(path) != held_.end())

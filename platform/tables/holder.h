@@ -4,6 +4,7 @@
 #include "platform/tables/sqlite.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
@@ -77,6 +78,10 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
 
     explicit TableHolder(Timing timing);
     TableHolder();
+    // Holds only the files of these folders: a database made elsewhere with the same
+    // options (a scratch copy to be archived, say) opens and closes its files as
+    // without a holder, so that its file is whole once the operation ends.
+    TableHolder(Timing timing, const QStringList &folders);
     TableHolder(const TableHolder &) = delete;
     TableHolder &operator=(const TableHolder &) = delete;
     ~TableHolder() override;
@@ -104,7 +109,11 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
     void closeIdle(bool claimedOnly);
     void close(HeldList::iterator held, bool checkpoint);
 
+    bool holds(const QString &path) const;
+
     const Timing timing_;
+    // Every folder when empty.
+    const QStringList folders_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     HeldList held_;

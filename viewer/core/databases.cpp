@@ -2,6 +2,7 @@
 
 #include "common/tableoptions.h"
 #include "platform/paths/paths.h"
+#include "platform/tables/holder.h"
 #include "viewer/core/computername.h"
 
 #include <QCryptographicHash>
@@ -24,6 +25,10 @@ QString workFolder(const QString &home, const tables::Options &options)
     return paths::fileInFolder(home, QStringLiteral("work_%1_%2").arg(computer.left(32), tag));
 }
 
+// Scopes of HeldForOperation open now (the viewer's tables are used from its main
+// thread).
+thread_local int operationDepth = 0;
+
 } // namespace
 
 tables::Options onFiles(tables::Options options)
@@ -35,12 +40,28 @@ tables::Options onFiles(tables::Options options)
 Databases Databases::fromSettings(const tarvenix::Tarvenix &ini)
 {
     const tables::Options options = tableOptions(ini);
+    const QString live = ini.read(tarvenix::files::Base_Path);
+    const QString reserve = ini.read(tarvenix::files::Base_Rez);
     const QString home = paths::homeDir();
-    return {tables::Database(ini.read(tarvenix::files::Base_Path), options),
-            tables::Database(ini.read(tarvenix::files::Base_Rez), options),
-            tables::Database(workFolder(home, options), options),
+    tables::Options held = options;
+    if (held.server.isEmpty())
+        held.holder = std::make_shared<tables::TableHolder>(tables::TableHolder::Timing{},
+                                                            QStringList{live, reserve, home});
+    return {tables::Database(live, held), tables::Database(reserve, held),
+            tables::Database(workFolder(home, options), held),
             tables::Database(paths::fileInFolder(home, QStringLiteral("ArcTemp")), onFiles(options)),
             tables::Database(paths::fileInFolder(home, QStringLiteral("Types")), onFiles(options))};
+}
+
+HeldForOperation::HeldForOperation(const tables::Database &held) : holder_(held.options().holder)
+{
+    ++operationDepth;
+}
+
+HeldForOperation::~HeldForOperation()
+{
+    if (--operationDepth == 0 && holder_)
+        holder_->letGoIdle();
 }
 
 MonthArchives MonthArchives::fromSettings(const tarvenix::Tarvenix &ini)

@@ -1,6 +1,8 @@
 #include "viewer/core/worktables.h"
 
 #include "common/granic.h"
+#include "platform/tables/error.h"
+#include "viewer/core/log.h"
 
 #include <algorithm>
 
@@ -173,7 +175,7 @@ QList<TableRef> WorkTables::Creat(char kind)
     QList<TableRef> made;
     for (const char *name : schema->names) {
         const TableRef table{folder_, QString::fromLatin1(name)};
-        if (!(schema->keptWhenPresent && folder_.exists(table.name)))
+        if (schema->keptWhenPresent ? !folder_.exists(table.name) : !emptied(table.name, fields))
             folder_.create(table.name, fields, schema->index);
         made.append(table);
     }
@@ -183,6 +185,24 @@ QList<TableRef> WorkTables::Creat(char kind)
             comparisonColumns_.append(field.name);
     }
     return made;
+}
+
+bool WorkTables::emptied(const QString &name, const tables::FieldList &fields) const
+{
+    if (!folder_.exists(name))
+        return false;
+    try {
+        if (folder_.fields(name) != fields)
+            return false;
+        folder_.empty(name);
+        return true;
+    } catch (const tables::Error &error) {
+        // Making it anew would wait for the same program again.
+        if (error.kind() == tables::ErrorKind::Busy)
+            throw;
+        qCWarning(lcViewer).noquote() << name << "is made anew: it could not be emptied:" << error.message();
+        return false;
+    }
 }
 
 } // namespace qm::viewer

@@ -23,7 +23,8 @@ struct WorkTableSchema {
     std::span<const char *const> names;
     std::span<const tables::FieldSpec> fields;
     tables::Index index = {};
-    // Made only when missing; every other kind is made anew, empty.
+    // Made only when missing; every other kind is emptied, or made anew when it
+    // cannot be (see WorkTables::Creat).
     bool keptWhenPresent = false;
 };
 
@@ -36,9 +37,12 @@ class WorkTables {
   public:
     explicit WorkTables(tables::Database folder);
 
-    // Makes the table (or tables) of the kind and returns them; nothing, and no table
-    // made, for a letter that names no kind. Errors of the table layer reach the
-    // caller (a table that another program holds: Busy).
+    // Makes the table (or tables) of the kind, empty, and returns them; nothing, and
+    // no table made, for a letter that names no kind. A table of the kind's layout is
+    // emptied in place (making a file anew costs far more); one that is missing, of
+    // another layout or cannot be emptied (refusing to lose its rows) is made anew.
+    // Errors of the table layer reach the caller (a table that another program
+    // holds: Busy).
     QList<TableRef> Creat(char kind);
 
     const tables::Database &folder() const { return folder_; }
@@ -48,6 +52,9 @@ class WorkTables {
     const QStringList &ComparisonColumns() const { return comparisonColumns_; }
 
   private:
+    // True when the table exists in this layout and has lost every row.
+    bool emptied(const QString &name, const tables::FieldList &fields) const;
+
     tables::Database folder_;
     QStringList comparisonColumns_;
 };

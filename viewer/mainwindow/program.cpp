@@ -48,6 +48,19 @@ class Splash : public QWidget {
 
 } // namespace
 
+std::unique_ptr<TTarvenix> makeMainWindow(UiLanguage language, TTarvenix::Options options,
+                                          const std::function<void(int made, int total)> &formMade)
+{
+    auto window = std::make_unique<TTarvenix>(language, std::move(options));
+    const std::span<const ReportFormEntry> forms = reportForms();
+    createReportForms(forms, window.get(), window->state(), [&](int made) {
+        if (formMade)
+            formMade(made, int(forms.size()));
+    });
+    window->connectReportForms();
+    return window;
+}
+
 int runVirdane(TTarvenix::Options options)
 {
     const process::SingleInstance instance(QString::fromUtf16(Caption::ViewerClass), QString::fromUtf16(Caption::Viewer));
@@ -61,15 +74,11 @@ int runVirdane(TTarvenix::Options options)
     splash.advanceTo(0);
     QApplication::setApplicationName(QString::fromUtf16(text::ApplicationTitle));
 
-    TTarvenix window(language, std::move(options));
-    const std::span<const ReportFormEntry> forms = reportForms();
-    createReportForms(forms, &window, window.state(), [&](int made) {
-        splash.advanceTo(made * kFormSteps / int(forms.size()));
-    });
-    window.connectReportForms();
+    const std::unique_ptr<TTarvenix> window = makeMainWindow(
+        language, std::move(options), [&](int made, int total) { splash.advanceTo(made * kFormSteps / total); });
     splash.advanceTo(kFormSteps);
     splash.hide();
-    window.showMaximized();
+    window->showMaximized();
     return QApplication::exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/format/regional.h"
 #include "platform/ui/messagebox.h"
+#include "viewer/core/databases.h"
 #include "viewer/core/log.h"
 #include "viewer/core/pipeselection.h"
 #include "viewer/reports/allpipestexts.h"
@@ -84,6 +85,7 @@ PipeByPipeReports::PipeByPipeReports(PipeByPipeServices services)
 
 void PipeByPipeReports::PrWindAll()
 {
+    const HeldForOperation held(services_.report.views.varpel);
     SelectedPipeKept kept(state_, services_.window);
     state_.view.ReportBusy = true;
     if (state_.context.DeviceFamily == FamilyCode::PelmarkController) {
@@ -100,6 +102,7 @@ void PipeByPipeReports::PrWindAll()
 
 void PipeByPipeReports::PrWindAuto(const AutoReportJob &job)
 {
+    const HeldForOperation held(services_.report.views.varpel);
     SelectedPipeKept kept(state_, services_.window);
     state_.view.ReportBusy = true;
     state_.reports.ReportFilling = true;

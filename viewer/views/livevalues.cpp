@@ -136,10 +136,7 @@ QString liveCellText(QStringView field, const QVariant &value, bool halfSecond, 
 void fillMgnovName(const tables::Database &live, WorkTables &work)
 {
     const QString name = QString::fromLatin1(kMgnovName);
-    if (work.folder().exists(name))
-        work.folder().empty(name);
-    else
-        work.Creat('m');
+    work.Creat('m');
     if (!live.exists(QStringLiteral("mgnov")))
         return;
     const QHash<int, QString> names = pipeNames(live);

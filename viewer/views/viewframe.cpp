@@ -3,6 +3,7 @@
 #include "common/language.h"
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
+#include "viewer/core/databases.h"
 #include "viewer/core/log.h"
 #include "viewer/core/tabletexts.h"
 
@@ -21,23 +22,6 @@ class StoredAsKeyed : public MemberStorage {
     }
     double scale(int, const QString &, const QDateTime &) const override { return 1.0; }
 };
-
-// Sgraf emptied; a table that cannot be emptied (damaged, of another layout) is
-// made anew, so that no rows of an earlier run stay for the graph and the reports.
-void resetGraphTable(WorkTables &work)
-{
-    const tables::Database &folder = work.folder();
-    const QString name = QStringLiteral("Sgraf");
-    if (folder.exists(name)) {
-        try {
-            folder.empty(name);
-            return;
-        } catch (const tables::Error &error) {
-            qCWarning(lcViewer).noquote() << "Sgraf is made anew: it could not be emptied:" << error.message();
-        }
-    }
-    work.Creat('g');
-}
 
 ViewEnd endOf(const ViewerState &state, const ViewSpec &spec, bool graphShown)
 {
@@ -279,8 +263,9 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
         return;
     }
     state.reports.ReportVolTotal = 0;
+    const HeldForOperation held(services.varpel);
     try {
-        resetGraphTable(services.work);
+        services.work.Creat('g');
         state.view.CurDataKind = spec.kind;
         services.window.viewStarted(spec.reportMenus, spec.graphMenus);
         ViewRun run(services, spec);

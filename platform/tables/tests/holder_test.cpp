@@ -84,6 +84,21 @@ TEST_F(HeldTables, LetGoAfterTheIdleTime)
     EXPECT_FALSE(QFileInfo::exists(file("-wal")));
 }
 
+TEST_F(HeldTables, OfGivenFoldersLeaveTheFilesOfOtherFoldersWhole)
+{
+    const auto ofFolder = std::make_shared<TableHolder>(TableHolder::Timing{60s, 20ms}, QStringList{dir.path()});
+    QTemporaryDir scratch;
+    const Database elsewhere(scratch.path(), heldBy(ofFolder).options());
+    elsewhere.create(QStringLiteral("sutki"), pipeRows());
+    appendDay(elsewhere, 0);
+    EXPECT_EQ(ofFolder->heldCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(scratch.filePath(QStringLiteral("sutki.DB-wal"))))
+        << "closed after use: the file alone holds every row";
+
+    appendDay(heldBy(ofFolder), 0);
+    EXPECT_EQ(ofFolder->heldCount(), 1);
+}
+
 TEST_F(HeldTables, AFileInUseIsNeverLentTwice)
 {
     Table first = held.open(QStringLiteral("sutki"));

@@ -1,13 +1,16 @@
 // The work tables against their layouts written out by hand: every kind's file in
 // the working folder, its fields in order with their types and sizes, and its index,
 // read back with sqlite3; RepHead and RepHead2 keep their rows, every other kind
-// comes back empty, and a letter of no kind makes nothing.
+// comes back empty (emptied in place, or made anew when it cannot be), and a letter
+// of no kind makes nothing.
 #include "platform/tables/tests/testutil.h"
 #include "viewer/core/worktables.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +176,46 @@ TEST_F(ViewerWorkTables, RepHeadKeepsItsRowsAndEveryOtherKindComesBackEmpty)
         SCOPED_TRACE(golden.file);
         work.Creat(golden.kind);
         EXPECT_EQ(tables::Database(home.path()).open(baseName(golden.file)).rowCount(), golden.kind == 'f' ? 1 : 0);
+    }
+}
+
+TEST_F(ViewerWorkTables, ATableOfItsLayoutIsEmptiedInPlaceAndAnyOtherMadeAnew)
+{
+    const QString sgraf = fileOf("Sgraf.db");
+    // A row, and a mark that only the same file keeps.
+    const auto fill = [&] {
+        sqliteCli(sgraf, QStringLiteral("INSERT INTO Sgraf (Dat) VALUES ('2025-03-01 10:00:00.000'); "
+                                        "PRAGMA user_version = 7"));
+    };
+    const struct {
+        const char *what;
+        std::function<void()> prepare;
+        bool inPlace;
+    } cases[] = {
+        {"of its layout", fill, true},
+        {"of an older layout",
+         [&] {
+             tables::Database(home.path())
+                 .create(QStringLiteral("Sgraf"), {{QStringLiteral("Dat"), tables::FieldType::Timestamp}});
+             fill();
+         },
+         false},
+        {"refusing to lose its rows",
+         [&] {
+             fill();
+             sqliteCli(sgraf, QStringLiteral(
+                                  "CREATE TRIGGER kept BEFORE DELETE ON Sgraf BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        work.Creat('g');
+        c.prepare();
+        work.Creat('g');
+        EXPECT_EQ(fieldsOf("Sgraf.db"), QLatin1String(kGolden[0].fields));
+        EXPECT_EQ(sqliteCli(sgraf, QStringLiteral("SELECT count(*) FROM Sgraf")), QStringLiteral("0"));
+        EXPECT_EQ(sqliteCli(sgraf, QStringLiteral("PRAGMA user_version")), QLatin1String(c.inPlace ? "7" : "0"));
     }
 }
 
