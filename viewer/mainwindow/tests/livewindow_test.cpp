@@ -280,6 +280,7 @@ TEST_F(ViewerOperHourWindow, ANoticeUpdatesTheRowsInPlaceAndTheSelectedPipeStays
     ViewerState &state = window->state();
     ASSERT_EQ(state.context.CurPipeIdText, QStringLiteral("11"));
     state.view.CurDataKind = 'h';
+    pumpPosted(); // the adapter's notice of the first hours
     const QString hourlyView = rerunOnNotice('h', InstantView::Instant, false);
     QStringList reruns;
     window->viewRoutines().add(hourlyView, [&] { reruns.append(state.context.CurPipeIdText); });
@@ -290,9 +291,10 @@ TEST_F(ViewerOperHourWindow, ANoticeUpdatesTheRowsInPlaceAndTheSelectedPipeStays
     QTimer::singleShot(0, oper, [&] {
         shownFirst = operRow(11);
         rows = oper->DBGrid1->model()->rowCount();
+        // Two notices: the adapter's of the hour it stored, and one from another process.
         storeHours(QDateTime(kNow.date(), QTime(9, 0)), 1);
         post(1 * 256 + 'h', 1);
-        pumpUntil([&] { return operRow(11) != shownFirst; }, 10s);
+        pumpUntil([&] { return reruns.size() == 2 && operRow(11) != shownFirst; }, 10s);
         afterNotice = operRow(11);
         oper->accept();
     });
@@ -301,7 +303,7 @@ TEST_F(ViewerOperHourWindow, ANoticeUpdatesTheRowsInPlaceAndTheSelectedPipeStays
     EXPECT_EQ(rows, 6) << "a row per ident row";
     EXPECT_EQ(afterNotice, QStringLiteral("08:00|09:00|0.001"));
     EXPECT_EQ(state.context.CurPipeIdText, QStringLiteral("11"));
-    EXPECT_EQ(reruns, QStringList{QStringLiteral("11")}) << "the shown view ran again for the selected pipe";
+    EXPECT_EQ(reruns, QStringList(2, QStringLiteral("11"))) << "the shown view ran again for the selected pipe";
     EXPECT_FALSE(oper->operOpen());
 }
 
