@@ -115,27 +115,31 @@ class PollGroupsScreenshotTest : public test::ConfigTest {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr) << name.toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        QApplication::processEvents();
         const QRect area = dialog->frameGeometry().united(menu->geometry());
-        const QPixmap shot =
-            QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QRect over = menu->geometry().intersected(dialog->geometry());
+        ASSERT_FALSE(over.isEmpty());
+        const QImage alone = dialog->grab()
+                                 .toImage()
+                                 .copy(over.translated(-dialog->geometry().topLeft()))
+                                 .convertToFormat(QImage::Format_RGB32);
+        // The menu is on the picture once it is drawn: where it lies over the dialog,
+        // the picture differs from the dialog drawn alone. A loaded machine draws it
+        // some time after it is exposed.
+        QPixmap shot;
+        const bool menuDrawn = QTest::qWaitFor(
+            [&] {
+                shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+                return shot.toImage().copy(over.translated(-area.topLeft())).convertToFormat(QImage::Format_RGB32) !=
+                       alone;
+            },
+            5000);
         menu->hide();
         const QString dir = ui::screenshotDir();
         ASSERT_TRUE(QDir().mkpath(dir));
         const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
         ASSERT_TRUE(shot.save(path, "PNG")) << path.toStdString();
-        const QImage image(path);
-        EXPECT_FALSE(ui::looksBlank(image)) << path.toStdString();
-        // The menu is on the picture: where it lies over the dialog, the picture
-        // differs from the dialog drawn alone.
-        const QRect over = menu->geometry().intersected(dialog->geometry());
-        ASSERT_FALSE(over.isEmpty());
-        const QImage onScreen = image.copy(over.translated(-area.topLeft())).convertToFormat(QImage::Format_RGB32);
-        const QImage alone = dialog->grab()
-                                 .toImage()
-                                 .copy(over.translated(-dialog->geometry().topLeft()))
-                                 .convertToFormat(QImage::Format_RGB32);
-        EXPECT_NE(onScreen, alone) << path.toStdString();
+        EXPECT_FALSE(ui::looksBlank(QImage(path))) << path.toStdString();
+        EXPECT_TRUE(menuDrawn) << path.toStdString();
     }
 };
 
