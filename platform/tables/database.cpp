@@ -276,21 +276,26 @@ FieldList Database::fields(const QString &name) const
 
 void Database::create(const QString &name, const FieldList &fields, const QString &password) const
 {
-    createTable(name, fields, password, {});
+    createTable(name, fields, password, {}, true);
 }
 
 void Database::create(const QString &name, const FieldList &fields, const Index &index) const
 {
-    createTable(name, fields, {}, index);
+    createTable(name, fields, {}, index, true);
 }
 
-void Database::createTable(const QString &name, const FieldList &fields, const QString &password,
-                           const Index &index) const
+bool Database::createIfMissing(const QString &name, const FieldList &fields) const
+{
+    return createTable(name, fields, {}, {}, false);
+}
+
+bool Database::createTable(const QString &name, const FieldList &fields, const QString &password, const Index &index,
+                           bool replace) const
 {
     requireTableName(name);
     checkFieldList(fields);
     if (server_)
-        return server_->create(name, fields, index);
+        return server_->create(name, fields, index, replace);
     const QString columns = columnsSql(fields) + indexSql(fields, index);
     if (!QFileInfo(folder_).isDir())
         throw Error(ErrorKind::Missing, QStringLiteral("%1: no such folder").arg(folder_));
@@ -317,6 +322,12 @@ void Database::createTable(const QString &name, const FieldList &fields, const Q
             }
             connection.exec(QStringLiteral("COMMIT"));
         }
+        if (!replace) {
+            const bool made = renameWithoutReplacing(temporary, target);
+            if (!made)
+                removeFile(temporary);
+            return made;
+        }
         if (QFileInfo(target).isFile()) {
             const detail::Claim claim(target, options_.busyTimeout);
             detail::Connection old = connect(target);
@@ -331,6 +342,7 @@ void Database::createTable(const QString &name, const FieldList &fields, const Q
         removeFile(temporary);
         throw;
     }
+    return true;
 }
 
 void Database::remove(const QString &name) const

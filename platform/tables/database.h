@@ -74,6 +74,10 @@ class Database {
     void create(const QString &name, const FieldList &fields, const QString &password = {}) const;
     // The same with an index on one of the fields (Invalid when the list lacks it).
     void create(const QString &name, const FieldList &fields, const Index &index) const;
+    // Makes the table only while no table of that name exists, in one step: false,
+    // with the existing table and its rows untouched, when one does (another program
+    // made it meanwhile).
+    bool createIfMissing(const QString &name, const FieldList &fields) const;
     // Deletes the table file (Busy while another program holds it). A damaged file is
     // deleted too.
     void remove(const QString &name) const;
@@ -112,7 +116,9 @@ class Database {
   private:
     friend class Query;
 
-    void createTable(const QString &name, const FieldList &fields, const QString &password, const Index &index) const;
+    // False when `replace` is off and a table of that name exists.
+    bool createTable(const QString &name, const FieldList &fields, const QString &password, const Index &index,
+                     bool replace) const;
     bool copyOnServer(const QString &name, const Database &target, const QString &targetName, bool replace) const;
     detail::Connection connect(const QString &path) const;
     // The table's file on a connection of its own, never a held one.

@@ -44,7 +44,8 @@ class ServerTables {
         FieldList layout;
     };
     Opened open(const QString &name) const;
-    void create(const QString &name, const FieldList &fields, const Index &index) const;
+    // False when `replace` is off and a table of that name exists.
+    bool create(const QString &name, const FieldList &fields, const Index &index, bool replace) const;
     void remove(const QString &name) const;
     void empty(const QString &name) const;
     void addFields(const QString &name, const FieldList &fields) const;

@@ -15,14 +15,8 @@ tables::Database sharedTables(tables::Options options, recordfile::HeldFile::Ret
 
 tables::Table openOrCreate(const tables::Database &shared, const QString &name, const tables::FieldList &fields)
 {
-    if (!shared.exists(name)) {
-        try {
-            shared.create(name, fields);
-        } catch (const tables::Error &) {
-            if (!shared.exists(name)) // else another program made it meanwhile
-                throw;
-        }
-    }
+    // Two seats may start at once: the table one of them made first stays.
+    shared.createIfMissing(name, fields);
     return shared.open(name);
 }
 

@@ -482,6 +482,22 @@ TEST_F(Tables, ACopyIfMissingKeepsATableThatExists)
     }
 }
 
+TEST_F(Tables, ACreateIfMissingNeverReplacesATableThatExists)
+{
+    EXPECT_TRUE(database.createIfMissing(QStringLiteral("Requests"), pipeRows()));
+    Table made = database.open(QStringLiteral("Requests"));
+    appendPipeRow(made, 10, kDay, 1);
+    EXPECT_FALSE(database.createIfMissing(QStringLiteral("REQUESTS"), {{QStringLiteral("Other"), FieldType::Long}}))
+        << "a table of that name, whatever its case";
+    Table kept = database.open(QStringLiteral("requests"));
+    EXPECT_EQ(kept.rowCount(), 1);
+    EXPECT_EQ(kept.fields(), pipeRows());
+    if (!test::kOnServer) {
+        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
+            << "no temporary file is left";
+    }
+}
+
 #ifndef QM_TABLES_ON_SERVER
 
 TEST_F(Tables, AReserveCopyRestoresADamagedTable)
