@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/tables/database.h"
+#include "platform/tables/tests/testutil.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,11 +12,7 @@
 // built once for each, so that a test chooses nothing itself.
 namespace qm::adapter::test {
 
-#ifdef QM_TABLES_ON_SERVER
-inline constexpr bool kOnServer = true;
-#else
-inline constexpr bool kOnServer = false;
-#endif
+using tables::test::kOnServer;
 
 // The table password of the tests; on the server it is the role's login.
 QString tablePassword();
