@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -72,6 +74,61 @@ struct ServerStatement {
     }
 };
 
+// The statements of a file connection that their users ended, ready to run again:
+// a view that reads a month a day at a time, or opens a table anew for every pipe,
+// parses its SQL once per connection. Each is reset and unbound while it waits,
+// so it holds no lock and no value of its last run.
+class StatementCache {
+  public:
+    // An idle statement of this text, taken out of the cache; null when none.
+    sqlite3_stmt *take(const QByteArray &text)
+    {
+        const std::lock_guard lock(mutex_);
+        for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+            if (it->first == text) {
+                sqlite3_stmt *stmt = it->second;
+                idle_.erase(std::next(it).base());
+                return stmt;
+            }
+        }
+        return nullptr;
+    }
+
+    void keep(const QByteArray &text, sqlite3_stmt *stmt)
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        const std::lock_guard lock(mutex_);
+        if (closed_) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        idle_.emplace_back(text, stmt);
+        if (idle_.size() > kKept) {
+            sqlite3_finalize(idle_.front().second);
+            idle_.erase(idle_.begin());
+        }
+    }
+
+    // Before the connection closes; statements still in use are finalized when they end.
+    void close()
+    {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+        for (const auto &[text, stmt] : idle_)
+            sqlite3_finalize(stmt);
+        idle_.clear();
+    }
+
+  private:
+    // Enough for the distinct statements of one operation on one table.
+    static constexpr size_t kKept = 32;
+
+    std::mutex mutex_;
+    std::vector<std::pair<QByteArray, sqlite3_stmt *>> idle_; // the latest used last
+    bool closed_ = false;
+};
+
 Statement::Statement() = default;
 
 Statement::Statement(Connection &connection, const QString &sql) : db_(connection.handle())
@@ -83,10 +140,13 @@ Statement::Statement(Connection &connection, const QString &sql) : db_(connectio
         connection.server().prepare(sql, QStringLiteral("preparing \"%1\"").arg(sql));
         return;
     }
-    const QByteArray text = sql.toUtf8();
+    text_ = sql.toUtf8();
+    cache_ = connection.statements_;
+    if (cache_ && (stmt_ = cache_->take(text_)))
+        return;
     const char *tail = nullptr;
     const int code =
-        sqlite3_prepare_v2(connection.handle(), text.constData(), static_cast<int>(text.size()), &stmt_, &tail);
+        sqlite3_prepare_v2(connection.handle(), text_.constData(), static_cast<int>(text_.size()), &stmt_, &tail);
     if (code != SQLITE_OK)
         connection.fail(code, QStringLiteral("preparing \"%1\"").arg(sql));
     if (!stmt_)
@@ -99,16 +159,19 @@ Statement::Statement(Connection &connection, const QString &sql) : db_(connectio
 }
 
 Statement::Statement(Statement &&other) noexcept
-    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)), server_(std::move(other.server_))
+    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)), cache_(std::move(other.cache_)),
+      text_(std::move(other.text_)), server_(std::move(other.server_))
 {
 }
 
 Statement &Statement::operator=(Statement &&other) noexcept
 {
     if (this != &other) {
-        sqlite3_finalize(stmt_);
+        release();
         db_ = other.db_;
         stmt_ = std::exchange(other.stmt_, nullptr);
+        cache_ = std::move(other.cache_);
+        text_ = std::move(other.text_);
         server_ = std::move(other.server_);
     }
     return *this;
@@ -116,7 +179,18 @@ Statement &Statement::operator=(Statement &&other) noexcept
 
 Statement::~Statement()
 {
-    sqlite3_finalize(stmt_);
+    release();
+}
+
+void Statement::release()
+{
+    sqlite3_stmt *stmt = std::exchange(stmt_, nullptr);
+    if (!stmt)
+        return;
+    if (cache_)
+        cache_->keep(text_, stmt);
+    else
+        sqlite3_finalize(stmt);
 }
 
 bool Statement::step()
@@ -275,6 +349,7 @@ Connection Connection::open(const QString &path, bool create, Milliseconds busyT
     if (code != SQLITE_OK)
         connection.fail(code, QStringLiteral("opening"));
     sqlite3_busy_timeout(connection.db_, static_cast<int>(busyTimeout.count()));
+    connection.statements_ = std::make_shared<StatementCache>();
     // Files come from other programs: the schema in them runs nothing of ours.
     sqlite3_db_config(connection.db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(connection.db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -295,7 +370,8 @@ Connection Connection::onServer(std::unique_ptr<ServerSession> session, const QS
 }
 
 Connection::Connection(Connection &&other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)), lender_(std::move(other.lender_)),
+    : db_(std::exchange(other.db_, nullptr)), statements_(std::move(other.statements_)), path_(std::move(other.path_)),
+      lender_(std::move(other.lender_)),
       server_(std::move(other.server_)), serverKey_(std::move(other.serverKey_))
 {
 }
@@ -305,6 +381,7 @@ Connection &Connection::operator=(Connection &&other) noexcept
     if (this != &other) {
         release();
         db_ = std::exchange(other.db_, nullptr);
+        statements_ = std::move(other.statements_);
         path_ = std::move(other.path_);
         lender_ = std::move(other.lender_);
         server_ = std::move(other.server_);
@@ -327,6 +404,8 @@ void Connection::release()
     const std::shared_ptr<Lender> lender = std::exchange(lender_, {}).lock();
     if (lender && db_)
         lender->giveBack(std::move(*this));
+    if (const std::shared_ptr<StatementCache> statements = std::exchange(statements_, {}))
+        statements->close();
     sqlite3_close_v2(std::exchange(db_, nullptr));
 }
 

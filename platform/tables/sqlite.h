@@ -32,6 +32,7 @@ ErrorKind kindOf(int code);
 [[noreturn]] void raise(sqlite3 *db, int code, const QString &doing, const QString &path = {});
 
 class Connection;
+class StatementCache;
 
 // Takes back the connections it lent when their borrowers end.
 class Lender {
@@ -72,9 +73,13 @@ class Statement {
 
   private:
     QString columnDeclaration(int column) const;
+    // Gives the prepared statement back to its connection's cache, or finalizes it.
+    void release();
 
     sqlite3 *db_ = nullptr;
     sqlite3_stmt *stmt_ = nullptr;
+    std::shared_ptr<StatementCache> cache_;
+    QByteArray text_;
     std::unique_ptr<ServerStatement> server_;
 };
 
@@ -113,7 +118,11 @@ class Connection {
   private:
     void release();
 
+    friend class Statement;
+
     sqlite3 *db_ = nullptr;
+    // Statements of a file connection that ended, kept to run again.
+    std::shared_ptr<StatementCache> statements_;
     QString path_;
     std::weak_ptr<Lender> lender_;
     std::unique_ptr<ServerSession> server_;

@@ -140,6 +140,27 @@ TEST_F(HeldTables, ALayoutChangedByAnotherProgramIsReadAnew)
     EXPECT_EQ(sutki.rowCount(), 1);
 }
 
+// A query run again on a held file takes the statement it ran before: the statement
+// must read the rows there now and hold no read lock while it waits.
+TEST_F(HeldTables, AQueryRunAgainReadsTheRowsOfNowAndHoldsNoLockBetweenRuns)
+{
+    appendDay(held, 0);
+    const auto rasx = [this] {
+        Query query(held, QStringLiteral("SELECT Rasx FROM {sutki} WHERE N_QorNit = ? ORDER BY Dat"), {51});
+        query.open();
+        QList<int> values;
+        for (bool more = query.first(); more; more = query.next())
+            values.append(query.field(0).asInt());
+        return values;
+    };
+    EXPECT_EQ(rasx(), QList<int>({0}));
+    sqliteCli(file(), QStringLiteral("INSERT INTO sutki (N_QorNit, Dat, Rasx) VALUES (51, '2024-03-02 10:00:00', 5)"));
+    EXPECT_EQ(rasx(), QList<int>({0, 5}));
+    EXPECT_EQ(holder->heldCount(), 1);
+    EXPECT_EQ(sqliteCli(file(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")), QStringLiteral("0|0|0"))
+        << "no reader of the held file keeps the log from being emptied";
+}
+
 TEST_F(HeldTables, AnOperationOfThisProgramThatNeedsTheFileAloneTakesItAtOnce)
 {
     QTemporaryDir reserve;
