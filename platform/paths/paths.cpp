@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,6 +47,54 @@ QString entryNoCase(const QString &folder, const QString &name)
             return entry;
     }
     return {};
+}
+
+// Paths found without regard to case, by the path asked for. A program that names a
+// file in another case than the file has (the tables "Ident" and "ident.DB") asks for
+// it at every use, and listing the folder each time costs far more than the use; a
+// path found serves while it exists.
+class FoundPaths {
+  public:
+    QString find(const QString &asked) const
+    {
+        const std::lock_guard lock(mutex_);
+        return found_.value(asked);
+    }
+
+    void remember(const QString &asked, const QString &found)
+    {
+        const std::lock_guard lock(mutex_);
+        if (found_.size() >= kMost)
+            found_.clear();
+        found_.insert(asked, found);
+    }
+
+  private:
+    static constexpr qsizetype kMost = 4096;
+    mutable std::mutex mutex_;
+    QHash<QString, QString> found_;
+};
+
+FoundPaths foundPaths;
+
+QString searchNoCase(const QString &path)
+{
+    // The folders that exist as written need no listing: matching starts below the
+    // deepest of them (a table that is missing lists its folder alone).
+    QString current = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList rest;
+    while (current != QLatin1String("/") && !QFileInfo::exists(current)) {
+        const qsizetype slash = current.lastIndexOf(QLatin1Char('/'));
+        rest.prepend(current.mid(slash + 1));
+        current = slash > 0 ? current.left(slash) : QStringLiteral("/");
+    }
+    for (const QString &part : std::as_const(rest)) {
+        const QString found = entryNoCase(current, part);
+        if (found.isEmpty())
+            return path;
+        current = QDir::cleanPath(current + QLatin1Char('/') + found);
+    }
+    return current;
 }
 
 } // namespace
@@ -112,16 +162,13 @@ QString findNoCase(const QString &path)
 {
     if (path.isEmpty() || QFileInfo::exists(path))
         return path;
-    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
-    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString current = QStringLiteral("/");
-    for (const QString &part : parts) {
-        const QString found = entryNoCase(current, part);
-        if (found.isEmpty())
-            return path;
-        current = QDir::cleanPath(current + QLatin1Char('/') + found);
-    }
-    return current;
+    const QString known = foundPaths.find(path);
+    if (!known.isEmpty() && QFileInfo::exists(known))
+        return known;
+    const QString found = searchNoCase(path);
+    if (found != path)
+        foundPaths.remember(path, found);
+    return found;
 }
 
 QString fileInFolder(const QString &folder, const QString &name)

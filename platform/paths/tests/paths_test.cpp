@@ -52,6 +52,11 @@ TEST(Paths, NamesAreFoundWithoutCase)
               dir.filePath(QStringLiteral("Dispatch/Tables/Sutki.DB")));
     EXPECT_EQ(fileInFolder(dir.path(), QStringLiteral("ombrel.ini")), dir.filePath(QStringLiteral("Ombrel.INI")));
     EXPECT_EQ(findNoCase(dir.filePath(QStringLiteral("missing.ini"))), dir.filePath(QStringLiteral("missing.ini")));
+    // A name found before and renamed since is found anew.
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("Dispatch/Tables/Sutki.DB")),
+                              dir.filePath(QStringLiteral("Dispatch/Tables/SUTKI.Db"))));
+    EXPECT_EQ(findNoCase(dir.filePath(QStringLiteral("dispatch/tables/SUTKI.db"))),
+              dir.filePath(QStringLiteral("Dispatch/Tables/SUTKI.Db")));
     // Cyrillic names fold case too.
     touch(dir.filePath(QString::fromUtf8("Отчет.txt")));
     EXPECT_EQ(fileInFolder(dir.path(), QString::fromUtf8("ОТЧЕТ.TXT")), dir.filePath(QString::fromUtf8("Отчет.txt")));
