@@ -14,6 +14,7 @@
 //      its start on the same pipes with empty archive tables.
 #include "bench/dispatcharchive.h"
 
+#include "platform/process/process.h"
 #include "platform/report/composite.h"
 #include "platform/tables/query.h"
 #include "platform/ui/messagebox.h"
@@ -551,6 +552,7 @@ bench::DispatchArchive fullArchive(const QString &top, const bench::ArchiveSize 
 
 int main(int argc, char **argv)
 {
+    process::readTimeZoneOnce(); // as the viewer does
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     // A line per printed PDF would bury the figures.

@@ -142,4 +142,12 @@ winmsg::Hwnd WaitForWindow(const QString &className, const QString &caption, std
     }
 }
 
+void readTimeZoneOnce()
+{
+    // ":/etc/localtime" is the zone file the C library reads when TZ is unset, and the
+    // value that the Qt time zones take for the system zone as well.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+}
+
 } // namespace qm::process

@@ -66,4 +66,11 @@ winmsg::ShowCommand startupShowCommand();
 winmsg::Hwnd WaitForWindow(const QString &className, const QString &caption, std::chrono::milliseconds timeout,
                            std::stop_token stop = {});
 
+// Has the C library read the local time zone once for the life of the process: while
+// TZ is unset it looks at the zone file again at every conversion of a local time,
+// which a view of a month's hours does thousands of times. The zone is the system's
+// all the same; a change of it is seen at the next start. Call first in main, before
+// any thread starts.
+void readTimeZoneOnce();
+
 } // namespace qm::process
