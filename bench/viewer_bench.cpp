@@ -495,9 +495,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   ("ReportBare/" + std::to_string(pipes)).c_str(), all.c_str(), "at least 0.30");
             std::printf("  peak memory of the %d-pipe run: %.0f MiB\n", pipes, peak);
         }
-        if (seconds_.count("StartFull") && seconds_.count("StartEmpty"))
-            std::printf("start on a year of data / start on empty tables: %.2f (target: at most 2)\n",
-                        seconds_["StartFull"] / seconds_["StartEmpty"]);
+        const std::string full = find("StartFull"), empty = find("StartEmpty");
+        if (!full.empty() && !empty.empty())
+            std::printf("start on a year of data / start on empty tables: %.2f (target: at most 2; %.2f ms against "
+                        "%.2f ms)\n",
+                        seconds_[full] / seconds_[empty], seconds_[full] * 1e3, seconds_[empty] * 1e3);
         if (run->messageBoxes)
             std::printf("warning: the viewer showed %d message boxes\n", run->messageBoxes);
     }
