@@ -3,6 +3,7 @@
 #include "common/config/tarvenix.h"
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
+#include "platform/tables/value.h"
 #include "viewer/core/configchange.h"
 #include "viewer/core/formatting.h"
 #include "viewer/core/log.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <vector>
 
 namespace qm::viewer {
@@ -36,6 +38,8 @@ bool isMirelda(const PipeContext &context)
 
 // One record of the daily table.
 struct DailyRecord {
+    // DAT as the table holds it, which a search compares with its bounds.
+    tables::Value datStored;
     QDateTime dat, datEnd;
     double rasx = 0, davl = 0, temp = 0, perep = 0, plotn = 0;
     QString pp, pd, pt, pl, av, vm;
@@ -46,6 +50,7 @@ std::vector<DailyRecord> recordsOf(tables::Query &rows)
     std::vector<DailyRecord> records;
     for (bool more = rows.first(); more; more = rows.next()) {
         DailyRecord r{
+            .datStored = rows.field("DAT").value(),
             .dat = rows.field("DAT").asDateTime(),
             .datEnd = rows.field("DAT_END").asDateTime(),
             .rasx = rows.field("RASX").asDouble(),
@@ -113,6 +118,65 @@ tarvenix::Tarvenix tarvenixIni(const ViewerState &state)
     return tarvenix::Tarvenix(dir.isEmpty() ? tarvenix::locate()
                                             : QDir(dir).filePath(QLatin1String(tarvenix::kFileName)));
 }
+
+// DAT as a search binds it.
+QByteArray boundText(const QDateTime &moment)
+{
+    const tables::Value bound = tables::parameterValue(moment);
+    return bound.kind() == tables::Value::Kind::Text ? bound.textValue() : QByteArray();
+}
+
+// The records of a month as its search found them, from which the records of a day
+// are taken as the day's own search would find them: by DAT compared with the day's
+// bounds as texts. Only while every DAT is stored in the one form that the bounds
+// take, whose texts sort as their times do, so that files and a table server agree.
+class MonthRecords {
+  public:
+    MonthRecords() = default;
+    MonthRecords(SqlFilter filter, std::vector<DailyRecord> records)
+        : filter_(std::move(filter)), records_(std::move(records)),
+          comparable_(std::all_of(records_.begin(), records_.end(), [](const DailyRecord &r) {
+              return r.datStored.kind() == tables::Value::Kind::Text && boundText(r.dat) == r.datStored.textValue();
+          }))
+    {
+    }
+
+    bool empty() const { return records_.empty(); }
+
+    // None when the day is not a period of the month's search or its records cannot
+    // be told here.
+    std::vector<DailyRecord> ofDay(const SqlFilter &day) const
+    {
+        if (!comparable_ || !narrows(day))
+            return {};
+        const QByteArray from = boundText(day.bounds()->from);
+        const QByteArray to = boundText(day.bounds()->to);
+        std::vector<DailyRecord> records;
+        for (const DailyRecord &record : records_) {
+            const QByteArray &dat = record.datStored.textValue();
+            if (dat >= from && dat < to)
+                records.push_back(record);
+        }
+        return records;
+    }
+
+  private:
+    // The day's search asks for the rows of the month's pipe within the month.
+    bool narrows(const SqlFilter &day) const
+    {
+        if (!day.bounds() || !filter_.bounds() || day.pipeKey() != filter_.pipeKey() || day.line() != filter_.line() ||
+            !day.conditions().isEmpty() || !filter_.conditions().isEmpty())
+            return false;
+        const QByteArray from = boundText(day.bounds()->from), to = boundText(day.bounds()->to);
+        const QByteArray monthFrom = boundText(filter_.bounds()->from), monthTo = boundText(filter_.bounds()->to);
+        return !from.isEmpty() && !to.isEmpty() && !monthFrom.isEmpty() && !monthTo.isEmpty() && from >= monthFrom &&
+               to <= monthTo;
+    }
+
+    SqlFilter filter_;
+    std::vector<DailyRecord> records_;
+    bool comparable_ = false;
+};
 
 class DailyView {
   public:
@@ -285,7 +349,8 @@ class DailyView {
         if (family >= 1 && family <= 3 && (month == 3 || month == 10))
             findContractHourOfClockChange();
         const SqlFilter filter = periodFilter();
-        if (read(table(), filter).empty())
+        month_ = MonthRecords(filter, read(table(), filter));
+        if (month_.empty())
             return;
         addAlarmSums(filter);
         loadMarks(filter);
@@ -335,12 +400,12 @@ class DailyView {
         for (QDate day = view.PeriodStart.date(); day <= view.PeriodEnd.addDays(-1).date(); day = day.addDays(1)) {
             if (tarvenixDays) {
                 const std::vector<DailyRecord> records =
-                    read(table(), FilterPipeDaysHours(pipeKey(), day, day.addDays(1), run_.dayTimes()));
+                    dayRecords(FilterPipeDaysHours(pipeKey(), day, day.addDays(1), run_.dayTimes()));
                 if (!records.empty())
                     FormatDailyRow(records.front(), valuesOf(records.front()));
                 continue;
             }
-            const std::vector<DailyRecord> records = read(table(), FilterPipeDates(pipeKey(), day, day.addDays(1)));
+            const std::vector<DailyRecord> records = dayRecords(FilterPipeDates(pipeKey(), day, day.addDays(1)));
             if (records.empty())
                 continue;
             if (daySumming() && c_.DataVersion < 19) {
@@ -350,6 +415,17 @@ class DailyView {
             for (const DailyRecord &record : records)
                 FormatDailyRow(record, valuesOf(record));
         }
+    }
+
+    // The records of one day: the month's live records of the day when there are
+    // any, as the day's own search would find them; else that search, which may
+    // find the day in the month archive.
+    std::vector<DailyRecord> dayRecords(const SqlFilter &day)
+    {
+        std::vector<DailyRecord> records = month_.ofDay(day);
+        if (records.empty() || run_.fallback().readsCopy(table()))
+            return read(table(), day);
+        return records;
     }
 
     RowValues valuesOf(const DailyRecord &r) const
@@ -546,6 +622,8 @@ class DailyView {
     const LangTexts &t_;
     MarkWalk alarms_;
     MarkWalk interventions_;
+    // The month's records, read once for the days of a month.
+    MonthRecords month_;
 };
 
 } // namespace

@@ -84,6 +84,28 @@ TEST_F(ViewerDaily, DayModeSummedByDayIsOneRowWithTheLastRecordsDateAndMarks)
     EXPECT_EQ(run().rows.size(), 3);
 }
 
+// A month's days are taken from the month's records: each record counts on the day
+// its time falls in, once, and a day that starts before the month's period (the
+// first, from midnight) is still read whole.
+TEST_F(ViewerDaily, EachRecordOfAMonthCountsOnceOnTheDayItFallsIn)
+{
+    storeDays(kFirmware18, {{at(3, 1, 5), QTime(9, 0), 50},
+                            {at(3, 3, 0), QTime(9, 0), 100},
+                            {at(3, 3, 9), QTime(23, 0), 200},
+                            {at(3, 4, 0), QTime(9, 0), 400},
+                            {at(3, 31, 23), QTime(9, 0), 800},
+                            {at(4, 1, 0), QTime(9, 0), 1600}});
+    selectPipe(kFirmware18);
+    selectMonth(3);
+    views->checks.daySumming = true;
+    const QList<ViewRow> rows = valueRows(run());
+    QStringList shown;
+    for (const ViewRow &row : rows)
+        shown.append(row.caption + QLatin1Char('=') + QString::number(numberIn(row.cells.at(0))));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("01.03=50"), QStringLiteral("03.03=300"), QStringLiteral("04.03=400"),
+                                  QStringLiteral("31.03=800")}));
+}
+
 TEST_F(ViewerDaily, AMeterRunShowsTheCounterDecimalsInCubicMetresAndThreeMoreInThousands)
 {
     storeDays(1, {{at(3, 1, 9), {}, 1500, 1.25F, 2, 10, 0}});
