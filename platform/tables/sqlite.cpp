@@ -433,6 +433,11 @@ void Connection::commit()
         exec(QStringLiteral("COMMIT"));
 }
 
+qint64 Connection::lastInsertRowid() const
+{
+    return sqlite3_last_insert_rowid(db_);
+}
+
 bool Connection::inTransaction() const
 {
     if (server_)

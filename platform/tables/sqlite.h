@@ -106,6 +106,8 @@ class Connection {
 
     void exec(const QString &sql);
     qint64 changes() const;
+    // The row number of the row a file connection inserted last.
+    qint64 lastInsertRowid() const;
     bool inTransaction() const;
     // Ends the transaction; Failed when it was not stored.
     void commit();

@@ -339,14 +339,17 @@ void Table::post()
                 columns.append(quoted(field.name));
                 marks.append(QStringLiteral("?"));
             }
-            insert_ = detail::Statement(connection_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING rowid")
+            // A file's connection knows the row number it gave last; RETURNING would
+            // have SQLite make a result table for every row.
+            const QLatin1String returning(connection_.isServer() ? " RETURNING rowid" : "");
+            insert_ = detail::Statement(connection_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
                                                          .arg(relation_, columns.join(QLatin1String(", ")),
-                                                              marks.join(QLatin1String(", "))));
+                                                              marks.join(QLatin1String(", ")), returning));
         }
         for (int i = 0; i < fieldCount(); ++i)
             insert_.bind(i + 1, row_[i]);
         insert_.step();
-        rowid_ = insert_.columnInt64(0);
+        rowid_ = connection_.isServer() ? insert_.columnInt64(0) : connection_.lastInsertRowid();
         insert_.reset();
     } else if (state_ == State::Edit) {
         if (!update_.isPrepared()) {
