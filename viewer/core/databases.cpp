@@ -25,10 +25,6 @@ QString workFolder(const QString &home, const tables::Options &options)
     return paths::fileInFolder(home, QStringLiteral("work_%1_%2").arg(computer.left(32), tag));
 }
 
-// Scopes of HeldForOperation open now (the viewer's tables are used from its main
-// thread).
-thread_local int operationDepth = 0;
-
 } // namespace
 
 tables::Options onFiles(tables::Options options)
@@ -51,17 +47,6 @@ Databases Databases::fromSettings(const tarvenix::Tarvenix &ini)
             tables::Database(workFolder(home, options), held),
             tables::Database(paths::fileInFolder(home, QStringLiteral("ArcTemp")), onFiles(options)),
             tables::Database(paths::fileInFolder(home, QStringLiteral("Types")), onFiles(options))};
-}
-
-HeldForOperation::HeldForOperation(const tables::Database &held) : holder_(held.options().holder)
-{
-    ++operationDepth;
-}
-
-HeldForOperation::~HeldForOperation()
-{
-    if (--operationDepth == 0 && holder_)
-        holder_->letGoIdle();
 }
 
 MonthArchives MonthArchives::fromSettings(const tarvenix::Tarvenix &ini)

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <chrono>
-#include <memory>
 
 // The databases and folders the viewer works with, set up from Tarvenix.ini.
 //
@@ -14,13 +13,14 @@
 //   const Databases databases = Databases::fromSettings(ini);
 namespace qm::viewer {
 
-// The live, reserve and work tables keep the files an operation (a view, a report)
-// opens held until its outermost HeldForOperation ends, so that a month's view pays
-// for opening each table once, not once a day; any other holding ends after a second
-// idle, and at once when another program claims a file through the table layer.
-// Only the files of those three folders are held: not the month copies in ArcTemp,
-// whose folder is cleaned while the viewer runs, nor a database of another folder
-// made with the same options (a month table built to be archived).
+// The live, reserve and work tables keep the files they open held between uses, so
+// that paging through pipes and days does not open and close each table every time;
+// they are let go after a second without a use, and at once when another program
+// claims a file through the table layer. (The adapter holds the live tables so
+// between its packets as well.) Only the files of those three folders are held: not
+// the month copies in ArcTemp, whose folder is cleaned while the viewer runs, nor a
+// database of another folder made with the same options (a month table built to be
+// archived).
 struct Databases {
     // Varpel: the live tables that the adapter fills (Base_Path), BasePath.
     tables::Database varpel;
@@ -41,21 +41,6 @@ struct Databases {
 
 // The same options for table files, whatever server they name.
 tables::Options onFiles(tables::Options options);
-
-// Lets go of the table files held for the operation under way when the outermost
-// scope ends, so that other programs find them closed between operations (the
-// sqlite3 program, say, may then lock one alone). Nested scopes (a report running a
-// view) keep them until the outer one ends.
-class HeldForOperation {
-  public:
-    explicit HeldForOperation(const tables::Database &held);
-    ~HeldForOperation();
-    HeldForOperation(const HeldForOperation &) = delete;
-    HeldForOperation &operator=(const HeldForOperation &) = delete;
-
-  private:
-    std::shared_ptr<tables::TableHolder> holder_;
-};
 
 // The month archives and how long the archiver may take.
 struct MonthArchives {

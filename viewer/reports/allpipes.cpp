@@ -2,7 +2,6 @@
 
 #include "platform/format/regional.h"
 #include "platform/ui/messagebox.h"
-#include "viewer/core/databases.h"
 #include "viewer/core/log.h"
 #include "viewer/core/pipeselection.h"
 #include "viewer/reports/allpipestexts.h"
@@ -85,7 +84,6 @@ PipeByPipeReports::PipeByPipeReports(PipeByPipeServices services)
 
 void PipeByPipeReports::PrWindAll()
 {
-    const HeldForOperation held(services_.report.views.varpel);
     SelectedPipeKept kept(state_, services_.window);
     state_.view.ReportBusy = true;
     if (state_.context.DeviceFamily == FamilyCode::PelmarkController) {
@@ -102,7 +100,6 @@ void PipeByPipeReports::PrWindAll()
 
 void PipeByPipeReports::PrWindAuto(const AutoReportJob &job)
 {
-    const HeldForOperation held(services_.report.views.varpel);
     SelectedPipeKept kept(state_, services_.window);
     state_.view.ReportBusy = true;
     state_.reports.ReportFilling = true;

@@ -5,7 +5,6 @@
 #include "common/granic.h"
 #include "platform/format/printf.h"
 #include "platform/tables/error.h"
-#include "viewer/core/databases.h"
 #include "viewer/core/log.h"
 #include "viewer/views/archivefallback.h"
 #include "viewer/views/granictable.h"
@@ -164,7 +163,6 @@ QString nodeReportTitle(QDate day, const LangTexts &texts, UiLanguage language)
 
 NodeReport N46Click(NodeReportServices &services)
 {
-    const HeldForOperation held(services.varpel);
     const ViewerState &state = services.state;
     const QDate day = QDate(state.view.SelYear, state.view.SelMonth, state.view.SelDay).addDays(-1);
     NodeReport report{services.work.Creat('p').front(), nodeReportTitle(day, state.texts, state.Language), QString(),

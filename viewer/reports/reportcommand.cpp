@@ -3,7 +3,6 @@
 #include "platform/format/regional.h"
 #include "platform/tables/error.h"
 #include "platform/ui/messagebox.h"
-#include "viewer/core/databases.h"
 #include "viewer/core/log.h"
 #include "viewer/core/tabletexts.h"
 #include "viewer/reports/reportcommandtexts.h"
@@ -115,7 +114,6 @@ void ReportCommand::N90Click()
 
 void ReportCommand::PrWind1()
 {
-    const HeldForOperation held(services_.views.varpel);
     ReportScope scope(state_, services_.window);
     try {
         chooseDataBasis();

@@ -3,7 +3,6 @@
 #include "common/language.h"
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
-#include "viewer/core/databases.h"
 #include "viewer/core/log.h"
 #include "viewer/core/tabletexts.h"
 
@@ -263,7 +262,6 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
         return;
     }
     state.reports.ReportVolTotal = 0;
-    const HeldForOperation held(services.varpel);
     try {
         services.work.Creat('g');
         state.view.CurDataKind = spec.kind;

@@ -2,6 +2,7 @@
 
 #include "adapter/network/netrecords.h"
 #include "adapter/tests/periodsupport.h"
+#include "platform/tables/holder.h"
 #include "platform/tables/query.h"
 #include "viewer/core/databases.h"
 #include "viewer/core/feedback.h"
@@ -56,6 +57,14 @@ void useArchiverStandIn(const QString &home, const QByteArray &script);
 // Holds a transaction open on a table file from another process, the sqlite3
 // program, until it is destroyed: a write transaction (others may still read) or an
 // exclusive one (nobody else reads either).
+// The viewer idle for long enough to let go of the table files it holds, as when
+// another program takes a table alone between the operator's actions.
+inline void viewerIdle(const Databases &databases)
+{
+    if (const std::shared_ptr<tables::TableHolder> holder = databases.varpel.options().holder)
+        holder->letGoIdle();
+}
+
 class WriterElsewhere {
   public:
     enum class Lock { Write, Exclusive };

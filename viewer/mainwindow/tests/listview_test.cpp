@@ -96,6 +96,7 @@ TEST_F(ViewerFrameWindow, AHeldLiveTableIsToldOnceAndTheListMenusAndCursorsStayA
     runView();
     window->menus().action("N2")->setEnabled(true);
     window->menus().action("Excel1")->setEnabled(false);
+    viewerIdle(window->databases());
     {
         const WriterElsewhere holder(window->databases().varpel.filePath(QStringLiteral("Ident")),
                                      WriterElsewhere::Lock::Exclusive);

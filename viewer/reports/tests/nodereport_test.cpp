@@ -189,6 +189,7 @@ TEST_F(ViewerNodeReport, AGranicThatAnotherProgramHoldsIsNeverDeletedOrEmptied)
         const char *flags;
     } cases[] = {{WriterElsewhere::Lock::Write, "1|0|0|0"}, {WriterElsewhere::Lock::Exclusive, "0|0|0|0"}};
     for (const auto &c : cases) {
+        viewerIdle(views->databases);
         {
             WriterElsewhere holder(granicFile, c.lock);
             run(QDate(2025, 6, 2), true);

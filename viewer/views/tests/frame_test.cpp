@@ -291,6 +291,7 @@ TEST_F(ViewerFrame, ADatabaseErrorStopsTheRunAndIsToldOnce)
     storeDays(QDate(2025, 3, 1), 3);
     run();
     const QStringList graph = views->graphRows();
+    viewerIdle(views->databases);
     {
         const WriterElsewhere holder(sgraf());
         views->window.calls.clear();
@@ -298,6 +299,7 @@ TEST_F(ViewerFrame, ADatabaseErrorStopsTheRunAndIsToldOnce)
         EXPECT_EQ(views->window.calls, QStringList{QStringLiteral("failed")}) << "the work table is held";
     }
     EXPECT_EQ(views->graphRows(), graph);
+    viewerIdle(views->databases);
     {
         const WriterElsewhere holder(databases().varpel.filePath(QStringLiteral("sutki")), WriterElsewhere::Lock::Exclusive);
         views->window.calls.clear();
