@@ -371,8 +371,7 @@ Connection Connection::onServer(std::unique_ptr<ServerSession> session, const QS
 
 Connection::Connection(Connection &&other) noexcept
     : db_(std::exchange(other.db_, nullptr)), statements_(std::move(other.statements_)), path_(std::move(other.path_)),
-      lender_(std::move(other.lender_)),
-      server_(std::move(other.server_)), serverKey_(std::move(other.serverKey_))
+      lender_(std::move(other.lender_)), server_(std::move(other.server_)), serverKey_(std::move(other.serverKey_))
 {
 }
 

@@ -147,10 +147,14 @@ class MonthRecords {
     // be told here.
     std::vector<DailyRecord> ofDay(const SqlFilter &day) const
     {
-        if (!comparable_ || !narrows(day))
+        if (!comparable_ || !day.bounds() || !filter_.bounds() || day.pipeKey() != filter_.pipeKey() ||
+            day.line() != filter_.line() || !day.conditions().isEmpty() || !filter_.conditions().isEmpty())
             return {};
-        const QByteArray from = boundText(day.bounds()->from);
-        const QByteArray to = boundText(day.bounds()->to);
+        const QByteArray from = boundText(day.bounds()->from), to = boundText(day.bounds()->to);
+        const QByteArray monthFrom = boundText(filter_.bounds()->from), monthTo = boundText(filter_.bounds()->to);
+        if (from.isEmpty() || to.isEmpty() || monthFrom.isEmpty() || monthTo.isEmpty() || from < monthFrom ||
+            to > monthTo)
+            return {};
         std::vector<DailyRecord> records;
         for (const DailyRecord &record : records_) {
             const QByteArray &dat = record.datStored.textValue();
@@ -161,18 +165,6 @@ class MonthRecords {
     }
 
   private:
-    // The day's search asks for the rows of the month's pipe within the month.
-    bool narrows(const SqlFilter &day) const
-    {
-        if (!day.bounds() || !filter_.bounds() || day.pipeKey() != filter_.pipeKey() || day.line() != filter_.line() ||
-            !day.conditions().isEmpty() || !filter_.conditions().isEmpty())
-            return false;
-        const QByteArray from = boundText(day.bounds()->from), to = boundText(day.bounds()->to);
-        const QByteArray monthFrom = boundText(filter_.bounds()->from), monthTo = boundText(filter_.bounds()->to);
-        return !from.isEmpty() && !to.isEmpty() && !monthFrom.isEmpty() && !monthTo.isEmpty() && from >= monthFrom &&
-               to <= monthTo;
-    }
-
     SqlFilter filter_;
     std::vector<DailyRecord> records_;
     bool comparable_ = false;
