@@ -54,9 +54,6 @@ void archiveMonth(const tables::Database &live, const QString &table, QDate mont
 // "winrar" shell script of `script` (an empty script: no archiver at all).
 void useArchiverStandIn(const QString &home, const QByteArray &script);
 
-// Holds a transaction open on a table file from another process, the sqlite3
-// program, until it is destroyed: a write transaction (others may still read) or an
-// exclusive one (nobody else reads either).
 // The viewer idle for long enough to let go of the table files it holds, as when
 // another program takes a table alone between the operator's actions.
 inline void viewerIdle(const Databases &databases)
@@ -65,6 +62,9 @@ inline void viewerIdle(const Databases &databases)
         holder->letGoIdle();
 }
 
+// Holds a transaction open on a table file from another process, the sqlite3
+// program, until it is destroyed: a write transaction (others may still read) or an
+// exclusive one (nobody else reads either).
 class WriterElsewhere {
   public:
     enum class Lock { Write, Exclusive };
