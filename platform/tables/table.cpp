@@ -114,9 +114,8 @@ void Field::clear()
 
 Table::Table(detail::Connection connection, const QString &name, FieldList fields, QString relation, QString source)
     : connection_(std::move(connection)), name_(name), relation_(std::move(relation)), source_(std::move(source)),
-      fields_(std::move(fields)), index_(fields_), row_(fields_.size())
+      fields_(std::move(fields)), index_(fields_), row_(fields_.size()), columnsSql_(columnsOf(fields_))
 {
-    prepareWalk();
     first();
 }
 
@@ -195,13 +194,18 @@ QString Table::whereSql(const FieldList &fields, const std::vector<Condition> &c
     return parts.isEmpty() ? QString() : QLatin1String(" WHERE ") + parts.join(QLatin1String(" AND "));
 }
 
-QString Table::selectSql(const QString &where, const char *order) const
+QString Table::columnsOf(const FieldList &fields)
 {
     QStringList columns{QStringLiteral("rowid")};
-    for (const FieldDef &field : fields_)
+    for (const FieldDef &field : fields)
         columns.append(quoted(field.name));
+    return columns.join(QLatin1String(", "));
+}
+
+QString Table::selectSql(const QString &where, const char *order) const
+{
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid %4 LIMIT 1")
-        .arg(columns.join(QLatin1String(", ")), relation_, where, QLatin1String(order));
+        .arg(columnsSql_, relation_, where, QLatin1String(order));
 }
 
 void Table::bindConditions(detail::Statement &statement, const std::vector<Condition> &conditions, int first)
@@ -210,11 +214,20 @@ void Table::bindConditions(detail::Statement &statement, const std::vector<Condi
         statement.bind(first++, condition.value);
 }
 
-void Table::prepareWalk()
+// Prepared at its first use under the current filter: most tables are opened to read
+// a row or two, never walked.
+detail::Statement &Table::walkStatement(detail::Statement &statement, const char *rowidTest, const char *order)
 {
-    firstStatement_ = detail::Statement(connection_, selectSql(whereSql(fields_, filter_, nullptr), "ASC"));
-    nextStatement_ = detail::Statement(connection_, selectSql(whereSql(fields_, filter_, "rowid > ?"), "ASC"));
-    lastStatement_ = detail::Statement(connection_, selectSql(whereSql(fields_, filter_, nullptr), "DESC"));
+    if (!statement.isPrepared())
+        statement = detail::Statement(connection_, selectSql(whereSql(fields_, filter_, rowidTest), order));
+    return statement;
+}
+
+void Table::forgetWalk()
+{
+    firstStatement_ = detail::Statement();
+    nextStatement_ = detail::Statement();
+    lastStatement_ = detail::Statement();
 }
 
 // Reads the row the statement finds into the current row; false when none.
@@ -244,28 +257,29 @@ void Table::setFilter(QAnyStringView name, const QVariant &value)
 {
     requireBrowse("filtering");
     filter_ = {condition(name, value)};
-    prepareWalk();
+    forgetWalk();
 }
 
 void Table::setFilter(QAnyStringView name1, const QVariant &value1, QAnyStringView name2, const QVariant &value2)
 {
     requireBrowse("filtering");
     filter_ = {condition(name1, value1), condition(name2, value2)};
-    prepareWalk();
+    forgetWalk();
 }
 
 void Table::clearFilter()
 {
     requireBrowse("filtering");
     filter_.clear();
-    prepareWalk();
+    forgetWalk();
 }
 
 bool Table::first()
 {
     requireBrowse("moving");
-    bindConditions(firstStatement_, filter_, 1);
-    return fetch(firstStatement_);
+    detail::Statement &statement = walkStatement(firstStatement_, nullptr, "ASC");
+    bindConditions(statement, filter_, 1);
+    return fetch(statement);
 }
 
 bool Table::next()
@@ -273,16 +287,18 @@ bool Table::next()
     requireBrowse("moving");
     if (eof())
         return false;
-    nextStatement_.bind(1, Value::integer(rowid_));
-    bindConditions(nextStatement_, filter_, 2);
-    return fetch(nextStatement_);
+    detail::Statement &statement = walkStatement(nextStatement_, "rowid > ?", "ASC");
+    statement.bind(1, Value::integer(rowid_));
+    bindConditions(statement, filter_, 2);
+    return fetch(statement);
 }
 
 bool Table::last()
 {
     requireBrowse("moving");
-    bindConditions(lastStatement_, filter_, 1);
-    return fetch(lastStatement_);
+    detail::Statement &statement = walkStatement(lastStatement_, nullptr, "DESC");
+    bindConditions(statement, filter_, 1);
+    return fetch(statement);
 }
 
 qint64 Table::rowCount()

@@ -141,12 +141,14 @@ class Table {
     void store(int index, Value value);
     Condition condition(QAnyStringView name, const QVariant &value) const;
     std::vector<Condition> withFilter(std::vector<Condition> conditions) const;
+    static QString columnsOf(const FieldList &fields);
     QString selectSql(const QString &where, const char *order) const;
     static QString whereSql(const FieldList &fields, const std::vector<Condition> &conditions, const char *rowidTest);
     static void bindConditions(detail::Statement &statement, const std::vector<Condition> &conditions, int first);
     bool fetch(detail::Statement &statement);
     bool read(detail::Statement &statement);
-    void prepareWalk();
+    detail::Statement &walkStatement(detail::Statement &statement, const char *rowidTest, const char *order);
+    void forgetWalk();
     void reload();
 
     detail::Connection connection_;
@@ -160,6 +162,7 @@ class Table {
     qint64 rowid_ = -1;
     State state_ = State::Browse;
     std::vector<Condition> filter_;
+    QString columnsSql_; // the row number and the fields, as a select lists them
     detail::Statement firstStatement_, nextStatement_, lastStatement_, insert_, update_;
 
     friend class Database;
