@@ -1,6 +1,7 @@
 #include "platform/ui/reportlist.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -12,6 +13,21 @@ namespace {
 constexpr int kRequestedWidthRole = Qt::UserRole + 1;
 // Room on both sides of a caption or cell text.
 constexpr int kTextMargins = 12;
+
+// A cell left-aligned unless told otherwise, without the alignment stored in each of
+// the thousands of cells of a list.
+class Cell : public QTableWidgetItem {
+  public:
+    explicit Cell(const QString &text) : QTableWidgetItem(text) {}
+
+    QVariant data(int role) const override
+    {
+        QVariant value = QTableWidgetItem::data(role);
+        if (role == Qt::TextAlignmentRole && !value.isValid())
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return value;
+    }
+};
 
 } // namespace
 
@@ -43,9 +59,7 @@ void ReportList::setCell(int row, int column, const QString &text)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return;
-    auto *item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setItem(row, column, item);
+    setItem(row, column, new Cell(text));
 }
 
 QString ReportList::cell(int row, int column) const
@@ -64,14 +78,41 @@ int ReportList::insertCaptionedColumn(int index, int width, const QString &capti
 {
     const int at = std::clamp(index, 0, columnCount());
     insertColumn(at);
+    setCaption(at, width, caption);
+    return at;
+}
+
+void ReportList::setContents(const QList<Column> &columns, const QList<QStringList> &rows)
+{
+    setRowCount(0);
+    setColumnCount(0);
+    setColumnCount(int(columns.size()));
+    for (int column = 0; column < columnCount(); ++column)
+        setCaption(column, columns[column].width, columns[column].caption);
+    setRowCount(int(rows.size()));
+    if (rows.isEmpty() || columns.isEmpty())
+        return;
+    {
+        // The view hears of the cells once, below, not once a cell.
+        const QSignalBlocker quiet(model());
+        for (int row = 0; row < rowCount(); ++row) {
+            const QStringList &texts = rows[row];
+            for (int column = 0; column < std::min(int(texts.size()), columnCount()); ++column)
+                setItem(row, column, new Cell(texts[column]));
+        }
+    }
+    emit model()->dataChanged(model()->index(0, 0), model()->index(rowCount() - 1, columnCount() - 1));
+}
+
+void ReportList::setCaption(int column, int width, const QString &caption)
+{
     auto *header = new QTableWidgetItem(caption);
     header->setData(kRequestedWidthRole, width);
-    setHorizontalHeaderItem(at, header);
+    setHorizontalHeaderItem(column, header);
     if (width >= 0)
-        setColumnWidth(at, width);
+        setColumnWidth(column, width);
     else
-        fitColumn(at);
-    return at;
+        fitColumn(column);
 }
 
 void ReportList::fitColumnWidths()

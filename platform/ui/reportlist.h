@@ -19,6 +19,10 @@ public:
     // the caption.
     static constexpr int kFitContents = -1;
     static constexpr int kFitCaption = -2;
+    struct Column {
+        int width; // pixels, kFitContents or kFitCaption
+        QString caption;
+    };
 
     explicit ReportList(QWidget *parent = nullptr, Selection selection = Selection::Multiple);
 
@@ -32,12 +36,17 @@ public:
     // `caption` at `index` (an index past the last column appends); the new column's
     // index.
     int insertCaptionedColumn(int index, int width, const QString &caption);
+    // Replaces the rows and columns at once: `rows` holds the texts of each row's
+    // cells from the first column on. For lists of thousands of cells, which a cell
+    // at a time would fill with a signal each.
+    void setContents(const QList<Column> &columns, const QList<QStringList> &rows);
     // Sizes the columns inserted with kFitContents to their widest cell, as the rows
     // are now, and those with kFitCaption to their caption. The owner calls it once
     // the rows are filled.
     void fitColumnWidths();
 
 private:
+    void setCaption(int column, int width, const QString &caption);
     void fitColumn(int column);
 };
 

@@ -72,19 +72,17 @@ void ViewDisplay::viewFailed(const QString &message)
 
 void ViewDisplay::fillList(const ViewResult &result)
 {
+    QList<ui::ReportList::Column> columns;
+    columns.reserve(result.columns.size());
+    for (const ViewColumn &column : result.columns)
+        columns.append({column.width, column.caption});
+    QList<QStringList> rows;
+    rows.reserve(result.rows.size());
+    for (const ViewRow &row : result.rows)
+        rows.append(QStringList{row.caption} + row.cells);
     ui::ReportList &list = *controls_.list;
     list.setUpdatesEnabled(false);
-    list.setRowCount(0);
-    list.setColumnCount(0);
-    for (const ViewColumn &column : result.columns)
-        list.insertCaptionedColumn(list.columnCount(), column.width, column.caption);
-    list.setRowCount(int(result.rows.size()));
-    for (int row = 0; row < result.rows.size(); ++row) {
-        const ViewRow &content = result.rows.at(row);
-        list.setCell(row, 0, content.caption);
-        for (int cell = 0; cell < content.cells.size(); ++cell)
-            list.setCell(row, cell + 1, content.cells.at(cell));
-    }
+    list.setContents(columns, rows);
     list.fitColumnWidths();
     list.setUpdatesEnabled(true);
 }
