@@ -133,7 +133,7 @@ void LiveTables::addLookup(const QString &name, const Schema &schema) const
 
 void LiveTables::addMissingLookups() const
 {
-    for (const char *table : {"sutki", "sut38", "rour", "hour1", "month", "avar", "vmesh"}) {
+    for (const char *table : {"ident", "stat", "mgnov", "sutki", "sut38", "rour", "hour1", "month", "avar", "vmesh"}) {
         const QString name = QLatin1String(table);
         try {
             if (database_.exists(name))

@@ -78,9 +78,10 @@ class LiveTables {
     // layer (folder missing, table busy) reach the caller.
     CreatResult Creat(const QString &name, Protection protection = Protection::TablePassword) const;
 
-    // Gives the existing tables that views read by pipe and period (sutki, sut38,
-    // rour, hour1, month, avar, vmesh) the lookup index that Creat makes, when they
-    // were made without it; rows and their order stay. A table that is busy or fails
+    // Gives the existing tables that views read by pipe (ident, stat, mgnov) or by
+    // pipe and period (sutki, sut38, rour, hour1, month, avar, vmesh) the lookup
+    // index that Creat makes, when they were made without it; rows and their order
+    // stay. A table that is busy or fails
     // is logged and left for the next start.
     void addMissingLookups() const;
 

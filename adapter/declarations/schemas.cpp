@@ -252,6 +252,8 @@ constexpr FieldSpec kSendAv[] = {
 };
 
 constexpr const char *kByPipeAndTime[] = {"N_QorNit", "Dat"};
+// The tables of one row a pipe, which views and reports look up as a pipe is chosen.
+constexpr const char *kByPipe[] = {"N_QorNit"};
 
 // How a name selects a layout: its first characters, or the whole name.
 struct NameRule {
@@ -271,10 +273,10 @@ bool matches(const NameRule &rule, const QString &name)
 
 namespace schemas {
 
-const Schema stat{"stat", kStat};
+const Schema stat{"stat", kStat, false, kByPipe};
 const Schema gasfxp{"gasfxp", kGasfxp};
-const Schema mgnov{"mgnov", kMgnov};
-const Schema ident{"ident", kIdent};
+const Schema mgnov{"mgnov", kMgnov, false, kByPipe};
+const Schema ident{"ident", kIdent, false, kByPipe};
 const Schema avar{"avar", kAvar, false, kByPipeAndTime};
 const Schema vmesh{"vmesh", kVmesh, false, kByPipeAndTime};
 const Schema bezop{"bezop", kBezop};

@@ -19,7 +19,7 @@ struct Schema {
     // The cycle table is read by programs that do not know the table password.
     bool neverProtected = false;
     // The fields of the lookup index the table is made with: the views and reports
-    // read a pipe's rows of a period.
+    // read a pipe's rows of a period, or its one row.
     std::span<const char *const> lookup = {};
 
     tables::FieldList fieldList() const;

@@ -282,13 +282,15 @@ TEST_F(Tables, CreatMakesNothingForAnUnknownNameAndNeverReplacesATable)
     EXPECT_EQ(database().open(QStringLiteral("SUTKI")).rowCount(), 1);
 }
 
-// The views and reports read a pipe's rows of a period from these tables.
-TEST_F(Tables, TheTablesReadByPipeAndPeriodAreMadeWithALookupIndex)
+// The views and reports read a pipe's rows of a period, or its one row, from these
+// tables.
+TEST_F(Tables, TheTablesReadByPipeAreMadeWithALookupIndex)
 {
     const std::pair<const char *, const char *> cases[] = {
         {"sutki", "sutki_by_N_QorNit_Dat"}, {"sut38", "sut38_by_N_QorNit_Dat"}, {"rour", "rour_by_N_QorNit_Dat"},
         {"hour1", "hour1_by_N_QorNit_Dat"}, {"month", "month_by_N_QorNit_Dat"}, {"avar", "avar_by_N_QorNit_Dat"},
-        {"vmesh", "vmesh_by_N_QorNit_Dat"}, {"ident", ""},                      {"mgnov", ""},
+        {"vmesh", "vmesh_by_N_QorNit_Dat"}, {"ident", "ident_by_N_QorNit"},     {"mgnov", "mgnov_by_N_QorNit"},
+        {"stat", "stat_by_N_QorNit"},       {"bezop", ""},
     };
     for (const auto &[table, index] : cases) {
         SCOPED_TRACE(table);
@@ -306,7 +308,7 @@ TEST_F(Tables, OlderTablesGetTheLookupIndexOnceAndKeepTheirRows)
         return tables::test::sqliteCli(database().filePath(QLatin1String(table)),
                                        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
     };
-    for (const char *table : {"sut38", "month", "ident"}) {
+    for (const char *table : {"sut38", "month", "ident", "bezop"}) {
         const QString name = QLatin1String(table);
         database().create(name, schemaForName(name)->fieldList(), QString::fromLatin1(kPassword));
         tables::Table rows = database().open(name);
@@ -318,7 +320,8 @@ TEST_F(Tables, OlderTablesGetTheLookupIndexOnceAndKeepTheirRows)
     live->addMissingLookups();
     EXPECT_EQ(indexes("sut38"), QStringLiteral("sut38_by_N_QorNit_Dat"));
     EXPECT_EQ(indexes("month"), QStringLiteral("month_by_N_QorNit_Dat"));
-    EXPECT_EQ(indexes("ident"), QString()) << "not read by pipe and period";
+    EXPECT_EQ(indexes("ident"), QStringLiteral("ident_by_N_QorNit"));
+    EXPECT_EQ(indexes("bezop"), QString()) << "not read by pipe";
     EXPECT_EQ(database().open(QStringLiteral("month")).rowCount(), 1);
     EXPECT_FALSE(database().exists(QStringLiteral("sutki"))) << "a missing table is not made";
 }
