@@ -3,13 +3,13 @@
 #include "platform/format/regional.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <locale.h>
-#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -89,28 +89,72 @@ const char *parseConversion(const char *p, Conversion &conversion, va_list *argu
     return *p ? p + 1 : p;
 }
 
-std::string cSpec(const Conversion &conversion, const char *length, char specifier)
+// The C format of one conversion with `length` and `specifier` in place of its own,
+// built on the stack: one is made for every number written. A flag given twice
+// counts once, as in C, so the text stays within its buffer.
+class CSpec {
+  public:
+    CSpec(const Conversion &conversion, const char *length, char specifier)
+    {
+        put('%');
+        for (const char flag : conversion.flags) {
+            if (std::memchr(text_ + 1, flag, size_ - 1) == nullptr)
+                put(flag);
+        }
+        if (conversion.width >= 0)
+            putNumber(conversion.width);
+        if (conversion.precision >= 0) {
+            put('.');
+            putNumber(conversion.precision);
+        }
+        while (*length)
+            put(*length++);
+        put(specifier);
+        text_[size_] = '\0';
+    }
+
+    const char *text() const { return text_; }
+
+  private:
+    void put(char ch) { text_[size_++] = ch; }
+    void putNumber(int number)
+    {
+        const std::to_chars_result written = std::to_chars(text_ + size_, text_ + size_ + 12, number);
+        size_ = static_cast<std::size_t>(written.ptr - text_);
+    }
+
+    // "%", six flags, a width and a precision of six digits at most, the length, the
+    // specifier.
+    char text_[48];
+    std::size_t size_ = 0;
+};
+
+// Appends the C text of `value`; a number with decimals gets the regional separator.
+void appendC(QString &out, const char *text, int size, bool decimals)
 {
-    std::string spec = "%" + conversion.flags;
-    if (conversion.width >= 0)
-        spec += std::to_string(conversion.width);
-    if (conversion.precision >= 0)
-        spec += "." + std::to_string(conversion.precision);
-    return spec + length + specifier;
+    const qsizetype start = out.size();
+    out.append(QLatin1StringView(text, size));
+    const QChar separator = decimals ? decimalSeparator() : QLatin1Char('.');
+    if (separator == QLatin1Char('.'))
+        return;
+    for (qsizetype i = start; i < out.size(); ++i) {
+        if (out[i] == QLatin1Char('.'))
+            out[i] = separator;
+    }
 }
 
-template <typename T> QString cFormatted(const std::string &spec, T value)
+template <typename T> void appendFormatted(QString &out, const CSpec &spec, T value, bool decimals = false)
 {
     const CLocaleScope cLocale;
     char buffer[128];
-    const int size = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    const int size = std::snprintf(buffer, sizeof buffer, spec.text(), value);
     if (size < 0)
-        return {};
+        return;
     if (static_cast<std::size_t>(size) < sizeof buffer)
-        return QString::fromLatin1(buffer, size);
+        return appendC(out, buffer, size, decimals);
     std::string large(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(large.data(), large.size(), spec.c_str(), value);
-    return QString::fromLatin1(large.data(), size);
+    std::snprintf(large.data(), large.size(), spec.text(), value);
+    appendC(out, large.data(), size, decimals);
 }
 
 long long signedArgument(const std::string &length, va_list *arguments)
@@ -151,17 +195,17 @@ unsigned long long unsignedArgument(const std::string &length, va_list *argument
     return va_arg(*arguments, unsigned);
 }
 
-QString floating(Conversion conversion, va_list *arguments)
+void appendFloating(QString &out, Conversion conversion, va_list *arguments)
 {
     char specifier = conversion.specifier;
     if (specifier == 'e' || specifier == 'g')
         specifier = static_cast<char>(specifier - 'a' + 'A');
     if ((specifier == 'f' || specifier == 'F') && conversion.precision < 0)
         conversion.precision = 2;
-    QString text = conversion.length == "L"
-                       ? cFormatted(cSpec(conversion, "L", specifier), va_arg(*arguments, long double))
-                       : cFormatted(cSpec(conversion, "", specifier), va_arg(*arguments, double));
-    return text.replace(QLatin1Char('.'), decimalSeparator());
+    if (conversion.length == "L")
+        appendFormatted(out, CSpec(conversion, "L", specifier), va_arg(*arguments, long double), true);
+    else
+        appendFormatted(out, CSpec(conversion, "", specifier), va_arg(*arguments, double), true);
 }
 
 QString padded(QString text, const Conversion &conversion)
@@ -193,19 +237,23 @@ QString character(Conversion conversion, va_list *arguments)
     return padded(QString(QChar(static_cast<uchar>(va_arg(*arguments, int)))), conversion);
 }
 
-// The text of one conversion, or nullopt for a specifier this formatter does not know.
-std::optional<QString> converted(const Conversion &conversion, va_list *arguments)
+// Appends the text of one conversion; false for a specifier this formatter does not
+// know.
+bool appendConverted(QString &out, const Conversion &conversion, va_list *arguments)
 {
     switch (conversion.specifier) {
     case 'd':
     case 'i':
-        return cFormatted(cSpec(conversion, "ll", conversion.specifier), signedArgument(conversion.length, arguments));
+        appendFormatted(out, CSpec(conversion, "ll", conversion.specifier),
+                        signedArgument(conversion.length, arguments));
+        return true;
     case 'u':
     case 'o':
     case 'x':
     case 'X':
-        return cFormatted(cSpec(conversion, "ll", conversion.specifier),
-                          unsignedArgument(conversion.length, arguments));
+        appendFormatted(out, CSpec(conversion, "ll", conversion.specifier),
+                        unsignedArgument(conversion.length, arguments));
+        return true;
     case 'f':
     case 'F':
     case 'e':
@@ -214,17 +262,22 @@ std::optional<QString> converted(const Conversion &conversion, va_list *argument
     case 'G':
     case 'a':
     case 'A':
-        return floating(conversion, arguments);
+        appendFloating(out, conversion, arguments);
+        return true;
     case 's':
-        return text(conversion, arguments);
+        out += text(conversion, arguments);
+        return true;
     case 'c':
-        return character(conversion, arguments);
+        out += character(conversion, arguments);
+        return true;
     case 'p':
-        return cFormatted(cSpec(conversion, "", 'p'), va_arg(*arguments, void *));
+        appendFormatted(out, CSpec(conversion, "", 'p'), va_arg(*arguments, void *));
+        return true;
     case '%':
-        return QStringLiteral("%");
+        out += QLatin1Char('%');
+        return true;
     default:
-        return std::nullopt;
+        return false;
     }
 }
 
@@ -235,26 +288,24 @@ QString vasprintf(const char *format, va_list arguments)
     va_list remaining;
     va_copy(remaining, arguments);
     QString result;
-    QByteArray literal; // UTF-8 up to the next conversion
     const char *p = format;
     while (*p) {
-        if (*p != '%') {
-            literal += *p++;
-            continue;
-        }
+        // A run of UTF-8 up to the next conversion ("%" never falls inside a character).
+        const char *literal = p;
+        while (*p && *p != '%')
+            ++p;
+        if (p != literal)
+            result += QString::fromUtf8(literal, p - literal);
+        if (!*p)
+            break;
         const char *start = p;
         Conversion conversion;
         p = parseConversion(p + 1, conversion, &remaining);
-        if (const std::optional<QString> text = converted(conversion, &remaining)) {
-            result += QString::fromUtf8(literal);
-            literal.clear();
-            result += *text;
-        } else {
-            literal.append(start, p - start);
-        }
+        if (!appendConverted(result, conversion, &remaining))
+            result += QString::fromUtf8(start, p - start);
     }
     va_end(remaining);
-    return result + QString::fromUtf8(literal);
+    return result;
 }
 
 QString asprintf(const char *format, ...)

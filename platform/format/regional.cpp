@@ -106,7 +106,19 @@ QString longTimeFormat() { return g_longTimeFormat.get(); }
 
 void setLongTimeFormat(const QString &format) { g_longTimeFormat.set(format); }
 
-QString shortDateText(QDate date) { return date.toString(shortDateFormat()); }
+QString shortDateText(QDate date)
+{
+    // The hours of a day ask for the same date one after the other.
+    thread_local struct {
+        QString format;
+        QDate date;
+        QString text;
+    } last;
+    const QString format = shortDateFormat();
+    if (date != last.date || format != last.format)
+        last = {format, date, date.toString(format)};
+    return last.text;
+}
 
 QString longTimeText(QTime time) { return time.toString(longTimeFormat()); }
 

@@ -57,6 +57,9 @@ TEST(Regional, ATestSetsTheSeparatorAndFormatsAndCanGoBackToTheSystemOnes)
     EXPECT_EQ(decimalSeparator(), QLatin1Char(','));
     EXPECT_EQ(shortDateText(QDate(2012, 3, 5)), "05.03.2012");
     EXPECT_EQ(longTimeText(QTime(8, 5, 0, 999)), "8:05:00");
+    setShortDateFormat(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(shortDateText(QDate(2012, 3, 5)), "2012-03-05") << "the same date in a new format";
+    EXPECT_EQ(shortDateText(QDate(2012, 3, 6)), "2012-03-06");
 
     setDecimalSeparator({});
     setShortDateFormat({});
