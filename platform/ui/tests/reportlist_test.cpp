@@ -32,6 +32,31 @@ TEST(ReportList, RowsAndColumnsGoWhereAskedAndCellsOutsideAreIgnored)
     EXPECT_EQ(list.item(2, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
 }
 
+TEST(ReportList, ContentsSetAtOnceReplaceTheRowsAndColumnsBefore)
+{
+    test::application();
+    ReportList list;
+    list.insertCaptionedColumn(0, 40, QStringLiteral("old"));
+    list.setCell(list.appendRow(), 0, QStringLiteral("old cell"));
+    list.setCell(list.appendRow(), 0, QStringLiteral("old cell"));
+
+    list.setContents({{30, QStringLiteral("Date")}, {ReportList::kFitCaption, QStringLiteral("Volume")}},
+                     {{QStringLiteral("05.03"), QStringLiteral("12,5"), QStringLiteral("past the last column")},
+                      {QStringLiteral("06.03")}});
+    EXPECT_EQ(list.columnCount(), 2);
+    EXPECT_EQ(list.caption(0) + list.caption(1), QStringLiteral("DateVolume"));
+    EXPECT_EQ(list.columnWidth(0), 30);
+    EXPECT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.cell(0, 1), QStringLiteral("12,5"));
+    EXPECT_EQ(list.cell(1, 0), QStringLiteral("06.03"));
+    EXPECT_TRUE(list.cell(1, 1).isEmpty()) << "a short row leaves its last cells empty";
+    EXPECT_EQ(list.item(0, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+
+    list.setContents({{30, QStringLiteral("Date")}}, {});
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_EQ(list.columnCount(), 1);
+}
+
 TEST(ReportList, WholeRowsAreSelectedAndNothingIsEditable)
 {
     test::application();
