@@ -186,7 +186,8 @@ bool HeadRep::read(ViewerState &state, const QDateTime &periodStart)
         return false;
 
     HeaderTables source = kLiveTables;
-    if (const std::optional<tables::Table> ident = pipeRow(live_, source.ident, key)) {
+    std::optional<tables::Table> ident = pipeRow(live_, source.ident, key);
+    if (ident) {
         const IdentDevice device = identDevice(integerField(*ident, "TypeTV").value_or(0),
                                                integerField(*ident, "TypDan").value_or(0),
                                                integerField(*ident, "NPlat").value_or(0));
@@ -197,14 +198,14 @@ bool HeadRep::read(ViewerState &state, const QDateTime &periodStart)
     if (c.DataVersion > 37 && change.precedes(periodStart)) {
         c.DataVersion = c.OldFirmwareVersion;
         source = kOlderTables;
-        if (const std::optional<tables::Table> identOld = pipeRow(live_, source.ident, key))
-            takeOlderIdent(c, *identOld);
+        ident = pipeRow(live_, source.ident, key);
+        if (ident)
+            takeOlderIdent(c, *ident);
     }
 
     const std::optional<tables::Table> mgnov = pipeRow(live_, source.mgnov, key);
     if (mgnov)
         readMgnov(h, c, *mgnov);
-    const std::optional<tables::Table> ident = pipeRow(live_, source.ident, key);
     const std::optional<tables::Table> stat = pipeRow(live_, source.stat, key);
     if (stat)
         readStat(h, c, state.texts, ident ? &*ident : nullptr, *stat);
