@@ -196,10 +196,12 @@ QString Table::whereSql(const FieldList &fields, const std::vector<Condition> &c
 
 QString Table::columnsOf(const FieldList &fields)
 {
-    QStringList columns{QStringLiteral("rowid")};
-    for (const FieldDef &field : fields)
-        columns.append(quoted(field.name));
-    return columns.join(QLatin1String(", "));
+    QString columns = QStringLiteral("rowid");
+    for (const FieldDef &field : fields) {
+        columns += QLatin1String(", ");
+        columns += quoted(field.name);
+    }
+    return columns;
 }
 
 QString Table::selectSql(const QString &where, const char *order) const
