@@ -92,9 +92,9 @@ const char *parseConversion(const char *p, Conversion &conversion, va_list *argu
 // The C format of one conversion with `length` and `specifier` in place of its own,
 // built on the stack: one is made for every number written. A flag given twice
 // counts once, as in C, so the text stays within its buffer.
-class CSpec {
+class CFormat {
   public:
-    CSpec(const Conversion &conversion, const char *length, char specifier)
+    CFormat(const Conversion &conversion, const char *length, char specifier)
     {
         put('%');
         for (const char flag : conversion.flags) {
@@ -123,8 +123,8 @@ class CSpec {
         size_ = static_cast<std::size_t>(written.ptr - text_);
     }
 
-    // "%", six flags, a width and a precision of six digits at most, the length, the
-    // specifier.
+    // "%", six flags, a width and a precision of ten digits at most (an int), the
+    // length, the specifier.
     char text_[48];
     std::size_t size_ = 0;
 };
@@ -143,17 +143,17 @@ void appendC(QString &out, const char *text, int size, bool decimals)
     }
 }
 
-template <typename T> void appendFormatted(QString &out, const CSpec &spec, T value, bool decimals = false)
+template <typename T> void appendFormatted(QString &out, const CFormat &cFormat, T value, bool decimals = false)
 {
     const CLocaleScope cLocale;
     char buffer[128];
-    const int size = std::snprintf(buffer, sizeof buffer, spec.text(), value);
+    const int size = std::snprintf(buffer, sizeof buffer, cFormat.text(), value);
     if (size < 0)
         return;
     if (static_cast<std::size_t>(size) < sizeof buffer)
         return appendC(out, buffer, size, decimals);
     std::string large(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(large.data(), large.size(), spec.text(), value);
+    std::snprintf(large.data(), large.size(), cFormat.text(), value);
     appendC(out, large.data(), size, decimals);
 }
 
@@ -203,9 +203,9 @@ void appendFloating(QString &out, Conversion conversion, va_list *arguments)
     if ((specifier == 'f' || specifier == 'F') && conversion.precision < 0)
         conversion.precision = 2;
     if (conversion.length == "L")
-        appendFormatted(out, CSpec(conversion, "L", specifier), va_arg(*arguments, long double), true);
+        appendFormatted(out, CFormat(conversion, "L", specifier), va_arg(*arguments, long double), true);
     else
-        appendFormatted(out, CSpec(conversion, "", specifier), va_arg(*arguments, double), true);
+        appendFormatted(out, CFormat(conversion, "", specifier), va_arg(*arguments, double), true);
 }
 
 QString padded(QString text, const Conversion &conversion)
@@ -244,14 +244,14 @@ bool appendConverted(QString &out, const Conversion &conversion, va_list *argume
     switch (conversion.specifier) {
     case 'd':
     case 'i':
-        appendFormatted(out, CSpec(conversion, "ll", conversion.specifier),
+        appendFormatted(out, CFormat(conversion, "ll", conversion.specifier),
                         signedArgument(conversion.length, arguments));
         return true;
     case 'u':
     case 'o':
     case 'x':
     case 'X':
-        appendFormatted(out, CSpec(conversion, "ll", conversion.specifier),
+        appendFormatted(out, CFormat(conversion, "ll", conversion.specifier),
                         unsignedArgument(conversion.length, arguments));
         return true;
     case 'f':
@@ -271,7 +271,7 @@ bool appendConverted(QString &out, const Conversion &conversion, va_list *argume
         out += character(conversion, arguments);
         return true;
     case 'p':
-        appendFormatted(out, CSpec(conversion, "", 'p'), va_arg(*arguments, void *));
+        appendFormatted(out, CFormat(conversion, "", 'p'), va_arg(*arguments, void *));
         return true;
     case '%':
         out += QLatin1Char('%');
