@@ -220,9 +220,15 @@ QString Database::existingFile(const QString &name) const
 detail::Connection Database::connect(const QString &path) const
 {
     detail::Connection connection = detail::Connection::open(path, false, options_.busyTimeout);
-    // A packet is answered "stored" after its commit: the commit must survive a power cut.
-    connection.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    connection.exec(QStringLiteral("PRAGMA synchronous = ") + synchronousFor(path));
     return connection;
+}
+
+QLatin1StringView Database::synchronousFor(const QString &path) const
+{
+    const bool scratch = options_.scratchTables.contains(QFileInfo(path).completeBaseName(), Qt::CaseInsensitive);
+    // A packet is answered "stored" after its commit: the commit must survive a power cut.
+    return scratch ? QLatin1StringView("NORMAL") : QLatin1StringView("FULL");
 }
 
 detail::Connection Database::openFile(const QString &name, detail::TableFile &file) const

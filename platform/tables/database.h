@@ -32,6 +32,10 @@ struct Options {
     // takes (none: libpq's password file); a refused login is PasswordRefused. A folder
     // is a schema of the server (servertables.h); the holder has nothing to hold there.
     QString server = {};
+    // Tables of files that are emptied and filled anew at every use (names, any case):
+    // their commits do not wait for the disk. A power cut may lose their last commits;
+    // the log keeps the file whole.
+    QStringList scratchTables = {};
 };
 
 // A database is a folder; on a server (Options::server) it is a schema of the server,
@@ -112,6 +116,9 @@ class Database {
     // took. A table that opens is not damaged and is refused (Invalid); a busy one
     // reports Busy.
     QString setAside(const QString &name, const QString &backupFileName) const;
+    // How the commits of the table file at `path` reach the disk, as SQLite's
+    // synchronous setting: "NORMAL" for the scratch tables, "FULL" for every other.
+    QLatin1StringView synchronousFor(const QString &path) const;
 
   private:
     friend class Query;

@@ -4,6 +4,7 @@
 #include "platform/paths/paths.h"
 #include "platform/tables/holder.h"
 #include "viewer/core/computername.h"
+#include "viewer/core/worktables.h"
 
 #include <QCryptographicHash>
 
@@ -43,8 +44,10 @@ Databases Databases::fromSettings(const tarvenix::Tarvenix &ini)
     if (held.server.isEmpty())
         held.holder = std::make_shared<tables::TableHolder>(tables::TableHolder::Timing{},
                                                             QStringList{live, reserve, home});
+    tables::Options work = held;
+    work.scratchTables = scratchWorkTables();
     return {tables::Database(live, held), tables::Database(reserve, held),
-            tables::Database(workFolder(home, options), held),
+            tables::Database(workFolder(home, options), work),
             tables::Database(paths::fileInFolder(home, QStringLiteral("ArcTemp")), onFiles(options)),
             tables::Database(paths::fileInFolder(home, QStringLiteral("Types")), onFiles(options))};
 }

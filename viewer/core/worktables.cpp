@@ -164,6 +164,20 @@ const WorkTableSchema *workTableSchema(char kind)
     return found == std::end(kSchemas) ? nullptr : found;
 }
 
+QStringList scratchWorkTables()
+{
+    QStringList names;
+    for (const WorkTableSchema &schema : kSchemas) {
+        for (const char *name : schema.names) {
+            // Granic is made the same way, but only when missing: it keeps the
+            // operator's limits.
+            if (!schema.keptWhenPresent && QLatin1StringView(name) != QLatin1StringView(granic::kTable))
+                names.append(QString::fromLatin1(name));
+        }
+    }
+    return names;
+}
+
 WorkTables::WorkTables(tables::Database folder) : folder_(std::move(folder)) {}
 
 QList<TableRef> WorkTables::Creat(char kind)

@@ -222,6 +222,24 @@ TEST_F(Tables, FieldsAreAddedToAFilledTable)
     EXPECT_EQ(table.field("Rasx").asDouble(), 2.5);
 }
 
+TEST_F(Tables, OnlyScratchTablesCommitWithoutWaitingForTheDisk)
+{
+    if (test::kOnServer)
+        GTEST_SKIP() << "the server's commits are its own";
+    Options options;
+    options.scratchTables = {QStringLiteral("SGRAF")};
+    const Database work = test::database(dir.path(), options);
+    const auto synchronous = [&](const char *name) {
+        work.create(QLatin1String(name), pipeRows());
+        Table table = work.open(QLatin1String(name));
+        Query mode(table, QStringLiteral("SELECT synchronous FROM pragma_synchronous"));
+        mode.open();
+        return mode.field(0).asInt();
+    };
+    EXPECT_EQ(synchronous("Sgraf"), 1) << "NORMAL, whatever the case of its name";
+    EXPECT_EQ(synchronous("Granic"), 2) << "FULL";
+}
+
 TEST_F(Tables, NamesMatchWithoutCaseAndCreateReplaces)
 {
     database.create(QStringLiteral("Sutki"), pipeRows());

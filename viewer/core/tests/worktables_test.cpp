@@ -179,6 +179,17 @@ TEST_F(ViewerWorkTables, RepHeadKeepsItsRowsAndEveryOtherKindComesBackEmpty)
     }
 }
 
+// Tables emptied at every use may lose their last commit to a power cut; the
+// operator's limits and the report header may not.
+TEST_F(ViewerWorkTables, OnlyTheTablesEmptiedAtEveryUseAreScratch)
+{
+    const QStringList scratch = scratchWorkTables();
+    for (const char *name : {"Sgraf", "StrAV", "TabNak", "SravnT", "HistAv", "Mgraf23"})
+        EXPECT_TRUE(scratch.contains(QLatin1String(name))) << name;
+    for (const char *name : {"Granic", "RepHead", "RepHead2"})
+        EXPECT_FALSE(scratch.contains(QLatin1String(name))) << name;
+}
+
 TEST_F(ViewerWorkTables, ATableOfItsLayoutIsEmptiedInPlaceAndAnyOtherMadeAnew)
 {
     const QString sgraf = fileOf("Sgraf.db");
