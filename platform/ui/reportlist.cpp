@@ -1,6 +1,7 @@
 #include "platform/ui/reportlist.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -15,18 +16,44 @@ constexpr int kRequestedWidthRole = Qt::UserRole + 1;
 constexpr int kTextMargins = 12;
 
 // A cell left-aligned unless told otherwise, without the alignment stored in each of
-// the thousands of cells of a list.
+// the thousands of cells of a list. Its text can be replaced without a signal, for
+// contents set at once (ReportList::setContents).
 class Cell : public QTableWidgetItem {
   public:
-    explicit Cell(const QString &text) : QTableWidgetItem(text) {}
+    static constexpr int kType = QTableWidgetItem::UserType + 1;
+
+    explicit Cell(const QString &text) : QTableWidgetItem(kType), text_(text) {}
 
     QVariant data(int role) const override
     {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return text_;
         QVariant value = QTableWidgetItem::data(role);
         if (role == Qt::TextAlignmentRole && !value.isValid())
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         return value;
     }
+
+    void setData(int role, const QVariant &value) override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            text_ = value.toString();
+        else
+            plain_ = false;
+        QTableWidgetItem::setData(role, value);
+    }
+
+    // A cell that holds nothing but its text, which another text can take over.
+    static Cell *plain(QTableWidgetItem *item)
+    {
+        auto *cell = item && item->type() == kType ? static_cast<Cell *>(item) : nullptr;
+        return cell && cell->plain_ ? cell : nullptr;
+    }
+    void replaceText(const QString &text) { text_ = text; }
+
+  private:
+    QString text_;
+    bool plain_ = true;
 };
 
 } // namespace
@@ -84,9 +111,16 @@ int ReportList::insertCaptionedColumn(int index, int width, const QString &capti
 
 void ReportList::setContents(const QList<Column> &columns, const QList<QStringList> &rows)
 {
-    setRowCount(0);
-    setColumnCount(0);
-    setColumnCount(int(columns.size()));
+    // The cells of the last contents take the new texts where they can: making and
+    // deleting thousands of cells costs more than their texts. Nothing of the last
+    // contents stays selected or scrolled to.
+    selectionModel()->clear();
+    scrollToTop();
+    horizontalScrollBar()->setValue(0);
+    if (columnCount() != columns.size()) {
+        setRowCount(0);
+        setColumnCount(int(columns.size()));
+    }
     for (int column = 0; column < columnCount(); ++column)
         setCaption(column, columns[column].width, columns[column].caption);
     setRowCount(int(rows.size()));
@@ -97,8 +131,14 @@ void ReportList::setContents(const QList<Column> &columns, const QList<QStringLi
         const QSignalBlocker quiet(model());
         for (int row = 0; row < rowCount(); ++row) {
             const QStringList &texts = rows[row];
-            for (int column = 0; column < std::min(int(texts.size()), columnCount()); ++column)
-                setItem(row, column, new Cell(texts[column]));
+            for (int column = 0; column < columnCount(); ++column) {
+                if (column >= texts.size())
+                    delete takeItem(row, column);
+                else if (Cell *cell = Cell::plain(item(row, column)))
+                    cell->replaceText(texts[column]);
+                else
+                    setItem(row, column, new Cell(texts[column]));
+            }
         }
     }
     emit model()->dataChanged(model()->index(0, 0), model()->index(rowCount() - 1, columnCount() - 1));

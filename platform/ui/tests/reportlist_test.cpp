@@ -57,6 +57,24 @@ TEST(ReportList, ContentsSetAtOnceReplaceTheRowsAndColumnsBefore)
     EXPECT_EQ(list.columnCount(), 1);
 }
 
+TEST(ReportList, ContentsOfTheSameShapeKeepNothingOfTheContentsBefore)
+{
+    test::application();
+    ReportList list;
+    const QList<ReportList::Column> columns{{30, QStringLiteral("Date")}, {40, QStringLiteral("Volume")}};
+    list.setContents(columns, {{QStringLiteral("05.03"), QStringLiteral("12,5")},
+                               {QStringLiteral("06.03"), QStringLiteral("13,5")}});
+    list.item(0, 1)->setForeground(Qt::red);
+    list.selectRow(1);
+
+    list.setContents(columns, {{QStringLiteral("07.03"), QStringLiteral("14,5")}, {QStringLiteral("08.03")}});
+    EXPECT_EQ(list.cell(0, 0) + list.cell(0, 1) + list.cell(1, 0), QStringLiteral("07.0314,508.03"));
+    EXPECT_TRUE(list.cell(1, 1).isEmpty()) << "a shorter row leaves no text of the row before";
+    EXPECT_FALSE(list.item(0, 1)->data(Qt::ForegroundRole).isValid()) << "a cell's colour goes with its contents";
+    EXPECT_TRUE(list.selectedItems().isEmpty());
+    EXPECT_EQ(list.currentRow(), -1);
+}
+
 TEST(ReportList, WholeRowsAreSelectedAndNothingIsEditable)
 {
     test::application();
