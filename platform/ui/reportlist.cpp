@@ -36,10 +36,12 @@ class Cell : public QTableWidgetItem {
 
     void setData(int role, const QVariant &value) override
     {
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
             text_ = value.toString();
-        else
+            textInItem_ = true;
+        } else {
             plain_ = false;
+        }
         QTableWidgetItem::setData(role, value);
     }
 
@@ -49,11 +51,18 @@ class Cell : public QTableWidgetItem {
         auto *cell = item && item->type() == kType ? static_cast<Cell *>(item) : nullptr;
         return cell && cell->plain_ ? cell : nullptr;
     }
-    void replaceText(const QString &text) { text_ = text; }
+    void replaceText(const QString &text)
+    {
+        text_ = text;
+        // The item compares a text set later with the one it keeps.
+        if (textInItem_)
+            QTableWidgetItem::setData(Qt::DisplayRole, text);
+    }
 
   private:
     QString text_;
     bool plain_ = true;
+    bool textInItem_ = false; // a text was set through setData, and the item keeps it too
 };
 
 } // namespace

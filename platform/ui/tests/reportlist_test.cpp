@@ -65,6 +65,7 @@ TEST(ReportList, ContentsOfTheSameShapeKeepNothingOfTheContentsBefore)
     list.setContents(columns, {{QStringLiteral("05.03"), QStringLiteral("12,5")},
                                {QStringLiteral("06.03"), QStringLiteral("13,5")}});
     list.item(0, 1)->setForeground(Qt::red);
+    list.item(1, 0)->setText(QStringLiteral("06.03"));
     list.selectRow(1);
 
     list.setContents(columns, {{QStringLiteral("07.03"), QStringLiteral("14,5")}, {QStringLiteral("08.03")}});
@@ -73,6 +74,12 @@ TEST(ReportList, ContentsOfTheSameShapeKeepNothingOfTheContentsBefore)
     EXPECT_FALSE(list.item(0, 1)->data(Qt::ForegroundRole).isValid()) << "a cell's colour goes with its contents";
     EXPECT_TRUE(list.selectedItems().isEmpty());
     EXPECT_EQ(list.currentRow(), -1);
+
+    int changes = 0;
+    QObject::connect(list.model(), &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
+    list.item(1, 0)->setText(QStringLiteral("06.03"));
+    EXPECT_EQ(list.cell(1, 0), QStringLiteral("06.03"));
+    EXPECT_EQ(changes, 1) << "a text set again, as it was before the new contents, is told to the view";
 }
 
 TEST(ReportList, WholeRowsAreSelectedAndNothingIsEditable)
