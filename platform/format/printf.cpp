@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -195,6 +196,29 @@ unsigned long long unsignedArgument(const std::string &length, va_list *argument
     return va_arg(*arguments, unsigned);
 }
 
+// A finite number in fixed notation, padded with blanks: std::to_chars writes the
+// digits the C library writes, rounding alike, several times faster and without a
+// locale. False for what only the C library formats (other flags, a text too long).
+bool appendFixed(QString &out, const Conversion &conversion, double value)
+{
+    const bool left = conversion.flags.find('-') != std::string::npos;
+    if (!std::isfinite(value) || conversion.flags.size() != (left ? 1u : 0u))
+        return false;
+    char buffer[128];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, conversion.precision);
+    if (written.ec != std::errc())
+        return false;
+    const int size = static_cast<int>(written.ptr - buffer);
+    const qsizetype padding = std::max(0, conversion.width - size);
+    if (!left)
+        out.resize(out.size() + padding, QLatin1Char(' '));
+    appendC(out, buffer, size, true);
+    if (left)
+        out.resize(out.size() + padding, QLatin1Char(' '));
+    return true;
+}
+
 void appendFloating(QString &out, Conversion conversion, va_list *arguments)
 {
     char specifier = conversion.specifier;
@@ -202,10 +226,14 @@ void appendFloating(QString &out, Conversion conversion, va_list *arguments)
         specifier = static_cast<char>(specifier - 'a' + 'A');
     if ((specifier == 'f' || specifier == 'F') && conversion.precision < 0)
         conversion.precision = 2;
-    if (conversion.length == "L")
+    if (conversion.length == "L") {
         appendFormatted(out, CFormat(conversion, "L", specifier), va_arg(*arguments, long double), true);
-    else
-        appendFormatted(out, CFormat(conversion, "", specifier), va_arg(*arguments, double), true);
+        return;
+    }
+    const double value = va_arg(*arguments, double);
+    if ((specifier == 'f' || specifier == 'F') && appendFixed(out, conversion, value))
+        return;
+    appendFormatted(out, CFormat(conversion, "", specifier), value, true);
 }
 
 QString padded(QString text, const Conversion &conversion)

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <vector>
 
 namespace qm::format {
 namespace {
@@ -41,6 +44,21 @@ TEST_F(RegionalPrintf, FloatsWithoutAPrecisionHaveTwoDecimalsAndTheRegionalSepar
     for (const auto &c : cases) {
         setDecimalSeparator(QLatin1Char(c.separator));
         EXPECT_EQ(asprintf(c.format, c.value), QString::fromUtf8(c.text)) << c.format << ' ' << c.value;
+    }
+}
+
+TEST_F(RegionalPrintf, FixedNotationWritesTheDigitsOfTheCLibrary)
+{
+    setDecimalSeparator(QLatin1Char('.'));
+    const char *formats[] = {"%.0f", "%8.1f", "%-9.3f", "%.4f", "%08.2f", "%+.1f", "% .2f", "%#.0f", "%.12f"};
+    const double values[] = {0.0,   -0.0,   0.125,  2.5,       -0.05, 1234.56785, 1e-7, 99999.99999,
+                             1e300, -1e22, 3.0e15, HUGE_VAL, -HUGE_VAL, NAN};
+    for (const char *format : formats) {
+        for (const double value : values) {
+            std::vector<char> c(512);
+            std::snprintf(c.data(), c.size(), format, value);
+            EXPECT_EQ(asprintf(format, value), QString::fromLatin1(c.data())) << format << ' ' << value;
+        }
     }
 }
 
