@@ -35,16 +35,21 @@ ViewEnd endOf(const ViewerState &state, const ViewSpec &spec, bool graphShown)
     return ViewEnd::ListShown;
 }
 
-void setDouble(tables::Table &table, const char *name, const std::optional<double> &value)
+// Sgraf's columns of GraphRow's own members, in its order.
+enum GraphColumn { Dat, DatE, Rasx, Davl, Temp, Perep, Plotn, Pd, Pt, Pp, Pl, Av, Vm, GraphColumnCount };
+constexpr const char *kGraphColumnNames[GraphColumnCount] = {"Dat",   "DatE", "Rasx", "Davl", "Temp", "Perep", "Plotn",
+                                                             "Pd",    "Pt",   "Pp",   "Pl",   "Av",   "Vm"};
+
+void setDouble(tables::Table &table, int column, const std::optional<double> &value)
 {
     if (value)
-        table.field(name).setDouble(*value);
+        table.field(column).setDouble(*value);
 }
 
-void setText(tables::Table &table, const char *name, const QString &text)
+void setText(tables::Table &table, int column, const QString &text)
 {
     if (!text.isEmpty())
-        table.field(name).setString(text);
+        table.field(column).setString(text);
 }
 
 } // namespace
@@ -75,24 +80,29 @@ void ViewRun::addGraphRow(const GraphRow &row)
     if (!sgraf_) {
         sgraf_.emplace(services_.work.folder().open(QStringLiteral("Sgraf")));
         sgrafRows_.emplace(*sgraf_);
+        // Found once: a month of hours writes thousands of rows.
+        sgrafColumns_.clear();
+        for (const char *name : kGraphColumnNames)
+            sgrafColumns_.push_back(sgraf_->fieldIndex(name));
     }
     tables::Table &table = *sgraf_;
+    const std::vector<int> &column = sgrafColumns_;
     table.append();
     if (row.Dat.isValid())
-        table.field("Dat").setDateTime(row.Dat);
+        table.field(column[Dat]).setDateTime(row.Dat);
     if (row.DatE.isValid())
-        table.field("DatE").setDateTime(row.DatE);
-    setDouble(table, "Rasx", row.Rasx);
-    setDouble(table, "Davl", row.Davl);
-    setDouble(table, "Temp", row.Temp);
-    setDouble(table, "Perep", row.Perep);
-    setDouble(table, "Plotn", row.Plotn);
-    setText(table, "Pd", row.Pd);
-    setText(table, "Pt", row.Pt);
-    setText(table, "Pp", row.Pp);
-    setText(table, "Pl", row.Pl);
-    setText(table, "Av", row.Av);
-    setText(table, "Vm", row.Vm);
+        table.field(column[DatE]).setDateTime(row.DatE);
+    setDouble(table, column[Rasx], row.Rasx);
+    setDouble(table, column[Davl], row.Davl);
+    setDouble(table, column[Temp], row.Temp);
+    setDouble(table, column[Perep], row.Perep);
+    setDouble(table, column[Plotn], row.Plotn);
+    setText(table, column[Pd], row.Pd);
+    setText(table, column[Pt], row.Pt);
+    setText(table, column[Pp], row.Pp);
+    setText(table, column[Pl], row.Pl);
+    setText(table, column[Av], row.Av);
+    setText(table, column[Vm], row.Vm);
     for (const auto &[name, value] : row.more)
         table.field(name).setVariant(value);
     table.post();

@@ -190,6 +190,7 @@ class ViewRun {
     // Sgraf's rows are stored together when the body has run.
     std::optional<tables::Table> sgraf_;
     std::optional<tables::Transaction> sgrafRows_;
+    std::vector<int> sgrafColumns_; // GraphRow's own members' columns in Sgraf
     // The object members' storage, read once per run.
     std::optional<PipeStorages> storages_;
     std::optional<StoredMembers> storedMembers_;
