@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace qm::tables {
 
@@ -48,6 +49,51 @@ FieldDef byAffinity(const QString &name, const QString &upper)
         upper.contains(QLatin1String("TEXT")))
         return {name, FieldType::Alpha, 0};
     return {name, FieldType::Float};
+}
+
+bool isBlank(QChar ch) { return ch == QLatin1Char(' ') || (ch >= QLatin1Char('\t') && ch <= QLatin1Char('\r')); }
+bool isCapital(QChar ch) { return ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'); }
+bool isDigit(QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); }
+
+// A declaration as this layer writes it, in capitals: "WORD [AFFINITY] [(SIZE)]".
+struct Declared {
+    QStringView word;
+    int size = 0;
+};
+
+// Read by hand, not by a regular expression: every query reads its columns' types.
+std::optional<Declared> parseDeclaration(QStringView text)
+{
+    qsizetype at = 0;
+    const auto skip = [&](auto accepted) {
+        const qsizetype from = at;
+        while (at < text.size() && accepted(text[at]))
+            ++at;
+        return at - from;
+    };
+    Declared declared;
+    if (skip([](QChar ch) { return isCapital(ch) || isDigit(ch); }) == 0)
+        return std::nullopt;
+    declared.word = text.first(at);
+    const qsizetype afterWord = at;
+    if (skip(isBlank) > 0 && skip(isCapital) == 0)
+        at = afterWord; // blanks without an affinity word: only a size may follow
+    skip(isBlank);
+    if (at < text.size() && text[at] == QLatin1Char('(')) {
+        ++at;
+        skip(isBlank);
+        const qsizetype digitsFrom = at;
+        if (skip(isDigit) == 0)
+            return std::nullopt;
+        declared.size = text.sliced(digitsFrom, at - digitsFrom).toInt();
+        skip(isBlank);
+        if (at == text.size() || text[at] != QLatin1Char(')'))
+            return std::nullopt;
+        ++at;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    return declared;
 }
 
 } // namespace
@@ -112,16 +158,13 @@ QString declaration(const FieldDef &field)
 FieldDef fieldFromDeclaration(const QString &name, const QString &declaration)
 {
     const QString upper = declaration.trimmed().toUpper();
-    static const QRegularExpression pattern(
-        QStringLiteral("^([A-Z0-9]+)(?:\\s+[A-Z]+)?\\s*(?:\\(\\s*(\\d+)\\s*\\))?$"));
-    const QRegularExpressionMatch match = pattern.match(upper);
-    if (match.hasMatch()) {
+    if (const std::optional<Declared> declared = parseDeclaration(upper)) {
         for (const TypeWord &entry : kTypeWords) {
-            if (match.captured(1) != QLatin1String(entry.word))
+            if (declared->word != QLatin1String(entry.word))
                 continue;
             if (entry.type != FieldType::Alpha)
                 return {name, entry.type};
-            return {name, FieldType::Alpha, match.captured(2).toInt()};
+            return {name, FieldType::Alpha, declared->size};
         }
     }
     return byAffinity(name, upper);

@@ -228,6 +228,21 @@ TEST(FieldDeclarations, RecordTheLogicalTypeAndReadBack)
     EXPECT_EQ(fieldFromDeclaration(QStringLiteral("a"), QStringLiteral("varchar(20)")),
               (FieldDef{QStringLiteral("a"), FieldType::Alpha, 0}));
     EXPECT_EQ(fieldFromDeclaration(QStringLiteral("a"), QStringLiteral("DOUBLE")).type, FieldType::Float);
+    // Spacing and case as SQLite keeps a declaration written by hand.
+    const struct {
+        const char *declaration;
+        FieldDef field;
+    } spellings[] = {
+        {" alpha text ( 12 ) ", {QStringLiteral("a"), FieldType::Alpha, 12}},
+        {"ALPHA(7)", {QStringLiteral("a"), FieldType::Alpha, 7}},
+        {"Long\tInteger", {QStringLiteral("a"), FieldType::Long}},
+        {"LONG INTEGER (", {QStringLiteral("a"), FieldType::Int64}},
+        {"ALPHA 20", {QStringLiteral("a"), FieldType::Float}},
+        {"TIME TEXT EXTRA", {QStringLiteral("a"), FieldType::Alpha, 0}},
+    };
+    for (const auto &spelling : spellings)
+        EXPECT_EQ(fieldFromDeclaration(QStringLiteral("a"), QString::fromLatin1(spelling.declaration)), spelling.field)
+            << spelling.declaration;
 }
 
 TEST(FieldDeclarations, BadListsAreRefused)
