@@ -54,6 +54,8 @@ class Query {
     const FieldList &columns() const { return columns_; }
     int columnCount() const { return static_cast<int>(columns_.size()); }
     int columnIndex(QAnyStringView name) const { return index_.find(name); }
+    // As columnIndex, but Error(Invalid) naming the column when the result lacks it.
+    int requireColumn(QAnyStringView name) const;
     qint64 rowCount() const { return columns_.isEmpty() ? 0 : static_cast<qint64>(values_.size()) / columnCount(); }
 
     bool first();
@@ -91,7 +93,6 @@ class Query {
     template <typename Work> void run(Work &&work);
     detail::Statement prepare(detail::Connection &connection, const QString &text, std::vector<Value> &bound);
     void readRows(detail::Statement &statement);
-    int requireColumn(QAnyStringView name) const;
 
     Database database_;
     Table *table_ = nullptr;

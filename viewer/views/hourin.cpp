@@ -34,6 +34,18 @@ HourRecords readRecords(const HourView &view, tables::Query &rows)
     HourRecords records;
     records.olderLayout =
         c.DataVersion < 25 || c.DeviceFamily == FamilyCode::Cosvari || rows.columnCount() < 15;
+    // Columns found once: a month of hours is some 750 rows.
+    const int dat = rows.requireColumn("Dat");
+    const int datEnd = rows.requireColumn("Dat_End");
+    const int rasx = rows.requireColumn("Rasx");
+    const int davl = rows.requireColumn("Davl");
+    const int temp = rows.requireColumn("Temp");
+    const int perep = rows.requireColumn("Perep");
+    const int plotn = rows.requireColumn("Plotn");
+    const int pd = rows.requireColumn("PD");
+    const int pt = rows.requireColumn("PT");
+    const int pp = rows.requireColumn("PP");
+    const int pl = rows.requireColumn("PL");
     const int teplo = rows.columnIndex("Teplo");
     const int energy = rows.columnIndex("Energy");
     const int av = rows.columnIndex("Av");
@@ -41,19 +53,19 @@ HourRecords readRecords(const HourView &view, tables::Query &rows)
     records.hasTeplo = teplo >= 0;
     for (bool more = rows.first(); more; more = rows.next()) {
         HourRecord r;
-        r.Dat = rows.field("Dat").asDateTime();
-        r.DatEnd = rows.field("Dat_End").asDateTime();
-        r.Rasx = rows.field("Rasx").asDouble();
-        r.Davl = rows.field("Davl").asDouble();
-        r.Temp = rows.field("Temp").asDouble();
-        r.Perep = rows.field("Perep").asDouble();
-        r.Plotn = rows.field("Plotn").asDouble();
+        r.Dat = rows.field(dat).asDateTime();
+        r.DatEnd = rows.field(datEnd).asDateTime();
+        r.Rasx = rows.field(rasx).asDouble();
+        r.Davl = rows.field(davl).asDouble();
+        r.Temp = rows.field(temp).asDouble();
+        r.Perep = rows.field(perep).asDouble();
+        r.Plotn = rows.field(plotn).asDouble();
         r.Teplo = numberOf(rows, teplo);
         r.Energy = numberOf(rows, energy);
-        r.PD = rows.field("PD").asString();
-        r.PT = rows.field("PT").asString();
-        r.PP = rows.field("PP").asString();
-        r.PL = rows.field("PL").asString();
+        r.PD = rows.field(pd).asString();
+        r.PT = rows.field(pt).asString();
+        r.PP = rows.field(pp).asString();
+        r.PL = rows.field(pl).asString();
         r.Av = textOf(rows, av);
         r.Vm = textOf(rows, vm);
         r.cubicMetresPerStored = cubicMetresPerStored(view, r.Dat.date());
