@@ -196,26 +196,61 @@ unsigned long long unsignedArgument(const std::string &length, va_list *argument
     return va_arg(*arguments, unsigned);
 }
 
-// A finite number in fixed notation, padded with blanks: std::to_chars writes the
-// digits the C library writes, rounding alike, several times faster and without a
-// locale. False for what only the C library formats (other flags, a text too long).
+// The flags the fast paths below write themselves: none, or "-" alone.
+bool onlyLeftFlag(const Conversion &conversion, bool &left)
+{
+    left = conversion.flags.find('-') != std::string::npos;
+    return conversion.flags.size() == (left ? 1u : 0u);
+}
+
+// Appends `size` characters of `text` padded with blanks to the conversion's width.
+void appendPadded(QString &out, const Conversion &conversion, bool left, const char *text, int size, bool decimals)
+{
+    const qsizetype padding = std::max(0, conversion.width - size);
+    if (!left)
+        out.resize(out.size() + padding, QLatin1Char(' '));
+    appendC(out, text, size, decimals);
+    if (left)
+        out.resize(out.size() + padding, QLatin1Char(' '));
+}
+
+// A finite number in fixed notation: std::to_chars writes the digits the C library
+// writes, rounding alike, several times faster and without a locale. False for what
+// only the C library formats (other flags, a text too long).
 bool appendFixed(QString &out, const Conversion &conversion, double value)
 {
-    const bool left = conversion.flags.find('-') != std::string::npos;
-    if (!std::isfinite(value) || conversion.flags.size() != (left ? 1u : 0u))
+    bool left = false;
+    if (!std::isfinite(value) || !onlyLeftFlag(conversion, left))
         return false;
     char buffer[128];
     const std::to_chars_result written =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, conversion.precision);
     if (written.ec != std::errc())
         return false;
-    const int size = static_cast<int>(written.ptr - buffer);
-    const qsizetype padding = std::max(0, conversion.width - size);
-    if (!left)
-        out.resize(out.size() + padding, QLatin1Char(' '));
-    appendC(out, buffer, size, true);
-    if (left)
-        out.resize(out.size() + padding, QLatin1Char(' '));
+    appendPadded(out, conversion, left, buffer, static_cast<int>(written.ptr - buffer), true);
+    return true;
+}
+
+// A decimal integer, its precision giving the least number of digits, as "%.2d" in C.
+// False for what only the C library formats (other flags; a precision of 0, which
+// writes nothing for 0; a precision beyond the buffer).
+bool appendDecimal(QString &out, const Conversion &conversion, long long value)
+{
+    bool left = false;
+    if (!onlyLeftFlag(conversion, left) || conversion.precision == 0 || conversion.precision > 64)
+        return false;
+    char digits[24];
+    const unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
+    const int digitCount = static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    char text[96];
+    int size = 0;
+    if (value < 0)
+        text[size++] = '-';
+    for (int zeros = conversion.precision - digitCount; zeros > 0; --zeros)
+        text[size++] = '0';
+    std::memcpy(text + size, digits, static_cast<std::size_t>(digitCount));
+    size += digitCount;
+    appendPadded(out, conversion, left, text, size, false);
     return true;
 }
 
@@ -271,10 +306,12 @@ bool appendConverted(QString &out, const Conversion &conversion, va_list *argume
 {
     switch (conversion.specifier) {
     case 'd':
-    case 'i':
-        appendFormatted(out, CFormat(conversion, "ll", conversion.specifier),
-                        signedArgument(conversion.length, arguments));
+    case 'i': {
+        const long long value = signedArgument(conversion.length, arguments);
+        if (!appendDecimal(out, conversion, value))
+            appendFormatted(out, CFormat(conversion, "ll", conversion.specifier), value);
         return true;
+    }
     case 'u':
     case 'o':
     case 'x':

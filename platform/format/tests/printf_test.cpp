@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -47,19 +48,31 @@ TEST_F(RegionalPrintf, FloatsWithoutAPrecisionHaveTwoDecimalsAndTheRegionalSepar
     }
 }
 
-TEST_F(RegionalPrintf, FixedNotationWritesTheDigitsOfTheCLibrary)
+// The written text of a C format and one value, as the C library writes it.
+template <typename T> QString cText(const char *format, T value)
+{
+    std::vector<char> text(512);
+    std::snprintf(text.data(), text.size(), format, value);
+    return QString::fromLatin1(text.data());
+}
+
+TEST_F(RegionalPrintf, NumbersHaveTheDigitsThatTheCLibraryWrites)
 {
     setDecimalSeparator(QLatin1Char('.'));
-    const char *formats[] = {"%.0f", "%8.1f", "%-9.3f", "%.4f", "%08.2f", "%+.1f", "% .2f", "%#.0f", "%.12f"};
-    const double values[] = {0.0,   -0.0,   0.125,  2.5,       -0.05, 1234.56785, 1e-7, 99999.99999,
-                             1e300, -1e22, 3.0e15, HUGE_VAL, -HUGE_VAL, NAN};
-    for (const char *format : formats) {
-        for (const double value : values) {
-            std::vector<char> c(512);
-            std::snprintf(c.data(), c.size(), format, value);
-            EXPECT_EQ(asprintf(format, value), QString::fromLatin1(c.data())) << format << ' ' << value;
-        }
+    const char *fixedFormats[] = {"%.0f", "%8.1f", "%-9.3f", "%.4f", "%08.2f", "%+.1f", "% .2f", "%#.0f", "%.12f"};
+    const double reals[] = {0.0,   -0.0,  0.125,  2.5,      -0.05,     1234.56785, 1e-7, 99999.99999,
+                            1e300, -1e22, 3.0e15, HUGE_VAL, -HUGE_VAL, NAN};
+    for (const char *format : fixedFormats) {
+        for (const double value : reals)
+            EXPECT_EQ(asprintf(format, value), cText(format, value)) << format << ' ' << value;
     }
+    const char *integerFormats[] = {"%d", "%.2d", "%5.3d", "%-6.2d|", "%.0d", "%03d", "%+d", "% d", "%.70d"};
+    const int integers[] = {0, 7, -7, 42, -123456, INT_MAX, INT_MIN};
+    for (const char *format : integerFormats) {
+        for (const int value : integers)
+            EXPECT_EQ(asprintf(format, value), cText(format, value)) << format << ' ' << value;
+    }
+    EXPECT_EQ(asprintf("%lld", LLONG_MIN), cText("%lld", LLONG_MIN));
 }
 
 TEST_F(RegionalPrintf, IntegersTextsAndLiteralsAsInC)
