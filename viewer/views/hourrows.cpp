@@ -194,9 +194,11 @@ QDateTime endOf(const HourView &view, const HourRecord &r)
 }
 
 // The interval an older record's marks fall into starts at its whole hour for the
-// hourly kind, else at its minute.
-QDateTime markStart(const HourView &view, const HourRecord &r)
+// hourly kind, else at its minute. The newer layout's record holds its own marks.
+QDateTime markStart(const HourView &view, const HourRecords &records, const HourRecord &r)
 {
+    if (!records.olderLayout)
+        return {};
     const QTime time = r.Dat.time();
     return QDateTime(r.Dat.date(), QTime(time.hour(), view.letter == 'r' ? 0 : time.minute()));
 }
@@ -207,6 +209,7 @@ void recordRow(HourView &view, const HourRecords &records, const HourRecord &r)
     const PipeContext &c = state.context;
     const QDateTime end = endOf(view, r);
     QStringList cells;
+    cells.reserve(view.run.result().columns.size());
     QString caption;
     if (c.DensityInputPresent) {
         caption = DayMonthText(r.Dat.date());
@@ -220,7 +223,7 @@ void recordRow(HourView &view, const HourRecords &records, const HourRecord &r)
     const RowValues values{r.Rasx * r.cubicMetresPerStored, r.Davl, r.Temp, r.Perep, r.Plotn, &r};
     addQuantityCells(view, values, false, cells, graph);
     addHeatCells(view, r, cells);
-    addMarks(view, records, r, markStart(view, r), cells, graph);
+    addMarks(view, records, r, markStart(view, records, r), cells, graph);
     view.run.addRow(caption, cells);
     addGraphRow(view, records, graph, r);
 }
@@ -285,7 +288,7 @@ void cosvariRow(HourView &view, const HourRecords &records, const HourRecord &r)
     cells << format::asprintf("%7.3f", r.Temp) + r.PT;
     if (c.DensityInputPresent || c.CalorificForms)
         cells << format::asprintf("%8.4f", r.Plotn) + (c.CalorificForms ? QStringLiteral(" ") : r.PL);
-    addMarks(view, records, r, markStart(view, r), cells, graph);
+    addMarks(view, records, r, markStart(view, records, r), cells, graph);
     view.run.addRow(format::shortDateText(r.Dat.date()), cells);
     addGraphRow(view, records, graph, r);
 }
