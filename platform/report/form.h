@@ -33,6 +33,8 @@ struct FontSpec {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+
+    bool operator==(const FontSpec &) const = default;
 };
 
 enum class Align {

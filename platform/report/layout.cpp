@@ -328,8 +328,8 @@ class FormRun {
             control.onPrint(control, text);
         if (!control.visible)
             return;
-        const qreal width = textWidth(control.font, text);
-        const qreal height = control.height > 0 ? control.height : lineHeight(control.font);
+        const qreal width = measure_.width(control.font, text);
+        const qreal height = control.height > 0 ? control.height : measure_.lineHeight(control.font);
         QRectF box(x, y, control.width > 0 ? control.width : width, height);
         if (control.align == Align::Centre && control.width <= 0)
             box = QRectF(left(), y, bandWidth(), height);
@@ -340,6 +340,7 @@ class FormRun {
 
     Job &job_;
     Form &form_;
+    TextMeasure measure_;
     QStringList names_;
     Row row_;
     std::map<const Control *, double> sums_;

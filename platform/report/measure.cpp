@@ -25,11 +25,6 @@ const QPaintDevice &measuringDevice()
     return device;
 }
 
-QFontMetricsF metricsOf(const FontSpec &font)
-{
-    return QFontMetricsF(fontOf(font), const_cast<QPaintDevice *>(&measuringDevice()));
-}
-
 qreal millimetres(qreal dots)
 {
     return dots * kMillimetresPerInch / kMeasuringDpi;
@@ -50,10 +45,29 @@ QFont fontOf(const FontSpec &spec)
 
 qreal textWidth(const FontSpec &font, const QString &text)
 {
-    return millimetres(metricsOf(font).horizontalAdvance(text));
+    return TextMeasure().width(font, text);
 }
 
 qreal lineHeight(const FontSpec &font)
+{
+    return TextMeasure().lineHeight(font);
+}
+
+const QFontMetricsF &TextMeasure::metricsOf(const FontSpec &font)
+{
+    if (font_ != font) {
+        metrics_.emplace(fontOf(font), const_cast<QPaintDevice *>(&measuringDevice()));
+        font_ = font;
+    }
+    return *metrics_;
+}
+
+qreal TextMeasure::width(const FontSpec &font, const QString &text)
+{
+    return millimetres(metricsOf(font).horizontalAdvance(text));
+}
+
+qreal TextMeasure::lineHeight(const FontSpec &font)
 {
     return millimetres(metricsOf(font).height());
 }

@@ -56,8 +56,12 @@ void renderPage(QPainter &painter, const Page &page)
         const QLineF &l = rule.line;
         painter.drawLine(QLineF(l.x1() * sx, l.y1() * sy, l.x2() * sx, l.y2() * sy));
     }
+    std::optional<FontSpec> font; // the painter's, set only when it changes
     for (const TextRun &run : page.texts) {
-        painter.setFont(fontOf(run.font));
+        if (font != run.font) {
+            painter.setFont(fontOf(run.font));
+            font = run.font;
+        }
         painter.setPen(run.colour);
         // Without Qt::TextDontClip the text is cut at its box, as on the form.
         painter.drawText(scaled(run.box), alignmentOf(run.align) | Qt::AlignTop | Qt::TextSingleLine, run.text);

@@ -1,4 +1,5 @@
 #include "platform/report/layout.h"
+#include "platform/report/measure.h"
 #include "platform/report/tests/support.h"
 #include "platform/tables/database.h"
 #include "platform/tables/query.h"
@@ -232,6 +233,29 @@ TEST_F(ReportLayout, ControlsClipAlignAndDrawRules)
     EXPECT_EQ(page.rules[0].line, QLineF(15, 25, 115, 25));
     ASSERT_EQ(page.frames.size(), 1u);
     EXPECT_EQ(page.frames[0].rect, page.texts[0].box);
+}
+
+TEST_F(ReportLayout, EachTextIsMeasuredInItsOwnFontWhenFontsAlternate)
+{
+    Form form(QStringLiteral("Fonts"));
+    Band &band = form.add(BandKind::Detail, QStringLiteral("Detail"), 20);
+    FontSpec large;
+    large.points = 16;
+    large.bold = true;
+    const FontSpec fonts[] = {FontSpec{}, large, FontSpec{}, large};
+    const QString text = QStringLiteral("Объём 1234,5");
+    for (const FontSpec &font : fonts) {
+        Control control = label(text);
+        control.font = font;
+        band.add(control);
+    }
+    const Page page = layOut({&form}).pages.at(0);
+    ASSERT_EQ(page.texts.size(), std::size(fonts));
+    for (std::size_t i = 0; i < std::size(fonts); ++i) {
+        EXPECT_EQ(page.texts[i].box.width(), textWidth(fonts[i], text)) << i;
+        EXPECT_EQ(page.texts[i].box.height(), lineHeight(fonts[i])) << i;
+    }
+    EXPECT_GT(page.texts[1].box.width(), page.texts[0].box.width());
 }
 
 TEST_F(ReportLayout, RowsFromATableInTableOrderAndFromAQuery)
