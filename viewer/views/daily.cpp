@@ -139,6 +139,10 @@ class MonthRecords {
               return r.datStored.kind() == tables::Value::Kind::Text && boundText(r.dat) == r.datStored.textValue();
           }))
     {
+        if (filter_.bounds()) {
+            monthFrom_ = boundText(filter_.bounds()->from);
+            monthTo_ = boundText(filter_.bounds()->to);
+        }
     }
 
     bool empty() const { return records_.empty(); }
@@ -151,9 +155,8 @@ class MonthRecords {
             day.line() != filter_.line() || !day.conditions().isEmpty() || !filter_.conditions().isEmpty())
             return {};
         const QByteArray from = boundText(day.bounds()->from), to = boundText(day.bounds()->to);
-        const QByteArray monthFrom = boundText(filter_.bounds()->from), monthTo = boundText(filter_.bounds()->to);
-        if (from.isEmpty() || to.isEmpty() || monthFrom.isEmpty() || monthTo.isEmpty() || from < monthFrom ||
-            to > monthTo)
+        if (from.isEmpty() || to.isEmpty() || monthFrom_.isEmpty() || monthTo_.isEmpty() || from < monthFrom_ ||
+            to > monthTo_)
             return {};
         std::vector<DailyRecord> records;
         for (const DailyRecord &record : records_) {
@@ -168,6 +171,7 @@ class MonthRecords {
     SqlFilter filter_;
     std::vector<DailyRecord> records_;
     bool comparable_ = false;
+    QByteArray monthFrom_, monthTo_; // the month's bounds as its search binds them
 };
 
 class DailyView {
