@@ -7,7 +7,6 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
-#include <array>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -327,23 +326,6 @@ qint64 Statement::columnInt64(int column) const
         return toInt64(this->column(column));
     return sqlite3_column_int64(stmt_, column);
 }
-
-namespace {
-
-// The one-byte texts, made once: the flag columns of a month of hours hold thousands
-// of them, and a shared copy needs no allocation.
-const QByteArray &oneByteText(char byte)
-{
-    static const std::array<QByteArray, 256> texts = [] {
-        std::array<QByteArray, 256> all;
-        for (std::size_t i = 0; i < all.size(); ++i)
-            all[i] = QByteArray(1, static_cast<char>(i));
-        return all;
-    }();
-    return texts[static_cast<unsigned char>(byte)];
-}
-
-} // namespace
 
 QByteArray Statement::columnBytes(int column) const
 {

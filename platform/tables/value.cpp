@@ -2,6 +2,7 @@
 
 #include "platform/tables/error.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -189,7 +190,37 @@ std::optional<qint64> integralOf(const QVariant &value)
     }
 }
 
+// The UTF-8 of a text, shared when it is one ASCII character.
+QByteArray utf8Of(const QString &text)
+{
+    if (text.size() == 1 && text.front().unicode() < 0x80)
+        return oneByteText(static_cast<char>(text.front().unicode()));
+    return text.toUtf8();
+}
+
 } // namespace
+
+const QByteArray &oneByteText(char byte)
+{
+    static const std::array<QByteArray, 256> texts = [] {
+        std::array<QByteArray, 256> all;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = QByteArray(1, static_cast<char>(i));
+        return all;
+    }();
+    return texts[static_cast<unsigned char>(byte)];
+}
+
+const QString &oneCharacterText(char ascii)
+{
+    static const std::array<QString, 128> texts = [] {
+        std::array<QString, 128> all;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = QString(QChar(static_cast<char16_t>(i)));
+        return all;
+    }();
+    return texts[static_cast<unsigned char>(ascii) & 0x7f];
+}
 
 Value Value::integer(qint64 number)
 {
@@ -276,7 +307,7 @@ Value encodeBool(const FieldDef &field, bool flag)
 Value encodeString(const FieldDef &field, const QString &text)
 {
     if (field.type == FieldType::Alpha)
-        return Value::text(cutToSize(text, field.size).toUtf8());
+        return Value::text(utf8Of(cutToSize(text, field.size)));
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
@@ -452,8 +483,12 @@ QString toString(const Value &value)
         return QString::number(value.integerValue());
     case Value::Kind::Real:
         return numberText(value.realValue());
-    case Value::Kind::Text:
-        return QString::fromUtf8(value.textValue());
+    case Value::Kind::Text: {
+        const QByteArray &text = value.textValue();
+        if (text.size() == 1 && static_cast<unsigned char>(text.front()) < 0x80)
+            return oneCharacterText(text.front());
+        return QString::fromUtf8(text);
+    }
     case Value::Kind::Null:
         break;
     }

@@ -52,6 +52,12 @@ Value encodeVariant(const FieldDef &field, const QVariant &value);
 // sorts before every Timestamp of that day).
 Value parameterValue(const QVariant &value);
 
+// The text of one byte, and the text of one ASCII character, each made once: the
+// flag columns of a month of records hold thousands of them, and a shared copy
+// needs no allocation.
+const QByteArray &oneByteText(char byte);
+const QString &oneCharacterText(char ascii);
+
 // Reading a stored value; a blank reads as 0, false, an empty text or an invalid time.
 qint64 toInt64(const Value &value);
 double toDouble(const Value &value);

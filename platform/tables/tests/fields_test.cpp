@@ -121,6 +121,10 @@ TEST_F(Fields, AlphaIsCutToItsSize)
         // A character outside the basic plane is never split in half.
         {[](Field f) { f.setString(QStringLiteral("123456789012345") + QString::fromUtf8("😀")); },
          QStringLiteral("123456789012345")},
+        // Texts of one character, kept as shared copies, read back as written.
+        {[](Field f) { f.setString(QStringLiteral("*")); }, QStringLiteral("*")},
+        {[](Field f) { f.setString(QStringLiteral(" ")); }, QStringLiteral(" ")},
+        {[](Field f) { f.setString(QString::fromUtf8("й")); }, QString::fromUtf8("й")},
     };
     for (const auto &c : cases) {
         table.append();
