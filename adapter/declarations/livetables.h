@@ -81,8 +81,7 @@ class LiveTables {
     // Gives the existing tables that views read by pipe (ident, stat, mgnov) or by
     // pipe and period (sutki, sut38, rour, hour1, month, avar, vmesh) the lookup
     // index that Creat makes, when they were made without it; rows and their order
-    // stay. A table that is busy or fails
-    // is logged and left for the next start.
+    // stay. A table that is busy or fails is logged and left for the next start.
     void addMissingLookups() const;
 
     // When the table lacks the upgrade's trigger field, appends the upgrade's fields

@@ -175,6 +175,17 @@ QString quoted(const QString &name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+QString columnNamesSql(const FieldList &fields)
+{
+    QString columns;
+    for (const FieldDef &field : fields) {
+        if (!columns.isEmpty())
+            columns += QLatin1String(", ");
+        columns += quoted(field.name);
+    }
+    return columns;
+}
+
 QString indexName(const QString &table, const QStringList &fields)
 {
     return table + QStringLiteral("_by_") + fields.join(QLatin1Char('_'));

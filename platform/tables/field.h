@@ -73,6 +73,8 @@ QString quoted(const QString &name);
 
 // The column list of CREATE TABLE: "N_QorNit" LONG INTEGER, "Dat" TIMESTAMP TEXT, ...
 QString columnsSql(const FieldList &fields);
+// The names alone, as a select or an insert lists them: "N_QorNit", "Dat", ...
+QString columnNamesSql(const FieldList &fields);
 
 // The name of the lookup index of `table` over `fields` (names as the table spells them).
 QString indexName(const QString &table, const QStringList &fields);

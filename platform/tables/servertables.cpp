@@ -6,14 +6,6 @@ namespace qm::tables::detail {
 
 namespace {
 
-QString columnList(const FieldList &fields)
-{
-    QStringList columns;
-    for (const FieldDef &field : fields)
-        columns.append(quoted(field.name));
-    return columns.join(QLatin1String(", "));
-}
-
 // Runs `work` in a transaction of the session, which an error rolls back.
 template <typename Work> void inTransaction(ServerSession &session, const QString &doing, Work &&work)
 {
@@ -126,7 +118,7 @@ bool ServerTables::create(const QString &name, const FieldList &fields, const In
     const QString make = QStringLiteral("CREATE TABLE %2 (%3%4); CREATE VIEW %1 AS SELECT %5 FROM %2; "
                                         "COMMENT ON TABLE %2 IS '%6'")
                              .arg(view, rows, columns.join(QLatin1String(", ")), indexSql(fields, index),
-                                  columnList(fields), name) +
+                                  columnNamesSql(fields), name) +
                          commentsSql(rows, fields) + commentsSql(view, fields);
     bool made = false;
     try {
@@ -192,7 +184,7 @@ void ServerTables::addFields(const QString &name, const FieldList &fields) const
             added.append(QStringLiteral("ADD COLUMN %1 %2").arg(quoted(field.name), serverDeclaration(field)));
         session.execute(QStringLiteral("ALTER TABLE %1 %2; CREATE OR REPLACE VIEW %3 AS SELECT %4 FROM %1")
                                 .arg(rowsOf(name), added.join(QLatin1String(", ")), viewOf(name),
-                                     columnList(existing + fields)) +
+                                     columnNamesSql(existing + fields)) +
                             commentsSql(rowsOf(name), fields) + commentsSql(viewOf(name), fields),
                         doing);
     });
@@ -252,7 +244,7 @@ bool ServerTables::copy(const QString &name, const ServerTables &target, const Q
                                "SELECT setval(pg_catalog.pg_get_serial_sequence('%1', 'rowid'), "
                                "COALESCE((SELECT max(rowid) FROM %1), 0) + 1, false); "
                                "CREATE VIEW %3 AS SELECT %4 FROM %1; COMMENT ON TABLE %1 IS '%5'")
-                        .arg(rows, rowsOf(name), view, columnList(layout), targetName) +
+                        .arg(rows, rowsOf(name), view, columnNamesSql(layout), targetName) +
                     target.commentsSql(rows, layout) + target.commentsSql(view, layout),
                 doing);
             made = true;

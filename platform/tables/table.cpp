@@ -114,7 +114,8 @@ void Field::clear()
 
 Table::Table(detail::Connection connection, const QString &name, FieldList fields, QString relation, QString source)
     : connection_(std::move(connection)), name_(name), relation_(std::move(relation)), source_(std::move(source)),
-      fields_(std::move(fields)), index_(fields_), row_(fields_.size()), columnsSql_(columnsOf(fields_))
+      fields_(std::move(fields)), index_(fields_), row_(fields_.size()),
+      columnsSql_(QStringLiteral("rowid, ") + columnNamesSql(fields_))
 {
     first();
 }
@@ -192,16 +193,6 @@ QString Table::whereSql(const FieldList &fields, const std::vector<Condition> &c
     for (const Condition &condition : conditions)
         parts.append(quoted(fields[condition.field].name) + QLatin1String(" IS NOT DISTINCT FROM ?"));
     return parts.isEmpty() ? QString() : QLatin1String(" WHERE ") + parts.join(QLatin1String(" AND "));
-}
-
-QString Table::columnsOf(const FieldList &fields)
-{
-    QString columns = QStringLiteral("rowid");
-    for (const FieldDef &field : fields) {
-        columns += QLatin1String(", ");
-        columns += quoted(field.name);
-    }
-    return columns;
 }
 
 QString Table::selectSql(const QString &where, const char *order) const
@@ -352,16 +343,12 @@ void Table::post()
 {
     if (state_ == State::Append) {
         if (!insert_.isPrepared()) {
-            QStringList columns, marks;
-            for (const FieldDef &field : fields_) {
-                columns.append(quoted(field.name));
-                marks.append(QStringLiteral("?"));
-            }
+            const QStringList marks(fieldCount(), QStringLiteral("?"));
             // A file's connection knows the row number it gave last; RETURNING would
             // have SQLite make a result table for every row.
             const QLatin1String returning(connection_.isServer() ? " RETURNING rowid" : "");
             insert_ = detail::Statement(connection_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
-                                                         .arg(relation_, columns.join(QLatin1String(", ")),
+                                                         .arg(relation_, columnNamesSql(fields_),
                                                               marks.join(QLatin1String(", ")), returning));
         }
         for (int i = 0; i < fieldCount(); ++i)

@@ -141,7 +141,6 @@ class Table {
     void store(int index, Value value);
     Condition condition(QAnyStringView name, const QVariant &value) const;
     std::vector<Condition> withFilter(std::vector<Condition> conditions) const;
-    static QString columnsOf(const FieldList &fields);
     QString selectSql(const QString &where, const char *order) const;
     static QString whereSql(const FieldList &fields, const std::vector<Condition> &conditions, const char *rowidTest);
     static void bindConditions(detail::Statement &statement, const std::vector<Condition> &conditions, int first);
