@@ -298,6 +298,22 @@ void Query::open()
     first();
 }
 
+void Query::Values::clear()
+{
+    blocks_.clear();
+    size_ = 0;
+}
+
+const Value &Query::Values::append(Value value)
+{
+    if (size_ % blockSize == 0) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(blockSize);
+    }
+    ++size_;
+    return blocks_.back().emplace_back(std::move(value));
+}
+
 void Query::readRows(detail::Statement &statement)
 {
     std::vector<int> shown; // the statement's columns in the result
@@ -311,9 +327,8 @@ void Query::readRows(detail::Statement &statement)
     }
     while (statement.step()) {
         for (size_t i = 0; i < shown.size(); ++i) {
-            values_.push_back(statement.column(shown[i]));
+            const Value &value = values_.append(statement.column(shown[i]));
             // An expression has no declared type: its first value tells.
-            const Value &value = values_.back();
             if (!typed[i] && !value.isNull()) {
                 columns_[static_cast<qsizetype>(i)].type = value.kind() == Value::Kind::Integer ? FieldType::Int64
                                                            : value.kind() == Value::Kind::Real  ? FieldType::Float

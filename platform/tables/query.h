@@ -94,6 +94,23 @@ class Query {
     detail::Statement prepare(detail::Connection &connection, const QString &text, std::vector<Value> &bound);
     void readRows(detail::Statement &statement);
 
+    // The values of the result, row after row, in blocks that are filled and never
+    // moved. One growing array would be copied on each doubling and, at the size of a
+    // month of hours, lie beyond what malloc keeps for reuse: every query would map it
+    // and fault its pages in anew.
+    class Values {
+      public:
+        void clear();
+        const Value &append(Value value);
+        const Value &operator[](size_t index) const { return blocks_[index / blockSize][index % blockSize]; }
+        size_t size() const { return size_; }
+
+      private:
+        static constexpr size_t blockSize = 1024; // about 48 KiB
+        std::vector<std::vector<Value>> blocks_;
+        size_t size_ = 0;
+    };
+
     Database database_;
     Table *table_ = nullptr;
     QString sql_;
@@ -103,7 +120,7 @@ class Query {
     detail::Connection connection_;
     FieldList columns_;
     FieldIndex index_;
-    std::vector<Value> values_; // rows × columns
+    Values values_; // rows × columns
     qint64 row_ = -1;
 };
 

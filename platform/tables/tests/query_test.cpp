@@ -107,6 +107,23 @@ TEST_F(Queries, AStarReadsTheFieldsAloneAndRowidKeepsTheTableOrder)
     EXPECT_EQ(sutki.field("Rasx").asDouble(), 1.5);
 }
 
+TEST_F(Queries, AResultOfThousandsOfRowsReadsBackEveryValueInItsPlace)
+{
+    // Several thousand values: they no longer fit in one block of the result.
+    Query numbers(database, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                           "SELECT i, i * 0.5, 'r' || i FROM n ORDER BY i"),
+                  {2999});
+    for (int run = 0; run < 2; ++run) {
+        numbers.open();
+        ASSERT_EQ(numbers.rowCount(), 3000) << "run " << run;
+        for (const qint64 row : {qint64(0), qint64(341), qint64(342), qint64(1023), qint64(2999)}) {
+            EXPECT_EQ(numbers.field(row, 0).asInt64(), row);
+            EXPECT_EQ(numbers.field(row, 1).asDouble(), row * 0.5);
+            EXPECT_EQ(numbers.field(row, 2).asString(), QStringLiteral("r%1").arg(row));
+        }
+    }
+}
+
 TEST_F(Queries, StatementsWithoutRows)
 {
     Query remove(database, QStringLiteral("DELETE FROM {sutki} WHERE Dat < ?"), {kDay.addDays(2)});
