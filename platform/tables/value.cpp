@@ -507,7 +507,17 @@ QTime toTime(const Value &value)
 
 QDateTime toDateTime(const Value &value)
 {
-    return value.kind() == Value::Kind::Text ? parseTimestamp(value.textValue()) : QDateTime();
+    if (value.kind() != Value::Kind::Text)
+        return {};
+    // A run of records reads most moments twice (one record's end is the next one's
+    // start), and each local time made costs a time zone lookup: the last is kept.
+    thread_local QByteArray lastText;
+    thread_local QDateTime lastMoment;
+    if (value.textValue() != lastText) {
+        lastMoment = parseTimestamp(value.textValue());
+        lastText = value.textValue();
+    }
+    return lastMoment;
 }
 
 QVariant toVariant(const FieldDef &field, const Value &value)
