@@ -51,6 +51,11 @@ HourRecords readRecords(const HourView &view, tables::Query &rows)
     const int av = rows.columnIndex("Av");
     const int vm = rows.columnIndex("Vm");
     records.hasTeplo = teplo >= 0;
+    records.rows.reserve(std::size_t(rows.rowCount()));
+    // The stored unit depends on the row's day alone: found once for each day, not
+    // for each of its hours.
+    std::optional<QDate> unitDay;
+    double unitFactor = 1;
     for (bool more = rows.first(); more; more = rows.next()) {
         HourRecord r;
         r.Dat = rows.field(dat).asDateTime();
@@ -68,7 +73,11 @@ HourRecords readRecords(const HourView &view, tables::Query &rows)
         r.PL = rows.field(pl).asString();
         r.Av = textOf(rows, av);
         r.Vm = textOf(rows, vm);
-        r.cubicMetresPerStored = cubicMetresPerStored(view, r.Dat.date());
+        if (r.Dat.date() != unitDay) {
+            unitDay = r.Dat.date();
+            unitFactor = cubicMetresPerStored(view, *unitDay);
+        }
+        r.cubicMetresPerStored = unitFactor;
         records.rows.push_back(std::move(r));
     }
     return records;
