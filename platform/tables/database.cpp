@@ -220,15 +220,23 @@ QString Database::existingFile(const QString &name) const
 detail::Connection Database::connect(const QString &path) const
 {
     detail::Connection connection = detail::Connection::open(path, false, options_.busyTimeout);
-    connection.exec(QStringLiteral("PRAGMA synchronous = ") + synchronousFor(path));
+    for (const QString &setting : settingsFor(path, QStringLiteral("main")))
+        connection.exec(setting);
     return connection;
 }
 
-QLatin1StringView Database::synchronousFor(const QString &path) const
+QStringList Database::settingsFor(const QString &path, const QString &schema) const
 {
     const bool scratch = options_.scratchTables.contains(QFileInfo(path).completeBaseName(), Qt::CaseInsensitive);
     // A packet is answered "stored" after its commit: the commit must survive a power cut.
-    return scratch ? QLatin1StringView("NORMAL") : QLatin1StringView("FULL");
+    if (!scratch)
+        return {QStringLiteral("PRAGMA %1.synchronous = FULL").arg(schema)};
+    // A scratch table is emptied before every use. Zeroing each page the emptying frees,
+    // as the system's SQLite does by default, writes the table out once more; its rows
+    // are copies of the live tables' and the pages are written over at the next use.
+    // FAST still clears what was deleted from every page that is written anyway.
+    return {QStringLiteral("PRAGMA %1.synchronous = NORMAL").arg(schema),
+            QStringLiteral("PRAGMA %1.secure_delete = FAST").arg(schema)};
 }
 
 detail::Connection Database::openFile(const QString &name, detail::TableFile &file) const

@@ -116,9 +116,9 @@ class Database {
     // took. A table that opens is not damaged and is refused (Invalid); a busy one
     // reports Busy.
     QString setAside(const QString &name, const QString &backupFileName) const;
-    // How the commits of the table file at `path` reach the disk, as SQLite's
-    // synchronous setting: "NORMAL" for the scratch tables, "FULL" for every other.
-    QLatin1StringView synchronousFor(const QString &path) const;
+    // The settings of a connection for the table file at `path`, as the statements
+    // that make them on the connection's `schema` ("main" or an attached one).
+    QStringList settingsFor(const QString &path, const QString &schema) const;
 
   private:
     friend class Query;

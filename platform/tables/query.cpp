@@ -76,7 +76,8 @@ class Attachments {
         attach.bindText(1, fileUri(path));
         attach.step();
         schemas_.push_back(schema);
-        connection_.exec(QStringLiteral("PRAGMA %1.synchronous = %2").arg(schema, database.synchronousFor(path)));
+        for (const QString &setting : database.settingsFor(path, schema))
+            connection_.exec(setting);
         const TableFile file = inspect(connection_, schema, name);
         checkPassword(file, database.options().passwords, path);
         return file.table;

@@ -222,22 +222,25 @@ TEST_F(Tables, FieldsAreAddedToAFilledTable)
     EXPECT_EQ(table.field("Rasx").asDouble(), 2.5);
 }
 
-TEST_F(Tables, OnlyScratchTablesCommitWithoutWaitingForTheDisk)
+TEST_F(Tables, OnlyScratchTablesCommitWithoutWaitingForTheDiskOrZeroingTheFreedPages)
 {
     if (test::kOnServer)
         GTEST_SKIP() << "the server's commits are its own";
     Options options;
     options.scratchTables = {QStringLiteral("SGRAF")};
     const Database work = test::database(dir.path(), options);
-    const auto synchronous = [&](const char *name) {
-        work.create(QLatin1String(name), pipeRows());
+    work.create(QStringLiteral("Sgraf"), pipeRows());
+    work.create(QStringLiteral("Granic"), pipeRows());
+    const auto setting = [&](const char *name, const char *pragma) {
         Table table = work.open(QLatin1String(name));
-        Query mode(table, QStringLiteral("SELECT synchronous FROM pragma_synchronous"));
-        mode.open();
-        return mode.field(0).asInt();
+        Query setting(table, QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)));
+        setting.open();
+        return setting.field(0).asInt();
     };
-    EXPECT_EQ(synchronous("Sgraf"), 1) << "NORMAL, whatever the case of its name";
-    EXPECT_EQ(synchronous("Granic"), 2) << "FULL";
+    EXPECT_EQ(setting("Sgraf", "synchronous"), 1) << "NORMAL, whatever the case of its name";
+    EXPECT_EQ(setting("Granic", "synchronous"), 2) << "FULL";
+    EXPECT_EQ(setting("Sgraf", "secure_delete"), 2) << "FAST";
+    EXPECT_NE(setting("Granic", "secure_delete"), 2) << "as SQLite was built";
 }
 
 TEST_F(Tables, NamesMatchWithoutCaseAndCreateReplaces)
