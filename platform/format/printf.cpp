@@ -207,6 +207,7 @@ bool onlyLeftFlag(const Conversion &conversion, bool &left)
 void appendPadded(QString &out, const Conversion &conversion, bool left, const char *text, int size, bool decimals)
 {
     const qsizetype padding = std::max(0, conversion.width - size);
+    out.reserve(out.size() + padding + size); // one allocation for the three steps
     if (!left)
         out.resize(out.size() + padding, QLatin1Char(' '));
     appendC(out, text, size, decimals);
