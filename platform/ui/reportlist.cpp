@@ -118,7 +118,7 @@ int ReportList::insertCaptionedColumn(int index, int width, const QString &capti
     return at;
 }
 
-void ReportList::setContents(const QList<Column> &columns, const QList<QStringList> &rows)
+void ReportList::setContents(const QList<Column> &columns, int rows, const CellText &text)
 {
     // The cells of the last contents take the new texts where they can: making and
     // deleting thousands of cells costs more than their texts. Nothing of the last
@@ -132,21 +132,21 @@ void ReportList::setContents(const QList<Column> &columns, const QList<QStringLi
     }
     for (int column = 0; column < columnCount(); ++column)
         setCaption(column, columns[column].width, columns[column].caption);
-    setRowCount(int(rows.size()));
-    if (rows.isEmpty() || columns.isEmpty())
+    setRowCount(rows);
+    if (rows == 0 || columns.isEmpty())
         return;
     {
         // The view hears of the cells once, below, not once a cell.
         const QSignalBlocker quiet(model());
-        for (int row = 0; row < rowCount(); ++row) {
-            const QStringList &texts = rows[row];
+        for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columnCount(); ++column) {
-                if (column >= texts.size())
+                const QString *cellText = text(row, column);
+                if (!cellText)
                     delete takeItem(row, column);
                 else if (Cell *cell = Cell::plain(item(row, column)))
-                    cell->replaceText(texts[column]);
+                    cell->replaceText(*cellText);
                 else
-                    setItem(row, column, new Cell(texts[column]));
+                    setItem(row, column, new Cell(*cellText));
             }
         }
     }

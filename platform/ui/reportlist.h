@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTableWidget>
 
+#include <functional>
+
 class QWidget;
 
 // The report-style list of the programs' windows: rows of left-aligned text cells
@@ -36,10 +38,12 @@ public:
     // `caption` at `index` (an index past the last column appends); the new column's
     // index.
     int insertCaptionedColumn(int index, int width, const QString &caption);
-    // Replaces the rows and columns at once: `rows` holds the texts of each row's
-    // cells from the first column on. For lists of thousands of cells, which a cell
-    // at a time would fill with a signal each.
-    void setContents(const QList<Column> &columns, const QList<QStringList> &rows);
+    // The text of a cell as its owner keeps it, or nullptr past the last text of its
+    // row (the row's last cells stay empty).
+    using CellText = std::function<const QString *(int row, int column)>;
+    // Replaces the rows and columns at once with `rows` rows of `text`. For lists of
+    // thousands of cells, which a cell at a time would fill with a signal each.
+    void setContents(const QList<Column> &columns, int rows, const CellText &text);
     // Sizes the columns inserted with kFitContents to their widest cell, as the rows
     // are now, and those with kFitCaption to their caption. The owner calls it once
     // the rows are filled.

@@ -76,13 +76,16 @@ void ViewDisplay::fillList(const ViewResult &result)
     columns.reserve(result.columns.size());
     for (const ViewColumn &column : result.columns)
         columns.append({column.width, column.caption});
-    QList<QStringList> rows;
-    rows.reserve(result.rows.size());
-    for (const ViewRow &row : result.rows)
-        rows.append(QStringList{row.caption} + row.cells);
+    // The caption is the first column's text, the cells the texts of the others.
+    const auto text = [&rows = result.rows](int row, int column) -> const QString * {
+        const ViewRow &shown = rows[row];
+        if (column == 0)
+            return &shown.caption;
+        return column <= shown.cells.size() ? &shown.cells[column - 1] : nullptr;
+    };
     ui::ReportList &list = *controls_.list;
     list.setUpdatesEnabled(false);
-    list.setContents(columns, rows);
+    list.setContents(columns, int(result.rows.size()), text);
     list.fitColumnWidths();
     list.setUpdatesEnabled(true);
 }

@@ -10,6 +10,13 @@
 namespace qm::ui {
 namespace {
 
+// Contents given as whole rows of texts.
+void setRows(ReportList &list, const QList<ReportList::Column> &columns, const QList<QStringList> &rows)
+{
+    list.setContents(columns, int(rows.size()),
+                     [&rows](int row, int column) { return column < rows[row].size() ? &rows[row][column] : nullptr; });
+}
+
 TEST(ReportList, RowsAndColumnsGoWhereAskedAndCellsOutsideAreIgnored)
 {
     test::application();
@@ -40,9 +47,9 @@ TEST(ReportList, ContentsSetAtOnceReplaceTheRowsAndColumnsBefore)
     list.setCell(list.appendRow(), 0, QStringLiteral("old cell"));
     list.setCell(list.appendRow(), 0, QStringLiteral("old cell"));
 
-    list.setContents({{30, QStringLiteral("Date")}, {ReportList::kFitCaption, QStringLiteral("Volume")}},
-                     {{QStringLiteral("05.03"), QStringLiteral("12,5"), QStringLiteral("past the last column")},
-                      {QStringLiteral("06.03")}});
+    setRows(list, {{30, QStringLiteral("Date")}, {ReportList::kFitCaption, QStringLiteral("Volume")}},
+            {{QStringLiteral("05.03"), QStringLiteral("12,5"), QStringLiteral("past the last column")},
+             {QStringLiteral("06.03")}});
     EXPECT_EQ(list.columnCount(), 2);
     EXPECT_EQ(list.caption(0) + list.caption(1), QStringLiteral("DateVolume"));
     EXPECT_EQ(list.columnWidth(0), 30);
@@ -52,7 +59,7 @@ TEST(ReportList, ContentsSetAtOnceReplaceTheRowsAndColumnsBefore)
     EXPECT_TRUE(list.cell(1, 1).isEmpty()) << "a short row leaves its last cells empty";
     EXPECT_EQ(list.item(0, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
 
-    list.setContents({{30, QStringLiteral("Date")}}, {});
+    setRows(list, {{30, QStringLiteral("Date")}}, {});
     EXPECT_EQ(list.rowCount(), 0);
     EXPECT_EQ(list.columnCount(), 1);
 }
@@ -62,13 +69,13 @@ TEST(ReportList, ContentsOfTheSameShapeKeepNothingOfTheContentsBefore)
     test::application();
     ReportList list;
     const QList<ReportList::Column> columns{{30, QStringLiteral("Date")}, {40, QStringLiteral("Volume")}};
-    list.setContents(columns, {{QStringLiteral("05.03"), QStringLiteral("12,5")},
-                               {QStringLiteral("06.03"), QStringLiteral("13,5")}});
+    setRows(list, columns,
+            {{QStringLiteral("05.03"), QStringLiteral("12,5")}, {QStringLiteral("06.03"), QStringLiteral("13,5")}});
     list.item(0, 1)->setForeground(Qt::red);
     list.item(1, 0)->setText(QStringLiteral("06.03"));
     list.selectRow(1);
 
-    list.setContents(columns, {{QStringLiteral("07.03"), QStringLiteral("14,5")}, {QStringLiteral("08.03")}});
+    setRows(list, columns, {{QStringLiteral("07.03"), QStringLiteral("14,5")}, {QStringLiteral("08.03")}});
     EXPECT_EQ(list.cell(0, 0) + list.cell(0, 1) + list.cell(1, 0), QStringLiteral("07.0314,508.03"));
     EXPECT_TRUE(list.cell(1, 1).isEmpty()) << "a shorter row leaves no text of the row before";
     EXPECT_FALSE(list.item(0, 1)->data(Qt::ForegroundRole).isValid()) << "a cell's colour goes with its contents";
