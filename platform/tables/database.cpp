@@ -183,6 +183,11 @@ void admitPassword(detail::Connection &connection, const detail::TableFile &file
         detail::rewritePasswordCheck(connection, *password);
 }
 
+void deleteEveryRow(detail::OpenedFile opened)
+{
+    opened.connection.exec(QStringLiteral("DELETE FROM %1").arg(quoted(opened.file.table)));
+}
+
 } // namespace
 
 Database::Database(QString folder, Options options) : folder_(QDir(folder).absolutePath()), options_(std::move(options))
@@ -377,8 +382,22 @@ void Database::empty(const QString &name) const
         requireTableName(name);
         return server_->empty(name);
     }
+    deleteEveryRow(openTable(name));
+}
+
+bool Database::emptyIfFieldsAre(const QString &name, const FieldList &fields) const
+{
+    if (server_) {
+        if (this->fields(name) != fields)
+            return false;
+        empty(name);
+        return true;
+    }
     detail::OpenedFile opened = openTable(name);
-    opened.connection.exec(QStringLiteral("DELETE FROM %1").arg(quoted(opened.file.table)));
+    if (opened.layout != fields)
+        return false;
+    deleteEveryRow(std::move(opened));
+    return true;
 }
 
 void Database::addFields(const QString &name, const FieldList &fields) const

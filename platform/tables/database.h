@@ -87,6 +87,9 @@ class Database {
     void remove(const QString &name) const;
     // Deletes every row.
     void empty(const QString &name) const;
+    // Deletes every row if the table's fields are `fields`; false, the table left as
+    // it is, if they are not. One opening of the table for both.
+    bool emptyIfFieldsAre(const QString &name, const FieldList &fields) const;
     Table open(const QString &name) const;
     FieldList fields(const QString &name) const;
     // Appends fields at the end of an older layout; the rows keep their values and the

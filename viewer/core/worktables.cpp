@@ -206,10 +206,7 @@ bool WorkTables::emptied(const QString &name, const tables::FieldList &fields) c
     if (!folder_.exists(name))
         return false;
     try {
-        if (folder_.fields(name) != fields)
-            return false;
-        folder_.empty(name);
-        return true;
+        return folder_.emptyIfFieldsAre(name, fields);
     } catch (const tables::Error &error) {
         // Making it anew would wait for the same program again.
         if (error.kind() == tables::ErrorKind::Busy)

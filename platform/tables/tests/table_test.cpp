@@ -261,6 +261,14 @@ TEST_F(Tables, NamesMatchWithoutCaseAndCreateReplaces)
     EXPECT_EQ(database.open(QStringLiteral("sutki")).name(), QStringLiteral("sutki")) << "made anew under this name";
     EXPECT_EQ(database.open(QStringLiteral("sutki")).rowCount(), 0);
 
+    {
+        Table sutki = database.open(QStringLiteral("sutki"));
+        appendPipeRow(sutki, 1, kDay, 1);
+    }
+    EXPECT_FALSE(database.emptyIfFieldsAre(QStringLiteral("sutki"), pipeRows().mid(1)));
+    EXPECT_EQ(database.open(QStringLiteral("sutki")).rowCount(), 1) << "other fields: left as it is";
+    EXPECT_TRUE(database.emptyIfFieldsAre(QStringLiteral("sutki"), pipeRows()));
+    EXPECT_EQ(database.open(QStringLiteral("sutki")).rowCount(), 0);
     database.empty(QStringLiteral("sutki"));
     database.remove(QStringLiteral("sUtKi"));
     EXPECT_FALSE(database.exists(QStringLiteral("sutki")));
