@@ -82,6 +82,7 @@ void ViewRun::addGraphRow(const GraphRow &row)
         sgrafRows_.emplace(*sgraf_);
         // Found once: a month of hours writes thousands of rows.
         sgrafColumns_.clear();
+        sgrafMoreColumns_.clear();
         for (const char *name : kGraphColumnNames)
             sgrafColumns_.push_back(sgraf_->fieldIndex(name));
     }
@@ -103,8 +104,18 @@ void ViewRun::addGraphRow(const GraphRow &row)
     setText(table, column[Pl], row.Pl);
     setText(table, column[Av], row.Av);
     setText(table, column[Vm], row.Vm);
-    for (const auto &[name, value] : row.more)
-        table.field(name).setVariant(value);
+    for (std::size_t i = 0; i < row.more.size(); ++i) {
+        const auto &[name, value] = row.more[i];
+        if (i == sgrafMoreColumns_.size())
+            sgrafMoreColumns_.emplace_back();
+        auto &[known, column] = sgrafMoreColumns_[i];
+        if (known != name) {
+            known = name;
+            column = table.fieldIndex(name);
+        }
+        // A field Sgraf lacks is looked up by its name again, for the error naming it.
+        (column >= 0 ? table.field(column) : table.field(name)).setVariant(value);
+    }
     table.post();
 }
 

@@ -191,6 +191,9 @@ class ViewRun {
     std::optional<tables::Table> sgraf_;
     std::optional<tables::Transaction> sgrafRows_;
     std::vector<int> sgrafColumns_; // GraphRow's own members' columns in Sgraf
+    // The columns of the further fields by their place in GraphRow::more: a view
+    // names the same ones row after row.
+    std::vector<std::pair<QString, int>> sgrafMoreColumns_;
     // The object members' storage, read once per run.
     std::optional<PipeStorages> storages_;
     std::optional<StoredMembers> storedMembers_;
