@@ -358,9 +358,12 @@ QString vasprintf(const char *format, va_list arguments)
     while (*p) {
         // A run of UTF-8 up to the next conversion ("%" never falls inside a character).
         const char *literal = p;
-        while (*p && *p != '%')
-            ++p;
-        if (p != literal)
+        bool ascii = true;
+        for (; *p && *p != '%'; ++p)
+            ascii = ascii && static_cast<unsigned char>(*p) < 0x80;
+        if (p != literal && ascii)
+            result.append(QLatin1StringView(literal, p - literal)); // no text made to be copied
+        else if (p != literal)
             result += QString::fromUtf8(literal, p - literal);
         if (!*p)
             break;
