@@ -110,8 +110,11 @@ void addGraphRow(HourView &view, const HourRecords &records, GraphRow graph, con
     graph.Pt = last.PT;
     graph.Pp = last.PP;
     graph.Pl = c.CalorificForms ? QStringLiteral(" ") : last.PL;
-    if (records.hasTeplo)
-        graph.more = {{QStringLiteral("Teplo"), last.Teplo}, {QStringLiteral("Energy"), last.Energy}};
+    graph.more.reserve(3);
+    if (records.hasTeplo) {
+        graph.more.emplace_back(QStringLiteral("Teplo"), last.Teplo);
+        graph.more.emplace_back(QStringLiteral("Energy"), last.Energy);
+    }
     graph.more.emplace_back(QStringLiteral("Stroka"), QString::number(view.groupCounter));
     view.run.addGraphRow(graph);
 }
