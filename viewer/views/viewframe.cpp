@@ -108,13 +108,13 @@ void ViewRun::addGraphRow(const GraphRow &row)
         const auto &[name, value] = row.more[i];
         if (i == sgrafMoreColumns_.size())
             sgrafMoreColumns_.emplace_back();
-        auto &[known, column] = sgrafMoreColumns_[i];
+        auto &[known, index] = sgrafMoreColumns_[i];
         if (known != name) {
             known = name;
-            column = table.fieldIndex(name);
+            index = table.fieldIndex(name);
         }
         // A field Sgraf lacks is looked up by its name again, for the error naming it.
-        (column >= 0 ? table.field(column) : table.field(name)).setVariant(value);
+        (index >= 0 ? table.field(index) : table.field(name)).setVariant(value);
     }
     table.post();
 }
