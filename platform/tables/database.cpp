@@ -211,15 +211,28 @@ bool Database::exists(const QString &name) const
         requireTableName(name);
         return server_->exists(name);
     }
-    return QFileInfo(filePath(name)).isFile();
+    return fileOf(name).has_value();
+}
+
+std::optional<QString> Database::fileOf(const QString &name) const
+{
+    requireTableName(name);
+    // Names are mostly spelt as their files are: one look at the disk finds those.
+    const QString spelt = QDir::cleanPath(folder_ + QLatin1Char('/') + name + QLatin1String(".DB"));
+    if (QFileInfo(spelt).isFile())
+        return spelt;
+    const QString found = filePath(name);
+    if (!QFileInfo(found).isFile())
+        return std::nullopt;
+    return found;
 }
 
 QString Database::existingFile(const QString &name) const
 {
-    const QString path = filePath(name);
-    if (!QFileInfo(path).isFile())
+    const std::optional<QString> path = fileOf(name);
+    if (!path)
         throw Error(ErrorKind::Missing, QStringLiteral("%1: no table %2").arg(folder_, name));
-    return path;
+    return *path;
 }
 
 detail::Connection Database::connect(const QString &path) const

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace qm::tables {
 
@@ -135,6 +136,8 @@ class Database {
     detail::Connection openFile(const QString &name, detail::TableFile &file) const;
     // The table's file, held by the holder when there is one.
     detail::OpenedFile openTable(const QString &name) const;
+    // The file of table `name`, if there is one (files only).
+    std::optional<QString> fileOf(const QString &name) const;
     QString existingFile(const QString &name) const;
 
     QString folder_;
