@@ -169,9 +169,9 @@ QStringList scratchWorkTables()
     QStringList names;
     for (const WorkTableSchema &schema : kSchemas) {
         for (const char *name : schema.names) {
-            // Granic is made the same way, but only when missing: it keeps the
-            // operator's limits.
-            if (!schema.keptWhenPresent && QLatin1StringView(name) != QLatin1StringView(granic::kTable))
+            // Granic keeps the operator's limits. RepHead is kept when present,
+            // but every document that reads it writes its rows first.
+            if (QLatin1StringView(name) != QLatin1StringView(granic::kTable))
                 names.append(QString::fromLatin1(name));
         }
     }

@@ -32,8 +32,9 @@ struct WorkTableSchema {
 // that is none.
 std::span<const WorkTableSchema> workTableSchemas();
 const WorkTableSchema *workTableSchema(char kind);
-// The work tables that WorkTables::Creat empties at every use: what they held before
-// is worth nothing, and their commits need not reach the disk at once.
+// The work tables whose rows are written anew at every use, all but the operator's
+// limits: what they held before is worth nothing, and their commits need not reach
+// the disk at once.
 QStringList scratchWorkTables();
 
 class WorkTables {

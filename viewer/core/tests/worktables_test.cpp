@@ -179,15 +179,14 @@ TEST_F(ViewerWorkTables, RepHeadKeepsItsRowsAndEveryOtherKindComesBackEmpty)
     }
 }
 
-// Tables emptied at every use may lose their last commit to a power cut; the
-// operator's limits and the report header may not.
-TEST_F(ViewerWorkTables, OnlyTheTablesEmptiedAtEveryUseAreScratch)
+// Tables written anew at every use may lose their last commit to a power cut;
+// the operator's limits may not.
+TEST_F(ViewerWorkTables, EveryTableButTheOperatorsLimitsIsScratch)
 {
     const QStringList scratch = scratchWorkTables();
-    for (const char *name : {"Sgraf", "StrAV", "TabNak", "SravnT", "HistAv", "Mgraf23"})
+    for (const char *name : {"Sgraf", "StrAV", "TabNak", "SravnT", "HistAv", "Mgraf23", "RepHead", "RepHead2"})
         EXPECT_TRUE(scratch.contains(QLatin1String(name))) << name;
-    for (const char *name : {"Granic", "RepHead", "RepHead2"})
-        EXPECT_FALSE(scratch.contains(QLatin1String(name))) << name;
+    EXPECT_FALSE(scratch.contains(QLatin1String("Granic")));
 }
 
 TEST_F(ViewerWorkTables, ATableOfItsLayoutIsEmptiedInPlaceAndAnyOtherMadeAnew)
