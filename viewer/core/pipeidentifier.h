@@ -1,5 +1,9 @@
 #pragma once
 
+namespace qm::tables {
+class Table;
+}
+
 namespace qm::viewer {
 
 struct ViewerState;
@@ -13,6 +17,9 @@ public:
     // False when the pipe has no ident row: the context is then reset to its
     // defaults, so that nothing of an earlier pipe survives.
     virtual bool identify(ViewerState& state) = 0;
+    // The same from the pipe's row of the live ident table, which the caller has
+    // already found there.
+    virtual void identifyFromRow(ViewerState& state, const tables::Table& identRow) = 0;
 };
 
 } // namespace qm::viewer

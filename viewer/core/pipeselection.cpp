@@ -104,16 +104,19 @@ PipeSelection::Outcome PipeSelection::loadPipe(int pipeKey, const std::optional<
     PipeContext &context = state_.context;
     readQorOptions(ombrel_.snapshot().qor(pipe.CurPipeId / 10), pipe.CurPipeId % 10, context);
     const bool ipServ = context.IpServ;
-    if (identifier_)
-        identifier_->identify(state_);
-
-    pipe.ObjectSelected = objectCaption.has_value();
-    if (pipe.ObjectSelected) {
-        context.CurPipeName = objectCaption->left(TNodeRec::kMaxNameLength);
-        context.PollPeriod = std::chrono::minutes(kObjectPollMinutes);
-    }
-
+    // The identification comes first: an object's caption and the row's fields
+    // below override some of what it sets.
+    const auto selectObject = [&] {
+        pipe.ObjectSelected = objectCaption.has_value();
+        if (pipe.ObjectSelected) {
+            context.CurPipeName = objectCaption->left(TNodeRec::kMaxNameLength);
+            context.PollPeriod = std::chrono::minutes(kObjectPollMinutes);
+        }
+    };
     const Located located = locateIdent(ipServ, [&](const tables::Table &ident) {
+        if (identifier_)
+            identifier_->identifyFromRow(state_, ident);
+        selectObject();
         context.ContractHour = ident.field("KontrH").asTime();
         context.Condensate = ident.field("Kondens").asInt() == 1;
         if (ident.hasField("QminA"))
@@ -122,9 +125,12 @@ PipeSelection::Outcome PipeSelection::loadPipe(int pipeKey, const std::optional<
             context.DeviceFamily == FamilyCode::Cosvari ? ident.field("TypDan").asString() : QString();
         setUnitTexts(ident, state_.Language, context);
     });
-    if (!located.found)
+    if (!located.found) {
+        if (identifier_)
+            identifier_->identify(state_);
+        selectObject();
         context.ContractHour = kDefaultContractHour;
-    else if (context.DataVersion != 37)
+    } else if (context.DataVersion != 37)
         context.B65Flag = false;
     // The views that do not set the day's bounds themselves filter by the new pipe's hour.
     state_.view.DayStartTime = context.ContractHour;

@@ -310,9 +310,6 @@ bool NitIdent::identify(ViewerState &state)
 bool NitIdent::identify(ViewerState &state, const QString &identTable)
 {
     const PipeRowKey pipe{state.pipe.CurPipeId, state.context.IpServ};
-    const ombrel::Ombrel ini = ombrel::Ombrel::forReader(ombrel::Reader::Viewer).snapshot();
-    const Qor qor = ini.qor(pipe.computer());
-
     std::optional<tables::Table> row;
     try {
         if (live_.exists(identTable)) {
@@ -330,6 +327,15 @@ bool NitIdent::identify(ViewerState &state, const QString &identTable)
         state.context.CurPipeIdText = pipe.text();
         return false;
     }
+    identifyFromRow(state, *row);
+    return true;
+}
+
+void NitIdent::identifyFromRow(ViewerState &state, const tables::Table &row)
+{
+    const PipeRowKey pipe{state.pipe.CurPipeId, state.context.IpServ};
+    const ombrel::Ombrel ini = ombrel::Ombrel::forReader(ombrel::Reader::Viewer).snapshot();
+    const Qor qor = ini.qor(pipe.computer());
 
     PipeContext &c = state.context;
     const UiLanguage language = state.Language;
@@ -339,24 +345,23 @@ bool NitIdent::identify(ViewerState &state, const QString &identTable)
     c.CurPipeIdText = pipe.text();
     int algorithmKey = 0;
     readSection(c, qor, pipe.run(), algorithmKey);
-    c.ContractHour = row->field(u"KontrH").asTime();
+    c.ContractHour = row.field(u"KontrH").asTime();
     const ConfigChange change = configChangeOf(qor, c.ContractHour);
     c.OldFirmwareVersion = change.oldFirmwareVersion;
     c.ConfigChangeDate = change.date;
     c.ConfigChangeHour = change.hour;
 
-    readDevice(c, *row);
-    readAlgorithm(c, *row, algorithmKey);
-    readFlags(c, *row);
-    readInputs(c, *row, texts);
+    readDevice(c, row);
+    readAlgorithm(c, row, algorithmKey);
+    readFlags(c, row);
+    readInputs(c, row, texts);
     setMedium(c, texts, language);
-    setUnits(c, *row, language);
+    setUnits(c, row, language);
     if (const auto standard = calcStandard(c, algorithmKey))
         c.CalcStandardText = QString::fromUtf16(*standard);
-    setFlowmeter(c, *row, language);
-    setDeviceTypeName(c, *row, texts);
+    setFlowmeter(c, row, language);
+    setDeviceTypeName(c, row, texts);
     setVolumeTexts(c, texts, state.settings.ShowInM3);
-    return true;
 }
 
 } // namespace qm::viewer

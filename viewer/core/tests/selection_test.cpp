@@ -19,6 +19,7 @@ class FakeIdentifier : public PipeIdentifier {
         state.context.DataVersion = dataVersion;
         return true;
     }
+    void identifyFromRow(ViewerState &state, const tables::Table &) override { identify(state); }
     int dataVersion = 25;
     std::vector<int> seenPipes;
 };

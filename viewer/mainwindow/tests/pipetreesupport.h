@@ -59,6 +59,7 @@ class MireldaIdentity : public PipeIdentifier {
         state.context.BoardModel = 7;
         return true;
     }
+    void identifyFromRow(ViewerState &state, const tables::Table &) override { identify(state); }
 };
 
 class PipeTreeTest : public ViewerWindowTest {

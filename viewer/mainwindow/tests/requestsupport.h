@@ -25,6 +25,7 @@ class PressureKindIdentity : public PipeIdentifier {
         state.context.PressureKindText = pressureKind;
         return true;
     }
+    void identifyFromRow(ViewerState &state, const tables::Table &) override { identify(state); }
     QString pressureKind = QStringLiteral("Избыточн.");
 };
 
