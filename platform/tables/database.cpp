@@ -183,6 +183,11 @@ void admitPassword(detail::Connection &connection, const detail::TableFile &file
         detail::rewritePasswordCheck(connection, *password);
 }
 
+QString fileNameOf(const QString &table)
+{
+    return table + QLatin1String(".DB");
+}
+
 void deleteEveryRow(detail::OpenedFile opened)
 {
     opened.connection.exec(QStringLiteral("DELETE FROM %1").arg(quoted(opened.file.table)));
@@ -202,7 +207,7 @@ QString Database::filePath(const QString &name) const
     requireTableName(name);
     if (server_)
         return server_->describe(name);
-    return paths::fileInFolder(folder_, name + QLatin1String(".DB"));
+    return paths::fileInFolder(folder_, fileNameOf(name));
 }
 
 bool Database::exists(const QString &name) const
@@ -218,7 +223,7 @@ std::optional<QString> Database::fileOf(const QString &name) const
 {
     requireTableName(name);
     // Names are mostly spelt as their files are: one look at the disk finds those.
-    const QString spelt = QDir::cleanPath(folder_ + QLatin1Char('/') + name + QLatin1String(".DB"));
+    const QString spelt = QDir::cleanPath(folder_ + QLatin1Char('/') + fileNameOf(name));
     if (QFileInfo(spelt).isFile())
         return spelt;
     const QString found = filePath(name);
