@@ -413,18 +413,18 @@ void ReportAllPipes(benchmark::State &state)
     state.counters["pipes"] = count;
 }
 
-// As many text cells on as many pages, drawn bare.
-void drawBare(int reports)
+// One report's text cells on as many pages, drawn bare into a file of its own, as
+// the report job writes each report: each file embeds its fonts anew.
+void drawBareReport(int report)
 {
-    QPdfWriter writer(run->printDir + QStringLiteral("/bare.pdf"));
+    QPdfWriter writer(run->printDir + QStringLiteral("/bare%1.pdf").arg(report));
     writer.setPageSize(QPageSize(QPageSize::A4));
     QPainter painter(&writer);
     painter.setFont(QFont(QStringLiteral("Arial"), 9));
-    const int pages = reports * reportSize.pages;
     const int cellsPerPage = (reportSize.cells + reportSize.pages - 1) / reportSize.pages;
     const int rowHeight = writer.height() / 60;
     const int cellWidth = writer.width() / 10;
-    for (int page = 0; page < pages; ++page) {
+    for (int page = 0; page < reportSize.pages; ++page) {
         if (page > 0)
             writer.newPage();
         for (int cell = 0; cell < cellsPerPage; ++cell) {
@@ -442,7 +442,8 @@ void ReportBare(benchmark::State &state)
     }
     const int reports = int(state.range(0));
     for (auto _ : state) {
-        drawBare(reports);
+        for (int report = 0; report < reports; ++report)
+            drawBareReport(report);
         state.PauseTiming();
         clearPrintDir();
         state.ResumeTiming();
