@@ -160,15 +160,25 @@ QString mapWindowsPath(const QString &path, const QString &home)
 
 QString findNoCase(const QString &path)
 {
-    if (path.isEmpty() || QFileInfo::exists(path))
-        return path;
+    return path.isEmpty() ? path : findInfoNoCase(path).filePath();
+}
+
+QFileInfo findInfoNoCase(const QString &path)
+{
+    QFileInfo asked(path);
+    if (path.isEmpty() || asked.exists())
+        return asked;
     const QString known = foundPaths.find(path);
-    if (!known.isEmpty() && QFileInfo::exists(known))
-        return known;
+    if (!known.isEmpty()) {
+        QFileInfo found(known);
+        if (found.exists())
+            return found;
+    }
     const QString found = searchNoCase(path);
-    if (found != path)
-        foundPaths.remember(path, found);
-    return found;
+    if (found == path)
+        return asked;
+    foundPaths.remember(path, found);
+    return QFileInfo(found);
 }
 
 QString fileInFolder(const QString &folder, const QString &name)

@@ -222,14 +222,12 @@ bool Database::exists(const QString &name) const
 std::optional<QString> Database::fileOf(const QString &name) const
 {
     requireTableName(name);
-    // Names are mostly spelt as their files are: one look at the disk finds those.
-    const QString spelt = QDir::cleanPath(folder_ + QLatin1Char('/') + fileNameOf(name));
-    if (QFileInfo(spelt).isFile())
-        return spelt;
-    const QString found = filePath(name);
-    if (!QFileInfo(found).isFile())
+    // One look at the disk finds a name spelt as its file is, two one found in
+    // another case before ("Ident" and "ident.DB"): tables are looked up at every use.
+    const QFileInfo file = paths::findInfoNoCase(QDir::cleanPath(folder_ + QLatin1Char('/') + fileNameOf(name)));
+    if (!file.isFile())
         return std::nullopt;
-    return found;
+    return file.filePath();
 }
 
 QString Database::existingFile(const QString &name) const
