@@ -65,6 +65,11 @@ QIcon nodeIcon(int image)
 
 void setNodeImages(QTreeWidgetItem *item, int image, int selectedImage)
 {
+    // Closing a view restores the images of every node, after each report of the
+    // automatic run too: most nodes show them already.
+    const QVariant shown = item->data(0, kImageRole);
+    if (shown.isValid() && shown.toInt() == image && item->data(0, kSelectedImageRole).toInt() == selectedImage)
+        return;
     QIcon icon = nodeIcon(image);
     icon.addPixmap(nodeIcon(selectedImage).pixmap(16, 16), QIcon::Selected);
     item->setIcon(0, icon);
