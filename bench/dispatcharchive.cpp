@@ -29,19 +29,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-void writeSettings(const QString &home, const ArchiveSize &size)
-{
-    writeFile(home + QStringLiteral("/Tarvenix.ini"), "[Files]\r\nBase_Path=c:\\base\r\n");
-    QByteArray ombrel = "[groups]\r\n";
-    for (int computer = 1; computer <= size.computers; ++computer)
-        ombrel += QStringLiteral("[qor%1]\r\ntype=mirelda\r\nnVersPO=%2\r\nnPlat=%3\r\n")
-                      .arg(computer)
-                      .arg(kFirmware)
-                      .arg(kBoard)
-                      .toLatin1();
-    writeFile(home + QStringLiteral("/ombrel.ini"), ombrel);
-}
-
 void copyTypesTables(const QString &home)
 {
     const QDir built(QStringLiteral(QUELMAR_BENCH_TYPES_DIR));
@@ -299,6 +286,22 @@ void writeDay(ArchiveTables &t, const DispatchArchive &archive, int dayIndex, We
 QString tablePassword()
 {
     return QStringLiteral("_kQ_");
+}
+
+void writeSettings(const QString &home, const ArchiveSize &size)
+{
+    // The monthly automatic reports print on the day after the archive's last day.
+    const int reportDay = size.firstDay.addDays(size.days).day();
+    writeFile(home + QStringLiteral("/Tarvenix.ini"),
+              "[Files]\r\nBase_Path=c:\\base\r\n[view]\r\nDayReport=" + QByteArray::number(reportDay) + "\r\n");
+    QByteArray ombrel = "[groups]\r\n";
+    for (int computer = 1; computer <= size.computers; ++computer)
+        ombrel += QStringLiteral("[qor%1]\r\ntype=mirelda\r\nnVersPO=%2\r\nnPlat=%3\r\n")
+                      .arg(computer)
+                      .arg(kFirmware)
+                      .arg(kBoard)
+                      .toLatin1();
+    writeFile(home + QStringLiteral("/ombrel.ini"), ombrel);
 }
 
 DispatchArchive dispatchArchiveOf(const QString &home, const ArchiveSize &size)

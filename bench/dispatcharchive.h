@@ -34,6 +34,10 @@ QString tablePassword();
 // writing anything (an archive written earlier).
 DispatchArchive dispatchArchiveOf(const QString &home, const ArchiveSize &size);
 
+// Writes the viewer's Tarvenix.ini and ombrel.ini into `home`; the monthly automatic
+// reports print on the day after the archive's last day. Throws std::runtime_error.
+void writeSettings(const QString &home, const ArchiveSize &size);
+
 // Writes the home folder into `home` (made when missing). Throws tables::Error.
 DispatchArchive writeDispatchArchive(const QString &home, const ArchiveSize &size);
 

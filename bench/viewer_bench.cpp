@@ -7,20 +7,26 @@
 //      as a one-off query does);
 //   2. the viewer's SQL search over a year of one pipe's hourly rows against the same
 //      query run bare;
-//   3. the monthly commercial report of one pipe printed into a PDF, and the reports
-//      of all pipes, against a bare QPdfWriter loop drawing as many text cells on as
-//      many pages; the peak memory of the all-pipes run at two pipe counts;
+//   3. the monthly commercial report of one pipe printed into a PDF, and the
+//      automatic monthly reports of all pipes that the dispatcher asks for, against a
+//      bare QPdfWriter loop drawing as many text cells on as many pages, a file per
+//      report; the peak memory of the all-pipes run at two pipe counts;
 //   4. the viewer's start to a usable window (shown, the pipe list filled) against
 //      its start on the same pipes with empty archive tables.
 #include "bench/dispatcharchive.h"
 
+#include "common/autoreport.h"
+#include "common/captions.h"
+#include "common/messages.h"
 #include "platform/process/process.h"
 #include "platform/report/composite.h"
 #include "platform/tables/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/reportlist.h"
+#include "platform/winmsg/window.h"
 #include "viewer/core/tablesearch.h"
 #include "viewer/mainwindow/program.h"
+#include "viewer/reports/autoreports.h"
 #include "viewer/reports/reportjob.h"
 #include "viewer/views/viewframe.h"
 
@@ -35,12 +41,14 @@
 #include <QPdfWriter>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -347,6 +355,20 @@ void startReports(Viewer &viewer)
     clearPrintDir();
 }
 
+// One automatic monthly report asked for as the dispatcher asks (which the caller
+// must be); its month is the one before the viewer's today, the report day.
+void requestMonthlyReport(Viewer &viewer, int pipeKey)
+{
+    const std::optional<AutoReportRequest::Message> message =
+        AutoReportRequest::pack({std::uint32_t(pipeKey / 10), pipeKey % 10, '2'});
+    if (!message)
+        fail("an automatic report request could not be packed");
+    const winmsg::SendResult sent =
+        winmsg::SendMessage(viewer.window->endpoint().hwnd(), WM_AUTO_REPORT, message->wParam, message->lParam);
+    if (sent.status != winmsg::SendStatus::Answered || sent.result != 1)
+        fail("the viewer refused an automatic report request");
+}
+
 void ReportOnePipe(benchmark::State &state)
 {
     Viewer viewer(run->full);
@@ -365,12 +387,42 @@ void ReportOnePipe(benchmark::State &state)
     state.counters["cells"] = reportSize.cells;
 }
 
-// The reports of every pipe, as the all-pipes report prints them: one pipe after
-// the other through the report job.
-void printAllPipes(Viewer &viewer, int count)
+// The automatic run's start, the operator's report counted first: the first
+// automatic report must be that report, which the bare loop draws. The caller owns
+// the dispatcher's window.
+void startAutomaticReports(Viewer &viewer)
 {
-    for (int i = 0; i < count; ++i)
-        printMonthlyReport(viewer, run->full.pipeKeys[i]);
+    startReports(viewer);
+    // The queued reports print at the timer's next tick: the bench does not wait out its second.
+    viewer.window->TimeReport->setInterval(0);
+    viewer.output.counting = true;
+    requestMonthlyReport(viewer, run->full.pipeKeys.front());
+    const bool printed = pumpUntil([&] { return viewer.output.printed == 2; });
+    viewer.output.counting = false;
+    if (!printed)
+        fail("the automatic report was not printed");
+    if (viewer.output.pages != reportSize.pages || viewer.output.cells != reportSize.cells)
+        fail("the automatic report is not the operator's report that the bare loop draws");
+    clearPrintDir();
+}
+
+// The reports of every pipe as the dispatcher has them printed each morning: its
+// automatic report requests (WM_AUTO_REPORT, a monthly report each) through the
+// message layer, a queue-full at a time, each queue printed by the window's report
+// timer. The requests are sent outside the timing; the caller owns the dispatcher's
+// window.
+void printAllPipes(benchmark::State &state, Viewer &viewer, int count)
+{
+    for (int first = 0; first < count; first += AutoReports::kQueueSize) {
+        const int round = std::min(count - first, int(AutoReports::kQueueSize));
+        const int printed = viewer.output.printed;
+        state.PauseTiming();
+        for (int i = first; i < first + round; ++i)
+            requestMonthlyReport(viewer, run->full.pipeKeys[i]);
+        state.ResumeTiming();
+        if (!pumpUntil([&] { return viewer.output.printed == printed + round; }))
+            fail("the automatic reports were not all printed");
+    }
 }
 
 // The peak resident memory since the last reset, in MiB.
@@ -397,11 +449,12 @@ void ReportAllPipes(benchmark::State &state)
 {
     const int count = int(state.range(0));
     Viewer viewer(run->full);
-    startReports(viewer);
+    const winmsg::Window dispatcher(QString::fromUtf16(Caption::DispatcherClass), QString::fromUtf16(Caption::Dispatcher));
+    startAutomaticReports(viewer);
     double peak = 0;
     for (auto _ : state) {
         resetPeakMemory();
-        printAllPipes(viewer, count);
+        printAllPipes(state, viewer, count);
         peak = peakMemoryMiB();
         state.PauseTiming();
         if (viewer.output.printed < count)
@@ -541,6 +594,7 @@ bench::DispatchArchive fullArchive(const QString &top, const bench::ArchiveSize 
     QFile written(kept + QStringLiteral("/written"));
     if (written.open(QIODevice::ReadOnly) && written.readAll() == sizeText) {
         std::printf("using the archive written earlier in %s\n", qPrintable(kept));
+        bench::writeSettings(kept, size);
         return bench::dispatchArchiveOf(kept, size);
     }
     written.close();
