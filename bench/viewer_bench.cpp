@@ -449,7 +449,8 @@ void ReportAllPipes(benchmark::State &state)
 {
     const int count = int(state.range(0));
     Viewer viewer(run->full);
-    const winmsg::Window dispatcher(QString::fromUtf16(Caption::DispatcherClass), QString::fromUtf16(Caption::Dispatcher));
+    const winmsg::Window dispatcher(QString::fromUtf16(Caption::DispatcherClass),
+                                    QString::fromUtf16(Caption::Dispatcher));
     startAutomaticReports(viewer);
     double peak = 0;
     for (auto _ : state) {
