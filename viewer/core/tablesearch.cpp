@@ -10,15 +10,24 @@ namespace {
 
 const QString kAlias = QStringLiteral("t");
 
-bool hasDat(const TableRef &table)
+bool isDat(const QString &field)
 {
-    const tables::FieldList fields = table.database.fields(table.name);
-    return std::any_of(fields.begin(), fields.end(), [](const tables::FieldDef &field) {
-        return field.name.compare(QLatin1String("Dat"), Qt::CaseInsensitive) == 0;
-    });
+    return field.compare(QLatin1String("Dat"), Qt::CaseInsensitive) == 0;
 }
 
-bool byDat(const TableRef &table, SearchOrder order)
+// A filter that names Dat (every filter by period does) reads a table that has it:
+// the table's layout is read only for the others.
+bool hasDat(const TableRef &table, const SqlFilter &filter)
+{
+    const QList<FilterCondition> &conditions = filter.conditions();
+    if (filter.bounds() ||
+        std::any_of(conditions.begin(), conditions.end(), [](const FilterCondition &c) { return isDat(c.field); }))
+        return true;
+    const tables::FieldList fields = table.database.fields(table.name);
+    return std::any_of(fields.begin(), fields.end(), [](const tables::FieldDef &field) { return isDat(field.name); });
+}
+
+bool byDat(const TableRef &table, const SqlFilter &filter, SearchOrder order)
 {
     switch (order) {
     case SearchOrder::ByDat:
@@ -30,7 +39,7 @@ bool byDat(const TableRef &table, SearchOrder order)
     }
     // The event tables' own rule names the live tables exactly so.
     const bool eventTable = table.name == QLatin1String("Avar") || table.name == QLatin1String("Vmesh");
-    return (table.monthCopy || !eventTable) && hasDat(table);
+    return (table.monthCopy || !eventTable) && hasDat(table, filter);
 }
 
 QString shownName(const TableRef &table)
@@ -57,7 +66,7 @@ TableRef TableSearch::monthCopy(const QString &name) const
 
 tables::Query TableSearch::SQLSearch(const TableRef &table, const SqlFilter &filter, SearchOrder order)
 {
-    const bool ordered = byDat(table, order);
+    const bool ordered = byDat(table, filter, order);
     QStringList shown = {QStringLiteral("SELECT * FROM '%1'").arg(shownName(table))};
     QString sql = QStringLiteral("SELECT * FROM {%1}").arg(kAlias);
     const QString where = filter.whereSql();
