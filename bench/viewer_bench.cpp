@@ -355,8 +355,9 @@ void startReports(Viewer &viewer)
     clearPrintDir();
 }
 
-// One automatic monthly report asked for as the dispatcher asks (which the caller
-// must be); its month is the one before the viewer's today, the report day.
+// One automatic monthly report asked for as the dispatcher asks; its month is the
+// one before the viewer's today, the report day. The caller owns the dispatcher's
+// window.
 void requestMonthlyReport(Viewer &viewer, int pipeKey)
 {
     const std::optional<AutoReportRequest::Message> message =
@@ -395,9 +396,10 @@ void startAutomaticReports(Viewer &viewer)
     startReports(viewer);
     // The queued reports print at the timer's next tick: the bench does not wait out its second.
     viewer.window->TimeReport->setInterval(0);
+    const int before = viewer.output.printed;
     viewer.output.counting = true;
     requestMonthlyReport(viewer, run->full.pipeKeys.front());
-    const bool printed = pumpUntil([&] { return viewer.output.printed == 2; });
+    const bool printed = pumpUntil([&] { return viewer.output.printed == before + 1; });
     viewer.output.counting = false;
     if (!printed)
         fail("the automatic report was not printed");

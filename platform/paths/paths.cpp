@@ -97,6 +97,24 @@ QString searchNoCase(const QString &path)
     return current;
 }
 
+QFileInfo findInfoNoCase(const QString &path)
+{
+    QFileInfo asked(path);
+    if (path.isEmpty() || asked.exists())
+        return asked;
+    const QString known = foundPaths.find(path);
+    if (!known.isEmpty()) {
+        QFileInfo found(known);
+        if (found.exists())
+            return found;
+    }
+    const QString found = searchNoCase(path);
+    if (found == path)
+        return asked;
+    foundPaths.remember(path, found);
+    return QFileInfo(found);
+}
+
 } // namespace
 
 QString programsDir()
@@ -163,27 +181,14 @@ QString findNoCase(const QString &path)
     return path.isEmpty() ? path : findInfoNoCase(path).filePath();
 }
 
-QFileInfo findInfoNoCase(const QString &path)
-{
-    QFileInfo asked(path);
-    if (path.isEmpty() || asked.exists())
-        return asked;
-    const QString known = foundPaths.find(path);
-    if (!known.isEmpty()) {
-        QFileInfo found(known);
-        if (found.exists())
-            return found;
-    }
-    const QString found = searchNoCase(path);
-    if (found == path)
-        return asked;
-    foundPaths.remember(path, found);
-    return QFileInfo(found);
-}
-
 QString fileInFolder(const QString &folder, const QString &name)
 {
-    return findNoCase(QDir::cleanPath(folder + QLatin1Char('/') + name));
+    return fileInfoInFolder(folder, name).filePath();
+}
+
+QFileInfo fileInfoInFolder(const QString &folder, const QString &name)
+{
+    return findInfoNoCase(QDir::cleanPath(folder + QLatin1Char('/') + name));
 }
 
 QString programBaseName(const QString &program)

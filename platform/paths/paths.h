@@ -37,12 +37,12 @@ QString mapWindowsPath(const QString &path, const QString &home);
 // The existing file or folder whose path matches `path` without regard to case,
 // component by component; `path` itself when it exists or nothing matches.
 QString findNoCase(const QString &path);
-// As findNoCase, with what the disk told of the path found: asking it whether the
-// path is a file or a folder looks at the disk no more.
-QFileInfo findInfoNoCase(const QString &path);
 
 // `name` within `folder`, found without regard to case.
 QString fileInFolder(const QString &folder, const QString &name);
+// The same with what the disk told of the path found: asking it whether the path is
+// a file or a folder looks at the disk no more.
+QFileInfo fileInfoInFolder(const QString &folder, const QString &name);
 
 // Base name of a program: "c:\dispatch\Kalmet.exe" → "Kalmet".
 QString programBaseName(const QString &program);

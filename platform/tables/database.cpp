@@ -224,7 +224,7 @@ std::optional<QString> Database::fileOf(const QString &name) const
     requireTableName(name);
     // One look at the disk finds a name spelt as its file is, two one found in
     // another case before ("Ident" and "ident.DB"): tables are looked up at every use.
-    const QFileInfo file = paths::findInfoNoCase(QDir::cleanPath(folder_ + QLatin1Char('/') + fileNameOf(name)));
+    const QFileInfo file = paths::fileInfoInFolder(folder_, fileNameOf(name));
     if (!file.isFile())
         return std::nullopt;
     return file.filePath();
