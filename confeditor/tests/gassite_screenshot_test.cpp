@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QListWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace qm::confeditor {
@@ -92,6 +93,10 @@ class GasSiteScreenshotTest : public test::ConfigTest {
 
     static void expectSaved(QWidget *window, const QString &name)
     {
+        // Grabbed once the display shows it: on a busy machine a dialog grabbed
+        // sooner could still have the size it was made with, not its layout's.
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name.toStdString();
         const QString path = ui::saveScreenshot(window, name);
         ASSERT_FALSE(path.isEmpty()) << name.toStdString();
         EXPECT_FALSE(ui::looksBlank(QImage(path))) << path.toStdString();
