@@ -1,0 +1,40 @@
+#include "bench/pairs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+namespace qm::bench {
+
+double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::string Ratios::text(int decimals, const char *note) const
+{
+    if (ratios_.empty())
+        return "no pairs";
+    const auto [lowest, highest] = std::minmax_element(ratios_.begin(), ratios_.end());
+    char line[256];
+    std::snprintf(line, sizeof line, "%.*f (%.*f to %.*f over %zu pairs%s%s)", decimals, median(), decimals, *lowest,
+                  decimals, *highest, ratios_.size(), note ? "; " : "", note ? note : "");
+    return line;
+}
+
+void printLoad(const char *when)
+{
+    std::ifstream loadavg("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    loadavg >> one >> five >> fifteen;
+    std::printf("machine load %s: %.2f %.2f %.2f (1, 5, 15 min) on %u cores\n", when, one, five, fifteen,
+                std::thread::hardware_concurrency());
+    std::fflush(stdout);
+}
+
+} // namespace qm::bench
