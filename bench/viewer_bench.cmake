@@ -1,4 +1,4 @@
-quelmar_bench(viewer_bench SOURCES viewer_bench.cpp dispatcharchive.cpp
+quelmar_bench(viewer_bench SOURCES viewer_bench.cpp dispatcharchive.cpp barework.cpp pairs.cpp
   DEPS viewer_mainwindow adapter_declarations platform_report platform_ui SQLite::SQLite3 Qt6::Widgets)
 if(TARGET viewer_bench)
   # The home folders copy the "Types" tables that the build makes; the viewer finds

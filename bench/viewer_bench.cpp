@@ -1,19 +1,25 @@
 // The viewer at the size of a dispatch centre: a year of 500 pipes (dispatcharchive.h),
-// generated once per run into a temporary folder, and the main window working on it
-// offscreen, each against a baseline measured in the same run:
+// generated into a temporary folder or kept between runs, and the main window working
+// on it offscreen, each against bare programs doing the same work (barework.h):
 //   1. a pipe's month in the daily and the hourly view, from the click on the pipe
-//      until the list holds its rows, against the same rows read bare through a
-//      prepared statement on an index (the file opened and the statement prepared
-//      as a one-off query does);
+//      until the list holds its rows, against the month read bare and its rows
+//      written into a bare Sgraf, and against the bare query alone;
 //   2. the viewer's SQL search over a year of one pipe's hourly rows against the same
 //      query run bare;
 //   3. the monthly commercial report of one pipe printed into a PDF, and the
-//      automatic monthly reports of all pipes that the dispatcher asks for, against a
-//      bare QPdfWriter loop drawing as many text cells on as many pages, a file per
-//      report; the peak memory of the all-pipes run at two pipe counts;
+//      automatic monthly reports that the dispatcher asks for at two pipe counts,
+//      against the report's reading and writing done bare with the same document
+//      drawn into a file per report, and against the drawing alone; the peak memory
+//      of the automatic reports;
 //   4. the viewer's start to a usable window (shown, the pipe list filled) against
 //      its start on the same pipes with empty archive tables.
+// Each benchmark's iterations are rounds in which the sides take turns, so that a
+// shared machine that grows busier or quieter moves them alike; each figure is the
+// median of the rounds' ratios, with their spread. The files are read once before,
+// and a round that is not counted goes first, so that no side meets a cold cache.
+#include "bench/barework.h"
 #include "bench/dispatcharchive.h"
+#include "bench/pairs.h"
 
 #include "common/autoreport.h"
 #include "common/captions.h"
@@ -34,11 +40,10 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -46,11 +51,12 @@
 #include <QTreeWidgetItemIterator>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,28 +66,10 @@ using namespace qm::viewer;
 
 namespace {
 
-// --- the run's folders ---------------------------------------------------------
-
-struct BenchRun {
-    QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/viewer-bench-XXXXXX")};
-    bench::DispatchArchive full;
-    bench::DispatchArchive empty;
-    QString printDir;
-    double generationSeconds = 0;
-    int messageBoxes = 0;
-};
-
-BenchRun *run = nullptr;
-
-QDate lastDay(const bench::DispatchArchive &archive)
+void fail(const char *what)
 {
-    return archive.size.firstDay.addDays(archive.size.days - 1);
-}
-
-void useHome(const bench::DispatchArchive &archive)
-{
-    qputenv("QUELMAR_HOME", QFile::encodeName(archive.home));
-    QDir::setCurrent(archive.home);
+    std::fprintf(stderr, "viewer_bench: %s\n", what);
+    std::exit(1);
 }
 
 bool pumpUntil(const std::function<bool()> &done, int milliseconds = 60000)
@@ -96,34 +84,36 @@ bool pumpUntil(const std::function<bool()> &done, int milliseconds = 60000)
     return true;
 }
 
-void fail(const char *what)
+double secondsOf(const std::function<void()> &work)
 {
-    std::fprintf(stderr, "viewer_bench: %s\n", what);
-    std::exit(1);
+    const auto begin = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-// Every report goes straight into a PDF of the print folder; the first one's pages
-// and text cells are counted for the bare loop.
+void useHome(const bench::DispatchArchive &archive)
+{
+    qputenv("QUELMAR_HOME", QFile::encodeName(archive.home));
+    QDir::setCurrent(archive.home);
+}
+
+// Every report goes straight into a PDF of the print folder; while `counting`, the
+// report's document is kept, for the bare side to draw and to check the automatic
+// reports by.
 class PdfOutput final : public reports::ReportOutput {
   public:
     void preview(report::CompositeReport &job, const reports::ReportComposition &) override { print(job); }
     void print(report::CompositeReport &job, const reports::ReportComposition &) override { print(job); }
 
     int printed = 0;
-    int pages = 0;
-    int cells = 0;
     bool counting = false;
+    report::Document document;
 
   private:
     void print(report::CompositeReport &job)
     {
-        if (counting) {
-            const report::Document document = job.layOut();
-            pages = int(document.pages.size());
-            cells = 0;
-            for (const report::Page &page : document.pages)
-                cells += int(page.texts.size());
-        }
+        if (counting)
+            document = job.layOut();
         if (job.printDirect())
             ++printed;
     }
@@ -150,11 +140,16 @@ struct Viewer {
         }
     }
 
+    static QDate today(const bench::DispatchArchive &archive)
+    {
+        return archive.size.firstDay.addDays(archive.size.days);
+    }
+
     static std::unique_ptr<TTarvenix> start(const bench::DispatchArchive &archive, reports::ReportOutput *output)
     {
         useHome(archive);
         TTarvenix::Options options;
-        const QDateTime now(lastDay(archive).addDays(1), QTime(12, 0));
+        const QDateTime now(today(archive), QTime(12, 0));
         options.clock = [now] { return now; };
         options.reportOutput = output;
         // As the program starts it: the window with its report forms, shown.
@@ -181,143 +176,47 @@ struct Viewer {
     }
 };
 
-// The pipes and months the benchmarks walk through, so that no two runs in a row
-// read the same rows.
+// --- the run --------------------------------------------------------------------------
+
+struct BenchRun {
+    QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/viewer-bench-XXXXXX")};
+    bench::DispatchArchive full;
+    bench::DispatchArchive empty;
+    QString printDir;
+    double generationSeconds = 0;
+    int messageBoxes = 0;
+    // The window every benchmark but the start's works in, and the bare side.
+    std::unique_ptr<Viewer> viewer;
+    std::unique_ptr<bench::BareLiveTables> live;
+    std::unique_ptr<bench::BareWorkTables> work;
+    // The operator's monthly report of the first pipe, as laid out.
+    report::Document report;
+};
+
+BenchRun *run = nullptr;
+
+// The month every benchmark shows: the last month before the viewer's today, the
+// month of the automatic monthly reports.
+QDate benchMonth()
+{
+    const QDate today = Viewer::today(run->full);
+    return QDate(today.year(), today.month(), 1).addMonths(-1);
+}
+
+// The daily period of the month (contract hour to contract hour).
+bench::PeriodRows monthRows(int pipeKey)
+{
+    const QDateTime from(benchMonth(), QTime(10, 0));
+    return {pipeKey, from, from.addMonths(1)};
+}
+
+// The pipes the benchmarks walk through, so that no two calls in a row read the
+// same rows; both sides of a round take the same pipes.
 int pipeOf(int step)
 {
     const QList<int> &keys = run->full.pipeKeys;
     return keys[(step * 37) % keys.size()];
 }
-
-QDate monthOf(int step)
-{
-    return run->full.size.firstDay.addMonths(step % 12);
-}
-
-// --- the bare SQLite side --------------------------------------------------------
-
-void check(int code, sqlite3 *db)
-{
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
-QByteArray tableFile(const char *table)
-{
-    return QFile::encodeName(run->full.home + QStringLiteral("/base/") + QLatin1String(table) + QStringLiteral(".DB"));
-}
-
-// The rows of one pipe and period, every column read; a one-off query: file opened,
-// statement prepared, rows stepped, file closed.
-qint64 bareRows(const char *table, int pipeKey, const QDateTime &from, const QDateTime &to)
-{
-    sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(tableFile(table).constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
-    const QByteArray sql = QByteArray("SELECT * FROM ") + table +
-                           " WHERE N_QorNit = ? AND Dat >= ? AND Dat < ? ORDER BY Dat, rowid";
-    sqlite3_stmt *select = nullptr;
-    check(sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr), db);
-    const QByteArray fromText = from.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-    const QByteArray toText = to.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-    sqlite3_bind_int(select, 1, pipeKey);
-    sqlite3_bind_text(select, 2, fromText.constData(), int(fromText.size()), SQLITE_STATIC);
-    sqlite3_bind_text(select, 3, toText.constData(), int(toText.size()), SQLITE_STATIC);
-    qint64 rows = 0;
-    double sum = 0;
-    int code;
-    while ((code = sqlite3_step(select)) == SQLITE_ROW) {
-        ++rows;
-        for (int column = 0; column < sqlite3_column_count(select); ++column) {
-            if (sqlite3_column_type(select, column) == SQLITE_TEXT)
-                sum += sqlite3_column_bytes(select, column);
-            else
-                sum += sqlite3_column_double(select, column);
-        }
-    }
-    check(code, db);
-    benchmark::DoNotOptimize(sum);
-    sqlite3_finalize(select);
-    sqlite3_close(db);
-    return rows;
-}
-
-// The daily period of a month (contract hour to contract hour) and the hours of it.
-QDateTime monthStart(QDate month)
-{
-    return QDateTime(QDate(month.year(), month.month(), 1), QTime(10, 0));
-}
-
-// --- 1. a pipe's month in the daily and the hourly view ---------------------------
-
-void monthInView(benchmark::State &state, const char *routine)
-{
-    Viewer viewer(run->full);
-    viewer.showMonth(monthOf(0));
-    viewer.window->viewRunner().runView(QString::fromLatin1(routine));
-    int step = 0;
-    qint64 rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const int key = pipeOf(++step);
-        state.ResumeTiming();
-        rows += viewer.select(key);
-    }
-    if (rows == 0)
-        fail("the view listed no rows");
-    state.counters["list rows"] = double(rows) / double(state.iterations());
-}
-
-void bareMonth(benchmark::State &state, const char *table)
-{
-    int step = 0;
-    qint64 rows = 0;
-    const QDateTime from = monthStart(monthOf(0));
-    for (auto _ : state)
-        rows += bareRows(table, pipeOf(++step), from, from.addMonths(1));
-    state.counters["rows"] = double(rows) / double(state.iterations());
-}
-
-void DailyView(benchmark::State &state) { monthInView(state, routine::sytki); }
-void DailyBare(benchmark::State &state) { bareMonth(state, "sutki"); }
-void HourlyView(benchmark::State &state) { monthInView(state, routine::rour_switch); }
-void HourlyBare(benchmark::State &state) { bareMonth(state, "rour"); }
-
-// --- 2. the SQL search over a year of one pipe's hourly rows -----------------------
-
-void SearchViewer(benchmark::State &state)
-{
-    Viewer viewer(run->full);
-    TableSearch &search = viewer.window->viewServices().search;
-    const QDateTime from = monthStart(run->full.size.firstDay);
-    int step = 0;
-    qint64 rows = 0;
-    for (auto _ : state) {
-        const SqlFilter filter = FilterPipeDateTime(pipeOf(++step), from, from.addYears(1));
-        tables::Query found = search.SQLSearch(search.live(QStringLiteral("rour")), filter, SearchOrder::ByDat);
-        double sum = 0;
-        for (bool more = found.first(); more; more = found.next()) {
-            for (int column = 0; column < found.columnCount(); ++column)
-                sum += found.field(column).asDouble();
-        }
-        benchmark::DoNotOptimize(sum);
-        rows += found.rowCount();
-    }
-    state.counters["rows"] = double(rows) / double(state.iterations());
-}
-
-void SearchBare(benchmark::State &state)
-{
-    const QDateTime from = monthStart(run->full.size.firstDay);
-    int step = 0;
-    qint64 rows = 0;
-    for (auto _ : state)
-        rows += bareRows("rour", pipeOf(++step), from, from.addYears(1));
-    state.counters["rows"] = double(rows) / double(state.iterations());
-}
-
-// --- 3. the monthly commercial report ---------------------------------------------
 
 void clearPrintDir()
 {
@@ -326,12 +225,136 @@ void clearPrintDir()
         printed.remove(pdf);
 }
 
-// The pages and text cells of one report, counted once for the bare loop.
-struct ReportSize {
-    int pages = 0;
-    int cells = 0;
+int textsOf(const report::Document &document)
+{
+    int texts = 0;
+    for (const report::Page &page : document.pages)
+        texts += int(page.texts.size());
+    return texts;
+}
+
+// --- comparisons ------------------------------------------------------------------------
+
+// What the viewer does against the bare program doing the same work and a second
+// bare figure, round by round.
+struct Comparison {
+    std::string name;
+    std::string goal;
+    std::string second; // what the second figure holds the viewer against; none: no second
+    std::vector<double> viewer = {}, sameWork = {}, alone = {};
+    bench::Ratios sameRatios = {}, secondRatios = {};
 };
-ReportSize reportSize;
+
+std::vector<Comparison> comparisons;
+
+Comparison &comparison(const std::string &name)
+{
+    for (Comparison &c : comparisons) {
+        if (c.name == name)
+            return c;
+    }
+    fail("no such comparison");
+    std::abort();
+}
+
+// A side's round: the seconds its calls took.
+using Side = std::function<double(int round)>;
+
+// Rounds of the sides in turn, one first that is not counted unless `warmed`. The
+// viewer's time is the benchmark's.
+void compare(benchmark::State &state, Comparison &c, const Side &viewer, const Side &sameWork, const Side &second,
+             bool warmed = false)
+{
+    int round = 0;
+    if (!warmed) {
+        viewer(round);
+        sameWork(round);
+        if (second)
+            second(round);
+    }
+    for (auto _ : state) {
+        ++round;
+        c.viewer.push_back(viewer(round));
+        c.sameWork.push_back(sameWork(round));
+        c.sameRatios.add(c.sameWork.back() / c.viewer.back());
+        if (second) {
+            c.alone.push_back(second(round));
+            c.secondRatios.add(c.alone.back() / c.viewer.back());
+        }
+        state.SetIterationTime(c.viewer.back());
+    }
+}
+
+// `calls` calls of `call` with the round's pipes; their seconds.
+Side calls(int count, std::function<void(int pipeKey)> call)
+{
+    return [count, call = std::move(call)](int round) {
+        return secondsOf([&] {
+            for (int i = 0; i < count; ++i)
+                call(pipeOf(round * count + i));
+        });
+    };
+}
+
+// --- 1. a pipe's month in the daily and the hourly view ---------------------------------
+
+constexpr int kViewsPerRound = 10;
+
+void monthInView(benchmark::State &state, const char *name, const char *routine, const QString &table,
+                 int (bench::BareWorkTables::*sameWork)(bench::BareLiveTables &, const bench::PeriodRows &))
+{
+    Viewer &viewer = *run->viewer;
+    viewer.showMonth(benchMonth());
+    viewer.window->viewRunner().runView(QString::fromLatin1(routine));
+    qint64 listed = 0, written = 0;
+    compare(state, comparison(name), calls(kViewsPerRound, [&](int key) { listed += viewer.select(key); }),
+            calls(kViewsPerRound, [&](int key) { written += (run->work.get()->*sameWork)(*run->live, monthRows(key)); }),
+            calls(kViewsPerRound, [&](int key) { run->live->read(table, monthRows(key)); }));
+    if (listed == 0 || written == 0)
+        fail("a view or its bare side found no rows");
+    state.counters["list rows"] = double(listed) / double(kViewsPerRound * (state.iterations() + 1));
+    state.counters["Sgraf rows"] = double(written) / double(kViewsPerRound * (state.iterations() + 1));
+}
+
+void DailyView(benchmark::State &state)
+{
+    monthInView(state, "daily view", routine::sytki, QStringLiteral("sutki"), &bench::BareWorkTables::dailyView);
+}
+
+void HourlyView(benchmark::State &state)
+{
+    monthInView(state, "hourly view", routine::rour_switch, QStringLiteral("rour"),
+                &bench::BareWorkTables::hourlyView);
+}
+
+// --- 2. the SQL search over a year of one pipe's hourly rows -----------------------------
+
+constexpr int kSearchesPerRound = 4;
+
+bench::PeriodRows yearRows(int pipeKey)
+{
+    const QDateTime from(run->full.size.firstDay, QTime(10, 0));
+    return {pipeKey, from, from.addYears(1)};
+}
+
+void Search(benchmark::State &state)
+{
+    TableSearch &search = run->viewer->window->viewServices().search;
+    compare(state, comparison("search"), calls(kSearchesPerRound, [&](int key) {
+                const bench::PeriodRows year = yearRows(key);
+                const SqlFilter filter = FilterPipeDateTime(key, year.from, year.to);
+                tables::Query found = search.SQLSearch(search.live(QStringLiteral("rour")), filter, SearchOrder::ByDat);
+                double sum = 0;
+                for (bool more = found.first(); more; more = found.next()) {
+                    for (int column = 0; column < found.columnCount(); ++column)
+                        sum += found.field(column).asDouble();
+                }
+                benchmark::DoNotOptimize(sum);
+            }),
+            calls(kSearchesPerRound, [](int key) { run->live->read(QStringLiteral("rour"), yearRows(key)); }), {});
+}
+
+// --- 3. the monthly commercial report -------------------------------------------------
 
 // The operator's way to a pipe's monthly report: the pipe selected, its daily view of
 // the month opened, "Суточные данные" of the report menu. The report hides the list.
@@ -339,19 +362,20 @@ void printMonthlyReport(Viewer &viewer, int pipeKey)
 {
     viewer.select(pipeKey);
     viewer.window->viewRunner().runView(QString::fromLatin1(routine::sytki));
-    QAction *report = viewer.window->menus().action("N90");
-    report->trigger();
+    viewer.window->menus().action("N90")->trigger();
 }
 
+// The operator's report of the first pipe, its document kept.
 void startReports(Viewer &viewer)
 {
-    viewer.showMonth(monthOf(0));
+    viewer.showMonth(benchMonth());
+    const int before = viewer.output.printed;
     viewer.output.counting = true;
     printMonthlyReport(viewer, run->full.pipeKeys.front());
     viewer.output.counting = false;
-    if (viewer.output.printed != 1 || viewer.output.cells == 0)
+    if (viewer.output.printed != before + 1 || textsOf(viewer.output.document) == 0)
         fail("the monthly report printed nothing");
-    reportSize = {viewer.output.pages, viewer.output.cells};
+    run->report = viewer.output.document;
     clearPrintDir();
 }
 
@@ -370,27 +394,48 @@ void requestMonthlyReport(Viewer &viewer, int pipeKey)
         fail("the viewer refused an automatic report request");
 }
 
-void ReportOnePipe(benchmark::State &state)
+// The bare side of one pipe's report: its daily view's and its own reading and
+// writing, and its document drawn into a file of its own.
+void bareReport(int pipeKey, int file)
 {
-    Viewer viewer(run->full);
-    startReports(viewer);
-    int step = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const int key = pipeOf(++step);
-        state.ResumeTiming();
-        printMonthlyReport(viewer, key);
-        state.PauseTiming();
-        clearPrintDir();
-        state.ResumeTiming();
-    }
-    state.counters["pages"] = reportSize.pages;
-    state.counters["cells"] = reportSize.cells;
+    run->work->dailyView(*run->live, monthRows(pipeKey));
+    run->work->report(*run->live, pipeKey);
+    bench::drawDocument(run->report, run->printDir + QStringLiteral("/bare%1.pdf").arg(file));
 }
 
-// The automatic run's start, the operator's report counted first: the first
-// automatic report must be that report, which the bare loop draws. The caller owns
-// the dispatcher's window.
+void drawAlone(int file)
+{
+    bench::drawDocument(run->report, run->printDir + QStringLiteral("/drawn%1.pdf").arg(file));
+}
+
+// A side whose files are cleared after its round, outside its time.
+Side clearingAfter(Side side)
+{
+    return [side = std::move(side)](int round) {
+        const double seconds = side(round);
+        clearPrintDir();
+        return seconds;
+    };
+}
+
+constexpr int kReportsPerRound = 4;
+
+void ReportOnePipe(benchmark::State &state)
+{
+    Viewer &viewer = *run->viewer;
+    startReports(viewer);
+    int file = 0;
+    compare(state, comparison("report of 1 pipe"),
+            clearingAfter(calls(kReportsPerRound, [&](int key) { printMonthlyReport(viewer, key); })),
+            clearingAfter(calls(kReportsPerRound, [&](int key) { bareReport(key, ++file); })),
+            clearingAfter(calls(kReportsPerRound, [&](int) { drawAlone(++file); })));
+    state.counters["pages"] = double(run->report.pages.size());
+    state.counters["texts"] = textsOf(run->report);
+}
+
+// The automatic run's start, the operator's report kept first: the first automatic
+// report must be that report, which the bare side draws. The caller owns the
+// dispatcher's window.
 void startAutomaticReports(Viewer &viewer)
 {
     startReports(viewer);
@@ -403,28 +448,10 @@ void startAutomaticReports(Viewer &viewer)
     viewer.output.counting = false;
     if (!printed)
         fail("the automatic report was not printed");
-    if (viewer.output.pages != reportSize.pages || viewer.output.cells != reportSize.cells)
-        fail("the automatic report is not the operator's report that the bare loop draws");
+    if (viewer.output.document.pages.size() != run->report.pages.size() ||
+        textsOf(viewer.output.document) != textsOf(run->report))
+        fail("the automatic report is not the operator's report that the bare side draws");
     clearPrintDir();
-}
-
-// The reports of every pipe as the dispatcher has them printed each morning: its
-// automatic report requests (WM_AUTO_REPORT, a monthly report each) through the
-// message layer, a queue-full at a time, each queue printed by the window's report
-// timer. The requests are sent outside the timing; the caller owns the dispatcher's
-// window.
-void printAllPipes(benchmark::State &state, Viewer &viewer, int count)
-{
-    for (int first = 0; first < count; first += AutoReports::kQueueSize) {
-        const int round = std::min(count - first, int(AutoReports::kQueueSize));
-        const int printed = viewer.output.printed;
-        state.PauseTiming();
-        for (int i = first; i < first + round; ++i)
-            requestMonthlyReport(viewer, run->full.pipeKeys[i]);
-        state.ResumeTiming();
-        if (!pumpUntil([&] { return viewer.output.printed == printed + round; }))
-            fail("the automatic reports were not all printed");
-    }
 }
 
 // The peak resident memory since the last reset, in MiB.
@@ -447,143 +474,138 @@ double peakMemoryMiB()
     return 0;
 }
 
+std::map<int, double> peakMiB; // of the automatic reports, by pipe count
+
+// The reports of `count` pipes as the dispatcher has them printed each morning: its
+// automatic report requests (WM_AUTO_REPORT, a monthly report each) through the
+// message layer, a queue-full at a time, each queue printed by the window's report
+// timer. The requests are sent outside the time; the seconds of the printing.
+double printAllPipes(Viewer &viewer, int count)
+{
+    double seconds = 0;
+    for (int first = 0; first < count; first += AutoReports::kQueueSize) {
+        const int round = std::min(count - first, int(AutoReports::kQueueSize));
+        const int printed = viewer.output.printed;
+        for (int i = first; i < first + round; ++i)
+            requestMonthlyReport(viewer, run->full.pipeKeys[i]);
+        seconds += secondsOf([&] {
+            if (!pumpUntil([&] { return viewer.output.printed == printed + round; }))
+                fail("the automatic reports were not all printed");
+        });
+    }
+    return seconds;
+}
+
 void ReportAllPipes(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    Viewer viewer(run->full);
+    Viewer &viewer = *run->viewer;
     const winmsg::Window dispatcher(QString::fromUtf16(Caption::DispatcherClass),
                                     QString::fromUtf16(Caption::Dispatcher));
     startAutomaticReports(viewer);
-    double peak = 0;
-    for (auto _ : state) {
+    double &peak = peakMiB[count];
+    const Side automatic = [&](int) {
         resetPeakMemory();
-        printAllPipes(state, viewer, count);
-        peak = peakMemoryMiB();
-        state.PauseTiming();
-        if (viewer.output.printed < count)
-            fail("a pipe's report was not printed");
-        clearPrintDir();
-        state.ResumeTiming();
-    }
+        const double seconds = printAllPipes(viewer, count);
+        peak = std::max(peak, peakMemoryMiB());
+        return seconds;
+    };
+    const Side bare = [count](int) {
+        return secondsOf([count] {
+            for (int i = 0; i < count; ++i)
+                bareReport(run->full.pipeKeys[i], i);
+        });
+    };
+    const Side drawn = [count](int) {
+        return secondsOf([count] {
+            for (int i = 0; i < count; ++i)
+                drawAlone(i);
+        });
+    };
+    // The files were read and the statements made by the one-pipe report.
+    compare(state, comparison("reports of " + std::to_string(count) + " pipes"), clearingAfter(automatic),
+            clearingAfter(bare), clearingAfter(drawn), true);
     state.counters["peak MiB"] = peak;
-    state.counters["pipes"] = count;
 }
 
-// One report's text cells on as many pages, drawn bare into a file of its own, as
-// the report job writes each report: each file embeds its fonts anew.
-void drawBareReport(int report)
+// --- 4. the viewer's start ---------------------------------------------------------------
+
+constexpr int kStartsPerRound = 2;
+
+Side starts(const bench::DispatchArchive &archive)
 {
-    QPdfWriter writer(run->printDir + QStringLiteral("/bare%1.pdf").arg(report));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    QPainter painter(&writer);
-    painter.setFont(QFont(QStringLiteral("Arial"), 9));
-    const int cellsPerPage = (reportSize.cells + reportSize.pages - 1) / reportSize.pages;
-    const int rowHeight = writer.height() / 60;
-    const int cellWidth = writer.width() / 10;
-    for (int page = 0; page < reportSize.pages; ++page) {
-        if (page > 0)
-            writer.newPage();
-        for (int cell = 0; cell < cellsPerPage; ++cell) {
-            const QRect box(cell % 10 * cellWidth, cell / 10 % 60 * rowHeight, cellWidth, rowHeight);
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QString::number(1000.0 + cell * 0.25, 'f', 2));
+    return [&archive](int) {
+        double seconds = 0;
+        for (int i = 0; i < kStartsPerRound; ++i) {
+            std::unique_ptr<TTarvenix> window;
+            seconds += secondsOf([&] { window = Viewer::start(archive, nullptr); });
+            window.reset();
+            QCoreApplication::processEvents();
         }
-    }
+        return seconds;
+    };
 }
 
-void ReportBare(benchmark::State &state)
+void Start(benchmark::State &state)
 {
-    if (reportSize.cells == 0) {
-        Viewer viewer(run->full);
-        startReports(viewer);
-    }
-    const int reports = int(state.range(0));
-    for (auto _ : state) {
-        for (int report = 0; report < reports; ++report)
-            drawBareReport(report);
-        state.PauseTiming();
-        clearPrintDir();
-        state.ResumeTiming();
-    }
+    // Started windows hold the same tables: the shared one goes first.
+    run->viewer.reset();
+    compare(state, comparison("start"), starts(run->full), starts(run->empty), {});
 }
 
-// --- 4. the viewer's start ----------------------------------------------------------
+// --- the figures ----------------------------------------------------------------------
 
-void startViewer(benchmark::State &state, const bench::DispatchArchive &archive)
+std::string milliseconds(const std::vector<double> &seconds, int calls)
 {
-    for (auto _ : state) {
-        std::unique_ptr<TTarvenix> window = Viewer::start(archive, nullptr);
-        state.PauseTiming();
-        window.reset();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f ms", bench::medianOf(seconds) * 1e3 / calls);
+    return text;
 }
 
-void StartFull(benchmark::State &state) { startViewer(state, run->full); }
-void StartEmpty(benchmark::State &state) { startViewer(state, run->empty); }
+void printComparison(const Comparison &c, int calls)
+{
+    if (c.viewer.empty())
+        return;
+    std::printf("%s / same work: %s", c.name.c_str(), c.sameRatios.text(2, c.goal.c_str()).c_str());
+    if (!c.second.empty())
+        std::printf("; / %s: %s", c.second.c_str(), c.secondRatios.text(2).c_str());
+    std::printf("; medians %s, same work %s", milliseconds(c.viewer, calls).c_str(),
+                milliseconds(c.sameWork, calls).c_str());
+    if (!c.second.empty())
+        std::printf(", %s %s", c.second.c_str(), milliseconds(c.alone, calls).c_str());
+    std::printf("\n");
+}
 
-// --- the ratios ---------------------------------------------------------------------
-
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) {
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                seconds_[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-            if (r.counters.count("peak MiB"))
-                peaks_[int(r.counters.at("pipes"))] = r.counters.at("peak MiB");
-        }
+void printFigures()
+{
+    std::printf("data: %d pipes, %d days, generated in %.1f s; the month shown: %s\n", int(run->full.pipeKeys.size()),
+                run->full.size.days, run->generationSeconds, qPrintable(benchMonth().toString(Qt::ISODate)));
+    const std::map<std::string, int> callsOf = {{"daily view", kViewsPerRound}, {"hourly view", kViewsPerRound},
+                                                {"search", kSearchesPerRound}, {"report of 1 pipe", kReportsPerRound}};
+    for (const Comparison &c : comparisons) {
+        if (c.name == "start")
+            continue;
+        printComparison(c, callsOf.count(c.name) ? callsOf.at(c.name) : 1);
     }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("data: %d pipes, %d days, generated in %.1f s\n", int(run->full.pipeKeys.size()),
-                    run->full.size.days, run->generationSeconds);
-        ratio("daily view of a month / bare indexed query", "DailyBare", "DailyView", "at least 0.30");
-        ratio("hourly view of a month / bare indexed query", "HourlyBare", "HourlyView", "at least 0.30");
-        ratio("SQL search over a year of hourly rows / bare query", "SearchBare", "SearchViewer", "at least 0.50");
-        ratio("monthly report of one pipe / bare PDF loop", "ReportBare/1", "ReportOnePipe", "at least 0.30");
-        for (const auto &[pipes, peak] : peaks_) {
-            const std::string all = "ReportAllPipes/" + std::to_string(pipes);
-            ratio(("reports of " + std::to_string(pipes) + " pipes / bare PDF loop").c_str(),
-                  ("ReportBare/" + std::to_string(pipes)).c_str(), all.c_str(), "at least 0.30");
-            std::printf("  peak memory of the %d-pipe run: %.0f MiB\n", pipes, peak);
-        }
-        const std::string full = find("StartFull"), empty = find("StartEmpty");
-        if (!full.empty() && !empty.empty())
-            std::printf("start on a year of data / start on empty tables: %.2f (target: at most 2; %.2f ms against "
-                        "%.2f ms)\n",
-                        seconds_[full] / seconds_[empty], seconds_[full] * 1e3, seconds_[empty] * 1e3);
-        if (run->messageBoxes)
-            std::printf("warning: the viewer showed %d message boxes\n", run->messageBoxes);
+    if (peakMiB.size() == 2) {
+        const double fewer = peakMiB.begin()->second, more = peakMiB.rbegin()->second;
+        std::printf("peak memory of the reports of %d and of %d pipes: %.0f and %.0f MiB (%+.1f %%; goal: within 10 %%)\n",
+                    peakMiB.begin()->first, peakMiB.rbegin()->first, fewer, more, (more / fewer - 1) * 100);
     }
-
-  private:
-    void ratio(const char *what, const char *baseline, const char *measured, const char *target)
-    {
-        const std::string base = find(baseline), timed = find(measured);
-        if (base.empty() || timed.empty())
-            return;
-        std::printf("%s: %.3f (target: %s; %.2f ms against %.2f ms)\n", what, seconds_[base] / seconds_[timed],
-                    target, seconds_[timed] * 1e3, seconds_[base] * 1e3);
+    const Comparison &start = comparison("start");
+    if (!start.viewer.empty()) {
+        bench::Ratios slower;
+        for (std::size_t i = 0; i < start.viewer.size(); ++i)
+            slower.add(start.viewer[i] / start.sameWork[i]);
+        std::printf("start on a year of data / start on empty tables: %s; medians %s and %s\n",
+                    slower.text(2, "goal at most 1.50").c_str(), milliseconds(start.viewer, kStartsPerRound).c_str(),
+                    milliseconds(start.sameWork, kStartsPerRound).c_str());
     }
-    // The entry of a benchmark by the start of its name (Google Benchmark adds
-    // "/iterations:N" and the like).
-    std::string find(const std::string &name) const
-    {
-        for (const auto &[key, seconds] : seconds_) {
-            if (key == name || key.rfind(name + "/", 0) == 0)
-                return key;
-        }
-        return {};
-    }
+    if (run->messageBoxes)
+        std::printf("warning: the viewer showed %d message boxes\n", run->messageBoxes);
+}
 
-    std::map<std::string, double> seconds_;
-    std::map<int, double> peaks_;
-};
+// --- the archive --------------------------------------------------------------------------
 
 // The full archive, written into the run's folder; with VIEWER_BENCH_ARCHIVE, kept
 // in that folder and used again by later runs of the same size (the generation
@@ -608,6 +630,18 @@ bench::DispatchArchive fullArchive(const QString &top, const bench::ArchiveSize 
     return archive;
 }
 
+// Every file of the folder read once, so that neither side reads the disk.
+void readIntoPageCache(const QString &folder)
+{
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly)) {
+            while (!file.read(1 << 20).isEmpty()) {
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -622,8 +656,8 @@ int main(int argc, char **argv)
     BenchRun fixture;
     run = &fixture;
     const QString top = fixture.folder.path();
-    QDir(top).mkpath(QStringLiteral("runtime"));
-    QDir(top).mkpath(QStringLiteral("printed"));
+    for (const char *folder : {"runtime", "printed", "bare"})
+        QDir(top).mkpath(QLatin1String(folder));
     fixture.printDir = top + QStringLiteral("/printed");
     qputenv("QUELMAR_RUNTIME_DIR", QFile::encodeName(top + QStringLiteral("/runtime")));
     qputenv("QUELMAR_PRINT_DIR", QFile::encodeName(fixture.printDir));
@@ -646,29 +680,41 @@ int main(int argc, char **argv)
     bench::ArchiveSize emptySize = fullSize;
     emptySize.withArchive = false;
     fixture.empty = bench::writeDispatchArchive(top + QStringLiteral("/empty"), emptySize);
+    readIntoPageCache(fixture.full.home);
+
+    // The shared window prints the operator's report once: the bare side's work
+    // tables take their layouts and the report's rows from it.
+    fixture.viewer = std::make_unique<Viewer>(fixture.full);
+    startReports(*fixture.viewer);
+    fixture.live = std::make_unique<bench::BareLiveTables>(fixture.full.home + QStringLiteral("/base"));
+    fixture.work = std::make_unique<bench::BareWorkTables>(fixture.full.home, top + QStringLiteral("/bare"));
 
     const int pipes = int(fixture.full.pipeKeys.size());
-    benchmark::RegisterBenchmark("DailyBare", DailyBare)->Unit(benchmark::kMillisecond)->Iterations(50);
-    benchmark::RegisterBenchmark("DailyView", DailyView)->Unit(benchmark::kMillisecond)->Iterations(50);
-    benchmark::RegisterBenchmark("HourlyBare", HourlyBare)->Unit(benchmark::kMillisecond)->Iterations(50);
-    benchmark::RegisterBenchmark("HourlyView", HourlyView)->Unit(benchmark::kMillisecond)->Iterations(50);
-    benchmark::RegisterBenchmark("SearchBare", SearchBare)->Unit(benchmark::kMillisecond)->Iterations(30);
-    benchmark::RegisterBenchmark("SearchViewer", SearchViewer)->Unit(benchmark::kMillisecond)->Iterations(30);
-    benchmark::RegisterBenchmark("ReportBare", ReportBare)->Unit(benchmark::kMillisecond)->Arg(1)->Iterations(20);
-    benchmark::RegisterBenchmark("ReportOnePipe", ReportOnePipe)->Unit(benchmark::kMillisecond)->Iterations(20);
-    for (const int count : {pipes / 10, pipes}) {
-        benchmark::RegisterBenchmark("ReportBare", ReportBare)->Unit(benchmark::kSecond)->Arg(count)->Iterations(1);
-        benchmark::RegisterBenchmark("ReportAllPipes", ReportAllPipes)
-            ->Unit(benchmark::kSecond)
+    const auto add = [](const char *name, const std::string &comparisonName, const char *goal, const char *second,
+                        void (*function)(benchmark::State &), int rounds) {
+        comparisons.push_back({comparisonName, goal, second});
+        return benchmark::RegisterBenchmark(name, function)->UseManualTime()->Iterations(rounds);
+    };
+    add("DailyView", "daily view", "goal at least 0.60", "bare query", DailyView, 15)->Unit(benchmark::kMillisecond);
+    add("HourlyView", "hourly view", "goal at least 0.60", "bare query", HourlyView, 15)->Unit(benchmark::kMillisecond);
+    add("Search", "search", "goal at least 0.60; the same work is the bare query", "", Search, 11)
+        ->Unit(benchmark::kMillisecond);
+    add("ReportOnePipe", "report of 1 pipe", "goal at least 0.50", "drawing alone", ReportOnePipe, 9)
+        ->Unit(benchmark::kMillisecond);
+    for (const auto &[count, rounds] : {std::pair(pipes / 10, 5), std::pair(pipes, 3)}) {
+        add("ReportAllPipes", "reports of " + std::to_string(count) + " pipes", "goal at least 0.50", "drawing alone",
+            ReportAllPipes, rounds)
             ->Arg(count)
-            ->Iterations(1);
+            ->Unit(benchmark::kSecond);
     }
-    benchmark::RegisterBenchmark("StartEmpty", StartEmpty)->Unit(benchmark::kMillisecond)->Iterations(5);
-    benchmark::RegisterBenchmark("StartFull", StartFull)->Unit(benchmark::kMillisecond)->Iterations(5);
+    add("Start", "start", "", "", Start, 7)->Unit(benchmark::kMillisecond);
 
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::printLoad("before");
+    benchmark::RunSpecifiedBenchmarks();
+    bench::printLoad("after");
+    printFigures();
     benchmark::Shutdown();
+    fixture.viewer.reset();
     ui::setMessageBoxHook({});
     return 0;
 }
