@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 namespace qm::bench {
@@ -90,7 +91,8 @@ void appendIdent(Table &ident, int pipeKey, const QDateTime &identified)
                              "Kondens", "VvodPlot", "Algoritm"})
         ident.field(zero).setInt(0);
     ident.field("Rasch").setInt(1);
-    ident.field("TypDan").setInt(10 * kFirmware);
+    // Data kind 2: operative and hourly archives, as the archive holds.
+    ident.field("TypDan").setInt(10 * kFirmware + 2);
     ident.field("NPlat").setInt(kBoard);
     ident.field("VerxP").setDouble(6.0);
     ident.field("VerxDP").setDouble(63.0);
@@ -357,6 +359,36 @@ DispatchArchive writeDispatchArchive(const QString &home, const ArchiveSize &siz
     std::vector<double> counters(archive.pipeKeys.size(), 1.0e5);
     for (int day = 0; day < size.days; ++day)
         writeDay(t, archive, day, weather, counters);
+    return archive;
+}
+
+ArchiveSize sizeFromEnvironment()
+{
+    ArchiveSize size;
+    size.computers = qEnvironmentVariableIntValue("VIEWER_BENCH_COMPUTERS") ?: size.computers;
+    size.days = qEnvironmentVariableIntValue("VIEWER_BENCH_DAYS") ?: size.days;
+    return size;
+}
+
+DispatchArchive keptOrWrittenArchive(const QString &home, const ArchiveSize &size)
+{
+    const QString kept = qEnvironmentVariable("VIEWER_BENCH_ARCHIVE");
+    if (kept.isEmpty())
+        return writeDispatchArchive(home, size);
+    // An archive of an older generator is written anew.
+    constexpr int kGeneration = 2;
+    const QByteArray sizeText =
+        QByteArray::number(size.computers) + ' ' + QByteArray::number(size.days) + ' ' + QByteArray::number(kGeneration);
+    QFile written(kept + QStringLiteral("/written"));
+    if (written.open(QIODevice::ReadOnly) && written.readAll() == sizeText) {
+        std::printf("using the archive written earlier in %s\n", qPrintable(kept));
+        writeSettings(kept, size);
+        return dispatchArchiveOf(kept, size);
+    }
+    written.close();
+    QDir(kept).removeRecursively();
+    DispatchArchive archive = writeDispatchArchive(kept, size);
+    writeFile(written.fileName(), sizeText);
     return archive;
 }
 

@@ -41,4 +41,13 @@ void writeSettings(const QString &home, const ArchiveSize &size);
 // Writes the home folder into `home` (made when missing). Throws tables::Error.
 DispatchArchive writeDispatchArchive(const QString &home, const ArchiveSize &size);
 
+// The size the environment asks for, for a quick look: VIEWER_BENCH_COMPUTERS and
+// VIEWER_BENCH_DAYS, each else the full size's.
+ArchiveSize sizeFromEnvironment();
+
+// The archive of this size written into `home`; with VIEWER_BENCH_ARCHIVE, kept in
+// that folder instead and used again by later runs of the same size (the
+// generation of a full archive takes minutes). Throws as writeDispatchArchive.
+DispatchArchive keptOrWrittenArchive(const QString &home, const ArchiveSize &size);
+
 } // namespace qm::bench

@@ -607,29 +607,6 @@ void printFigures()
 
 // --- the archive --------------------------------------------------------------------------
 
-// The full archive, written into the run's folder; with VIEWER_BENCH_ARCHIVE, kept
-// in that folder and used again by later runs of the same size (the generation
-// takes minutes).
-bench::DispatchArchive fullArchive(const QString &top, const bench::ArchiveSize &size)
-{
-    const QString kept = qEnvironmentVariable("VIEWER_BENCH_ARCHIVE");
-    if (kept.isEmpty())
-        return bench::writeDispatchArchive(top + QStringLiteral("/full"), size);
-    const QByteArray sizeText = QByteArray::number(size.computers) + ' ' + QByteArray::number(size.days);
-    QFile written(kept + QStringLiteral("/written"));
-    if (written.open(QIODevice::ReadOnly) && written.readAll() == sizeText) {
-        std::printf("using the archive written earlier in %s\n", qPrintable(kept));
-        bench::writeSettings(kept, size);
-        return bench::dispatchArchiveOf(kept, size);
-    }
-    written.close();
-    QDir(kept).removeRecursively();
-    bench::DispatchArchive archive = bench::writeDispatchArchive(kept, size);
-    if (!written.open(QIODevice::WriteOnly) || written.write(sizeText) != sizeText.size())
-        fail("the archive's size could not be noted");
-    return archive;
-}
-
 // Every file of the folder read once, so that neither side reads the disk.
 void readIntoPageCache(const QString &folder)
 {
@@ -670,12 +647,8 @@ int main(int argc, char **argv)
 
     QElapsedTimer generation;
     generation.start();
-    // A smaller archive for a quick look: VIEWER_BENCH_COMPUTERS, VIEWER_BENCH_DAYS;
-    // one kept between runs: VIEWER_BENCH_ARCHIVE.
-    bench::ArchiveSize fullSize;
-    fullSize.computers = qEnvironmentVariableIntValue("VIEWER_BENCH_COMPUTERS") ?: fullSize.computers;
-    fullSize.days = qEnvironmentVariableIntValue("VIEWER_BENCH_DAYS") ?: fullSize.days;
-    fixture.full = fullArchive(top, fullSize);
+    const bench::ArchiveSize fullSize = bench::sizeFromEnvironment();
+    fixture.full = bench::keptOrWrittenArchive(top + QStringLiteral("/full"), fullSize);
     fixture.generationSeconds = generation.elapsed() / 1000.0;
     bench::ArchiveSize emptySize = fullSize;
     emptySize.withArchive = false;
