@@ -530,7 +530,7 @@ void ReportAllPipes(benchmark::State &state)
 
 // --- 4. the viewer's start ---------------------------------------------------------------
 
-constexpr int kStartsPerRound = 2;
+constexpr int kStartsPerRound = 3;
 
 Side starts(const bench::DispatchArchive &archive)
 {
@@ -680,7 +680,7 @@ int main(int argc, char **argv)
             ->Arg(count)
             ->Unit(benchmark::kSecond);
     }
-    add("Start", "start", "", "", Start, 7)->Unit(benchmark::kMillisecond);
+    add("Start", "start", "", "", Start, 11)->Unit(benchmark::kMillisecond);
 
     bench::printLoad("before");
     benchmark::RunSpecifiedBenchmarks();
