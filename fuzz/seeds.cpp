@@ -157,14 +157,14 @@ QByteArray networkSeed(const QByteArray &header, char letter, std::uint16_t seri
 
 QByteArray networkPacketData(char letter, std::uint32_t serial)
 {
-    const std::optional<QByteArray> record =
-        callingin::buildRecord(letter, QDateTime(QDate(2024, 3, 5), QTime(10, 0)), serial);
-    if (!record)
-        return {};
     DevicePacket::Header header;
     header.firmware = 45;
     header.board = 1;
     header.serial = serial;
+    const std::optional<QByteArray> record =
+        callingin::buildRecord(letter, QDateTime(QDate(2024, 3, 5), QTime(10, 0)), header);
+    if (!record)
+        return {};
     const std::optional<QByteArray> message = DevicePacket::buildMessage(header, *record);
     const QList<NetRecordPacket> packets = message ? NetRecordPacket::ofMessage(*message) : QList<NetRecordPacket>();
     return packets.isEmpty() ? QByteArray() : packets.first().data();

@@ -103,9 +103,8 @@ std::optional<QByteArray> CallingInDevice::nextMessage()
         const QDateTime at = settings_.clock();
         for (const char letter : settings_.kinds) {
             const QDateTime time = regularTime(letter, at);
-            if (const std::optional<QByteArray> record = settings_.record
-                                                             ? settings_.record(letter, time)
-                                                             : buildRecord(letter, time, settings_.header.serial))
+            if (const std::optional<QByteArray> record =
+                    settings_.record ? settings_.record(letter, time) : buildRecord(letter, time, settings_.header))
                 records += *record;
         }
     }
@@ -166,8 +165,7 @@ void CallingInDevice::takeReply(const QByteArray &reply)
     if (reply[Packet::kTaskFlagAt] == 1) {
         const QByteArray block = reply.mid(Packet::kPayloadAt, reply.size() - Packet::kMinLength);
         stats_.tasks.append(block);
-        const std::optional<QList<QByteArray>> records =
-            recordsForTask(block, settings_.clock(), settings_.header.serial);
+        const std::optional<QList<QByteArray>> records = recordsForTask(block, settings_.clock(), settings_.header);
         if (records)
             owed_ += *records;
         emit note(QStringLiteral("reply with task %1: %2 records owed")

@@ -31,8 +31,8 @@ struct DeviceSettings {
     std::chrono::milliseconds callPause{2000};
     int callLimit = 5;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
-    // The record of a kind and time in a regular message; unset: buildRecord's
-    // patterned record. For records with the values of a real day or hour.
+    // The record of a kind and time in a regular message; unset: buildRecord's.
+    // For records with the values of a particular day or hour.
     std::function<std::optional<QByteArray>(char letter, const QDateTime &time)> record;
 };
 

@@ -1,19 +1,35 @@
 #include "emulators/callingin/records.h"
 
 #include "common/crc16.h"
-#include "common/devicepacket.h"
 #include "common/timecodes.h"
+#include "emulators/device/recordcontent.h"
+
+#include <algorithm>
 
 namespace qm::callingin {
 
 namespace {
 
-constexpr int kStampAt = 1;
-constexpr int kStaticStampAt = 454;
+const QString kFamily = QStringLiteral("callingin");
 
-int stampOffset(char letter)
+std::optional<emulators::RecordDescription> descriptionOf(char letter)
 {
-    return letter == 's' ? kStaticStampAt : kStampAt;
+    return emulators::describedRecord(kFamily, 0, letter);
+}
+
+// What a record covers: a day or an hour from its stamp; its alarm summary tells
+// of the day; events and the programmed parameters are of their moment.
+emulators::Stretch stretchOf(char letter, const QDateTime &time)
+{
+    switch (letter) {
+    case 'd':
+    case 'L':
+        return {time, time.addDays(1)};
+    case 'r':
+        return {time, time.addSecs(3600)};
+    default:
+        return {time, time};
+    }
 }
 
 std::optional<QDateTime> stampAt(const QByteArray &bytes, int at)
@@ -32,11 +48,12 @@ QList<QDateTime> timesBetween(const QDateTime &from, const QDateTime &to, qint64
     return times;
 }
 
-std::optional<QList<QByteArray>> recordsAt(char letter, const QList<QDateTime> &times, std::uint32_t serial)
+std::optional<QList<QByteArray>> recordsAt(char letter, const QList<QDateTime> &times,
+                                           const DevicePacket::Header &device)
 {
     QList<QByteArray> records;
     for (const QDateTime &time : times) {
-        const std::optional<QByteArray> record = buildRecord(letter, time, serial);
+        const std::optional<QByteArray> record = buildRecord(letter, time, device);
         if (!record)
             return std::nullopt;
         records.append(*record);
@@ -46,17 +63,21 @@ std::optional<QList<QByteArray>> recordsAt(char letter, const QList<QDateTime> &
 
 } // namespace
 
-std::optional<QByteArray> buildRecord(char letter, const QDateTime &time, std::uint32_t serial)
+std::optional<QByteArray> buildRecord(char letter, const QDateTime &time, const DevicePacket::Header &device)
 {
     const std::optional<DeviceRecordKind> kind = recordKindOfLetter(letter);
-    const std::optional<QByteArray> stamp = DeviceMinutes::pack(time);
-    if (!kind || !stamp)
+    const std::optional<std::uint32_t> minutes = DeviceMinutes::count(time);
+    const std::optional<emulators::RecordDescription> description = descriptionOf(letter);
+    if (!kind || !minutes || !description)
         return std::nullopt;
-    QByteArray record(kind->length - 2, '\0');
-    record[0] = char(kind->type);
-    for (int i = 1; i < record.size(); ++i)
-        record[i] = char((i * 31 + serial) & 0xFF);
-    record.replace(stampOffset(letter), 3, *stamp);
+    // The record's place among those of its kind (its day, its hour) and the device set
+    // the small differences between records.
+    const emulators::Stretch stretch = stretchOf(letter, time);
+    const qint64 stepMinutes = std::max<qint64>(60, stretch.begin.secsTo(stretch.end) / 60);
+    const int position = int((*minutes / stepMinutes + device.serial) % 100000);
+    QByteArray record(1, char(kind->type));
+    record += emulators::generatedContent(*description, letter, stretch, position,
+                                          {device.firmware, device.board, device.serial}, false);
     AppendCrc16(record);
     return record;
 }
@@ -66,9 +87,11 @@ std::optional<QDateTime> recordTime(const QByteArray &record)
     if (record.isEmpty())
         return std::nullopt;
     const std::optional<DeviceRecordKind> kind = recordKindOfType(std::uint8_t(record[0]));
-    if (!kind)
+    const std::optional<emulators::RecordDescription> description = kind ? descriptionOf(kind->letter) : std::nullopt;
+    const std::optional<int> at = description ? description->stampAt() : std::nullopt;
+    if (!at)
         return std::nullopt;
-    return stampAt(record, stampOffset(kind->letter));
+    return stampAt(record, 1 + *at);
 }
 
 bool isTaskBlock(const QByteArray &block)
@@ -84,7 +107,8 @@ bool isTaskBlock(const QByteArray &block)
            (code == TaskBlock::kWriteGasParams && length == 32);
 }
 
-std::optional<QList<QByteArray>> recordsForTask(const QByteArray &taskBlock, const QDateTime &now, std::uint32_t serial)
+std::optional<QList<QByteArray>> recordsForTask(const QByteArray &taskBlock, const QDateTime &now,
+                                                const DevicePacket::Header &device)
 {
     if (!isTaskBlock(taskBlock))
         return std::nullopt;
@@ -93,13 +117,13 @@ std::optional<QList<QByteArray>> recordsForTask(const QByteArray &taskBlock, con
     const std::optional<QDateTime> from = stampAt(taskBlock, 3);
     const std::optional<QDateTime> to = stampAt(taskBlock, 6);
     if (code == TaskBlock::kReadDaily && length == 6 && from)
-        return recordsAt('d', {*from}, serial);
+        return recordsAt('d', {*from}, device);
     if (code == TaskBlock::kReadDaily && length == 9 && from && to)
-        return recordsAt('d', timesBetween(*from, *to, 24 * 3600), serial);
+        return recordsAt('d', timesBetween(*from, *to, 24 * 3600), device);
     if (code == TaskBlock::kReadHourly && length == 9 && from && to)
-        return recordsAt('r', timesBetween(*from, *to, 3600), serial);
+        return recordsAt('r', timesBetween(*from, *to, 3600), device);
     if (code == TaskBlock::kReadStatics)
-        return recordsAt('s', {now}, serial);
+        return recordsAt('s', {now}, device);
     return QList<QByteArray>(); // gas parameters: taken, nothing to send
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/devicepacket.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -11,13 +13,15 @@
 // network intake knows, and its answers to the tasks it is given.
 namespace qm::callingin {
 
-// A record of the kind with this letter ('d', 'r', 'L', 'u', 's', 'a'), stamped
-// with `time` and sealed with its own CRC. The fields between stamp and CRC are
-// filled from the serial so that records of different devices differ. Nothing
+// A record of the kind with this letter ('d', 'r', 'L', 'u', 's', 'a') as `device`
+// sends it, filled as emulators/device/recordlayouts.txt describes the records of
+// a calling-in device: the day or the hour from `time`, the alarm summary of that
+// day, an event at `time`, the programmed parameters read at `time`; sealed with
+// its own CRC. Records of other devices and other times differ a little. Nothing
 // for a letter without a record kind or a time outside DeviceMinutes.
-std::optional<QByteArray> buildRecord(char letter, const QDateTime &time, std::uint32_t serial);
+std::optional<QByteArray> buildRecord(char letter, const QDateTime &time, const DevicePacket::Header &device);
 
-// The time stamped into a record (offset 1, or 454 in a static record).
+// The time stamped into a record.
 std::optional<QDateTime> recordTime(const QByteArray &record);
 
 // A block of a code the device knows, with the length of that code.
@@ -30,6 +34,6 @@ bool isTaskBlock(const QByteArray &block);
 // read as a task.
 constexpr int kMaxTaskRecords = 744; // a month of hours
 std::optional<QList<QByteArray>> recordsForTask(const QByteArray &taskBlock, const QDateTime &now,
-                                                std::uint32_t serial);
+                                                const DevicePacket::Header &device);
 
 } // namespace qm::callingin

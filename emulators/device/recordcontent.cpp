@@ -1,7 +1,9 @@
 #include "emulators/device/recordcontent.h"
 
+#include "common/timecodes.h"
 #include "emulators/device/recordlayouts_text.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -15,18 +17,32 @@ namespace qm::emulators {
 namespace {
 
 constexpr char kGoodMark = 0x03;
+constexpr double kTotalUnit = 10000.0; // a split total counts whole ten thousands
 
-std::optional<FieldKind> kindOf(const QString &text)
+const QString kCosvari = QStringLiteral("cosvari");
+
+// A kind and its width: "string32", "gap8"; the kinds of fixed size take no width.
+std::optional<RecordField> fieldOf(const QString &name, const QString &kindText)
 {
+    static const QRegularExpression kindWord(QStringLiteral("^([a-z+]+)([0-9]*)$"));
     static const QHash<QString, FieldKind> kinds{
         {QStringLiteral("end"), FieldKind::End},         {QStringLiteral("end+day"), FieldKind::EndWithDay},
         {QStringLiteral("minutes"), FieldKind::Minutes}, {QStringLiteral("byte"), FieldKind::Byte},
         {QStringLiteral("word"), FieldKind::Word},       {QStringLiteral("int"), FieldKind::Integer},
         {QStringLiteral("float"), FieldKind::Float},     {QStringLiteral("marked"), FieldKind::Marked},
-        {QStringLiteral("text"), FieldKind::Text},
+        {QStringLiteral("text"), FieldKind::Text},       {QStringLiteral("stamp"), FieldKind::Stamp},
+        {QStringLiteral("date"), FieldKind::Date},       {QStringLiteral("split"), FieldKind::Split},
+        {QStringLiteral("string"), FieldKind::String},   {QStringLiteral("gap"), FieldKind::Gap},
     };
-    const auto found = kinds.constFind(text);
-    return found == kinds.constEnd() ? std::nullopt : std::optional(*found);
+    const QRegularExpressionMatch match = kindWord.match(kindText);
+    const auto kind = kinds.constFind(match.captured(1));
+    if (!match.hasMatch() || kind == kinds.constEnd())
+        return std::nullopt;
+    const bool sized = *kind == FieldKind::String || *kind == FieldKind::Gap;
+    const int width = match.captured(2).toInt();
+    if (sized != (width > 0))
+        return std::nullopt;
+    return RecordField{name, *kind, width};
 }
 
 std::optional<RecordDescription> parseLine(const QStringList &words)
@@ -39,10 +55,11 @@ std::optional<RecordDescription> parseLine(const QStringList &words)
     RecordDescription description{family.captured(1), family.captured(2).toInt(), words[1],
                                   words[2] == QLatin1String("big"), {}};
     for (const QString &word : words.mid(3)) {
-        const std::optional<FieldKind> kind = kindOf(word.section(QLatin1Char(':'), 1));
-        if (!kind)
+        const std::optional<RecordField> field =
+            fieldOf(word.section(QLatin1Char(':'), 0, 0), word.section(QLatin1Char(':'), 1));
+        if (!field)
             return std::nullopt;
-        description.fields.append({word.section(QLatin1Char(':'), 0, 0), *kind});
+        description.fields.append(*field);
     }
     return description;
 }
@@ -73,47 +90,159 @@ QString familyOf(const DeviceIdentity &device)
     case Protocol::Tarvenix:
         return QStringLiteral("tarvenix");
     case Protocol::Cosvari:
-        return QStringLiteral("cosvari");
+        return kCosvari;
     case Protocol::Controller:
         break;
     }
     return {};
 }
 
-// Values of a stretch of `hours` at `position`: an hour of gas is about 500 m3 at
-// 18 kPa, 5.25 MPa and 4 °C, a little different from record to record.
-double valueOf(const QString &name, double hours, int position)
+// What a value depends on: the record's stretch and place in its archive, its
+// kind, and the device.
+struct Sample {
+    const RecordDescription &description;
+    char letter;
+    double hours;
+    int position;
+    const DeviceFacts &facts;
+};
+
+// Programmed parameters and other values that stay as a device was set up: an
+// orifice run on a pipe of 300 mm, a gas of 0.6875 kg/m3, limits and coefficients.
+const QHash<QString, double> &settledValues()
 {
-    const double volume = 500.0 * hours * (1.0 + 0.02 * (position % 7 - 3));
+    static const QHash<QString, double> values{
+        {QStringLiteral("density"), 0.6875},
+        {QStringLiteral("co2"), 1.25},
+        {QStringLiteral("n2"), 0.875},
+        {QStringLiteral("pipe"), 300.0},
+        {QStringLiteral("orifice"), 150.5},
+        {QStringLiteral("cutoff"), 0.5},
+        {QStringLiteral("roughness"), 0.125},
+        {QStringLiteral("switchpoint"), 2.5},
+        {QStringLiteral("lowcell"), 2.0},
+        {QStringLiteral("highcell"), 4.0},
+        {QStringLiteral("viscosity"), 0.01171875},
+        {QStringLiteral("calibration"), 1.0},
+        {QStringLiteral("dpmax"), 25.0},
+        {QStringLiteral("flowmin"), 0.5},
+        {QStringLiteral("flowmax"), 1000.0},
+        {QStringLiteral("pmin"), 0.25},
+        {QStringLiteral("pmax"), 7.5},
+        {QStringLiteral("tmin"), -40.0},
+        {QStringLiteral("tmax"), 60.0},
+        {QStringLiteral("heat"), 33.5},
+        {QStringLiteral("flowcoefficient"), 0.984375},
+        // The expansion of the orifice's steel and of the pipe's: A, B, C.
+        {QStringLiteral("orificea"), 11.25},
+        {QStringLiteral("orificeb"), 0.0078125},
+        {QStringLiteral("orificec"), -0.001953125},
+        {QStringLiteral("pipea"), 16.5},
+        {QStringLiteral("pipeb"), 0.015625},
+        {QStringLiteral("pipec"), -0.00390625},
+        {QStringLiteral("tapping"), 1},   // flange
+        {QStringLiteral("alarmflow"), 3}, // the least flow still metered in an alarm
+        {QStringLiteral("growth"), 5},
+        {QStringLiteral("options"), 0x20},  // an orifice run
+        {QStringLiteral("variant1"), 0x84}, // variant b1, the calculation method
+        {QStringLiteral("variant2"), 0x02}, // variant b4
+        {QStringLiteral("algorithmcode"), 0x25},
+        {QStringLiteral("b153"), 0x21},
+        {QStringLiteral("options2"), 0x09}, // second board variant, accumulated totals
+        {QStringLiteral("b163"), 6},
+        {QStringLiteral("b65"), 0x10},
+        {QStringLiteral("hourbase"), 2}, // months of hours the device keeps
+        {QStringLiteral("dailybase"), 4},
+        {QStringLiteral("flags"), 0x20},     // of an hour: an orifice run, no events
+        {QStringLiteral("dayflags"), 0x22},  // of a day: an orifice run, an alarm
+        {QStringLiteral("contracthour"), 0}, // its days run from midnight, as it stamps them
+        // An intervention: a limit set anew from 7 to 7.5.
+        {QStringLiteral("number"), 1},
+        {QStringLiteral("value"), 7.625},
+        {QStringLiteral("old"), 7.0},
+        {QStringLiteral("new"), 7.5},
+        // A day's alarm: one of situation 1 that lasted half an hour, the gas and the
+        // energy of that half hour, and what was counted during alarms before.
+        {QStringLiteral("alarmcount"), 1},
+        {QStringLiteral("situation"), 1},
+        {QStringLiteral("alarmduration"), 1800},
+        {QStringLiteral("alarmstandard"), 275.0},
+        {QStringLiteral("alarmworking"), 7.8125},
+        {QStringLiteral("alarmenergy"), 9.2125},
+        {QStringLiteral("standardalarmend"), 27500.0},
+        {QStringLiteral("energyalarmend"), 921.25},
+    };
+    return values;
+}
+
+double volumeOf(const Sample &sample)
+{
+    return 500.0 * sample.hours * (1.0 + 0.02 * (sample.position % 7 - 3));
+}
+
+// Values of a stretch of `hours` at `position`: an hour of gas is about 500 m3 at
+// 18 kPa, 5.25 MPa and 4 °C, a little different from record to record. Names
+// that nothing gives are 0.
+double valueOf(const QString &name, const Sample &sample)
+{
+    const double volume = volumeOf(sample);
     if (name == QLatin1String("volume"))
         return volume;
     if (name == QLatin1String("standard"))
         return volume * 1.1;
+    if (name == QLatin1String("working"))
+        return volume / 32.0;
+    if (name == QLatin1String("energy"))
+        return volume * 1.1 * 0.0335; // GJ, at 33.5 MJ/m3
+    // What the device counted since it was set going, this record's gas included.
+    if (name == QLatin1String("standardend"))
+        return 2'500'000.0 + volume * 1.1;
+    if (name == QLatin1String("energyend"))
+        return (2'500'000.0 + volume * 1.1) * 0.0335;
     if (name == QLatin1String("dp"))
-        return 18.0 + 0.25 * (position % 8);
+        return 18.0 + 0.25 * (sample.position % 8);
     if (name == QLatin1String("p"))
-        return 5.25 + 0.125 * (position % 4);
+        return 5.25 + 0.125 * (sample.position % 4);
     if (name == QLatin1String("t"))
-        return 4.0 + 0.5 * (position % 10);
-    if (name == QLatin1String("density"))
-        return 0.6875;
-    // An alarm: the pressure (kind 0, number 1) above its upper limit; an
-    // intervention: that limit (kind 11, number 1) set anew.
-    if (name == QLatin1String("code") || name == QLatin1String("number"))
+        return 4.0 + 0.5 * (sample.position % 10);
+    // An alarm: the pressure (kind 0, number 1) above its limit.
+    if (name == QLatin1String("code"))
         return 1;
-    if (name == QLatin1String("value"))
-        return 7.625;
-    if (name == QLatin1String("old"))
-        return 7.0;
-    if (name == QLatin1String("new"))
-        return 7.5;
-    return 0;
+    // The parameter an alarm names (the pressure) or an intervention changed (kind 11, a limit).
+    if (name == QLatin1String("kind"))
+        return sample.letter == 'u' ? 11 : 0;
+    if (name == QLatin1String("firmware"))
+        return sample.facts.firmware;
+    if (name == QLatin1String("board"))
+        return sample.facts.board;
+    return settledValues().value(name, 0.0);
 }
 
-// The byte of a field named "kind": an alarm's parameter kind, an intervention's.
-int kindByte(char letter)
+QString textOf(const QString &name, const DeviceFacts &facts)
 {
-    return letter == 'u' ? 11 : 0;
+    if (name == QLatin1String("run"))
+        return QStringLiteral("Nitka 1");
+    if (name == QLatin1String("computer"))
+        return QStringLiteral("GRS");
+    if (name == QLatin1String("algorithm"))
+        return QStringLiteral("GOST-30319");
+    if (name == QLatin1String("serial"))
+        return QString::number(facts.serial);
+    if (name == QLatin1String("version"))
+        return QStringLiteral("V%1.%2").arg(facts.firmware).arg(facts.board);
+    return {};
+}
+
+// The dates a static record tells, counted back from when it was read: the last
+// configuration a week before, the first hours and days the archives hold.
+QDateTime dateOf(const QString &name, const Stretch &stretch)
+{
+    const QDate day = stretch.begin.date();
+    if (name == QLatin1String("configured"))
+        return QDateTime(day.addDays(-7), QTime(9, 0));
+    if (name == QLatin1String("hourlybegin"))
+        return QDateTime(day.addMonths(-2), QTime(0, 0));
+    return QDateTime(day.addMonths(-4), QTime(0, 0));
 }
 
 QByteArray floatBytes(double value, bool bigEndian, bool marked)
@@ -135,6 +264,12 @@ QByteArray integerBytes(long value, int width, bool bigEndian)
     return bytes;
 }
 
+QByteArray splitBytes(double total, bool bigEndian)
+{
+    const double whole = std::floor(total / kTotalUnit);
+    return integerBytes(std::lround(whole), 4, bigEndian) + floatBytes(total - whole * kTotalUnit, bigEndian, false);
+}
+
 QByteArray endBytes(const Stretch &stretch, bool markDay)
 {
     const QTime end = stretch.end.time();
@@ -147,6 +282,49 @@ QByteArray endBytes(const Stretch &stretch, bool markDay)
     return bytes;
 }
 
+QByteArray stampBytes(const QDateTime &time)
+{
+    return DeviceMinutes::pack(time).value_or(QByteArray(3, '\0'));
+}
+
+QByteArray stringBytes(const QString &text, int width)
+{
+    QByteArray bytes = text.toLatin1().left(width);
+    return bytes + QByteArray(width - bytes.size(), '\0');
+}
+
+QByteArray fieldBytes(const RecordField &field, const Sample &sample, const Stretch &stretch, bool bigEndian)
+{
+    switch (field.kind) {
+    case FieldKind::End:
+    case FieldKind::EndWithDay:
+        return endBytes(stretch, field.kind == FieldKind::EndWithDay);
+    case FieldKind::Minutes:
+        return QByteArray(1, static_cast<char>(std::min<qint64>(stretch.begin.secsTo(stretch.end) / 60, 255)));
+    case FieldKind::Byte:
+        return QByteArray(1, static_cast<char>(int(valueOf(field.name, sample))));
+    case FieldKind::Text:
+        return QByteArray(field.bytes(), ' ');
+    case FieldKind::Word:
+    case FieldKind::Integer:
+        return integerBytes(std::lround(valueOf(field.name, sample)), field.bytes(), bigEndian);
+    case FieldKind::Float:
+    case FieldKind::Marked:
+        return floatBytes(valueOf(field.name, sample), bigEndian, field.kind == FieldKind::Marked);
+    case FieldKind::Stamp:
+        return stampBytes(stretch.begin) + static_cast<char>(stretch.begin.time().second());
+    case FieldKind::Date:
+        return stampBytes(dateOf(field.name, stretch));
+    case FieldKind::Split:
+        return splitBytes(valueOf(field.name, sample), bigEndian);
+    case FieldKind::String:
+        return stringBytes(textOf(field.name, sample.facts), field.width);
+    case FieldKind::Gap:
+        break;
+    }
+    return QByteArray(field.bytes(), '\0');
+}
+
 } // namespace
 
 int RecordField::bytes() const
@@ -154,6 +332,7 @@ int RecordField::bytes() const
     switch (kind) {
     case FieldKind::End:
     case FieldKind::EndWithDay:
+    case FieldKind::Date:
         return 3;
     case FieldKind::Minutes:
     case FieldKind::Byte:
@@ -164,7 +343,13 @@ int RecordField::bytes() const
     case FieldKind::Float:
     case FieldKind::Text:
     case FieldKind::Marked:
+    case FieldKind::Stamp:
         return 4;
+    case FieldKind::Split:
+        return 8;
+    case FieldKind::String:
+    case FieldKind::Gap:
+        return width;
     }
     return 0;
 }
@@ -177,21 +362,46 @@ int RecordDescription::bytes() const
     return total;
 }
 
+std::optional<int> RecordDescription::stampAt() const
+{
+    int at = 0;
+    for (const RecordField &field : fields) {
+        if (field.kind == FieldKind::Stamp)
+            return at;
+        at += field.bytes();
+    }
+    return std::nullopt;
+}
+
 const QList<RecordDescription> &recordDescriptions()
 {
     static const QList<RecordDescription> descriptions = parseDescriptions(QString::fromUtf8(kRecordLayoutsText));
     return descriptions;
 }
 
-std::optional<RecordDescription> describedRecord(const DeviceIdentity &device, char letter)
+std::optional<RecordDescription> describedRecord(const QString &family, int firmware, char letter)
 {
-    const QString family = familyOf(device);
     for (const RecordDescription &description : recordDescriptions()) {
-        if (description.family == family && device.firmware >= description.fromFirmware &&
+        if (description.family == family && firmware >= description.fromFirmware &&
             description.letters.contains(QLatin1Char(letter)))
             return description;
     }
     return std::nullopt;
+}
+
+std::optional<RecordDescription> describedRecord(const DeviceIdentity &device, char letter)
+{
+    return describedRecord(familyOf(device), device.firmware, letter);
+}
+
+QByteArray generatedContent(const RecordDescription &description, char letter, const Stretch &stretch, int position,
+                            const DeviceFacts &facts, bool bigEndian)
+{
+    const Sample sample{description, letter, double(stretch.begin.secsTo(stretch.end)) / 3600.0, position, facts};
+    QByteArray content;
+    for (const RecordField &field : description.fields)
+        content += fieldBytes(field, sample, stretch, bigEndian);
+    return content;
 }
 
 QByteArray generatedContent(const DeviceIdentity &device, char letter, const Stretch &stretch, int position, int size)
@@ -201,36 +411,7 @@ QByteArray generatedContent(const DeviceIdentity &device, char letter, const Str
         return {};
     // A device that sends its values low byte first (swap) does so with these too.
     const bool bigEndian = description->bigEndian && device.bigEndian;
-    const qint64 seconds = stretch.begin.secsTo(stretch.end);
-    const double hours = double(seconds) / 3600.0;
-    QByteArray content;
-    for (const RecordField &field : description->fields) {
-        switch (field.kind) {
-        case FieldKind::End:
-        case FieldKind::EndWithDay:
-            content += endBytes(stretch, field.kind == FieldKind::EndWithDay);
-            break;
-        case FieldKind::Minutes:
-            content += static_cast<char>(std::min<qint64>(seconds / 60, 255));
-            break;
-        case FieldKind::Byte:
-            content += static_cast<char>(
-                field.name == QLatin1String("kind") ? kindByte(letter) : int(valueOf(field.name, hours, position)));
-            break;
-        case FieldKind::Text:
-            content += QByteArray(field.bytes(), ' ');
-            break;
-        case FieldKind::Word:
-        case FieldKind::Integer:
-            content += integerBytes(std::lround(valueOf(field.name, hours, position)), field.bytes(), bigEndian);
-            break;
-        case FieldKind::Float:
-        case FieldKind::Marked:
-            content += floatBytes(valueOf(field.name, hours, position), bigEndian, field.kind == FieldKind::Marked);
-            break;
-        }
-    }
-    return content;
+    return generatedContent(*description, letter, stretch, position, {device.firmware, device.platform, 0}, bigEndian);
 }
 
 } // namespace qm::emulators

@@ -7,17 +7,34 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 // What the emulated flow computers write into the records they generate: the
 // fields of recordlayouts.txt, with values a metering engineer would recognise.
 namespace qm::emulators {
 
-enum class FieldKind { End, EndWithDay, Minutes, Byte, Word, Integer, Float, Marked, Text };
+enum class FieldKind {
+    End,
+    EndWithDay,
+    Minutes,
+    Byte,
+    Word,
+    Integer,
+    Float,
+    Marked,
+    Text,
+    Stamp,
+    Date,
+    Split,
+    String,
+    Gap
+};
 
 struct RecordField {
     QString name;
     FieldKind kind = FieldKind::Byte;
+    int width = 0; // of a string or a gap
 
     int bytes() const;
 };
@@ -29,14 +46,19 @@ struct RecordDescription {
     bool bigEndian = false;
     QList<RecordField> fields;
 
-    // The bytes after the stamp.
+    // The bytes after the stamp (after the type byte, for the records that carry
+    // their stamp as a field).
     int bytes() const;
+    // Where a stamp field starts among those bytes, if there is one.
+    std::optional<int> stampAt() const;
 };
 
 // The descriptions of recordlayouts.txt; a line that does not parse ends the
 // program's start with a message (the file is built in).
 const QList<RecordDescription> &recordDescriptions();
 
+// The description of `family`'s records of `letter` at `firmware`, if any.
+std::optional<RecordDescription> describedRecord(const QString &family, int firmware, char letter);
 // The description of a device's records of `letter`, if any.
 std::optional<RecordDescription> describedRecord(const DeviceIdentity &device, char letter);
 
@@ -46,9 +68,22 @@ struct Stretch {
     QDateTime end;
 };
 
-// The bytes after the stamp of a generated record at `position` of its archive:
-// values of its stretch, good marks. Empty when the device has no description of
-// such records or it holds another number of bytes than `size`.
+// What a device tells of itself in its records (the static record of a flow
+// computer that calls in).
+struct DeviceFacts {
+    int firmware = 0;
+    int board = 0;
+    std::uint32_t serial = 0;
+};
+
+// The bytes of a described record of `letter` at `position` of its archive: values
+// of its stretch, good marks; values most significant byte first when `bigEndian`.
+QByteArray generatedContent(const RecordDescription &description, char letter, const Stretch &stretch, int position,
+                            const DeviceFacts &facts, bool bigEndian);
+
+// The bytes after the stamp of a generated record of a polled device. Empty when
+// the device has no description of such records or it holds another number of
+// bytes than `size`.
 QByteArray generatedContent(const DeviceIdentity &device, char letter, const Stretch &stretch, int position, int size);
 
 } // namespace qm::emulators

@@ -230,9 +230,10 @@ TEST_F(NetServerTest, ManyCallingInDevicesAreServedAtOnceAndTakeTheirTasks)
 
     const QList<winmsg::Message> stored = bufferRecord();
     EXPECT_EQ(stored.size(), kDevices * kMessages + 2);
-    const QByteArray asked = *callingin::buildRecord('d', QDateTime(QDate(2023, 3, 10), QTime(10, 0)), 1001) +
-                             *callingin::buildRecord('d', QDateTime(QDate(2023, 3, 11), QTime(10, 0)), 1001) +
-                             *callingin::buildRecord('d', QDateTime(QDate(2023, 3, 12), QTime(10, 0)), 1001);
+    const DevicePacket::Header asker{45, 26, 0, 1001, 7};
+    const QByteArray asked = *callingin::buildRecord('d', QDateTime(QDate(2023, 3, 10), QTime(10, 0)), asker) +
+                             *callingin::buildRecord('d', QDateTime(QDate(2023, 3, 11), QTime(10, 0)), asker) +
+                             *callingin::buildRecord('d', QDateTime(QDate(2023, 3, 12), QTime(10, 0)), asker);
     EXPECT_TRUE(std::any_of(stored.begin(), stored.end(),
                             [&](const winmsg::Message &m) { return m.data == deviceMessage(1001, 0, asked); }));
 }

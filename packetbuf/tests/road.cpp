@@ -215,12 +215,13 @@ QList<NetRecordPacket> RoadTest::expectedPackets(const Fleet &fleet)
 {
     QList<NetRecordPacket> packets;
     for (int i = 0; i < fleet.devices; ++i) {
-        const std::uint32_t serial = fleet.first + std::uint32_t(i);
+        DevicePacket::Header device = kDeviceHeader;
+        device.serial = fleet.first + std::uint32_t(i);
         for (int message = 0; message < fleet.messages; ++message) {
             const QDateTime sentAt = kFirstMessageAt.addSecs(3600 * message);
             for (const char letter : fleet.kinds)
-                packets.append({serial, NetRecordHeader{1, 7, 26, 45, letter},
-                                *callingin::buildRecord(letter, stampOf(letter, sentAt), serial)});
+                packets.append({device.serial, NetRecordHeader::ofMessage(device, letter),
+                                *callingin::buildRecord(letter, stampOf(letter, sentAt), device)});
         }
     }
     return packets;

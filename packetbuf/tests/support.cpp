@@ -29,7 +29,7 @@ DrainSettings quickDrain()
 QByteArray deviceRecord(char letter, std::uint32_t serial, int hoursLater)
 {
     const QDateTime at = QDateTime(QDate(2023, 3, 15), QTime(10, 0)).addSecs(3600 * hoursLater);
-    return *callingin::buildRecord(letter, at, serial);
+    return *callingin::buildRecord(letter, at, {45, 26, 0, serial, 7});
 }
 
 QByteArray deviceMessage(std::uint32_t serial, const QByteArray &records, std::uint8_t line)

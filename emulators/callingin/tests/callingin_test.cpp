@@ -49,20 +49,25 @@ QByteArray stamp(const QDateTime &time)
     return *DeviceMinutes::pack(time);
 }
 
+Packet::Header header(std::uint32_t serial)
+{
+    return {45, 26, 0, serial, 7};
+}
+
 TEST(CallingInRecords, EveryKindHasItsLengthStampAndCrc)
 {
     const QDateTime time = at(2023, 3, 15, 10, 7);
     for (const DeviceRecordKind &kind : kDeviceRecordKinds) {
-        const std::optional<QByteArray> record = buildRecord(kind.letter, time, 1005);
+        const std::optional<QByteArray> record = buildRecord(kind.letter, time, header(1005));
         ASSERT_TRUE(record) << kind.letter;
         EXPECT_EQ(record->size(), recordKindOfLetter(kind.letter)->length) << kind.letter;
         EXPECT_EQ(CalcCrc16(*record), 0) << kind.letter;
         EXPECT_EQ(recordTime(*record), time) << kind.letter;
     }
-    EXPECT_EQ(std::uint8_t((*buildRecord('s', time, 1))[0]), 5);
-    EXPECT_NE(buildRecord('r', time, 1), buildRecord('r', time, 2));
-    EXPECT_FALSE(buildRecord('x', time, 1));
-    EXPECT_FALSE(buildRecord('d', at(1999, 12, 31), 1));
+    EXPECT_EQ(std::uint8_t((*buildRecord('s', time, header(1)))[0]), 5);
+    EXPECT_NE(buildRecord('r', time, header(1)), buildRecord('r', time, header(2)));
+    EXPECT_FALSE(buildRecord('x', time, header(1)));
+    EXPECT_FALSE(buildRecord('d', at(1999, 12, 31), header(1)));
 }
 
 TEST(CallingInRecords, TasksAreAnsweredWithTheRecordsTheyAskFor)
@@ -81,29 +86,30 @@ TEST(CallingInRecords, TasksAreAnsweredWithTheRecordsTheyAskFor)
         return types;
     };
 
-    const auto day = recordsForTask(block(3, stamp(at(2023, 3, 14))), now, 1);
+    const auto day = recordsForTask(block(3, stamp(at(2023, 3, 14))), now, header(1));
     EXPECT_EQ(times(day), QList<QDateTime>{at(2023, 3, 14)});
     EXPECT_EQ(letters(day), "1");
 
-    const auto days = recordsForTask(block(3, stamp(at(2023, 3, 10, 10)) + stamp(at(2023, 3, 12, 10))), now, 1);
+    const auto days = recordsForTask(block(3, stamp(at(2023, 3, 10, 10)) + stamp(at(2023, 3, 12, 10))), now, header(1));
     EXPECT_EQ(times(days), (QList<QDateTime>{at(2023, 3, 10, 10), at(2023, 3, 11, 10), at(2023, 3, 12, 10)}));
 
-    const auto hours = recordsForTask(block(0x20, stamp(at(2023, 3, 15, 6)) + stamp(at(2023, 3, 15, 8))), now, 1);
+    const auto hours =
+        recordsForTask(block(0x20, stamp(at(2023, 3, 15, 6)) + stamp(at(2023, 3, 15, 8))), now, header(1));
     EXPECT_EQ(times(hours), (QList<QDateTime>{at(2023, 3, 15, 6), at(2023, 3, 15, 7), at(2023, 3, 15, 8)}));
     EXPECT_EQ(letters(hours), "222");
 
-    const auto statics = recordsForTask(block(5, {}), now, 1);
+    const auto statics = recordsForTask(block(5, {}), now, header(1));
     EXPECT_EQ(letters(statics), "5");
     EXPECT_EQ(times(statics), QList<QDateTime>{now});
 
-    EXPECT_EQ(recordsForTask(block(6, QByteArray(29, '\0')), now, 1), QList<QByteArray>());
+    EXPECT_EQ(recordsForTask(block(6, QByteArray(29, '\0')), now, header(1)), QList<QByteArray>());
 
-    const auto year = recordsForTask(block(0x20, stamp(at(2022, 1, 1)) + stamp(at(2023, 1, 1))), now, 1);
+    const auto year = recordsForTask(block(0x20, stamp(at(2022, 1, 1)) + stamp(at(2023, 1, 1))), now, header(1));
     EXPECT_EQ(year->size(), kMaxTaskRecords);
 
-    EXPECT_FALSE(recordsForTask(block(3, QByteArray(4, '\0')), now, 1));
-    EXPECT_FALSE(recordsForTask(block(9, {}), now, 1));
-    EXPECT_FALSE(recordsForTask(QByteArray("\x05\x04\x00", 3), now, 1));
+    EXPECT_FALSE(recordsForTask(block(3, QByteArray(4, '\0')), now, header(1)));
+    EXPECT_FALSE(recordsForTask(block(9, {}), now, header(1)));
+    EXPECT_FALSE(recordsForTask(QByteArray("\x05\x04\x00", 3), now, header(1)));
 }
 
 TEST(CallingInDevice, ChecksThatAReplyAnswersItsMessage)
@@ -180,7 +186,7 @@ DeviceSettings settingsFor(quint16 port)
 {
     DeviceSettings settings;
     settings.port = port;
-    settings.header = {45, 26, 0, 1005, 7};
+    settings.header = header(1005);
     settings.kinds = "r";
     settings.messages = 2;
     settings.interval = 0ms;
@@ -203,9 +209,9 @@ TEST(CallingInDevice, AnswersATaskInItsNextMessage)
     ASSERT_EQ(server.messages.size(), 3);
     // A regular message, the two days asked for, then the second regular message.
     const auto recordsOf = [](const QByteArray &message) { return message.mid(32, message.size() - 34); };
-    EXPECT_EQ(recordsOf(server.messages[0]), *buildRecord('r', at(2023, 3, 15, 9), 1005));
-    EXPECT_EQ(recordsOf(server.messages[1]),
-              *buildRecord('d', at(2023, 3, 12, 10), 1005) + *buildRecord('d', at(2023, 3, 13, 10), 1005));
+    EXPECT_EQ(recordsOf(server.messages[0]), *buildRecord('r', at(2023, 3, 15, 9), header(1005)));
+    EXPECT_EQ(recordsOf(server.messages[1]), *buildRecord('d', at(2023, 3, 12, 10), header(1005)) +
+                                                 *buildRecord('d', at(2023, 3, 13, 10), header(1005)));
     EXPECT_EQ(recordsOf(server.messages[2]), recordsOf(server.messages[0]));
     EXPECT_EQ(device.stats().tasks, QList<QByteArray>{block(3, days)});
     EXPECT_EQ(device.stats().answered, 3);

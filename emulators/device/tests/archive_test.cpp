@@ -236,6 +236,10 @@ float valueAt(const QByteArray &record, int offset, bool bigEndian, int *mark = 
 TEST(GeneratedRecords, EveryDescriptionFitsItsDevicesRecords)
 {
     for (const RecordDescription &description : recordDescriptions()) {
+        // The records of calling-in devices are no archive of a polled device (their
+        // lengths are checked with the calling-in emulator).
+        if (description.family == QLatin1String("callingin"))
+            continue;
         for (const QChar letter : description.letters) {
             SCOPED_TRACE(qPrintable(description.family + QLatin1Char(' ') + letter));
             const DeviceIdentity device = describedDevice(description);
