@@ -30,7 +30,8 @@ struct MarkField {
     MarkKind kind = MarkKind::Plain;
 };
 
-// Mgnov (242 bytes): every float that is stored as read, offsets 0..124 but for
+// Mgnov (242 bytes, 134 of the Tarvenix family): every float that is stored as
+// read, offsets 0..124 but for
 // AllSpend (28) and Rez (104), which have rules of their own.
 std::span<const FloatField> mgnovFloats();
 // The six marks of Mgnov; PR is kept for counter pipes only.
@@ -38,6 +39,8 @@ std::span<const MarkField> mgnovMarks();
 
 namespace mgnov {
 inline constexpr int kBytesRead = 242;
+// A Tarvenix-family computer's record ends with its time.
+inline constexpr int kTarvenixBytes = 134;
 inline constexpr int kAllSpend = 28;
 inline constexpr int kRez = 104;
 inline constexpr int kTimeAt = 128;

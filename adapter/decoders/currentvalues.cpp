@@ -171,7 +171,10 @@ class Mgnov final : public CurrentValues {
     {
     }
 
-    int bytesRead(const PacketContext &) const override { return mgnov::kBytesRead; }
+    int bytesRead(const PacketContext &context) const override
+    {
+        return tarvenix(context) ? mgnov::kTarvenixBytes : mgnov::kBytesRead;
+    }
 
   protected:
     std::optional<QDateTime> readTime(const PacketContext &context, const RecordCursor &record) const override
@@ -206,6 +209,10 @@ class Mgnov final : public CurrentValues {
     {
         const bool counter = context.ident.Schet == 1;
         for (const MarkField &field : mgnovMarks()) {
+            if (field.offset >= record.size()) {
+                values.set(field.mark, QStringLiteral(" ")); // a reading the record does not hold
+                continue;
+            }
             const bool measured =
                 context.firmware >= 25 || (context.firmware == 21 && option21Chosen(field.option, context.b65));
             const std::uint8_t flags = record.u8(field.offset);
@@ -238,7 +245,9 @@ class Mgnov final : public CurrentValues {
         }
         if ((family2 && board != 5 && fw >= 19) || fw >= 38)
             values.set("AllSpend", largeTotal(record, mgnov::kAllSpend, mgnov::kAllSpendCount, context));
-        setFloats(values, record, {{"PerImpPlotn", 154}, {"GazPlotnRU", 158}, {"GazPlotnNU", 162}, {"Kist", 166}});
+        // The densities and the discharge coefficient follow the time: not in a Tarvenix record.
+        if (record.size() >= mgnov::kBytesRead)
+            setFloats(values, record, {{"PerImpPlotn", 154}, {"GazPlotnRU", 158}, {"GazPlotnNU", 162}, {"Kist", 166}});
         if (!family2)
             return true;
         if (fw > 26)

@@ -338,6 +338,24 @@ TEST_F(CurrentValues, ACosvariRecordGivesIdentFactsAndTheRow)
     EXPECT_TRUE(pipeRow(QStringLiteral("Smgnov"), kPipe).value("Sec05").isNull());
 }
 
+// A Tarvenix-family record ends with its time: what follows in longer records stays empty.
+TEST_F(CurrentValues, ATarvenixRecordEndsWithItsTime)
+{
+    pipe("tarvenix", 0, 0, 0);
+    const QByteArray record = mgnovRecord("06 0F 19 0A 1E 05").first(current::mgnov::kTarvenixBytes);
+
+    ASSERT_EQ(sendPacket('c', kRun, kNumber, record), 0);
+
+    const QVariantMap row = pipeRow(QStringLiteral("mgnov"), kPipe);
+    expectSome(row, {{"Dat", at(2025, 6, 15, 10, 30, 5)},
+                     {"PerPress", floatAt(record, 0)},
+                     {"AbsP", floatAt(record, 124)},
+                     {"AllSpend", 1000.0 * floatAt(record, 28)},
+                     {"PL", " "}});
+    for (const char *after : {"PerImpPlotn", "GazPlotnRU", "GazPlotnNU", "Kist"})
+        EXPECT_TRUE(row.value(QLatin1String(after)).isNull()) << after;
+}
+
 TEST_F(CurrentValues, AShortRecordOfATarvenixDeviceGivesSevenReadings)
 {
     pipe("tarvenix", 0, 10, 0);

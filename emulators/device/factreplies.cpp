@@ -263,6 +263,114 @@ QByteArray instantaneousValues(const DeviceIdentity &device, const FactRun &run)
     return r.data();
 }
 
+// The six bytes of a reading time: month, day, year, hour, minute, second.
+void monthFirstTime(ReplyData &r, int frameOffset, const FactDate &t)
+{
+    const int bytes[] = {t.month, t.day, t.year, t.hour, t.minute, t.second};
+    for (int i = 0; i < 6; ++i)
+        r.byte(frameOffset + i, bytes[i]);
+}
+
+// The record of a parameter read starts after the run byte.
+constexpr int kRecordAt = 5;
+
+// A Tarvenix static record: 67 bytes, a Quindle's 96; floats low byte first.
+QByteArray tarvenixStatics(const TarvenixFacts &facts)
+{
+    const TarvenixStatics &v = facts.statics;
+    const int at = kRecordAt;
+    ReplyData r(at, facts.quindle ? 96 : 67);
+    r.text(at, facts.runs.value(0), 16);
+    const std::pair<int, float> floats[] = {
+        {16, v.density},
+        {20, v.co2},
+        {24, v.n2},
+        {28, v.pipeDiameter},
+        {32, v.orificeDiameter},
+        {36, v.atmosphericPressure},
+        {40, v.cutOff},
+        {44, v.correction},
+        {48, v.lowerCorrection},
+        {52, v.upperCorrection},
+        {56, v.switchPoint},
+    };
+    for (const auto &[offset, value] : floats)
+        r.real(at + offset, value, false);
+    r.byte(at + 60, v.tapping);
+    if (!facts.quindle) {
+        monthFirstTime(r, at + 61, v.readAt);
+        return r.data();
+    }
+    r.byte(at + 61, v.pressureKind);
+    r.real(at + 62, v.roughness, false);
+    for (int i = 0; i < 6; ++i)
+        r.real(at + 66 + 4 * i, v.coefficients[static_cast<std::size_t>(i)], false);
+    monthFirstTime(r, at + 90, v.readAt);
+    return r.data();
+}
+
+// A Tarvenix current record: 134 bytes, ending in the reading time.
+QByteArray tarvenixCurrent(const InstantReadings &v)
+{
+    const int at = kRecordAt;
+    ReplyData r(at, 134);
+    const std::pair<int, float> floats[] = {
+        {0, v.differentialPressure}, {4, v.pressure},     {8, v.temperature},
+        {12, v.squareRoot},          {16, v.flow},        {20, v.volumeToday},
+        {24, v.volumeYesterday},     {28, v.volumeTotal}, {52, v.compressibility},
+        {100, v.viscosity},
+    };
+    for (const auto &[offset, value] : floats)
+        r.real(at + offset, value, false);
+    monthFirstTime(r, at + 128, v.readAt);
+    return r.data();
+}
+
+// A Cosvari static record: 86 bytes; the name of the run among the numbers.
+QByteArray cosvariStatics(const CosvariFacts &facts)
+{
+    const CosvariStatics &v = facts.statics;
+    const int at = kRecordAt;
+    ReplyData r(at, 86);
+    r.byte(at, v.expansion);
+    r.byte(at + 1, v.flowMethod);
+    r.byte(at + 2, v.gaugeSensor);
+    r.text(at + 19, facts.runs.value(0).name, 16);
+    const std::pair<int, float> floats[] = {
+        {3, v.density},          {7, v.atmosphericPressure}, {11, v.co2},          {15, v.n2},
+        {35, v.pipeDiameter},    {39, v.orificeDiameter},    {43, v.cutOff},       {47, v.orificeSteel[0]},
+        {51, v.orificeSteel[1]}, {55, v.orificeSteel[2]},    {59, v.pipeSteel[0]}, {63, v.pipeSteel[1]},
+        {67, v.pipeSteel[2]},    {71, v.roughness},          {75, v.switchPoint},
+    };
+    for (const auto &[offset, value] : floats)
+        r.real(at + offset, value, false);
+    r.byte(at + 79, v.tapping);
+    monthFirstTime(r, at + 80, v.readAt);
+    return r.data();
+}
+
+// A Cosvari current record: 136 bytes; the calculation byte and the meter type,
+// then the readings, the first three with good marks, and the reading time.
+QByteArray cosvariCurrent(const CosvariFacts &facts)
+{
+    const InstantReadings &v = facts.current;
+    const int at = kRecordAt;
+    ReplyData r(at, 136);
+    r.byte(at, facts.calculation);
+    r.byte(at + 1, facts.runs.value(0).meterType);
+    r.marked(at + 2, v.differentialPressure, FactMark::Good, false);
+    r.marked(at + 6, v.pressure, FactMark::Good, false);
+    r.marked(at + 10, v.temperature, FactMark::Good, false);
+    const std::pair<int, float> floats[] = {
+        {14, v.squareRoot},      {18, v.flow},  {22, v.volumeToday},       {26, v.volumeYesterday}, {30, v.volumeTotal},
+        {58, v.compressibility}, {90, v.kappa}, {126, v.absolutePressure},
+    };
+    for (const auto &[offset, value] : floats)
+        r.real(at + offset, value, false);
+    monthFirstTime(r, at + 130, v.readAt);
+    return r.data();
+}
+
 } // namespace
 
 void installTarvenixFactReplies(DeviceModel &device, const TarvenixFacts &facts)
@@ -280,6 +388,8 @@ void installTarvenixFactReplies(DeviceModel &device, const TarvenixFacts &facts)
     }
     r.byte(4 + 58, facts.contractHour);
     device.setParameterData(1, r.data());
+    device.setParameterData(2, tarvenixStatics(facts));
+    device.setParameterData(4, tarvenixCurrent(facts.current));
     if (!facts.quindle)
         return;
     ReplyData system(4, kSystemBytes);
@@ -309,6 +419,8 @@ void installCosvariFactReplies(DeviceModel &device, const CosvariFacts &facts)
     r.byte(4 + 117, facts.period);
     r.byte(4 + 118, device.identity().firmware);
     device.setParameterData(1, r.data());
+    device.setParameterData(2, cosvariStatics(facts));
+    device.setParameterData(4, cosvariCurrent(facts));
 }
 
 void installControllerFactReplies(DeviceModel &device, const ControllerFacts &facts)

@@ -137,11 +137,54 @@ struct ComputerFacts {
 // Sets the device's replies to the seven reads from `facts`.
 void installFactReplies(DeviceModel &device, const ComputerFacts &facts);
 
+// The programmed parameters of a Tarvenix-family run (function 2), as its editor
+// shows them; a Quindle adds the pressure kind, the roughness and six values: with
+// three coefficients per steel the pipe's Ae, Be, Ce and the orifice's, otherwise
+// the two expansion coefficients and the ranges of differential pressure and
+// pressure.
+struct TarvenixStatics {
+    float density = 0.6875f;
+    float co2 = 1.25f;
+    float n2 = 0.875f;
+    float pipeDiameter = 300.0f;        // mm
+    float orificeDiameter = 150.5f;     // mm
+    float atmosphericPressure = 761.5f; // mm Hg
+    float cutOff = 0.5f;
+    float correction = 0.25f;       // non-linearity of one differential pressure sensor
+    float lowerCorrection = 0.125f; // of two sensors
+    float upperCorrection = 0.375f;
+    float switchPoint = 2500.0f;                                             // kgf/m2
+    std::uint8_t tapping = 1;                                                // flange
+    std::uint8_t pressureKind = 1;                                           // Quindle: absolute
+    float roughness = 0.125f;                                                // Quindle, mm
+    std::array<float, 6> coefficients{11.1f, 7.7f, 3.4f, 10.9f, 7.7f, 2.4f}; // steels 20 and 8
+    FactDate readAt{24, 3, 5, 9, 30, 15};
+};
+
+// The instantaneous values of a Tarvenix-family or Cosvari run (function 4), each
+// where its family's record has it; the others are 0.
+struct InstantReadings {
+    float differentialPressure = 18.5f;
+    float pressure = 5.25f;
+    float temperature = 4.0f;
+    float squareRoot = 2.75f;
+    float flow = 512.5f; // m3/h
+    float volumeToday = 4100.25f;
+    float volumeYesterday = 12625.0f;
+    float volumeTotal = 3456.5f; // thousand m3
+    float compressibility = 0.875f;
+    float viscosity = 0.01171875f; // Tarvenix
+    float kappa = 1.3125f;         // Cosvari
+    float absolutePressure = 5.3515625f;
+    FactDate readAt{24, 3, 5, 9, 45, 30};
+};
+
 // The identification (function 1) of a Tarvenix-family computer of the first
 // generation: the runs' names and pressure types and the contract hour. A Quindle
 // says so by bit 7 of the identification's first byte, and bit 6 when it
 // calculates with three coefficients per steel; it also answers its system
-// parameters (function 34), whose last byte is 1 while it is awake.
+// parameters (function 34), whose last byte is 1 while it is awake. Its first
+// run's static parameters and instantaneous values answer functions 2 and 4.
 struct TarvenixFacts {
     QList<QString> runs{QStringLiteral("Нитка 1")};
     int pressureType = 0;
@@ -149,13 +192,16 @@ struct TarvenixFacts {
     bool quindle = false;
     bool ktr3coeff = true;
     bool awake = false;
+    TarvenixStatics statics{};
+    InstantReadings current{};
 };
 
 void installTarvenixFactReplies(DeviceModel &device, const TarvenixFacts &facts);
 
 // The identification (function 1) of a Cosvari computer: one block per run, the
 // calculation byte, contract hour, operative period and the firmware version
-// (the device's firmware).
+// (the device's firmware); the static parameters (2) and instantaneous values (4)
+// of its first run.
 struct CosvariRun {
     QString name;
     int pressureType = 0;
@@ -167,11 +213,34 @@ struct CosvariRun {
     float differentialPressureMax = 25.0f;
 };
 
+// The programmed parameters of a Cosvari run (function 2), as its editor shows
+// them: an orifice run whose steels expand by three coefficients each.
+struct CosvariStatics {
+    std::uint8_t expansion = 0x80; // bit 7: three coefficients; bits 4..6: averaging tubes
+    std::uint8_t flowMethod = 1;   // 4 a counter
+    std::uint8_t gaugeSensor = 0;  // bit 0: the pressure sensor is a gauge one
+    float density = 0.6875f;
+    float atmosphericPressure = 761.5f; // mm Hg
+    float co2 = 1.25f;
+    float n2 = 0.875f;
+    float pipeDiameter = 300.0f;                                    // mm
+    float orificeDiameter = 150.5f;                                 // mm
+    float cutOff = 0.5f;                                            // kgf/m2
+    std::array<float, 3> orificeSteel{1.09e-5f, 7.7e-9f, 2.4e-12f}; // a0, a1, a2 of steel 8
+    std::array<float, 3> pipeSteel{1.11e-5f, 7.7e-9f, 3.4e-12f};    // of steel 20
+    float roughness = 0.125f;                                       // mm
+    float switchPoint = 2500.0f;                                    // kgf/m2
+    std::uint8_t tapping = 1;                                       // flange
+    FactDate readAt{24, 3, 5, 9, 30, 15};
+};
+
 struct CosvariFacts {
     QList<CosvariRun> runs{CosvariRun{QStringLiteral("Нитка 1")}};
     std::uint8_t calculation = 0x80; // bit 7 method; algorithm bits by version
     int contractHour = 10;
     int period = 60;
+    CosvariStatics statics{}; // of the first run
+    InstantReadings current{}; // after the calculation byte and the meter type
 };
 
 void installCosvariFactReplies(DeviceModel &device, const CosvariFacts &facts);

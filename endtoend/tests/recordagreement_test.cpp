@@ -4,6 +4,9 @@
 // record holds; where the adapter stores nothing, the scanner knows it. The two
 // declarations are read as they are (recordLayout and the dispatch table with its
 // decoders); the pairs that differ on purpose are listed below with the reason.
+// The static and current records of every family go the whole way, value by value:
+// from the emulated device's reply through the scanner's cut and byte order into
+// the adapter's rows.
 #include "adapter/alldecoders.h"
 #include "adapter/declarations/dispatchtable.h"
 #include "adapter/decoders/dailylayouts.h"
@@ -13,9 +16,12 @@
 #include "adapter/events/eventrecords.h"
 #include "adapter/tests/intakesupport.h"
 #include "common/device.h"
+#include "emulators/device/factreplies.h"
+#include "endtoend/tests/emulatedreplies.h"
 #include "scanner/records/recordsize.h"
 #include "scanner/results/byteorder.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -164,8 +170,6 @@ const Settled kSettled[] = {
      "the system parameters of the first generation: the dispatch table stores those of family 1 only, these are "
      "stored nowhere"},
     {"Cosvari", 'y', always, "the dispatch table has no row for Cosvari system parameters: stored nowhere"},
-    {"Tarvenix Quindle", 'c', always,
-     "current values of 134 bytes have no layout (Mgnov reads 242): refused, answered -1 with a log line"},
     {"Cosvari", 'w', [](const Device &d) { return d.firmware >= 7 && d.firmware <= 30; },
      "a written composition of 27 bytes has no static layout (23 or 86 bytes): refused, answered -1 with a log line"},
 };
@@ -513,6 +517,215 @@ TEST_F(RecordAgreement, TheScannerTurnsAroundExactlyTheValuesTheAdapterDecodes)
         ADD_FAILURE() << what << " (first: " << first << ")";
     EXPECT_GT(compared, 0);
     std::printf("%d records compared value by value\n", compared);
+}
+
+// A device of each family as the emulator serves it, the scanner's view of it
+// and what its static and current records must store.
+struct EmulatedDevice {
+    const char *name;
+    const char *type; // [qor<N>] type
+    emulators::DeviceIdentity identity;
+    RecordFamily family;
+    unsigned flags;
+    std::function<void(emulators::DeviceModel &)> install;
+    QVariantMap stat;
+    QVariantMap mgnov;
+};
+
+QDateTime timeOf(const emulators::FactDate &date)
+{
+    return QDateTime(QDate(2000 + date.year, date.month, date.day), QTime(date.hour, date.minute, date.second));
+}
+
+// The readings every family's current record tells, as the device sent them.
+template <class Readings> QVariantMap readingsSent(const Readings &c)
+{
+    return {{"PerPress", c.differentialPressure},
+            {"StPress", c.pressure},
+            {"Temp", c.temperature},
+            {"CurrSpend", c.flow},
+            {"DaySpend", c.volumeToday},
+            {"Dat", timeOf(c.readAt)}};
+}
+
+template <class Readings> QVariantMap readingsSent(const Readings &c, const QVariantMap &more)
+{
+    QVariantMap sent = readingsSent(c);
+    sent.insert(more);
+    return sent;
+}
+
+EmulatedDevice mireldaDevice(const char *name, emulators::DeviceIdentity identity)
+{
+    emulators::ComputerFacts facts;
+    facts.protocolVersion = identity.firmware;
+    const emulators::FactRun &run = facts.runs.front();
+    const emulators::FactStatics &v = run.statics;
+    const emulators::FactCurrent &c = run.current;
+    QVariantMap stat{{"Plotn", run.density},
+                     {"Co2", run.co2},
+                     {"No2", run.n2},
+                     {"DTrub", v.pipeDiameter},
+                     {"DSu", v.orificeDiameter},
+                     {"AtPres", v.atmosphericPressure},
+                     {"Otsech", v.cutOff},
+                     {"SBeta", v.pipeExpansion},
+                     {"PBeta", v.orificeExpansion},
+                     {"Rough", v.roughness},
+                     {"U_Tsg", v.heatOfCombustion},
+                     {"Otbor", v.tapping},
+                     {"Dat", timeOf(v.readAt)}};
+    if (identity.firmware < 45) // stat45 takes the cell bytes of pitot runs only
+        stat.insert({{"LowCell", v.lowCell}, {"HighCell", v.highCell}});
+    return {name,
+            identity.delvane ? "delvane" : "mirelda",
+            identity,
+            RecordFamily::Other,
+            identity.delvane ? scanner::RecordFlag::Delvane : 0u,
+            [facts](emulators::DeviceModel &device) { emulators::installFactReplies(device, facts); },
+            stat,
+            readingsSent(c, {{"YestSpend", c.volumeYesterday},
+                             {"Kappa", c.adiabaticExponent},
+                             {"AbsP", c.absolutePressure},
+                             {"GazPlotnNU", run.measuredDensity}})};
+}
+
+EmulatedDevice tarvenixDevice(const char *name, bool quindle, int address)
+{
+    emulators::TarvenixFacts facts;
+    facts.quindle = quindle;
+    const emulators::TarvenixStatics &v = facts.statics;
+    const emulators::InstantReadings &c = facts.current;
+    QVariantMap stat{{"Plotn", v.density},
+                     {"Co2", v.co2},
+                     {"No2", v.n2},
+                     {"DTrub", v.pipeDiameter},
+                     {"DSu", v.orificeDiameter},
+                     {"AtPres", v.atmosphericPressure},
+                     {"Otsech", v.cutOff},
+                     {"Knelin", v.correction},
+                     {"LowCell", v.lowerCorrection},
+                     {"HighCell", v.upperCorrection},
+                     {"DPsw", v.switchPoint},
+                     {"Otbor", v.tapping},
+                     {"Dat", timeOf(v.readAt)}};
+    if (quindle) // calculating with three coefficients per steel: the pipe's, then the orifice's
+        stat.insert({{"Press", v.pressureKind},
+                     {"Rough", v.roughness},
+                     {"AcP", v.coefficients[0]},
+                     {"CcP", v.coefficients[2]},
+                     {"AcS", v.coefficients[3]},
+                     {"CcS", v.coefficients[5]}});
+    return {name,
+            quindle ? "quindle" : "tarvenix",
+            {emulators::Protocol::Tarvenix, address, 20, 1},
+            RecordFamily::Tarvenix,
+            quindle ? scanner::RecordFlag::Quindle | scanner::RecordFlag::Ktr3Coeff : 0u,
+            [facts](emulators::DeviceModel &device) { emulators::installTarvenixFactReplies(device, facts); },
+            stat,
+            readingsSent(c, {{"AllSpend", 1000.0 * c.volumeTotal}, // thousands of m3
+                             {"KSQ", c.compressibility},
+                             {"Gasviz", c.viscosity}})};
+}
+
+EmulatedDevice cosvariDevice()
+{
+    const emulators::CosvariFacts facts;
+    const emulators::CosvariStatics &v = facts.statics;
+    const emulators::InstantReadings &c = facts.current;
+    return {"Cosvari",
+            "cosvari",
+            {emulators::Protocol::Cosvari, 5, 30, 1},
+            RecordFamily::Cosvari,
+            0u,
+            [facts](emulators::DeviceModel &device) { emulators::installCosvariFactReplies(device, facts); },
+            {{"Plotn", v.density},
+             {"AtPres", v.atmosphericPressure},
+             {"Co2", v.co2},
+             {"No2", v.n2},
+             {"DTrub", v.pipeDiameter},
+             {"DSu", v.orificeDiameter},
+             {"Otsech", v.cutOff},
+             {"AcS", v.orificeSteel[0]},
+             {"CcS", v.orificeSteel[2]},
+             {"AcP", v.pipeSteel[0]},
+             {"CcP", v.pipeSteel[2]},
+             {"Rough", v.roughness},
+             {"DPsw", v.switchPoint},
+             {"Otbor", v.tapping},
+             {"Dat", timeOf(v.readAt)}},
+            readingsSent(c, {{"AllSpend", c.volumeTotal}, {"Kappa", c.kappa}, {"AbsP", c.absolutePressure}})};
+}
+
+// What differs between a row and the values the device sent; reals to a few units
+// of a float's last place, as the marks of the readings live there.
+QStringList differences(const QVariantMap &row, const QVariantMap &sent)
+{
+    QStringList found;
+    for (auto field = sent.begin(); field != sent.end(); ++field) {
+        const QVariant stored = row.value(field.key());
+        const bool same =
+            field.value().typeId() == QMetaType::Double || field.value().typeId() == QMetaType::Float
+                ? std::fabs(stored.toDouble() - field.value().toDouble()) <= 1e-6 * std::fabs(field.value().toDouble())
+                : stored == field.value() || stored.toString() == field.value().toString();
+        if (!same)
+            found.append(
+                QStringLiteral("%1 %2, sent %3").arg(field.key(), stored.toString(), field.value().toString()));
+    }
+    return found;
+}
+
+// The record of `letter` that the device's reply to `function` gives the scanner.
+QByteArray scannerRecord(const EmulatedDevice &device, emulators::DeviceModel &model, int function, char letter)
+{
+    const scanner::RecordDevice scanned{device.family, device.identity.firmware, device.identity.platform,
+                                        device.flags};
+    return endtoend::test::scannerRecord(model, scanned, function, letter);
+}
+
+QVariantMap rowOf(const tables::Database &base, const QString &table, int pipe)
+{
+    QVariantMap row;
+    tables::Table live = base.open(table);
+    if (!live.locate(QStringLiteral("N_QorNit"), pipe))
+        return row;
+    for (int i = 0; i < live.fieldCount(); ++i)
+        row.insert(live.fields()[i].name, live.field(i).asVariant());
+    return row;
+}
+
+TEST_F(RecordAgreement, StaticAndCurrentRecordsOfEveryFamilyStoreTheValuesTheDeviceSent)
+{
+    emulators::DeviceIdentity littleEndian45{emulators::Protocol::Mirelda, 3, 45, 1};
+    littleEndian45.bigEndian = false;
+    const EmulatedDevice devices[] = {
+        mireldaDevice("Mirelda, firmware 30", {emulators::Protocol::Mirelda, 1, 30, 1}),
+        mireldaDevice("Mirelda, firmware 45, low byte first", littleEndian45),
+        mireldaDevice("Delvane", {emulators::Protocol::Mirelda, 4, 30, 1, true}),
+        tarvenixDevice("Tarvenix", false, 2),
+        tarvenixDevice("Quindle", true, 7),
+        cosvariDevice(),
+    };
+    for (const EmulatedDevice &device : devices) {
+        SCOPED_TRACE(device.name);
+        // The section as the scanner keeps it: the firmware that the identification of a
+        // Mirelda-protocol or Cosvari computer told.
+        QString section =
+            QStringLiteral("[qor%1]\ntype=%2\n").arg(device.identity.address).arg(QLatin1String(device.type));
+        if (device.family != RecordFamily::Tarvenix)
+            section += QStringLiteral("nVersPO=%1\n").arg(device.identity.firmware);
+        writeOmbrel(section.toLatin1());
+        emulators::DeviceModel model(device.identity);
+        device.install(model);
+        const int number = device.identity.address;
+        const int pipe = number * 10 + 1;
+        // The identification first: the adapter stores nothing of a pipe it has no ident row of.
+        ASSERT_EQ(sendPacket('i', 1, number, scannerRecord(device, model, 1, 'i')), 0);
+        ASSERT_EQ(sendPacket('s', 1, number, scannerRecord(device, model, 2, 's')), 0);
+        EXPECT_EQ(differences(rowOf(base(), QStringLiteral("stat"), pipe), device.stat), QStringList());
+        ASSERT_EQ(sendPacket('c', 1, number, scannerRecord(device, model, 4, 'c')), 0);
+        EXPECT_EQ(differences(rowOf(base(), QStringLiteral("mgnov"), pipe), device.mgnov), QStringList());
+    }
 }
 
 } // namespace

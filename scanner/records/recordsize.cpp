@@ -284,6 +284,28 @@ int cycleRecordLength(unsigned fields)
     return length;
 }
 
+int replyRecordOffset(const RecordDevice &device, char letter, bool noless25)
+{
+    const int shifted = (device.flags & RecordFlag::Delvane) || device.firmware > 44 ? 6 : 5;
+    switch (letter) {
+    case 'I':
+    case 'S':
+        return 8;
+    case 'O':
+    case 'c':
+    case 'n':
+    case 's':
+        return shifted;
+    case 'f':
+        return noless25 ? shifted : 4;
+    case 'i':
+    case 'y':
+        return 4;
+    default:
+        return -1;
+    }
+}
+
 bool isLongCosvariRecord(char letter, int firmware, int size)
 {
     // The second generation (firmware 7..30) has longer records.

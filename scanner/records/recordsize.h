@@ -64,6 +64,11 @@ RecordLayout recordLayout(const RecordDevice &device, const RecordQuery &query);
 // computer states 18 bytes, each with its own CRC); 0 chooses all four.
 int cycleRecordLength(unsigned fields);
 
+// Where the record of a parameter reply of `letter` starts (I, S, O, c, n, s, f, i,
+// y); -1 for a letter without one. The records of Delvane computers and of
+// firmware 45 on start one byte later; noless25 moves 'f' behind the run byte.
+int replyRecordOffset(const RecordDevice &device, char letter, bool noless25);
+
 // Whether Cosvari archive records of this letter and size are the long ones, with
 // density input, which packets mark with the hint 1.
 bool isLongCosvariRecord(char letter, int firmware, int size);

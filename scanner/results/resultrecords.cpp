@@ -75,27 +75,9 @@ void markLongRecords(CChannel &channel)
                                                                             channel.GetRecordSize());
 }
 
-// Where the record of a parameter reply starts; -1 for a letter without one.
-int replyRecordOffset(const CChannel &channel, char letter)
+int recordOffsetOf(const CChannel &channel, char letter)
 {
-    const int shifted = channel.IsDelvane() || firmwareOf(channel) > 44 ? 6 : 5;
-    switch (letter) {
-    case 'I':
-    case 'S':
-        return 8;
-    case 'O':
-    case 'c':
-    case 'n':
-    case 's':
-        return shifted;
-    case 'f':
-        return channel.IsNoLess25() ? shifted : 4;
-    case 'i':
-    case 'y':
-        return 4;
-    default:
-        return -1;
-    }
+    return replyRecordOffset(channel.GetRecordDevice(), letter, channel.IsNoLess25());
 }
 
 } // namespace
@@ -148,7 +130,7 @@ QByteArray TakePageRecords(CChannel &channel, bool &foundNewer)
 
 QByteArray TakeReplyRecord(const CChannel &channel)
 {
-    const int offset = replyRecordOffset(channel, channel.request().letter);
+    const int offset = recordOffsetOf(channel, channel.request().letter);
     const int size = channel.GetRecordSize();
     if (offset < 0 || size <= 0)
         return {};
@@ -164,7 +146,7 @@ QByteArray TakeWriteRecord(const CChannel &channel)
     if (!channel.IsCosvari()) {
         if (channel.GetSendFrame()[3] != kStaticRead)
             return {};
-        return reply.bytes(replyRecordOffset(channel, 's'), size);
+        return reply.bytes(recordOffsetOf(channel, 's'), size);
     }
     // The composition follows the password in the write frame; the record starts
     // with its last byte, which takes the run of the reply, and ends in the
