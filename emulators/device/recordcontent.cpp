@@ -205,9 +205,10 @@ double valueOf(const QString &name, const Sample &sample)
         return 5.25 + 0.125 * (sample.position % 4);
     if (name == QLatin1String("t"))
         return 4.0 + 0.5 * (sample.position % 10);
-    // An alarm: the pressure (kind 0, number 1) above its limit.
+    // An alarm: the pressure (kind 0, number 1) above its limit; a Cosvari tells it
+    // by its own 16-bit code, "Давление больше Pmax".
     if (name == QLatin1String("code"))
-        return 1;
+        return sample.description.family == kCosvari ? 171 : 1;
     // The parameter an alarm names (the pressure) or an intervention changed (kind 11, a limit).
     if (name == QLatin1String("kind"))
         return sample.letter == 'u' ? 11 : 0;

@@ -69,7 +69,9 @@ Tarvenix, first generation (floats least significant byte first).
 Alarms 'a' of every family, 13 bytes: the stamp (month, day, year-2000, hour,
 minute, second), 6 alarm code, 7 kind of parameter (0 pressure, 1 temperature,
 2 differential pressure), 8 number of the parameter, 9 its value (a float in the
-family's byte order).
+family's byte order). A Cosvari's code is 16 bits at 6 (least significant byte
+first: the condition, bit 7 set at its start, and in bits 8 to 11 the sensor or
+calculation method), and its value is the volume counted when the alarm came.
 
 Interventions 'u' of every family, 16 bytes: the stamp, 6 kind of the changed
 parameter, 7 its number, 8 the old value, 12 the new one (floats in the family's
@@ -151,6 +153,15 @@ ALARMS = [
     (datetime(2024, 3, 4, 11, 20, 5), 1, 0, 1, 7.625),
     (datetime(2024, 3, 4, 13, 45, 30), 2, 0, 1, 7.375),
     (datetime(2024, 3, 6, 8, 0, 0), 1, 1, 1, 60.5),
+]
+
+# The same alarms of a Cosvari: "Давление больше Pmax" (171) and its end
+# "Давление меньше Pmax" (43), "Температура больше Tmax" (173); the volume counted.
+COSVARI_ALARMS = [
+    (datetime(2024, 2, 29, 23, 59, 59), 171, 1, 96250.5),
+    (datetime(2024, 3, 4, 11, 20, 5), 171, 1, 146375.25),
+    (datetime(2024, 3, 4, 13, 45, 30), 43, 1, 147562.0),
+    (datetime(2024, 3, 6, 8, 0, 0), 173, 1, 171125.5),
 ]
 
 
@@ -266,9 +277,13 @@ def measured(values):
 
 
 def events(family):
-    lines = [line('a', time, content(family, 'a', time, time, {'code': code, 'kind': kind, 'number': number,
-                                                               'value': value}))
-             for time, code, kind, number, value in ALARMS]
+    if family == 'cosvari':
+        lines = [line('a', time, content(family, 'a', time, time, {'code': code, 'number': number, 'value': volume}))
+                 for time, code, number, volume in COSVARI_ALARMS]
+    else:
+        lines = [line('a', time, content(family, 'a', time, time, {'code': code, 'kind': kind, 'number': number,
+                                                                   'value': value}))
+                 for time, code, kind, number, value in ALARMS]
     return lines + [line('u', time, content(family, 'u', time, time, {'kind': kind, 'number': number, 'old': old,
                                                                       'new': new}))
                     for time, kind, number, old, new in INTERVENTIONS]
