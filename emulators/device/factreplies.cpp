@@ -71,6 +71,8 @@ QByteArray identification(const DeviceIdentity &device, const ComputerFacts &fac
         r.byte(71 + s.o5 + i, run.options);
         r.byte(146 + s.o6 + i, run.flags);
     }
+    // The contract hour: record byte 58, 62 on the longer layouts.
+    r.byte(s.o1 ? 66 : 62, facts.contractHour);
     r.byte(63 + s.o5, facts.protocolVersion);
     r.byte(67 + s.o5, facts.protocolOptions | (device.bigEndian ? 0 : 0x08));
     r.byte(69 + s.o5, device.platform);

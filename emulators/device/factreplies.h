@@ -122,7 +122,7 @@ struct ComputerFacts {
     std::uint8_t cmd8b96 = 0;
     std::array<std::uint8_t, 3> methods{0, 1, 2};
     int accumulationTime = 60; // minutes of an operative record
-    int contractHour = 10;     // the hour at which the metering day starts
+    int contractHour = 10;     // the hour at which the metering day starts (also in the identification)
     // Measurement channels (firmware 25 on).
     float flowMin = 0.5f;
     float differentialPressureMax = 25.0f;

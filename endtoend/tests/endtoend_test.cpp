@@ -25,14 +25,10 @@ namespace {
 
 const QString kAdapter = QString::fromUtf16(Caption::Adapter);
 
-// One poll of a computer, where its records end up and the golden file of the
-// pipe's rows after it (the table's own when none is named).
+// One poll of a computer and where its records end up.
 struct Poll {
     char letter;
     QString table;
-    QString golden = {};
-
-    QString goldenName() const { return golden.isEmpty() ? table : golden; }
 };
 
 struct Family {
@@ -120,7 +116,7 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
           {'L', QStringLiteral("sutavar")},
           {'s', QStringLiteral("stat")},
           {'c', QStringLiteral("mgnov")},
-          {'y', QStringLiteral("ident"), QStringLiteral("ident_y")}}},
+          {'y', QStringLiteral("ident")}}},
         {QStringLiteral("tarvenix"),
          2,
          {{'i', QStringLiteral("ident")},
@@ -210,7 +206,7 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
                 p.offered = tryOffer(family.number, poll.letter);
                 p.timer.start();
             } else if (const QStringList stored = pipeRows(dumpOf(poll.table), pipeOf(family.number));
-                       stored == goldenRows(poll.goldenName(), pipeOf(family.number))) {
+                       stored == goldenRows(poll.table, pipeOf(family.number))) {
                 timings.append({family.name, poll.letter, archiveRecords(family.archiveName(), poll.letter),
                                 int(stored.size()), p.timer.elapsed()});
                 ++p.next;
@@ -241,15 +237,9 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
     expectCallingInFacts();
     std::printf("all polls and calling-in records stored in %lld ms\n", whole.elapsed());
 
-    for (const char *table :
-         {"sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar", "stat", "mgnov", "bezop", "sutavar38", "gasfxp"})
+    for (const char *table : {"sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar", "stat", "mgnov",
+                              "bezop", "sutavar38", "gasfxp", "ident"})
         expectGoldenRows(QLatin1String(table));
-    // The system parameters set the contract hour of the Mirelda-protocol pipe.
-    QStringList identRows = goldenRows(QStringLiteral("ident"));
-    identRows.removeIf([](const QString &row) { return row.startsWith(QLatin1String("11,")); });
-    identRows += goldenRows(QStringLiteral("ident_y"), pipeOf(1));
-    identRows.sort();
-    EXPECT_EQ(rows(QStringLiteral("ident")), identRows);
 }
 
 // The scanner hands its records to the packet buffer, which keeps them while the
