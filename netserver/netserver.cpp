@@ -52,6 +52,8 @@ NetServer::NetServer(ombrel::Ombrel ini, Options options, QObject *parent)
         }
     });
     connect(&listener_, &QTcpServer::newConnection, this, &NetServer::onNewConnection);
+    fullTableTimer_.setSingleShot(true);
+    connect(&fullTableTimer_, &QTimer::timeout, this, &NetServer::tellFullTable);
 
     forwardContext_->moveToThread(&forwardThread_);
     connect(&forwardThread_, &QThread::finished, forwardContext_, &QObject::deleteLater);
@@ -60,6 +62,7 @@ NetServer::NetServer(ombrel::Ombrel ini, Options options, QObject *parent)
 
 NetServer::~NetServer()
 {
+    tellFullTable();
     CloseAllClients();
     forwardThread_.quit();
     forwardThread_.wait();
@@ -210,7 +213,9 @@ std::int32_t NetServer::AcceptTaskRequest(const winmsg::Message &message)
     const std::variant<int, TaskRefusal> place = tasks_.placeFor(row);
     if (const auto *refusal = std::get_if<TaskRefusal>(&place)) {
         // The same task already queued is what the sender asked for: nothing to tell.
-        if (*refusal != TaskRefusal::Duplicate)
+        if (*refusal == TaskRefusal::TableFull)
+            noteFullTable(row);
+        else if (*refusal != TaskRefusal::Duplicate)
             qCWarning(lcNetServer).noquote() << taskName(row) << "refused:" << describe(*refusal);
         return 0;
     }
@@ -226,6 +231,18 @@ std::int32_t NetServer::AcceptTaskRequest(const winmsg::Message &message)
     if (settings_.writeReceipts && !receipts_.appendIn(now.date(), cells))
         qCWarning(lcNetServer).noquote() << "cannot write" << receipts_.inPath(now.date());
     return 0;
+}
+
+void NetServer::noteFullTable(const TaskRow &row)
+{
+    if (fullTable_.count(row.serial, options_.clock()))
+        fullTableTimer_.start(options_.refusalPeriod);
+}
+
+void NetServer::tellFullTable()
+{
+    for (const QString &line : fullTable_.close(tasks_))
+        qCWarning(lcNetServer).noquote() << line;
 }
 
 void NetServer::ReleaseClientSlot(const winmsg::Message &message)

@@ -17,7 +17,9 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -40,6 +42,8 @@ class NetServer : public QObject {
         QString homeDir; // the receipt logs go under it
         BufferLink::Times bufferTimes;
         Clock clock = [] { return QDateTime::currentDateTime(); };
+        // Requests refused while the task table is full are told once a period.
+        std::chrono::milliseconds refusalPeriod{60000};
     };
 
     NetServer(ombrel::Ombrel ini, Options options, QObject *parent = nullptr);
@@ -97,6 +101,8 @@ class NetServer : public QObject {
     // Why a device message is not taken: a run beyond the configured computer's.
     std::optional<QString> refusalOf(const QByteArray &message) const;
     void dropPendingTasks(const char *why);
+    void noteFullTable(const TaskRow &row);
+    void tellFullTable();
     static QString timeText(const QDateTime &at);
 
     ombrel::Ombrel ini_;
@@ -106,6 +112,8 @@ class NetServer : public QObject {
     QTcpServer listener_;
     ClientTable<ClientConnection> clients_;
     TaskTable tasks_;
+    FullTableRefusals fullTable_;
+    QTimer fullTableTimer_;
     TaskGrid grid_;
     ReceiptLog receipts_;
     HourlyClearing hourlyClearing_;

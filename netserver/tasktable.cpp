@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace qm::netserver {
 
@@ -186,6 +187,53 @@ void TaskTable::clear()
 int TaskTable::pending() const
 {
     return int(std::count_if(rows_.begin(), rows_.end(), [](const TaskRow &row) { return !row.isFree(); }));
+}
+
+std::map<std::uint32_t, int> TaskTable::pendingBySerial() const
+{
+    std::map<std::uint32_t, int> counts;
+    for (const TaskRow &row : rows_) {
+        if (!row.isFree())
+            ++counts[row.serial];
+    }
+    return counts;
+}
+
+bool FullTableRefusals::count(std::uint32_t serial, const QDateTime &at)
+{
+    const bool begins = counts_.empty();
+    if (begins)
+        since_ = at;
+    ++counts_[serial];
+    return begins;
+}
+
+QStringList FullTableRefusals::close(const TaskTable &table)
+{
+    // The devices that hold most of the table, most first.
+    constexpr int kHolders = 3;
+    std::vector<std::pair<std::uint32_t, int>> holders;
+    for (const auto &[serial, pending] : table.pendingBySerial())
+        holders.emplace_back(serial, pending);
+    std::stable_sort(holders.begin(), holders.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    QStringList held;
+    for (std::size_t i = 0; i < holders.size() && i < std::size_t(kHolders); ++i)
+        held.append(QStringLiteral("%1 of serial %2").arg(holders[i].second).arg(holders[i].first));
+    if (holders.size() > std::size_t(kHolders))
+        held.append(QStringLiteral("more of %1 other serials").arg(holders.size() - std::size_t(kHolders)));
+    const QString now =
+        held.isEmpty()
+            ? QStringLiteral("no task pending now")
+            : QStringLiteral("the %1 pending tasks: %2").arg(table.pending()).arg(held.join(QStringLiteral(", ")));
+    QStringList lines;
+    for (const auto &[serial, refused] : counts_)
+        lines.append(QStringLiteral("task table full: %1 task %2 of serial %3 refused since %4 (%5)")
+                         .arg(refused)
+                         .arg(refused == 1 ? QStringLiteral("request") : QStringLiteral("requests"))
+                         .arg(serial)
+                         .arg(since_.toString(QStringLiteral("hh:mm:ss")), now));
+    counts_.clear();
+    return lines;
 }
 
 } // namespace qm::netserver

@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <variant>
 
@@ -89,9 +92,27 @@ class TaskTable {
     void clear();
 
     int pending() const;
+    // The pending tasks of each device.
+    std::map<std::uint32_t, int> pendingBySerial() const;
 
   private:
     std::array<TaskRow, kRows> rows_{};
+};
+
+// Requests refused while the table is full, told once per device and period: a
+// device with many gaps in its archives is asked for hundreds of days at once,
+// and a line per request would bury the log.
+class FullTableRefusals {
+  public:
+    // Counts a refusal; true when it begins a period.
+    bool count(std::uint32_t serial, const QDateTime &at);
+    // The period's lines, one per device with its count and what holds the table;
+    // the next refusal begins a new period.
+    QStringList close(const TaskTable &table);
+
+  private:
+    QDateTime since_;
+    std::map<std::uint32_t, int> counts_;
 };
 
 } // namespace qm::netserver

@@ -98,10 +98,10 @@ QString helpText()
                           "- a call refused or cut off: the device calls again 2 s later and sends the message\n"
                           "  that got no reply again; after 5 calls in a row without a reply it gives up its\n"
                           "  messages;\n"
-                          "- a task in a reply is taken and answered in the next messages: a day or a range of\n"
-                          "  days with daily records of those days, a range of hours with hourly records, the\n"
-                          "  programmed parameters with a static record; gas parameters are taken without an\n"
-                          "  answer.\n"
+                          "- a task in a reply is taken and answered at once in the next messages: a day or a\n"
+                          "  range of days with daily records of those days, a range of hours with hourly records,\n"
+                          "  the programmed parameters with a static record; gas parameters are taken without an\n"
+                          "  answer. --interval applies to the regular messages only.\n"
                           "After its messages and the records its tasks asked for, a device hangs up.\n"
                           "Exit 0 when every message was answered, 1 when one was given up or a reply was wrong.\n");
 }

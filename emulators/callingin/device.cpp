@@ -174,7 +174,8 @@ void CallingInDevice::takeReply(const QByteArray &reply)
     } else {
         emit note(QStringLiteral("reply"));
     }
-    intervalTimer_.start(settings_.interval);
+    // What a task asked for goes at once, while the device is on the line.
+    intervalTimer_.start(owed_.isEmpty() ? settings_.interval : std::chrono::milliseconds(0));
 }
 
 void CallingInDevice::replyMissing()

@@ -22,7 +22,7 @@ struct DeviceSettings {
     DevicePacket::Header header;
     QByteArray kinds = "r";                       // record letters of each regular message
     int messages = 1;                             // regular messages before the device hangs up
-    std::chrono::milliseconds interval{1000};     // between one answered message and the next
+    std::chrono::milliseconds interval{1000};     // between one answered message and the next regular one
     std::chrono::milliseconds replyTimeout{5000}; // no reply by then: the message goes again
     int sendLimit = 3;                            // sends of one message before it is given up
     // A call refused or cut off: the device calls again after this pause and sends
@@ -50,8 +50,8 @@ struct DeviceStats {
 
 // A flow computer that calls in over TCP: it connects, sends its regular
 // messages with records of the configured kinds, checks every reply against the
-// message it answers and takes the task a reply carries. It answers a task with
-// the records it asks for in the next messages, and sends a message again when
+// message it answers and takes the task a reply carries. It answers a task at once
+// with the records it asks for in the next messages, and sends a message again when
 // no reply came in time. A call that is refused or cut off is made again after a
 // pause, as a device calls back, and the message that got no reply goes again.
 class CallingInDevice : public QObject {

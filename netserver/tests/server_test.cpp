@@ -287,6 +287,32 @@ TEST_F(NetServerTest, RefusedAndDroppedTasksGoToTheLog)
     EXPECT_EQ(server_->tasks().pending(), 0);
 }
 
+// A device with many gaps asks for more days than the table holds: the requests it
+// loses are told once per device and period, with their count and what holds the table.
+TEST_F(NetServerTest, AFullTaskTableIsToldOncePerSerialAndPeriod)
+{
+    LogCapture log(lcNetServer());
+    startServer();
+    const auto askDays = [this](std::uint32_t serial, int from, int count) {
+        for (int day = from; day < from + count; ++day)
+            sendTask(serial, taskRequest(1, 'd', *DeviceMinutes::pack(QDateTime(QDate(2023, 1, 1).addDays(day), {}))));
+    };
+    askDays(1005, 0, TaskTable::kRows + 30);
+    askDays(1006, 0, 5);
+    const QString full = QStringLiteral("task table full");
+    ASSERT_TRUE(pumpUntil([&] { return log.count(full) == 2; }, 5s))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("task table full: 30 task requests of serial 1005 refused since 10:20:30 "
+                                            "(the 200 pending tasks: 200 of serial 1005)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("task table full: 5 task requests of serial 1006 refused since 10:20:30")));
+
+    // A refusal after the period begins the next one.
+    now_ = now_.addSecs(120);
+    askDays(1006, 5, 1);
+    ASSERT_TRUE(pumpUntil([&] { return log.count(full) == 3; }, 5s));
+    EXPECT_TRUE(log.contains(QStringLiteral("task table full: 1 task request of serial 1006 refused since 10:22:30")));
+}
+
 TEST_F(NetServerTest, HourlyClearingDropsPendingTasksOnTheSecondWindow)
 {
     LogCapture log(lcNetServer());

@@ -219,6 +219,23 @@ TEST(CallingInDevice, AnswersATaskInItsNextMessage)
     EXPECT_FALSE(device.stats().hungUpByServer);
 }
 
+// The records a task asks for go at once; the next regular message waits its interval.
+TEST(CallingInDevice, AnswersATaskAtOnceAndKeepsItsIntervalForRegularMessages)
+{
+    ensureApplication();
+    FakeServer server([&](int index, const QByteArray &message) {
+        return Packet::buildReply(message, index == 0 ? block(5, {}) : QByteArray());
+    });
+    DeviceSettings settings = settingsFor(server.port());
+    settings.interval = 60s;
+    CallingInDevice device(settings);
+    device.start();
+    ASSERT_TRUE(pumpUntil([&] { return server.messages.size() == 2; }, 5s));
+    EXPECT_EQ(std::uint8_t(server.messages[1][Packet::kPayloadAt]), 5) << "the static record";
+    pumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(server.messages.size(), 2) << "the second regular message waits";
+}
+
 TEST(CallingInDevice, RegularMessagesCarryTheRecordsItIsGiven)
 {
     ensureApplication();
