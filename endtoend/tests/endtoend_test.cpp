@@ -1,11 +1,13 @@
 // The main roads of the complex end to end: the dispatcher's poll requests through
 // the scanner, the packet buffer and the adapter into the live tables for every
 // archive kind of every emulated family, calling-in devices through the network
-// server beside them; and the chain under faults: the adapter killed during polls,
-// a device falling silent in the middle of a read, noise on a serial line.
+// server beside them; the static parameters and current values of every family;
+// and the chain under faults: the adapter killed during polls, a device falling
+// silent in the middle of a read, noise on a serial line.
 //
 // The expected rows are the golden files of goldens/, checked by hand against the
-// fixed archives of archives/.
+// fixed archives of archives/ and the facts the emulated devices tell
+// (emulators/device/factreplies.h).
 #include "endtoend/tests/chain.h"
 
 #include "common/captions.h"
@@ -114,8 +116,6 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
           {'u', QStringLiteral("vmesh")},
           {'k', QStringLiteral("cykl")},
           {'L', QStringLiteral("sutavar")},
-          {'s', QStringLiteral("stat")},
-          {'c', QStringLiteral("mgnov")},
           {'y', QStringLiteral("ident")}}},
         {QStringLiteral("tarvenix"),
          2,
@@ -134,34 +134,20 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
           {'u', QStringLiteral("vmesh")}}},
         {QStringLiteral("mirelda45"),
          3,
-         {{'i', QStringLiteral("ident")},
-          {'d', QStringLiteral("sut38")},
-          {'h', QStringLiteral("hour1")},
-          {'s', QStringLiteral("stat")},
-          {'c', QStringLiteral("mgnov")}}},
+         {{'i', QStringLiteral("ident")}, {'d', QStringLiteral("sut38")}, {'h', QStringLiteral("hour1")}}},
         {QStringLiteral("eeprom"),
          4,
          {{'i', QStringLiteral("ident")},
           {'d', QStringLiteral("sutki")},
           {'h', QStringLiteral("hour1")},
           {'b', QStringLiteral("bezop")},
-          {'F', QStringLiteral("gasfxp")},
-          {'s', QStringLiteral("stat")},
-          {'c', QStringLiteral("mgnov")}}},
+          {'F', QStringLiteral("gasfxp")}}},
         {QStringLiteral("delvane"),
          5,
-         {{'i', QStringLiteral("ident")},
-          {'d', QStringLiteral("sutki")},
-          {'h', QStringLiteral("hour1")},
-          {'s', QStringLiteral("stat")},
-          {'c', QStringLiteral("mgnov")}}},
+         {{'i', QStringLiteral("ident")}, {'d', QStringLiteral("sutki")}, {'h', QStringLiteral("hour1")}}},
         {QStringLiteral("pendrel"),
          6,
-         {{'i', QStringLiteral("ident")},
-          {'d', QStringLiteral("sutki")},
-          {'h', QStringLiteral("hour1")},
-          {'s', QStringLiteral("stat")},
-          {'c', QStringLiteral("mgnov")}},
+         {{'i', QStringLiteral("ident")}, {'d', QStringLiteral("sutki")}, {'h', QStringLiteral("hour1")}},
          QStringLiteral("mirelda")},
         {QStringLiteral("quindle"), 7, {{'i', QStringLiteral("ident")}, {'y', QStringLiteral("stat")}},
          QStringLiteral("tarvenix")},
@@ -237,9 +223,45 @@ TEST_F(EndToEnd, PollsOfEveryFamilyAndCallingInRecordsStoreTheGoldenRows)
     expectCallingInFacts();
     std::printf("all polls and calling-in records stored in %lld ms\n", whole.elapsed());
 
-    for (const char *table : {"sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar", "stat", "mgnov",
-                              "bezop", "sutavar38", "gasfxp", "ident"})
+    // The static parameters and current values of the polled pipes have tests of their own.
+    for (const char *table : {"sutki", "hour1", "rour", "sut38", "avar", "vmesh", "cykl", "sutavar", "bezop",
+                              "sutavar38", "gasfxp", "ident"})
         expectGoldenRows(QLatin1String(table));
+}
+
+// The families that tell their static parameters and current values, each on its
+// own channel.
+const std::vector<int> kFamiliesWithStatics = {1, 2, 1005, 3, 4, 5, 6};
+
+// A poll of the static parameters or the current values of every family stores the
+// pipe's one row with what the emulated device sent, and the packet buffer sets no
+// packet aside.
+class EveryFamily : public EndToEnd {
+  protected:
+    void expectPollsStoredAsSent(char letter, const QString &table)
+    {
+        startChain({mirelda(), tarvenix(), cosvari(), mirelda45(), mireldaEeprom(), delvane(), pendrel()});
+        // The identification first: the adapter stores nothing of a pipe it has no ident row of.
+        for (const int number : kFamiliesWithStatics) {
+            ASSERT_TRUE(offer(number, 'i')) << number;
+            ASSERT_TRUE(offer(number, letter)) << number;
+        }
+        for (const int number : kFamiliesWithStatics)
+            EXPECT_TRUE(pumpUntil([&] { return storedAsGolden(table, pipeOf(number)); }, 30s))
+                << number << ":\n"
+                << rows(table, pipeOf(number)).join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(homeDir()).filePath(QStringLiteral("buf_dead.txt"))));
+    }
+};
+
+TEST_F(EveryFamily, EveryFamilyStaticPollStoresWhatTheDeviceSent)
+{
+    expectPollsStoredAsSent('s', QStringLiteral("stat"));
+}
+
+TEST_F(EveryFamily, EveryFamilyCurrentPollStoresWhatTheDeviceSent)
+{
+    expectPollsStoredAsSent('c', QStringLiteral("mgnov"));
 }
 
 // The scanner hands its records to the packet buffer, which keeps them while the

@@ -92,9 +92,10 @@ stop_table_server() {
   as_server "$pg_bin/pg_ctl" -D "$server_dir/data" -m fast -w -t 60 stop >/dev/null || true
 }
 
-# server_rows <table> <pipe>: the rows of one pipe stored in a live table.
+# server_rows <table> <pipe> [<time>]: the rows of one pipe stored in a live table (at that time).
 server_rows() {
-  admin_sql "$server_database" "SELECT count(*) FROM base.\"$1\" WHERE n_qornit = $2" 2>/dev/null || echo 0
+  admin_sql "$server_database" "SELECT count(*) FROM base.\"$1\" WHERE n_qornit = $2${3:+ AND dat LIKE '$3%'}" \
+    2>/dev/null || echo 0
 }
 
 # The workspace's passwords, one a line: the administrator's and the roles'.
