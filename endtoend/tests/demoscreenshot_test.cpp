@@ -1,0 +1,110 @@
+// The viewer's main window on a real display over what the demo's devices send,
+// stored by the adapter's decoders: the days of a flow computer that calls in, and
+// the alarms of the Cosvari computer with the texts of its codes.
+#include "adapter/alldecoders.h"
+#include "adapter/network/netrecords.h"
+#include "common/netrecord.h"
+#include "emulators/callingin/records.h"
+#include "emulators/device/factreplies.h"
+#include "endtoend/tests/emulatedreplies.h"
+#include "platform/format/regional.h"
+#include "platform/ui/reportlist.h"
+#include "testsupport/eventpump.h"
+#include "testsupport/screenshot.h"
+#include "testsupport/typestables.h"
+#include "viewer/core/viewroutines.h"
+#include "viewer/mainwindow/tests/windowsupport.h"
+
+#include <QFile>
+#include <QRadioButton>
+#include <QTest>
+
+namespace qm::endtoend::test {
+namespace {
+
+using namespace std::chrono_literals;
+using qm::test::pumpUntil;
+
+// The views cover March 2024, as the demo's archives do.
+const QDateTime kNow(QDate(2024, 3, 11), QTime(12, 0));
+
+class DemoScreenshots : public viewer::test::ViewerWindowTest {
+  protected:
+    void SetUp() override
+    {
+        ViewerWindowTest::SetUp();
+        ASSERT_TRUE(qm::test::installTypesTables(homePath()));
+        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
+        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
+        format::setDecimalSeparator(QLatin1Char(','));
+        decoders = adapter::Decoders{};
+        adapter::registerAllDecoders(
+            decoders, *setup, {adapter->settings(), adapter->databases().types, alerts, *twins, *legacyFiles, [] {}});
+        network = std::make_unique<adapter::NetRecords>(*setup, decoders);
+        packets->setNetworkRecords(network.get());
+    }
+
+    void TearDown() override
+    {
+        network.reset();
+        format::setShortDateFormat({});
+        format::setLongTimeFormat({});
+        format::setDecimalSeparator({});
+        ViewerWindowTest::TearDown();
+    }
+
+    // The window on its first pipe, the list of `routine` for the month.
+    void expectMonthList(const char *routine, const QString &name)
+    {
+        const auto window = makeWindow(UiLanguage::Russian, kNow);
+        window->resize(1100, 640);
+        window->show();
+        // The window selects its first pipe once shown.
+        pumpUntil([] { return false; }, 300ms);
+        window->viewRunner().runView(QString::fromLatin1(routine));
+        auto *month = window->findChild<QRadioButton *>(QStringLiteral("RadioMon"));
+        ASSERT_NE(month, nullptr);
+        QTest::mouseClick(month, Qt::LeftButton);
+        pumpUntil([] { return false; }, 300ms);
+        EXPECT_GT(window->valueList()->rowCount(), 0);
+        qm::test::expectScreenshot(window.get(), name);
+    }
+
+    std::unique_ptr<adapter::NetRecords> network;
+};
+
+TEST_F(DemoScreenshots, TheDaysOfAFlowComputerThatCallsIn)
+{
+    constexpr std::uint32_t kSerial = 30001;
+    writeOmbrel("[qor30001]\nname=ГРС Лесная\ntype=mirelda\nIPServ=1\nnrun=1\n");
+    const DevicePacket::Header device{45, 26, 0, kSerial, 1};
+    for (int day = 1; day <= 10; ++day) {
+        const QDateTime time(QDate(2024, 3, day), QTime(0, 0));
+        const NetRecordPacket packet{kSerial, NetRecordHeader::ofMessage(device, 'd'),
+                                     callingin::buildRecord('d', time, device).value_or(QByteArray())};
+        ASSERT_EQ(sendNetworkPacket(kSerial, packet.data()), 0) << day;
+    }
+    expectMonthList(viewer::routine::Sytki38, QStringLiteral("viewer_calling_in_days"));
+}
+
+TEST_F(DemoScreenshots, TheAlarmsOfTheCosvariComputer)
+{
+    writeOmbrel("[qor1005]\ntype=cosvari\n");
+    emulators::DeviceModel model({emulators::Protocol::Cosvari, 5, 30, 1});
+    emulators::installCosvariFactReplies(model, {});
+    QFile archive(QStringLiteral(ENDTOEND_SOURCE_DIR "/archives/cosvari.txt"));
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    QString error;
+    ASSERT_TRUE(model.archives().loadScript(QString::fromUtf8(archive.readAll()), &error)) << error.toStdString();
+
+    const scanner::RecordDevice scanned{scanner::RecordFamily::Cosvari, 30, 0, 0};
+    ASSERT_EQ(sendPacket('i', 1, 1005, scannerRecord(model, scanned, 1, 'i')), 0);
+    QByteArray alarms;
+    for (int position = 0; position < int(model.archives().records('a').size()); ++position)
+        alarms += model.wireRecord('a', position);
+    ASSERT_EQ(sendPacket('a', 1, 1005, alarms), 0);
+    expectMonthList(viewer::routine::avarija, QStringLiteral("viewer_cosvari_alarms"));
+}
+
+} // namespace
+} // namespace qm::endtoend::test
