@@ -1,6 +1,7 @@
 // Records of flow computers that call in, sent to the adapter's window as the packet
-// buffer sends them: each decoder's record from a fixture, the short daily record,
-// records sent twice, the ident row and the section facts of a new computer.
+// buffer sends them: each decoder's record from a fixture, the records of the
+// calling-in device emulator, the short daily record, records sent twice, the ident
+// row and the section facts of a new computer.
 #include "adapter/declarations/schemas.h"
 #include "adapter/decoders/alarmsummaries.h"
 #include "adapter/decoders/dailydecoders.h"
@@ -12,10 +13,14 @@
 #include "common/captions.h"
 #include "common/crc16.h"
 #include "common/messages.h"
+#include "common/netrecord.h"
 #include "common/timecodes.h"
+#include "emulators/callingin/records.h"
 #include "platform/codepage/codepage.h"
 
 #include <QFile>
+
+#include <cmath>
 
 namespace qm::adapter::test {
 namespace {
@@ -160,6 +165,70 @@ TEST_F(NetworkIntake, EachDecoderStoresItsRecordWithTheSerialNumberAndTheRun)
     ASSERT_EQ(ident.size(), 1) << "one ident row for the run, made by its first record";
     EXPECT_EQ(ident[0].value(QStringLiteral("TypeTV")), 2);
     EXPECT_EQ(ident[0].value(QStringLiteral("QorType")), 7);
+}
+
+// What is out of range in a stored row: a time that is none, a number that is no
+// reading, an alarm that lasted more than a day.
+QStringList faultsOf(const QVariantMap &row)
+{
+    static const QStringList durations = {QStringLiteral("DlitAv"), QStringLiteral("DlitAv1"), QStringLiteral("Dlit")};
+    QStringList faults;
+    for (auto field = row.begin(); field != row.end(); ++field) {
+        const QVariant &value = field.value();
+        const qint64 whole = value.toLongLong();
+        if (value.typeId() == QMetaType::QDateTime &&
+            (!value.toDateTime().isValid() || value.toDateTime().date().year() >= 2100))
+            faults.append(field.key() + QStringLiteral(" is no time: ") + value.toString());
+        else if (value.typeId() == QMetaType::QTime && !value.toTime().isValid())
+            faults.append(field.key() + QStringLiteral(" is no time of day"));
+        else if (value.typeId() == QMetaType::Double && !(std::fabs(value.toDouble()) < 1e9))
+            faults.append(field.key() + QStringLiteral(" is no reading: ") + value.toString());
+        else if (durations.contains(field.key()) && (whole < 0 || whole > 24 * 3600))
+            faults.append(field.key() + QStringLiteral(" lasts more than a day: ") + value.toString());
+    }
+    return faults;
+}
+
+// The records of the calling-in device emulator, each kind as the network server
+// hands it on, stored by the decoders: every field in range.
+TEST_F(NetworkIntake, CallingInRecordsOfEveryKindDecodeInRange)
+{
+    const DevicePacket::Header device{45, 26, 0, kSerial, 7};
+    const QDateTime day(QDate(2024, 3, 5), QTime(0, 0));
+    // The programmed parameters first, as a new device is asked for them.
+    const struct {
+        char letter;
+        QDateTime time;
+        QStringList tables;
+    } kinds[] = {
+        {'s', day.addSecs(10 * 3600 + 7 * 60 + 30), {QStringLiteral("stat"), QStringLiteral("mgnov")}},
+        {'d', day, {QStringLiteral("sut38")}},
+        {'r', day.addSecs(9 * 3600), {QStringLiteral("rour")}},
+        {'L', day, {QStringLiteral("sutavar38")}},
+        {'u', day.addSecs(9 * 3600 + 15 * 60), {QStringLiteral("vmesh")}},
+        {'a', day.addSecs(11 * 3600 + 20 * 60 + 5), {QStringLiteral("avar")}},
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.letter);
+        const std::optional<QByteArray> record = callingin::buildRecord(kind.letter, kind.time, device);
+        ASSERT_TRUE(record);
+        const NetRecordPacket packet{kSerial, NetRecordHeader::ofMessage(device, kind.letter), *record};
+        ASSERT_EQ(send(packet.data()), PacketIntake::kStored);
+        for (const QString &table : kind.tables) {
+            const QList<QVariantMap> rows = rowsOf(table, 1);
+            ASSERT_EQ(rows.size(), 1) << table.toStdString();
+            EXPECT_EQ(faultsOf(rows[0]), QStringList()) << table.toStdString();
+        }
+    }
+    EXPECT_EQ(faultsOf(rowsOf(QStringLiteral("ident"), 1).value(0)), QStringList());
+    // The dates the static record tells go into the computer's section.
+    for (const ombrel::DeviceDate date : {section().read(ombrel::qor::configDate),
+                                          section().read(ombrel::qor::hourlyArchiveBegin),
+                                          section().read(ombrel::qor::dailyArchiveBegin)}) {
+        const QDate told(date.year, date.month, date.day);
+        EXPECT_TRUE(told.isValid() && told < day.date() && date.hour >= 0 && date.hour < 24)
+            << date.year << "-" << date.month << "-" << date.day << " " << date.hour;
+    }
 }
 
 TEST_F(NetworkIntake, AShortDailyRecordStoresWhatLiesInsideIt)
