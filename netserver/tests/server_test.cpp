@@ -288,28 +288,38 @@ TEST_F(NetServerTest, RefusedAndDroppedTasksGoToTheLog)
 }
 
 // A device with many gaps asks for more days than the table holds: the requests it
-// loses are told once per device and period, with their count and what holds the table.
+// loses are told once per device and period, with their count and what holds the
+// table; a period still open is told when the server ends.
 TEST_F(NetServerTest, AFullTaskTableIsToldOncePerSerialAndPeriod)
 {
     LogCapture log(lcNetServer());
-    startServer();
     const auto askDays = [this](std::uint32_t serial, int from, int count) {
         for (int day = from; day < from + count; ++day)
             sendTask(serial, taskRequest(1, 'd', *DeviceMinutes::pack(QDateTime(QDate(2023, 1, 1).addDays(day), {}))));
     };
+    const QString full = QStringLiteral("task table full");
+
+    refusalPeriod_ = 1h;
+    startServer();
     askDays(1005, 0, TaskTable::kRows + 30);
     askDays(1006, 0, 5);
-    const QString full = QStringLiteral("task table full");
-    ASSERT_TRUE(pumpUntil([&] { return log.count(full) == 2; }, 5s))
-        << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.count(full), 0) << "the period is still open";
+    server_.reset();
+    EXPECT_EQ(log.count(full), 2) << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("task table full: 30 task requests of serial 1005 refused since 10:20:30 "
                                             "(the 200 pending tasks: 200 of serial 1005)")));
     EXPECT_TRUE(log.contains(QStringLiteral("task table full: 5 task requests of serial 1006 refused since 10:20:30")));
 
-    // A refusal after the period begins the next one.
-    now_ = now_.addSecs(120);
-    askDays(1006, 5, 1);
+    // Each period is told when it ends; a refusal after it begins the next one.
+    refusalPeriod_ = 300ms;
+    startServer();
+    askDays(1005, 0, TaskTable::kRows);
+    askDays(1006, 0, 1);
     ASSERT_TRUE(pumpUntil([&] { return log.count(full) == 3; }, 5s));
+    EXPECT_TRUE(log.contains(QStringLiteral("task table full: 1 task request of serial 1006 refused since 10:20:30")));
+    now_ = now_.addSecs(120);
+    askDays(1006, 1, 1);
+    ASSERT_TRUE(pumpUntil([&] { return log.count(full) == 4; }, 5s));
     EXPECT_TRUE(log.contains(QStringLiteral("task table full: 1 task request of serial 1006 refused since 10:22:30")));
 }
 

@@ -90,7 +90,7 @@ NetServer &ServerTest::makeServer()
     options.homeDir = homeDir();
     options.bufferTimes = {10s, 5s};
     options.clock = [this] { return now_; };
-    options.refusalPeriod = 300ms;
+    options.refusalPeriod = refusalPeriod_;
     server_ = std::make_unique<NetServer>(ini(), options);
     return *server_;
 }
