@@ -78,12 +78,16 @@ TEST_F(DemoScreenshots, TheDaysOfAFlowComputerThatCallsIn)
     constexpr std::uint32_t kSerial = 30001;
     writeOmbrel("[qor30001]\nname=ГРС Лесная\ntype=mirelda\nIPServ=1\nnrun=1\n");
     const DevicePacket::Header device{45, 26, 0, kSerial, 1};
-    for (int day = 1; day <= 10; ++day) {
-        const QDateTime time(QDate(2024, 3, day), QTime(0, 0));
-        const NetRecordPacket packet{kSerial, NetRecordHeader::ofMessage(device, 'd'),
-                                     callingin::buildRecord('d', time, device).value_or(QByteArray())};
-        ASSERT_EQ(sendNetworkPacket(kSerial, packet.data()), 0) << day;
-    }
+    const auto send = [&](char letter, const QDateTime &time) {
+        const NetRecordPacket packet{kSerial, NetRecordHeader::ofMessage(device, letter),
+                                     callingin::buildRecord(letter, time, device).value_or(QByteArray())};
+        return sendNetworkPacket(kSerial, packet.data());
+    };
+    // The programmed parameters first, as the adapter asks a new computer for them:
+    // they name the run and tell the firmware.
+    ASSERT_EQ(send('s', QDateTime(QDate(2024, 3, 1), QTime(10, 0))), 0);
+    for (int day = 1; day <= 10; ++day)
+        ASSERT_EQ(send('d', QDateTime(QDate(2024, 3, day), QTime(0, 0))), 0) << day;
     expectMonthList(viewer::routine::Sytki38, QStringLiteral("viewer_calling_in_days"));
 }
 
