@@ -210,8 +210,9 @@ int leadingInt(const QString &value)
     qint64 number = 0;
     for (; i < value.size() && value[i] >= QLatin1Char('0') && value[i] <= QLatin1Char('9'); ++i)
         number = (number * 10 + (value[i].unicode() - u'0')) & 0xFFFFFFFFLL; // wraps as a 32-bit read does
+    // Negated as unsigned: "-2147483648" is INT_MIN, whose negation as an int overflows.
     const auto bits = static_cast<quint32>(number);
-    return negative ? -static_cast<int>(bits) : static_cast<int>(bits);
+    return static_cast<int>(negative ? 0u - bits : bits);
 }
 
 QString IniReader::readString(const QString &section, const QString &key, const QString &defaultValue,

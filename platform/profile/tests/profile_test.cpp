@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -97,6 +99,17 @@ TEST_F(Profile, ReadsFollowTheProfileRules)
     EXPECT_EQ(ini.keys("groups").mid(0, 3), (QStringList{"Watch", "com", "wait"}));
     EXPECT_TRUE(ini.hasKey("groups", "empty"));
     EXPECT_FALSE(ini.hasKey("groups", "missing"));
+}
+
+// The least integer has no positive counterpart: read naively, its negation overflows
+// (the sanitizers' build stops there).
+TEST_F(Profile, TheLeastIntegersReadAsA32BitReadDoes)
+{
+    IniFile ini(write("[view]\r\nnStrok=-2147483648\r\nbelow=-2147483649\r\nnear=-2147483647\r\n"));
+    EXPECT_EQ(ini.readInt("view", "nStrok", 15), std::numeric_limits<int>::min());
+    EXPECT_EQ(ini.readInt("view", "below", 15), std::numeric_limits<int>::max());
+    EXPECT_EQ(ini.readInt("view", "near", 15), std::numeric_limits<int>::min() + 1);
+    EXPECT_EQ(leadingInt(QStringLiteral("-2147483648abc")), std::numeric_limits<int>::min());
 }
 
 TEST_F(Profile, MissingFileGivesDefaults)
