@@ -42,12 +42,15 @@ void raise(sqlite3 *db, int code, const QString &doing, const QString &path)
 {
     const ErrorKind kind = kindOf(code);
     const char *file = db && path.isEmpty() ? sqlite3_db_filename(db, "main") : nullptr;
-    QString text = QStringLiteral("%1: %2: %3")
-                       .arg(file ? QString::fromUtf8(file) : path, doing,
-                            QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
+    const QString where = file ? QString::fromUtf8(file) : path;
+    QString text =
+        QStringLiteral("%1: %2").arg(doing, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
+    // A connection of attached files alone has no file of its own to name.
+    if (!where.isEmpty())
+        text = where + QStringLiteral(": ") + text;
     if (kind == ErrorKind::Busy)
         text += QStringLiteral(" (held by another program)");
-    throw Error(kind, text);
+    throw Error(kind, text, where);
 }
 
 // --- Statement -------------------------------------------------------------
@@ -470,8 +473,10 @@ TableFile inspect(Connection &connection, const QString &schema, const QString &
     if (file.table.isEmpty() && tables.size() == 1)
         file.table = tables.first();
     if (file.table.isEmpty())
-        throw Error(ErrorKind::Damaged, QStringLiteral("%1: holds no table %2 (tables: %3)")
-                                            .arg(connection.path(), expectedTable, tables.join(QLatin1String(", "))));
+        throw Error(ErrorKind::Damaged,
+                    QStringLiteral("%1: holds no table %2 (tables: %3)")
+                        .arg(connection.path(), expectedTable, tables.join(QLatin1String(", "))),
+                    connection.path());
     if (hasPassword) {
         Statement read(connection,
                        QStringLiteral("SELECT salt, hash FROM %1.%2").arg(schema, QLatin1String(kPasswordTable)));
@@ -480,7 +485,8 @@ TableFile inspect(Connection &connection, const QString &schema, const QString &
             file.hash = read.columnBytes(1);
         }
         if (file.hash.isEmpty())
-            throw Error(ErrorKind::Damaged, QStringLiteral("%1: the password record is empty").arg(connection.path()));
+            throw Error(ErrorKind::Damaged, QStringLiteral("%1: the password record is empty").arg(connection.path()),
+                        connection.path());
     }
     return file;
 }
@@ -563,7 +569,8 @@ std::optional<QString> checkPassword(const TableFile &file, const QStringList &k
     }
     throw Error(
         ErrorKind::PasswordRefused,
-        QStringLiteral("%1: table %2 is protected by a password the table layer does not know").arg(path, file.table));
+        QStringLiteral("%1: table %2 is protected by a password the table layer does not know").arg(path, file.table),
+        path);
 }
 
 bool hasLegacyCheck(const TableFile &file)
@@ -619,7 +626,8 @@ FieldList readLayout(Connection &connection, const QString &schema, const QStrin
     while (info.step())
         fields.append(fieldFromDeclaration(toString(info.column(0)), toString(info.column(1))));
     if (fields.isEmpty())
-        throw Error(ErrorKind::Damaged, QStringLiteral("%1: table %2 has no fields").arg(connection.path(), table));
+        throw Error(ErrorKind::Damaged, QStringLiteral("%1: table %2 has no fields").arg(connection.path(), table),
+                    connection.path());
     return fields;
 }
 

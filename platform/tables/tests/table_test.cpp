@@ -285,6 +285,42 @@ TEST_F(Tables, NamesMatchWithoutCaseAndCreateReplaces)
 }
 
 #ifndef QM_TABLES_ON_SERVER
+// A program tells its user which file to see to: every way of reading a damaged or
+// missing table names the file, a query of attached files too.
+TEST_F(Tables, AnErrorNamesTheTableFileItConcerns)
+{
+    database.create(QStringLiteral("hour1"), pipeRows());
+    const QString damaged = dir.filePath(QStringLiteral("sutki.DB"));
+    QFile garbage(damaged);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, '\x5A'));
+    garbage.close();
+    const auto errorOf = [](const std::function<void()> &operation) {
+        try {
+            operation();
+        } catch (const Error &error) {
+            return error;
+        }
+        return Error(ErrorKind::Failed, QStringLiteral("no error"));
+    };
+    const struct {
+        const char *name;
+        std::function<void()> operation;
+        QString where;
+    } cases[] = {
+        {"open", [&] { database.open(QStringLiteral("sutki")); }, damaged},
+        {"a query", [&] { Query(database, QStringLiteral("SELECT * FROM {sutki}")).open(); }, damaged},
+        {"a query of two", [&] { Query(database, QStringLiteral("SELECT * FROM {hour1}, {sutki}")).open(); }, damaged},
+        {"a missing table", [&] { database.open(QStringLiteral("month")); }, dir.filePath(QStringLiteral("month.DB"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Error error = errorOf(c.operation);
+        EXPECT_EQ(error.where(), c.where) << error.message().toStdString();
+        EXPECT_FALSE(error.message().startsWith(u':')) << error.message().toStdString();
+    }
+}
+
 // A server has no table passwords: its role's login is the password (server_test.cpp).
 TEST_F(Tables, APasswordProtectedTableOpensOnlyWithItsPassword)
 {
