@@ -549,6 +549,21 @@ std::optional<int> iterationsOf(const QByteArray &hash)
     return colon > 0 && ok && iterations > 0 ? std::optional(iterations) : std::nullopt;
 }
 
+// A check value of today carries the count the complex writes. Any other count is
+// a damaged (or planted) record, refused before a derivation: a count of two
+// thousand million would hold the program for many minutes before it could say so.
+void requireWrittenCount(const TableFile &file, const QString &path)
+{
+    const std::optional<int> iterations = iterationsOf(file.hash);
+    if (!file.hash.startsWith(kScheme) || iterations == kIterations)
+        return;
+    throw Error(ErrorKind::Damaged,
+                QStringLiteral("%1: the password record of table %2 is damaged: it holds no iteration count "
+                               "the table layer writes")
+                    .arg(path, file.table),
+                path);
+}
+
 bool matches(const TableFile &file, const QString &password)
 {
     const std::optional<int> iterations = iterationsOf(file.hash);
@@ -563,6 +578,7 @@ std::optional<QString> checkPassword(const TableFile &file, const QStringList &k
 {
     if (!file.isProtected())
         return std::nullopt;
+    requireWrittenCount(file, path);
     for (const QString &password : knownPasswords) {
         if (matches(file, password))
             return password;

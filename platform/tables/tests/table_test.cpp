@@ -362,6 +362,26 @@ TEST(PasswordCheck, IsPbkdf2WithHmacSha256)
             << v.iterations;
 }
 
+// A count planted in the password record would hold every program that opens the
+// table for minutes of derivation: only the count the layer writes is derived.
+TEST_F(Tables, APasswordRecordWithACountTheLayerNeverWritesIsDamagedAtOnce)
+{
+    const QString password = QStringLiteral("fixture-Pa55");
+    const Database knowing(dir.path(), {{password}});
+    knowing.create(QStringLiteral("sutki"), pipeRows(), password);
+    const QString path = knowing.filePath(QStringLiteral("sutki"));
+    for (const char *count : {"2000000000", "4096", "0", "-100000", "99999999999", "x"}) {
+        SCOPED_TRACE(count);
+        sqliteCli(path, QStringLiteral("UPDATE _password SET hash = CAST('pbkdf2-sha256:%1:' AS BLOB) || zeroblob(32)")
+                            .arg(QLatin1String(count)));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(kindOf([&] { knowing.open(QStringLiteral("sutki")); }), ErrorKind::Damaged);
+        EXPECT_EQ(kindOf([&] { Query(knowing, QStringLiteral("SELECT * FROM {sutki}")).open(); }), ErrorKind::Damaged);
+        EXPECT_LT(clock.elapsed(), 1000);
+    }
+}
+
 TEST_F(Tables, ATableWithTheOldCheckValueOpensAndGetsTheSlowOne)
 {
     const QString password = QStringLiteral("fixture-Pa55");
