@@ -1,6 +1,6 @@
 // A list view run in the main window: its content in MyList2 with the titles and
 // menus, the graph drawn instead of the list, and a database error that leaves the
-// list, the menus and the cursors as they were and is told once.
+// list, the menus and the cursors as they were and is told once, naming the table.
 #include "viewer/core/tests/tablesupport.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
 #include "viewer/mainwindow/viewdisplay.h"
@@ -9,6 +9,8 @@
 #include "platform/ui/reportlist.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -109,6 +111,47 @@ TEST_F(ViewerFrameWindow, AHeldLiveTableIsToldOnceAndTheListMenusAndCursorsStayA
     EXPECT_TRUE(enabled("N2"));
     EXPECT_FALSE(enabled("Excel1"));
     EXPECT_FALSE(waitCursor());
+}
+
+// What a probe left where a live table belongs: told once, in the operator's language,
+// with the table's file and what to do, never the database engine's English.
+TEST_F(ViewerFrameWindow, ADamagedTableOrAFolderInItsPlaceIsToldOnceByItsFile)
+{
+    const QString name = QStringLiteral("dailyOfSutki");
+    registerView(
+        window->viewRoutines(), window->viewServices(), name,
+        [](const ViewerState &) { return ViewSpec{'d', QStringLiteral("sutki"), false}; },
+        [](ViewRun &run) { run.search(QStringLiteral("sutki"), FilterPipe(kPipe)); });
+    const QString file = inHome(QStringLiteral("base/sutki.DB"));
+    const struct {
+        const char *name;
+        std::function<void()> damage;
+        QString told;
+    } cases[] = {
+        {"a damaged file",
+         [&] {
+             QFile garbage(file);
+             ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+             garbage.write(QByteArray(4096, '\x5A'));
+         },
+         QStringLiteral("Ошибка базы данных: Таблица %1 повреждена. Восстановите её из резервной копии или сообщите "
+                        "администратору комплекса.")
+             .arg(file)},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(file)); },
+         QStringLiteral("Ошибка базы данных: На месте таблицы %1 находится папка. Удалите или переименуйте эту папку.")
+             .arg(file)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        QDir(file).removeRecursively();
+        c.damage();
+        boxes.clear();
+        window->viewRunner().runView(name);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes.front().text, c.told);
+        EXPECT_EQ(boxes.front().caption, QStringLiteral("Просмотр"));
+    }
 }
 
 } // namespace
