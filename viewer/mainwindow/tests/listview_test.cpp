@@ -6,11 +6,14 @@
 #include "viewer/mainwindow/viewdisplay.h"
 
 #include "platform/chart/chartview.h"
+#include "platform/tables/tests/testutil.h"
 #include "platform/ui/reportlist.h"
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -113,8 +116,9 @@ TEST_F(ViewerFrameWindow, AHeldLiveTableIsToldOnceAndTheListMenusAndCursorsStayA
     EXPECT_FALSE(waitCursor());
 }
 
-// What a probe left where a live table belongs: told once, in the operator's language,
-// with the table's file and what to do, never the database engine's English.
+// What a probe left where a live table belongs: told once and at once, in the
+// operator's language, with the table's file and what to do, never the database
+// engine's English.
 TEST_F(ViewerFrameWindow, ADamagedTableOrAFolderInItsPlaceIsToldOnceByItsFile)
 {
     const QString name = QStringLiteral("dailyOfSutki");
@@ -123,6 +127,9 @@ TEST_F(ViewerFrameWindow, ADamagedTableOrAFolderInItsPlaceIsToldOnceByItsFile)
         [](const ViewerState &) { return ViewSpec{'d', QStringLiteral("sutki"), false}; },
         [](ViewRun &run) { run.search(QStringLiteral("sutki"), FilterPipe(kPipe)); });
     const QString file = inHome(QStringLiteral("base/sutki.DB"));
+    const QString damaged = QStringLiteral("Ошибка базы данных: Таблица %1 повреждена. Восстановите её из резервной "
+                                           "копии или сообщите администратору комплекса.")
+                                .arg(file);
     const struct {
         const char *name;
         std::function<void()> damage;
@@ -134,9 +141,17 @@ TEST_F(ViewerFrameWindow, ADamagedTableOrAFolderInItsPlaceIsToldOnceByItsFile)
              ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
              garbage.write(QByteArray(4096, '\x5A'));
          },
-         QStringLiteral("Ошибка базы данных: Таблица %1 повреждена. Восстановите её из резервной копии или сообщите "
-                        "администратору комплекса.")
-             .arg(file)},
+         damaged},
+        // Derived, this count would hold the viewer for many minutes.
+        {"a planted iteration count in its password record",
+         [&] {
+             const tables::Database base(QFileInfo(file).path(), {{kPassword}});
+             base.create(QStringLiteral("sutki"), {{QStringLiteral("Dat"), tables::FieldType::Timestamp}}, kPassword);
+             tables::test::sqliteCli(
+                 file, QStringLiteral("UPDATE _password SET hash = CAST('pbkdf2-sha256:2000000000:' AS BLOB) || "
+                                      "zeroblob(32)"));
+         },
+         damaged},
         {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(file)); },
          QStringLiteral("Ошибка базы данных: На месте таблицы %1 находится папка. Удалите или переименуйте эту папку.")
              .arg(file)},
@@ -147,7 +162,10 @@ TEST_F(ViewerFrameWindow, ADamagedTableOrAFolderInItsPlaceIsToldOnceByItsFile)
         QDir(file).removeRecursively();
         c.damage();
         boxes.clear();
+        QElapsedTimer clock;
+        clock.start();
         window->viewRunner().runView(name);
+        EXPECT_LT(clock.elapsed(), 1000);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes.front().text, c.told);
         EXPECT_EQ(boxes.front().caption, QStringLiteral("Просмотр"));
