@@ -1,1 +1,1 @@
-quelmar_fuzz(month_archive_fuzz SOURCES month_archive_fuzz.cpp DEPS platform_archive)
+quelmar_fuzz(month_archive_fuzz SOURCES month_archive_fuzz.cpp DEPS platform_archive fuzz_table_seeds fuzz_seeds)

@@ -1,6 +1,9 @@
 // Extracts a table from an archive of arbitrary bytes: nothing but the named table
-// file may ever be written, and nothing outside the target folder.
+// file may ever be written, and nothing outside the target folder. It starts from
+// month archives of the live tables as the monthly archiving writes them.
 #include "fuzz/scratch.h"
+#include "fuzz/seeds.h"
+#include "fuzz/tableseeds.h"
 #include "platform/archive/archive.h"
 
 #include <QFile>
@@ -9,6 +12,10 @@ using namespace qm;
 
 namespace {
 
+// The archives' password, the table password of the complex; and the table's file.
+const QString kPassword = QStringLiteral("_kQ_");
+const QString kEntry = QStringLiteral("sutki.DB");
+
 void require(bool holds)
 {
     if (!holds)
@@ -16,6 +23,12 @@ void require(bool holds)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzz::writeSeeds(fuzz::monthArchiveSeeds(kPassword, kEntry));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -31,15 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
     file.close();
 
-    QFile::remove(QDir(target).filePath(QStringLiteral("sutki.DB")));
+    QFile::remove(QDir(target).filePath(kEntry));
     try {
-        archive::extractEntry(path, QStringLiteral("_kQ_"), QStringLiteral("sutki.DB"), target,
-                              archive::Overwrite::Yes);
+        archive::extractEntry(path, kPassword, kEntry, target, archive::Overwrite::Yes);
     } catch (const archive::Error &) {
     }
     const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     const QStringList written = QDir(target).entryList(everything);
-    require(written.isEmpty() || written == QStringList{QStringLiteral("sutki.DB")});
+    require(written.isEmpty() || written == QStringList{kEntry});
     require(QDir(scratch).entryList(everything, QDir::Name) ==
             (QStringList{QStringLiteral("ArcTemp"), QStringLiteral("sutki_0305.rar")}));
     return 0;

@@ -175,12 +175,19 @@ void writeSeeds(const QList<QByteArray> &seeds)
     const QByteArray folder = qgetenv("QUELMAR_FUZZ_SEEDS");
     if (folder.isEmpty())
         return;
-    const QDir dir(QFile::decodeName(folder));
+    QDir dir(QFile::decodeName(folder));
     dir.mkpath(QStringLiteral("."));
+    QStringList names;
     for (const QByteArray &seed : seeds) {
-        QFile file(dir.filePath(QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex())));
+        names.append(QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex()));
+        QFile file(dir.filePath(names.last()));
         if (file.open(QIODevice::WriteOnly))
             file.write(seed);
+    }
+    // Seeds that carry a random salt differ from run to run: those of earlier runs go.
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        if (!names.contains(name))
+            dir.remove(name);
     }
 }
 

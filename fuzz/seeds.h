@@ -70,7 +70,8 @@ template <typename Decoders> QList<QByteArray> decoderSeeds(const Decoders &deco
 }
 
 // Writes each seed as a file into the folder $QUELMAR_FUZZ_SEEDS names (scripts/fuzz
-// sets it and reads the folder as a corpus); nothing when it is not set.
+// sets it and reads the folder as a corpus), which then holds these seeds alone;
+// nothing when it is not set.
 void writeSeeds(const QList<QByteArray> &seeds);
 
 } // namespace qm::fuzz

@@ -1,1 +1,1 @@
-quelmar_fuzz(table_file_fuzz SOURCES table_file_fuzz.cpp DEPS platform_tables)
+quelmar_fuzz(table_file_fuzz SOURCES table_file_fuzz.cpp DEPS platform_tables fuzz_table_seeds fuzz_seeds)

@@ -1,4 +1,7 @@
-// Opens a table file of arbitrary bytes, walks it and queries it.
+// Opens a table file of arbitrary bytes, walks it and queries it; it starts from the
+// live tables as the adapter makes them.
+#include "fuzz/seeds.h"
+#include "fuzz/tableseeds.h"
 #include "platform/tables/database.h"
 #include "platform/tables/query.h"
 
@@ -10,6 +13,19 @@
 #include <unistd.h>
 
 using namespace qm::tables;
+
+namespace {
+
+// The password the tables below open with, and the seeds are made with.
+const QString kPassword = QStringLiteral("known");
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qm::fuzz::writeSeeds(qm::fuzz::tableFileSeeds(kPassword));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -29,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
     file.close();
 
-    const Database database(folder, {{QStringLiteral("known")}, std::chrono::milliseconds(0)});
+    const Database database(folder, {{kPassword}, std::chrono::milliseconds(0)});
     try {
         Table table = database.open(QStringLiteral("fuzzed"));
         table.rowCount();

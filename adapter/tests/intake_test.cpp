@@ -9,6 +9,7 @@
 #include "common/timecodes.h"
 #include "platform/tables/query.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
 
@@ -350,6 +351,29 @@ TEST_F(Intake, ADamagedTableIsMovedAsideAndMadeAnew)
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), garbage);
     EXPECT_TRUE(log.contains(QStringLiteral("moved aside")));
+}
+
+// An iteration count planted in the password record is a damaged table, told at once:
+// a derivation of two thousand million rounds would hold every packet for minutes.
+TEST_F(Intake, APlantedPasswordIterationCountIsADamagedTableMovedAsideAtOnce)
+{
+    LogCapture log(lcAdapter());
+    ASSERT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
+    const QString file = base().filePath(QStringLiteral("sutki"));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE _password SET hash = CAST('pbkdf2-sha256:2000000000:' AS BLOB) || zeroblob(32)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 2}, 2)), PacketIntake::kStored);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(storedDays(), QList<QDate>{QDate(2025, 6, 2)});
+    EXPECT_TRUE(QFile::exists(base().folder() + QStringLiteral("/sutki.bak"))) << "the damaged table is kept";
+    EXPECT_TRUE(log.contains(QStringLiteral("the password record of table sutki is damaged")));
 }
 
 #endif

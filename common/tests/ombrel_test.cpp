@@ -299,6 +299,50 @@ TEST_F(OmbrelTest, WhatIsWrittenReadsBackTheSameFromAFreshRead)
     EXPECT_FALSE(text.contains("kalmet"));
 }
 
+// What a power cut can leave at the end of ombrel.ini: NUL bytes after its last line.
+// Every program still reads every key, and the next write leaves them behind. A NUL
+// byte inside a line is a damaged file: read as empty, and never written.
+TEST_F(OmbrelTest, NulBytesAfterTheLastLineKeepEveryKeyAndOneInsideALineIsNeverWritten)
+{
+    const QByteArray golden = bytesOf(fixture("ombrel.ini"));
+    const auto everyKey = [](const Ombrel &ini) {
+        QStringList lines = ini.sectionNames();
+        const auto add = [&lines](const QList<std::pair<QString, QString>> &entries) {
+            for (const auto &[key, value] : entries)
+                lines.append(key + u'=' + value);
+        };
+        for (const int number : ini.computerNumbers())
+            add(ini.qor(number).entries());
+        add(ini.modules().entries());
+        add(ini.groups().entries());
+        return lines;
+    };
+    const auto fileOf = [&](const char *name, const QByteArray &bytes) {
+        const QString path = QDir(home.path()).filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return path;
+    };
+    Batch batch;
+    batch.qor(1005).write(qor::nVersPO, 46);
+
+    const QStringList goldenKeys = everyKey(Ombrel(fixture("ombrel.ini"), Reader::Adapter));
+    ASSERT_GT(goldenKeys.size(), 20);
+    const Ombrel padded(fileOf("padded.ini", golden + QByteArray(512, '\0')), Reader::Adapter);
+    EXPECT_EQ(everyKey(padded), goldenKeys);
+    ASSERT_TRUE(padded.apply(batch));
+    EXPECT_FALSE(bytesOf(padded.path()).contains('\0'));
+    EXPECT_EQ(padded.qor(1005).read(qor::nVersPO), 46);
+    EXPECT_EQ(padded.sectionNames(), Ombrel(fixture("ombrel.ini"), Reader::Adapter).sectionNames());
+
+    QByteArray damagedBytes = golden + QByteArray(4, '\0');
+    damagedBytes.insert(damagedBytes.indexOf('=') + 1, '\0');
+    const Ombrel damaged(fileOf("damaged.ini", damagedBytes), Reader::Adapter);
+    EXPECT_TRUE(damaged.sectionNames().isEmpty());
+    EXPECT_FALSE(damaged.apply(batch));
+    EXPECT_EQ(bytesOf(damaged.path()), damagedBytes);
+}
+
 TEST_F(OmbrelTest, LongSpellingsWinOverOldOnesAndRemovalsWork)
 {
     const QString path = copyFixture("ombrel.ini", home.path());

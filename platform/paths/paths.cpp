@@ -158,6 +158,13 @@ QString runtimeDir()
     return dir;
 }
 
+bool isPrivateFolder(const QString &path)
+{
+    struct stat info {};
+    return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
+
 QString mapWindowsPath(const QString &path) { return mapWindowsPath(path, homeDir()); }
 
 QString mapWindowsPath(const QString &path, const QString &home)

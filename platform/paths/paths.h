@@ -29,6 +29,10 @@ QString configDir();
 // $XDG_RUNTIME_DIR/quelmar, else /tmp/quelmar-<uid>. Created with mode 0700.
 QString runtimeDir();
 
+// A folder of this user's alone: a folder, not a link to one, owned by this user
+// and closed to everyone else (what runtimeDir() must be before it is used).
+bool isPrivateFolder(const QString &path);
+
 // "c:\dispatch\tables" → <home>/dispatch/tables; "tables" → <home>/tables;
 // "\\server\share\x" → <home>/server/share/x. A Linux absolute path stays.
 QString mapWindowsPath(const QString &path);

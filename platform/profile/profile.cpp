@@ -210,8 +210,9 @@ int leadingInt(const QString &value)
     qint64 number = 0;
     for (; i < value.size() && value[i] >= QLatin1Char('0') && value[i] <= QLatin1Char('9'); ++i)
         number = (number * 10 + (value[i].unicode() - u'0')) & 0xFFFFFFFFLL; // wraps as a 32-bit read does
+    // Negated as unsigned: "-2147483648" is INT_MIN, whose negation as an int overflows.
     const auto bits = static_cast<quint32>(number);
-    return negative ? -static_cast<int>(bits) : static_cast<int>(bits);
+    return static_cast<int>(negative ? 0u - bits : bits);
 }
 
 QString IniReader::readString(const QString &section, const QString &key, const QString &defaultValue,
@@ -385,7 +386,7 @@ std::shared_ptr<const Document> currentDocument(const QString &path)
         return emptyDocument();
     std::shared_ptr<const Document> document = emptyDocument();
     if (isIniText(read->bytes))
-        document = parseIni(read->bytes);
+        document = parseIni(textOf(read->bytes).toByteArray());
     else
         qWarning("profile: %s is not a text file; it is read as empty, and nothing is written into it",
                  qPrintable(path));
@@ -697,7 +698,8 @@ bool IniFile::changeLocked(const std::function<bool(Document &document)> &change
         qWarning("profile: %s is not a text file; nothing is written into it", qPrintable(m_path));
         return false;
     }
-    const QByteArray before = existing ? existing->bytes : QByteArray();
+    // Padding after the last line is read past, and a rewrite leaves it behind.
+    const QByteArray before = existing ? textOf(existing->bytes).toByteArray() : QByteArray();
     auto document = std::make_shared<Document>(*parseIni(before));
     if (!change(*document))
         return false;
@@ -717,9 +719,18 @@ bool IniFile::changeLocked(const std::function<bool(Document &document)> &change
     return true;
 }
 
+QByteArrayView textOf(QByteArrayView bytes)
+{
+    qsizetype end = bytes.size();
+    while (end > 0 && bytes[end - 1] == '\0')
+        --end;
+    return bytes.first(end);
+}
+
 bool isIniText(QByteArrayView bytes)
 {
-    return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+    const QByteArrayView text = textOf(bytes);
+    return std::none_of(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n' && byte != 0x1A;
     });

@@ -149,7 +149,8 @@ void waitUntilAlone(detail::Connection &connection, std::chrono::milliseconds ti
             if (toString(mode.column(0)).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
                 return;
             if (deadline.hasExpired())
-                throw Error(ErrorKind::Busy, QStringLiteral("%1: in use by another program").arg(connection.path()));
+                throw Error(ErrorKind::Busy, QStringLiteral("%1: in use by another program").arg(connection.path()),
+                            connection.path());
         } catch (const Error &error) {
             if (error.kind() != ErrorKind::Busy || deadline.hasExpired())
                 throw;
@@ -234,7 +235,8 @@ QString Database::existingFile(const QString &name) const
 {
     const std::optional<QString> path = fileOf(name);
     if (!path)
-        throw Error(ErrorKind::Missing, QStringLiteral("%1: no table %2").arg(folder_, name));
+        throw Error(ErrorKind::Missing, QStringLiteral("%1: no table %2").arg(folder_, name),
+                    QDir(folder_).filePath(fileNameOf(name)));
     return *path;
 }
 
@@ -538,7 +540,7 @@ QString Database::setAside(const QString &name, const QString &backupFileName) c
         detail::Statement check(connection, QStringLiteral("PRAGMA quick_check"));
         check.step();
         if (toString(check.column(0)) != QLatin1String("ok"))
-            throw Error(ErrorKind::Damaged, QStringLiteral("%1: %2").arg(path, toString(check.column(0))));
+            throw Error(ErrorKind::Damaged, QStringLiteral("%1: %2").arg(path, toString(check.column(0))), path);
     } catch (const Error &error) {
         if (error.kind() != ErrorKind::Damaged)
             throw;

@@ -2,7 +2,10 @@
 
 namespace qm::tables {
 
-Error::Error(ErrorKind kind, const QString &message) : std::runtime_error(message.toStdString()), kind_(kind) {}
+Error::Error(ErrorKind kind, const QString &message, QString where)
+    : std::runtime_error(message.toStdString()), kind_(kind), where_(std::move(where))
+{
+}
 
 const char *kindName(ErrorKind kind)
 {

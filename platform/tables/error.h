@@ -19,13 +19,17 @@ enum class ErrorKind {
 
 class Error : public std::runtime_error {
   public:
-    Error(ErrorKind kind, const QString &message);
+    Error(ErrorKind kind, const QString &message, QString where = {});
 
     ErrorKind kind() const { return kind_; }
     QString message() const { return QString::fromUtf8(what()); }
+    // The table file (or the table server, and its table) the error concerns, for
+    // a program to tell its user which one; empty when it concerns none.
+    const QString &where() const { return where_; }
 
   private:
     ErrorKind kind_;
+    QString where_;
 };
 
 const char *kindName(ErrorKind kind);

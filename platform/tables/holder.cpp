@@ -107,7 +107,7 @@ Claim::Claim(const QString &tablePath, std::chrono::milliseconds timeout) : mark
             if (locking == Locking::Unsupported)
                 break;
             throw Error(ErrorKind::Busy,
-                        QStringLiteral("%1: claimed by another program").arg(QFile::decodeName(markPath_)));
+                        QStringLiteral("%1: claimed by another program").arg(QFile::decodeName(markPath_)), tablePath);
         }
         struct stat locked {};
         struct stat named {};

@@ -71,16 +71,21 @@ class Attachments {
     {
         const QString path = database.filePath(name);
         if (!QFileInfo(path).isFile())
-            throw Error(ErrorKind::Missing, QStringLiteral("%1: no table %2").arg(database.folder(), name));
-        Statement attach(connection_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema));
-        attach.bindText(1, fileUri(path));
-        attach.step();
-        schemas_.push_back(schema);
-        for (const QString &setting : database.settingsFor(path, schema))
-            connection_.exec(setting);
-        const TableFile file = inspect(connection_, schema, name);
-        checkPassword(file, database.options().passwords, path);
-        return file.table;
+            throw Error(ErrorKind::Missing, QStringLiteral("%1: no table %2").arg(database.folder(), name), path);
+        try {
+            Statement attach(connection_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema));
+            attach.bindText(1, fileUri(path));
+            attach.step();
+            schemas_.push_back(schema);
+            for (const QString &setting : database.settingsFor(path, schema))
+                connection_.exec(setting);
+            const TableFile file = inspect(connection_, schema, name);
+            checkPassword(file, database.options().passwords, path);
+            return file.table;
+        } catch (const Error &error) {
+            // The connection's own file is none: the error concerns the attached one.
+            throw Error(error.kind(), QStringLiteral("%1 (attached from %2)").arg(error.message(), path), path);
+        }
     }
 
     void quietly(const QString &sql)
@@ -237,9 +242,9 @@ QString Query::resolveOnServer(const detail::ServerTables &server) const
     return text;
 }
 
-bool Query::runsOnHeldFile() const
+bool Query::runsOnOneFile() const
 {
-    return sources_.size() == 1 && sources_.front().database.options().holder;
+    return sources_.size() == 1;
 }
 
 template <typename Work> void Query::run(Work &&work)
@@ -254,12 +259,12 @@ template <typename Work> void Query::run(Work &&work)
         detail::Connection connection = onServer->server_->connect(sources_.empty() ? QString() : sources_.front().name);
         detail::Statement statement = prepare(connection, text, bound);
         work(connection, statement);
-    } else if (runsOnHeldFile()) {
+    } else if (runsOnOneFile()) {
         const Source &source = sources_.front();
-        detail::OpenedFile held = source.database.openTable(source.name);
-        const QString text = resolveTo(QStringLiteral("main.") + quoted(held.file.table));
-        detail::Statement statement = prepare(held.connection, text, bound);
-        work(held.connection, statement);
+        detail::OpenedFile opened = source.database.openTable(source.name);
+        const QString text = resolveTo(QStringLiteral("main.") + quoted(opened.file.table));
+        detail::Statement statement = prepare(opened.connection, text, bound);
+        work(opened.connection, statement);
     } else {
         openConnection();
         detail::Attachments attachments(connection_);

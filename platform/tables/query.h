@@ -84,7 +84,8 @@ class Query {
     void openConnection();
     QString attachAll(detail::Attachments &attachments);
     QString resolveTo(const QString &table) const;
-    bool runsOnHeldFile() const;
+    // One table file: the query runs on its own connection, held or opened for it.
+    bool runsOnOneFile() const;
     bool namesRowNumbers() const;
     const Database *serverDatabase() const;
     QString resolveOnServer(const detail::ServerTables &server) const;

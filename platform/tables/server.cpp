@@ -189,11 +189,13 @@ std::unique_ptr<ServerSession> ServerSession::connect(const ServerAddress &addre
         PQfinish(handle);
         if (!refused)
             throw Error(ErrorKind::Failed,
-                        QStringLiteral("table server %1: cannot connect: %2").arg(address.description(), message));
+                        QStringLiteral("table server %1: cannot connect: %2").arg(address.description(), message),
+                        address.description());
         refusal = message;
     }
     throw Error(ErrorKind::PasswordRefused,
-                QStringLiteral("table server %1 refuses the login: %2").arg(address.description(), refusal));
+                QStringLiteral("table server %1 refuses the login: %2").arg(address.description(), refusal),
+                address.description());
 }
 
 ServerSession::ServerSession(pg_conn *connection, QString description)
@@ -244,7 +246,7 @@ ServerResult ServerSession::check(pg_result *result, const QString &doing)
     QString text = QStringLiteral("table server %1: %2: %3").arg(description_, doing, message);
     if (kind == ErrorKind::Busy)
         text += QStringLiteral(" (held by another program)");
-    throw Error(kind, text);
+    throw Error(kind, text, description_);
 }
 
 ServerResult ServerSession::run(const QString &sql, const std::vector<Value> &values, const QString &doing)

@@ -73,7 +73,7 @@ QString ServerTables::requireTable(ServerSession &session, const QString &name) 
     const ServerResult found = session.run(QStringLiteral("SELECT pg_catalog.obj_description(to_regclass(?), 'pg_class')"),
                                            {Value::text(rowsOf(name).toUtf8())}, QStringLiteral("finding %1").arg(name));
     if (found.rowCount() == 0 || found.value(0, 0).isNull())
-        throw Error(ErrorKind::Missing, QStringLiteral("%1: no such table").arg(describe(name)));
+        throw Error(ErrorKind::Missing, QStringLiteral("%1: no such table").arg(describe(name)), describe(name));
     return toString(found.value(0, 0));
 }
 

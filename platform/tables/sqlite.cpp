@@ -42,12 +42,15 @@ void raise(sqlite3 *db, int code, const QString &doing, const QString &path)
 {
     const ErrorKind kind = kindOf(code);
     const char *file = db && path.isEmpty() ? sqlite3_db_filename(db, "main") : nullptr;
-    QString text = QStringLiteral("%1: %2: %3")
-                       .arg(file ? QString::fromUtf8(file) : path, doing,
-                            QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
+    const QString where = file ? QString::fromUtf8(file) : path;
+    QString text =
+        QStringLiteral("%1: %2").arg(doing, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
+    // A connection of attached files alone has no file of its own to name.
+    if (!where.isEmpty())
+        text = where + QStringLiteral(": ") + text;
     if (kind == ErrorKind::Busy)
         text += QStringLiteral(" (held by another program)");
-    throw Error(kind, text);
+    throw Error(kind, text, where);
 }
 
 // --- Statement -------------------------------------------------------------
@@ -470,8 +473,10 @@ TableFile inspect(Connection &connection, const QString &schema, const QString &
     if (file.table.isEmpty() && tables.size() == 1)
         file.table = tables.first();
     if (file.table.isEmpty())
-        throw Error(ErrorKind::Damaged, QStringLiteral("%1: holds no table %2 (tables: %3)")
-                                            .arg(connection.path(), expectedTable, tables.join(QLatin1String(", "))));
+        throw Error(ErrorKind::Damaged,
+                    QStringLiteral("%1: holds no table %2 (tables: %3)")
+                        .arg(connection.path(), expectedTable, tables.join(QLatin1String(", "))),
+                    connection.path());
     if (hasPassword) {
         Statement read(connection,
                        QStringLiteral("SELECT salt, hash FROM %1.%2").arg(schema, QLatin1String(kPasswordTable)));
@@ -480,7 +485,8 @@ TableFile inspect(Connection &connection, const QString &schema, const QString &
             file.hash = read.columnBytes(1);
         }
         if (file.hash.isEmpty())
-            throw Error(ErrorKind::Damaged, QStringLiteral("%1: the password record is empty").arg(connection.path()));
+            throw Error(ErrorKind::Damaged, QStringLiteral("%1: the password record is empty").arg(connection.path()),
+                        connection.path());
     }
     return file;
 }
@@ -543,6 +549,21 @@ std::optional<int> iterationsOf(const QByteArray &hash)
     return colon > 0 && ok && iterations > 0 ? std::optional(iterations) : std::nullopt;
 }
 
+// A check value of today carries the count the complex writes. Any other count is
+// a damaged (or planted) record, refused before a derivation: a count of two
+// thousand million would hold the program for many minutes before it could say so.
+void requireWrittenCount(const TableFile &file, const QString &path)
+{
+    const std::optional<int> iterations = iterationsOf(file.hash);
+    if (!file.hash.startsWith(kScheme) || iterations == kIterations)
+        return;
+    throw Error(ErrorKind::Damaged,
+                QStringLiteral("%1: the password record of table %2 is damaged: it holds no iteration count "
+                               "the table layer writes")
+                    .arg(path, file.table),
+                path);
+}
+
 bool matches(const TableFile &file, const QString &password)
 {
     const std::optional<int> iterations = iterationsOf(file.hash);
@@ -557,13 +578,15 @@ std::optional<QString> checkPassword(const TableFile &file, const QStringList &k
 {
     if (!file.isProtected())
         return std::nullopt;
+    requireWrittenCount(file, path);
     for (const QString &password : knownPasswords) {
         if (matches(file, password))
             return password;
     }
     throw Error(
         ErrorKind::PasswordRefused,
-        QStringLiteral("%1: table %2 is protected by a password the table layer does not know").arg(path, file.table));
+        QStringLiteral("%1: table %2 is protected by a password the table layer does not know").arg(path, file.table),
+        path);
 }
 
 bool hasLegacyCheck(const TableFile &file)
@@ -619,7 +642,8 @@ FieldList readLayout(Connection &connection, const QString &schema, const QStrin
     while (info.step())
         fields.append(fieldFromDeclaration(toString(info.column(0)), toString(info.column(1))));
     if (fields.isEmpty())
-        throw Error(ErrorKind::Damaged, QStringLiteral("%1: table %2 has no fields").arg(connection.path(), table));
+        throw Error(ErrorKind::Damaged, QStringLiteral("%1: table %2 has no fields").arg(connection.path(), table),
+                    connection.path());
     return fields;
 }
 

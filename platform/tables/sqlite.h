@@ -142,7 +142,8 @@ struct TableFile {
 
 TableFile inspect(Connection &connection, const QString &schema, const QString &expectedTable);
 // The known password that opens a protected file (nothing for an open one);
-// PasswordRefused when none does.
+// PasswordRefused when none does, Damaged when its record holds a check value the
+// layer never writes.
 std::optional<QString> checkPassword(const TableFile &file, const QStringList &knownPasswords, const QString &path);
 // The file holds the check value of older versions, one SHA-256 of salt and
 // password, which allows fast guessing: it is to be rewritten.

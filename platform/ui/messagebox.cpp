@@ -1,5 +1,6 @@
 #include "platform/ui/messagebox.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -101,8 +102,11 @@ std::optional<int> hookAnswer(const MessageBoxRequest &request)
 std::unique_ptr<QMessageBox> makeBox(QWidget *parent, const MessageBoxRequest &request, UiLanguage language,
                                      std::function<int()> &answerOf)
 {
-    auto box = std::make_unique<QMessageBox>(iconOf(request.style), request.caption, request.text,
-                                             QMessageBox::NoButton, parent);
+    // A box asked for without a caption bears the program's title, as the
+    // application's boxes of the original platform did: never a bare frame.
+    const QString caption = request.caption.isEmpty() ? QCoreApplication::applicationName() : request.caption;
+    auto box =
+        std::make_unique<QMessageBox>(iconOf(request.style), caption, request.text, QMessageBox::NoButton, parent);
     const std::vector<int> answers = answersOf(request.style);
     const ButtonTexts &texts = buttonTexts(language);
     const std::size_t defaultIndex = (request.style & MB_DEFBUTTON3) ? 2 : (request.style & MB_DEFBUTTON2) ? 1 : 0;

@@ -39,7 +39,7 @@ struct MessageBoxRequest {
 
 // Shows the box modally over `parent` and returns the answer. Closing the box
 // without a button gives IDCANCEL where the box has Cancel, else its only or first
-// answer, as Win32 does.
+// answer, as Win32 does. A box without a caption bears the application's name.
 int messageBox(QWidget *parent, const QString &text, const QString &caption, unsigned style = MB_OK,
                UiLanguage language = UiLanguage::Russian);
 

@@ -161,10 +161,7 @@ bool isAlive(const ProcessKey &process)
 QString folder()
 {
     const QString dir = paths::runtimeDir();
-    const QByteArray native = QFile::encodeName(dir);
-    struct stat info {};
-    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
-        (info.st_mode & 077) != 0) {
+    if (!paths::isPrivateFolder(dir)) {
         static std::atomic_bool told{false};
         if (!told.exchange(true))
             qCCritical(lcWinmsg) << "runtime folder" << dir << "is missing or open to other users; no windows";

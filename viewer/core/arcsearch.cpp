@@ -3,6 +3,7 @@
 #include "platform/paths/paths.h"
 #include "platform/process/process.h"
 #include "viewer/core/log.h"
+#include "viewer/core/tableproblem.h"
 #include "viewer/core/tabletexts.h"
 
 #include <QDir>
@@ -77,7 +78,24 @@ bool MonthArchiveSearch::ArcSearch(const QString &table, QDate date)
         feedback_.inform(inLanguage(text::kExtractionFailed, language_).arg(QFileInfo(archive).fileName()));
         return false;
     }
-    return true;
+    return copyOpens(tableName(table), archive);
+}
+
+// What came out of an archive is a table only when it opens; otherwise the archive
+// is named to the operator, not the copy in ArcTempPath.
+bool MonthArchiveSearch::copyOpens(const QString &table, const QString &archive)
+{
+    try {
+        arcTemp_.open(table);
+        return true;
+    } catch (const tables::Error &error) {
+        qCWarning(lcViewer).noquote()
+            << QStringLiteral("the table %1 extracted from %2 does not open: %3").arg(table, archive, error.message());
+        feedback_.inform(error.kind() == tables::ErrorKind::Damaged
+                             ? inLanguage(text::kMonthTableDamaged, language_).arg(table, archive)
+                             : tableProblemText(tables::Error(error.kind(), error.message(), archive), language_));
+        return false;
+    }
 }
 
 TableRef MonthArchiveSearch::monthCopy(const QString &table) const

@@ -38,11 +38,11 @@ class MonthArchiveSearch {
     // "Sutki" and December 2009 give "Sutki_1209.rar".
     static QString archiveName(const QString &table, QDate date);
 
-    // True when the month copy of the table was extracted into ArcTempPath. A
-    // missing archiver is told to the operator; a missing archive is not. The
-    // archiver gets the password on its standard input and runs at most
+    // True when the month copy of the table was extracted into ArcTempPath and
+    // opens. A missing archiver is told to the operator; a missing archive is not.
+    // The archiver gets the password on its standard input and runs at most
     // ArchiverWait; while it runs the viewer is busy and shows the busy cursor, and
-    // a failure is told to the operator.
+    // a failure, or a copy that does not open (damaged), is told to the operator.
     bool ArcSearch(const QString &table, QDate date);
 
     // The month copy of a table (cut at its first ".") in ArcTempPath.
@@ -50,6 +50,7 @@ class MonthArchiveSearch {
 
   private:
     bool extract(const QString &archive, const QString &table);
+    bool copyOpens(const QString &table, const QString &archive);
 
     MonthArchives archives_;
     tables::Database arcTemp_;

@@ -2,6 +2,7 @@
 
 #include "platform/tables/error.h"
 #include "viewer/core/log.h"
+#include "viewer/core/tableproblem.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,10 @@ IdentStart readIdentStart(const tables::Database &varpel, const Clock &clock)
 {
     IdentStart start;
     try {
-        if (!varpel.exists(QStringLiteral("Ident")))
+        if (!varpel.exists(QStringLiteral("Ident"))) {
+            requireNoFolderInPlace(varpel, QStringLiteral("Ident"));
             return start;
+        }
         tables::Table ident = varpel.open(QStringLiteral("Ident"));
         if (!ident.first())
             return start;
@@ -27,6 +30,7 @@ IdentStart readIdentStart(const tables::Database &varpel, const Clock &clock)
         start.calendarDate = gasDayOf(clock(), start.contractHour);
     } catch (const tables::Error &error) {
         qCWarning(lcViewer).noquote() << "the ident table cannot be read:" << error.message();
+        start.problem = error;
     }
     return start;
 }

@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <functional>
+#include <optional>
 
 // What the main window does with its files and tables when it starts and closes,
 // without windows: the ident table's first row and the calendar, the Objects and
@@ -20,8 +21,11 @@ namespace qm::viewer {
 using Clock = std::function<QDateTime()>;
 
 struct IdentStart {
-    // The ident table is missing or empty.
+    // The ident table is missing or empty, or cannot be read.
     bool identMissing = true;
+    // Why the ident table cannot be read (damaged, its password refused, ...): not
+    // the same as a missing or empty one, and told as such.
+    std::optional<tables::Error> problem;
     // KontrH of the first row.
     QTime contractHour;
     // The day the calendar starts on: today, or yesterday while the gas day that

@@ -1,7 +1,11 @@
 #include "viewer/core/listexport.h"
 
+#include "platform/paths/paths.h"
+#include "viewer/core/tabletexts.h"
+
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -9,12 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 namespace qm::viewer {
 
 namespace {
-
 
 // In characters, as the spreadsheet counts a column's width; a little room beside the text.
 double widthOf(const QString &text)
@@ -53,12 +54,17 @@ QString writeListWorkbook(const QString &path, const ListRows &rows)
     return {};
 }
 
-QString exportFolder()
+ExportFolder makeExportFolder(UiLanguage language)
 {
-    const QString folder = QDir::temp().filePath(QStringLiteral("quelmar-export-%1").arg(::getuid()));
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder;
+    const QString runtime = paths::runtimeDir();
+    if (!paths::isPrivateFolder(runtime))
+        return {{}, inLanguage(text::kExportFolderNotPrivate, language).arg(runtime)};
+    // A name no other program knows beforehand, made with this user's rights alone.
+    QTemporaryDir folder(QDir(runtime).filePath(QStringLiteral("export-XXXXXX")));
+    if (!folder.isValid())
+        return {{}, inLanguage(text::kExportFolderNotMade, language).arg(runtime, folder.errorString())};
+    folder.setAutoRemove(false);
+    return {folder.path(), {}};
 }
 
 } // namespace qm::viewer

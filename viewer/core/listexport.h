@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/language.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,15 @@ using ListRows = QList<QStringList>;
 // Writes the workbook at `path`; the reason when it could not.
 QString writeListWorkbook(const QString &path, const ListRows &rows);
 
-// The folder of this user's exported files, made private to the user.
-QString exportFolder();
+// A new folder of this user's alone for one exported file, under the runtime folder
+// (which must be this user's alone too, paths::isPrivateFolder): nobody else can read
+// or swap the file. It stays after the export, for the program the desktop opens the
+// file with.
+struct ExportFolder {
+    QString path;
+    // Why no folder was made, in the operator's language; empty when it was.
+    QString problem;
+};
+ExportFolder makeExportFolder(UiLanguage language);
 
 } // namespace qm::viewer

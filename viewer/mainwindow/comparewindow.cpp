@@ -8,6 +8,7 @@
 #include "platform/tables/querymodel.h"
 #include "platform/ui/reportlist.h"
 #include "viewer/core/log.h"
+#include "viewer/core/tableproblem.h"
 #include "viewer/mainwindow/comparisongrid.h"
 #include "viewer/mainwindow/editortree.h"
 #include "viewer/mainwindow/graphdisplay.h"
@@ -143,7 +144,7 @@ void TTarvenix::TreeChange(QTreeWidgetItem *node)
                               index))
             return;
     } catch (const tables::Error &error) {
-        viewDisplay_->viewFailed(error.message());
+        viewDisplay_->viewFailed(databaseErrorText(error, state_.Language));
         return;
     }
     if (state_.view.GraphShown)
@@ -178,7 +179,7 @@ void TTarvenix::runMarkedComparison(bool byHours)
     try {
         result = byHours ? Comp_HourN(*viewServices_, entries) : Comp_SutN(*viewServices_, entries);
     } catch (const tables::Error &error) {
-        viewDisplay_->viewFailed(error.message());
+        viewDisplay_->viewFailed(databaseErrorText(error, state_.Language));
         return;
     }
     if (!byHours)

@@ -5,6 +5,7 @@
 
 #include "platform/chart/chartview.h"
 #include "platform/ui/reportlist.h"
+#include "viewer/core/tableproblem.h"
 #include "viewer/mainwindow/graphdisplay.h"
 #include "viewer/mainwindow/limitsgrid.h"
 #include "viewer/mainwindow/viewdisplay.h"
@@ -58,7 +59,7 @@ void TTarvenix::N38Click()
     try {
         granic = PrepareGranic(databases_.varpel, databases_.work, *feedback_, state_.Language);
     } catch (const tables::Error &error) {
-        viewDisplay_->viewFailed(error.message());
+        viewDisplay_->viewFailed(databaseErrorText(error, state_.Language));
         return;
     }
     if (!granic)

@@ -6,6 +6,7 @@
 #include "platform/tables/querymodel.h"
 #include "platform/ui/reportlist.h"
 #include "viewer/core/feedback.h"
+#include "viewer/core/tableproblem.h"
 #include "viewer/mainwindow/reportdialogs.h"
 #include "viewer/mainwindow/worktablegrid.h"
 #include "viewer/views/pollhistory.h"
@@ -90,7 +91,7 @@ void TTarvenix::history()
     try {
         history::history(historySources(), *workTables_, state_.pipe.nodes, state_.view.RefreshRunning);
     } catch (const tables::Error &error) {
-        feedback_->inform(error.message());
+        feedback_->inform(databaseErrorText(error, state_.Language));
         return;
     }
     showHistoryGrid(QStringLiteral("HisTable"), history::historyColumns());
@@ -108,7 +109,7 @@ void TTarvenix::histavar()
     try {
         history::histavar(historySources(), *workTables_, state_.pipe.nodes, period->first, period->second);
     } catch (const tables::Error &error) {
-        feedback_->inform(error.message());
+        feedback_->inform(databaseErrorText(error, state_.Language));
         return;
     }
     showHistoryGrid(QStringLiteral("HistAv"), history::sensorAlarmColumns());
@@ -127,7 +128,7 @@ void TTarvenix::showHistoryGrid(const QString &table, std::span<const history::H
     try {
         rows->refresh();
     } catch (const tables::Error &error) {
-        feedback_->inform(error.message());
+        feedback_->inform(databaseErrorText(error, state_.Language));
     }
     auto *before = qobject_cast<QAbstractProxyModel *>(DBGrid2->model());
     DBGrid2->setModel(new HistoryGridModel(state_, options_.clock, columns, rows, rows));

@@ -7,6 +7,7 @@
 #include "platform/ui/fonts.h"
 #include "viewer/core/feedback.h"
 #include "viewer/core/log.h"
+#include "viewer/core/tableproblem.h"
 #include "viewer/core/viewersettings.h"
 #include "viewer/core/worktables.h"
 #include "viewer/forms/liveforms.h"
@@ -326,7 +327,7 @@ void TOperM::Button2Click()
     try {
         outdated = live::readingsOutdated(services_.work.folder(), services_.clock());
     } catch (const tables::Error &error) {
-        services_.feedback.inform(error.message());
+        services_.feedback.inform(databaseErrorText(error, state_.Language));
         return;
     }
     if (outdated) {

@@ -7,6 +7,7 @@
 #include "platform/report/rows.h"
 #include "platform/tables/error.h"
 #include "viewer/core/feedback.h"
+#include "viewer/core/tableproblem.h"
 #include "viewer/forms/objectforms.h"
 #include "viewer/mainwindow/viewdisplay.h"
 #include "viewer/reports/nodereport.h"
@@ -51,7 +52,7 @@ void TTarvenix::showNodeReport()
         report = N46Click(services);
     } catch (const tables::Error &error) {
         feedback_->waiting(false);
-        feedback_->inform(error.message());
+        feedback_->inform(databaseErrorText(error, state_.Language));
         return;
     }
     feedback_->waiting(false);
@@ -78,7 +79,7 @@ void TTarvenix::showVolumesReport()
     try {
         report = N52Click(services);
     } catch (const tables::Error &error) {
-        viewDisplay_->viewFailed(error.message());
+        viewDisplay_->viewFailed(databaseErrorText(error, state_.Language));
         return;
     }
     if (!report->made()) {

@@ -4,6 +4,7 @@
 #include "platform/tables/querymodel.h"
 #include "viewer/core/feedback.h"
 #include "viewer/core/log.h"
+#include "viewer/core/tableproblem.h"
 #include "viewer/core/worktables.h"
 #include "viewer/mainwindow/worktablegrid.h"
 #include "viewer/views/granictable.h"
@@ -100,7 +101,7 @@ void TFOper::FOperP(bool update)
         factors = operhour::FOperP(services_.sources(), services_.work, update);
     } catch (const tables::Error &error) {
         qCWarning(lcViewer).noquote() << "the last two polls are not read:" << error.message();
-        services_.feedback.inform(error.message());
+        services_.feedback.inform(databaseErrorText(error, state_.Language));
     }
     // Made when missing; a damaged one is set aside, never deleted.
     OpenGranic(services_.work.folder(), services_.feedback, state_.Language);

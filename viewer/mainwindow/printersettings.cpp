@@ -54,7 +54,7 @@ void PrinterSrv(TPrintSrv &dialog, const PrinterSettingsServices &services)
         try {
             storeTyped(dialog, services);
         } catch (const reports::MarginError &error) {
-            tellOf(services, dialog.parentWidget(), error.message());
+            tellOf(services, dialog.parentWidget(), error.told(services.state.Language));
             return;
         }
     }

@@ -137,9 +137,13 @@ void TTarvenix::Excel1Click()
             cells.append(MyList2->cell(row, column));
         rows.append(cells);
     }
-    const QString path = QDir(exportFolder())
-                             .filePath(QStringLiteral("list-%1.xlsx")
-                                           .arg(options_.clock().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))));
+    const ExportFolder folder = makeExportFolder(state_.Language);
+    if (!folder.problem.isEmpty()) {
+        tell(text::ExportFailed, folder.problem);
+        return;
+    }
+    const QString path = QDir(folder.path).filePath(
+        QStringLiteral("list-%1.xlsx").arg(options_.clock().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))));
     const QString problem = writeListWorkbook(path, rows);
     if (!problem.isEmpty()) {
         tell(text::ExportFailed, problem);

@@ -14,6 +14,7 @@
 #include "viewer/core/log.h"
 #include "viewer/core/objectfiles.h"
 #include "viewer/core/requestfile.h"
+#include "viewer/core/tableproblem.h"
 #include "viewer/mainwindow/graphdisplay.h"
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/reportmenu.h"
@@ -301,6 +302,7 @@ void TTarvenix::readIdent()
 {
     const IdentStart start = readIdentStart(databases_.varpel, options_.clock);
     state_.pipe.IdentMissing = start.identMissing;
+    identProblem_ = start.problem;
     if (start.identMissing)
         return;
     state_.context.ContractHour = start.contractHour;
@@ -397,10 +399,13 @@ void TTarvenix::showLeftTree()
 
 // On the dispatch computer there is nothing to show without pipes: the message,
 // then the program ends. A workstation stays open so that its folders can be set.
+// An ident table that is there but does not open is told as what it is: asking to
+// poll the idents would not help.
 void TTarvenix::reportMissingIdent()
 {
-    ui::messageBox(this, inLanguage(text::IdentMissing, state_.Language), QString::fromUtf16(text::ApplicationTitle),
-                   ui::MB_OK, state_.Language);
+    const QString told = identProblem_ ? databaseErrorText(*identProblem_, state_.Language)
+                                       : inLanguage(text::IdentMissing, state_.Language);
+    ui::messageBox(this, told, QString::fromUtf16(text::ApplicationTitle), ui::MB_OK, state_.Language);
     if (!state_.settings.WorkstationMode)
         close();
 }

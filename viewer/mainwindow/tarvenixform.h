@@ -308,6 +308,8 @@ class TTarvenix : public QMainWindow {
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<winmsg::Window> endpoint_;
     std::unique_ptr<AutoReports> autoReports_;
+    // Why the ident table could not be read at start, when it exists but does not open.
+    std::optional<tables::Error> identProblem_;
     bool activated_ = false;
     bool closing_ = false;
 

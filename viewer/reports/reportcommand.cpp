@@ -4,7 +4,7 @@
 #include "platform/tables/error.h"
 #include "platform/ui/messagebox.h"
 #include "viewer/core/log.h"
-#include "viewer/core/tabletexts.h"
+#include "viewer/core/tableproblem.h"
 #include "viewer/reports/reportcommandtexts.h"
 #include "viewer/reports/reporttexts.h"
 
@@ -127,9 +127,9 @@ void ReportCommand::PrWind1()
         }
         reportOfSelection();
     } catch (const tables::Error &error) {
-        informOfError(inLanguage(text::kDatabaseError, state_.Language) + error.message(), "a table failed");
+        informOfError(databaseErrorText(error, state_.Language), "a table failed", error.message());
     } catch (const MarginError &error) {
-        informOfError(error.message(), "a margin is no number");
+        informOfError(error.told(state_.Language), "a margin is no number", error.message());
     } catch (const std::exception &error) {
         informOfError(QString::fromUtf8(error.what()), "it failed");
     }
@@ -302,10 +302,10 @@ void ReportCommand::inform(const QString &text) const
     ui::messageBox(services_.dialogParent, text, QString(), ui::MB_OK | ui::MB_ICONINFORMATION, state_.Language);
 }
 
-void ReportCommand::informOfError(const QString &text, const char *what) const
+void ReportCommand::informOfError(const QString &text, const char *what, const QString &detail) const
 {
     qCWarning(lcViewer).noquote() << "the report of kind" << state_.view.CurDataKind << "stopped:" << what << "-"
-                                  << text;
+                                  << (detail.isEmpty() ? text : detail);
     ui::messageBox(services_.dialogParent, text, QString(), ui::MB_OK | ui::MB_ICONERROR, state_.Language);
 }
 

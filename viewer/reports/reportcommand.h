@@ -127,7 +127,8 @@ class ReportCommand {
     void previewForm(const char *name);
 
     void inform(const QString &text) const;
-    void informOfError(const QString &text, const char *what) const;
+    // Tells `text`; the log gets `detail` in its place when there is one.
+    void informOfError(const QString &text, const char *what, const QString &detail = {}) const;
 
     ReportCommandServices services_;
     ViewerState &state_;

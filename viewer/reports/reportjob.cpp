@@ -188,12 +188,20 @@ class OpenFormTables {
 
 } // namespace
 
-MarginError::MarginError(const QString &text)
-    : std::runtime_error(QString::fromUtf16(text::kNotAFloat).arg(text).toStdString())
+MarginError::MarginError(const QString &text, QString key)
+    : std::runtime_error(QString::fromUtf16(text::kNotAFloat).arg(text).toStdString()), text_(text),
+      key_(std::move(key))
 {
 }
 
-double marginOf(const QString &text)
+QString MarginError::told(UiLanguage language) const
+{
+    if (key_.isEmpty())
+        return inLanguage(text::kTypedMarginNotANumber, language).arg(text_);
+    return inLanguage(text::kStoredMarginNotANumber, language).arg(text_, key_);
+}
+
+double marginOf(const QString &text, const QString &key)
 {
     QString number = text.trimmed();
     const QChar separator = format::decimalSeparator();
@@ -201,14 +209,17 @@ double marginOf(const QString &text)
     number.replace(separator, u'.');
     const double value = ok ? QLocale::c().toDouble(number, &ok) : 0;
     if (!ok || !std::isfinite(value))
-        throw MarginError(text);
+        throw MarginError(text, key);
     return value;
 }
 
 ReportMargins readReportMargins(const tarvenix::Tarvenix &ini)
 {
-    const double bottom = marginOf(ini.readText(tarvenix::view::BotMarg));
-    const double top = marginOf(ini.readText(tarvenix::view::TopMarg));
+    const auto stored = [&ini](const tarvenix::Key<QString> &key) {
+        return marginOf(ini.readText(key), QLatin1String(key.name));
+    };
+    const double bottom = stored(tarvenix::view::BotMarg);
+    const double top = stored(tarvenix::view::TopMarg);
     return {top, bottom};
 }
 

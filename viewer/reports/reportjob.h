@@ -34,16 +34,24 @@ struct ReportMargins {
 };
 
 // A stored or typed margin that is no number; the message names the text as the
-// number parser does ("'1x' is not a valid floating point value").
+// number parser does ("'1x' is not a valid floating point value"), for the log.
 class MarginError : public std::runtime_error {
   public:
-    explicit MarginError(const QString &text);
+    // `key`: the key of Tarvenix.ini's [view] the text was stored under; none when it
+    // was typed.
+    explicit MarginError(const QString &text, QString key = {});
     QString message() const { return QString::fromUtf8(what()); }
+    // What the operator is told: the margin, where it stands, and where to set it.
+    QString told(UiLanguage language) const;
+
+  private:
+    QString text_;
+    QString key_;
 };
 
 // A margin as typed, with the regional decimal separator; a text that is no
-// number throws MarginError.
-double marginOf(const QString &text);
+// number throws MarginError, which names `key` when the text was stored under it.
+double marginOf(const QString &text, const QString &key = {});
 
 // [view] BotMarg and TopMarg (default "10"), the bottom one first; a text that is no
 // number throws MarginError.

@@ -4,7 +4,7 @@
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
 #include "viewer/core/log.h"
-#include "viewer/core/tabletexts.h"
+#include "viewer/core/tableproblem.h"
 
 namespace qm::viewer {
 
@@ -269,16 +269,19 @@ void ViewRun::objectDays(const QString &kindWord, const QStringList &tables, con
 
 void tellDatabaseError(ViewServices &services, const tables::Error &error)
 {
-    services.window.viewFailed(inLanguage(text::kDatabaseError, services.state.Language) + error.message());
+    services.window.viewFailed(databaseErrorText(error, services.state.Language));
 }
 
 void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
 {
     ViewerState &state = services.state;
     try {
-        if (!spec.liveTable.isEmpty() && !services.varpel.exists(spec.liveTable))
+        if (!spec.liveTable.isEmpty() && !services.varpel.exists(spec.liveTable)) {
+            requireNoFolderInPlace(services.varpel, spec.liveTable);
             return;
+        }
     } catch (const tables::Error &error) {
+        qCWarning(lcViewer).noquote() << "the view of kind" << spec.kind << "did not start:" << error.message();
         tellDatabaseError(services, error);
         return;
     }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -99,6 +101,17 @@ TEST_F(Profile, ReadsFollowTheProfileRules)
     EXPECT_FALSE(ini.hasKey("groups", "missing"));
 }
 
+// The least integer has no positive counterpart: read naively, its negation overflows
+// (the sanitizers' build stops there).
+TEST_F(Profile, TheLeastIntegersReadAsA32BitReadDoes)
+{
+    IniFile ini(write("[view]\r\nnStrok=-2147483648\r\nbelow=-2147483649\r\nnear=-2147483647\r\n"));
+    EXPECT_EQ(ini.readInt("view", "nStrok", 15), std::numeric_limits<int>::min());
+    EXPECT_EQ(ini.readInt("view", "below", 15), std::numeric_limits<int>::max());
+    EXPECT_EQ(ini.readInt("view", "near", 15), std::numeric_limits<int>::min() + 1);
+    EXPECT_EQ(leadingInt(QStringLiteral("-2147483648abc")), std::numeric_limits<int>::min());
+}
+
 TEST_F(Profile, MissingFileGivesDefaults)
 {
     IniFile ini(path());
@@ -177,7 +190,7 @@ TEST_F(Profile, AFileThatIsNotTextReadsAsEmptyAndIsNeverWritten)
         QByteArray bytes;
         bool text;
     } cases[] = {
-        {"NUL bytes", QByteArray("[qor1]\r\nname=old\r\n\0\0\0\0", 20), false},
+        {"a NUL byte inside a line", QByteArray("[qor1]\r\nname=o\0ld\r\n\0\0", 21), false},
         {"binary", QByteArray("\x7f" "ELF\x02\x01\x01[qor1]\nname=x\n", 21), false},
         {"tabs, a lone LF and the end-of-file mark", QByteArray("[qor1]\n\tname=old\r\n\x1a"), true},
     };
@@ -193,6 +206,36 @@ TEST_F(Profile, AFileThatIsNotTextReadsAsEmptyAndIsNeverWritten)
         }
     }
     EXPECT_FALSE(isNotTextFile(dir.filePath(QStringLiteral("missing.ini"))));
+}
+
+// A power cut can leave a file's end as NUL bytes: the lines before them are the
+// file, and the next write leaves the padding behind.
+TEST_F(Profile, NulPaddingAfterTheLastLineKeepsEveryKey)
+{
+    const QByteArray lines("[qor1]\r\nname=old\r\nport=3\r\n[groups]\r\nwatch=30000\r\n");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"after the last line end", lines + QByteArray(4096, '\0')},
+        {"after a last line without an end", lines + "last=1" + QByteArray(1, '\0')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.bytes);
+        IniFile ini(path());
+        EXPECT_TRUE(isIniText(c.bytes));
+        EXPECT_FALSE(isNotTextFile(path()));
+        EXPECT_EQ(ini.readString("qor1", "name"), QStringLiteral("old"));
+        EXPECT_EQ(ini.readInt("qor1", "port", 0), 3);
+        EXPECT_EQ(ini.readInt("groups", "watch", 0), 30000);
+        EXPECT_EQ(bytesOnDisk(), c.bytes) << "reading leaves the file alone";
+
+        ASSERT_TRUE(ini.writeString("qor1", "name", "new"));
+        const QByteArray rewritten = bytesOnDisk();
+        EXPECT_FALSE(rewritten.contains('\0'));
+        EXPECT_TRUE(rewritten.startsWith("[qor1]\r\nname=new\r\nport=3\r\n[groups]\r\nwatch=30000\r\n"));
+    }
 }
 
 TEST_F(Profile, ANewFileIsItsOwnersAloneAndARewriteKeepsTheMode)

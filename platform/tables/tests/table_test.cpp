@@ -285,6 +285,42 @@ TEST_F(Tables, NamesMatchWithoutCaseAndCreateReplaces)
 }
 
 #ifndef QM_TABLES_ON_SERVER
+// A program tells its user which file to see to: every way of reading a damaged or
+// missing table names the file, a query of attached files too.
+TEST_F(Tables, AnErrorNamesTheTableFileItConcerns)
+{
+    database.create(QStringLiteral("hour1"), pipeRows());
+    const QString damaged = dir.filePath(QStringLiteral("sutki.DB"));
+    QFile garbage(damaged);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, '\x5A'));
+    garbage.close();
+    const auto errorOf = [](const std::function<void()> &operation) {
+        try {
+            operation();
+        } catch (const Error &error) {
+            return error;
+        }
+        return Error(ErrorKind::Failed, QStringLiteral("no error"));
+    };
+    const struct {
+        const char *name;
+        std::function<void()> operation;
+        QString where;
+    } cases[] = {
+        {"open", [&] { database.open(QStringLiteral("sutki")); }, damaged},
+        {"a query", [&] { Query(database, QStringLiteral("SELECT * FROM {sutki}")).open(); }, damaged},
+        {"a query of two", [&] { Query(database, QStringLiteral("SELECT * FROM {hour1}, {sutki}")).open(); }, damaged},
+        {"a missing table", [&] { database.open(QStringLiteral("month")); }, dir.filePath(QStringLiteral("month.DB"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Error error = errorOf(c.operation);
+        EXPECT_EQ(error.where(), c.where) << error.message().toStdString();
+        EXPECT_FALSE(error.message().startsWith(u':')) << error.message().toStdString();
+    }
+}
+
 // A server has no table passwords: its role's login is the password (server_test.cpp).
 TEST_F(Tables, APasswordProtectedTableOpensOnlyWithItsPassword)
 {
@@ -324,6 +360,26 @@ TEST(PasswordCheck, IsPbkdf2WithHmacSha256)
         EXPECT_EQ(detail::passwordHash("salt", QStringLiteral("password"), v.iterations),
                   "pbkdf2-sha256:" + QByteArray::number(v.iterations) + ':' + QByteArray::fromHex(v.key))
             << v.iterations;
+}
+
+// A count planted in the password record would hold every program that opens the
+// table for minutes of derivation: only the count the layer writes is derived.
+TEST_F(Tables, APasswordRecordWithACountTheLayerNeverWritesIsDamagedAtOnce)
+{
+    const QString password = QStringLiteral("fixture-Pa55");
+    const Database knowing(dir.path(), {{password}});
+    knowing.create(QStringLiteral("sutki"), pipeRows(), password);
+    const QString path = knowing.filePath(QStringLiteral("sutki"));
+    for (const char *count : {"2000000000", "4096", "0", "-100000", "99999999999", "x"}) {
+        SCOPED_TRACE(count);
+        sqliteCli(path, QStringLiteral("UPDATE _password SET hash = CAST('pbkdf2-sha256:%1:' AS BLOB) || zeroblob(32)")
+                            .arg(QLatin1String(count)));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(kindOf([&] { knowing.open(QStringLiteral("sutki")); }), ErrorKind::Damaged);
+        EXPECT_EQ(kindOf([&] { Query(knowing, QStringLiteral("SELECT * FROM {sutki}")).open(); }), ErrorKind::Damaged);
+        EXPECT_LT(clock.elapsed(), 1000);
+    }
 }
 
 TEST_F(Tables, ATableWithTheOldCheckValueOpensAndGetsTheSlowOne)

@@ -59,6 +59,25 @@ TEST(MessageBox, ClosingWithoutAButtonAnswersAsWin32Does)
     EXPECT_EQ(messageBox(nullptr, "x", "y", MB_OK), IDOK);
 }
 
+TEST(MessageBox, ABoxWithoutACaptionBearsTheProgramsTitle)
+{
+    app();
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QString::fromUtf8("Просмотр"));
+    QStringList titles;
+    for (const QString &caption : {QString(), QString::fromUtf8("Настройки принтера")}) {
+        QTimer::singleShot(0, [&titles] {
+            QWidget *box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            titles.append(box->windowTitle());
+            qobject_cast<QMessageBox *>(box)->reject();
+        });
+        messageBox(nullptr, "x", caption, MB_OK);
+    }
+    QCoreApplication::setApplicationName(name);
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Просмотр"), QString::fromUtf8("Настройки принтера")}));
+}
+
 TEST(MessageBox, AHookAnswersWithoutShowing)
 {
     std::vector<MessageBoxRequest> asked;

@@ -1,6 +1,6 @@
 // Month archives read back for the views: the archive's name, the archiver missing
-// or failing, a wrong password, archives with other entries, what the archiver is
-// given (the password on its standard input only) and its deadline.
+// or failing, a wrong password, archives with other entries or a damaged table, what
+// the archiver is given (the password on its standard input only) and its deadline.
 #include "platform/archive/tests/archivesupport.h"
 #include "platform/tables/query.h"
 #include "viewer/core/arcsearch.h"
@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace qm::viewer::test {
@@ -48,6 +49,16 @@ class ViewerArcSearch : public ViewerTablesTest {
     void useStandIn(const QByteArray &script) const { useArchiverStandIn(homePath(), script); }
 
     QString archivePath(const char *name) const { return QDir(archiveFolder()).filePath(QLatin1String(name)); }
+
+    // The file of an empty table, as an archive holds one.
+    static QByteArray tableFile()
+    {
+        const QTemporaryDir scratch;
+        const tables::Database files(scratch.path(), {{kPassword}});
+        files.create(QStringLiteral("sutki"), {{QStringLiteral("Dat"), tables::FieldType::Timestamp}});
+        QFile file(files.filePath(QStringLiteral("sutki")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     MonthArchives archives;
     ViewerBusy busy;
@@ -117,18 +128,31 @@ TEST_F(ViewerArcSearch, AWrongPasswordIsReportedAndExtractsNothing)
 
 TEST_F(ViewerArcSearch, OnlyTheTableFileLandsInArcTemp)
 {
+    const QByteArray table = tableFile();
     archive::test::writeArchive(archivePath("sutki_0325.rar"), kPassword,
                                 {{QStringLiteral("../sutki.DB"), "up"},
                                  {QStringLiteral("ArcTemp/sutki.DB"), "in a folder"},
                                  {QStringLiteral("avar.DB"), "another table"},
-                                 {QStringLiteral("Sutki.db"), "the table"},
+                                 {QStringLiteral("Sutki.db"), table},
                                  {QStringLiteral("readme.txt"), "text"}});
     ASSERT_TRUE(search().ArcSearch(QStringLiteral("sutki"), QDate(2025, 3, 1)));
     EXPECT_EQ(extracted(), QStringList{"sutki.DB"});
-    QFile table(QDir(databases().arcTemp.folder()).filePath(QStringLiteral("sutki.DB")));
-    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
-    EXPECT_EQ(table.readAll(), "the table");
+    QFile copy(QDir(databases().arcTemp.folder()).filePath(QStringLiteral("sutki.DB")));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), table);
     EXPECT_FALSE(QFile::exists(inHome(QStringLiteral("sutki.DB"))));
+}
+
+// What comes out of the archive is no table: the operator learns which archive, once,
+// and the views go on with the live rows.
+TEST_F(ViewerArcSearch, AMonthArchiveHoldingADamagedTableIsToldByItsArchive)
+{
+    archive::test::writeArchive(archivePath("sutki_0325.rar"), kPassword,
+                                {{QStringLiteral("sutki.DB"), QByteArray(4096, '\x5A')}});
+    EXPECT_FALSE(search().ArcSearch(QStringLiteral("sutki"), QDate(2025, 3, 1)));
+    EXPECT_EQ(feedback.messages, QStringList{QStringLiteral("Таблица sutki в месячном архиве %1 повреждена. "
+                                                            "Восстановите архив из его копии.")
+                                                 .arg(archivePath("sutki_0325.rar"))});
 }
 
 TEST_F(ViewerArcSearch, ThePasswordTravelsOnStandardInputOnly)
@@ -139,7 +163,7 @@ TEST_F(ViewerArcSearch, ThePasswordTravelsOnStandardInputOnly)
                "\ncat >> " + QFile::encodeName(record) + "\n");
     archives.password = QStringLiteral("s3cret");
 
-    EXPECT_TRUE(search().ArcSearch(QStringLiteral("sutki"), QDate(2025, 3, 1)));
+    EXPECT_FALSE(search().ArcSearch(QStringLiteral("sutki"), QDate(2025, 3, 1))) << "the stand-in extracts no table";
     QFile file(record);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));

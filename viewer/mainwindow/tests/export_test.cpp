@@ -1,7 +1,9 @@
 // The shown list exported to a spreadsheet file that the desktop is asked to open:
-// the cells read back from the written file, unpacked with libarchive.
+// the cells read back from the written file, unpacked with libarchive; the file in a
+// folder of the user's alone.
 #include "viewer/mainwindow/tests/windowsupport.h"
 
+#include "platform/paths/paths.h"
 #include "platform/ui/reportlist.h"
 #include "viewer/mainwindow/desktopopener.h"
 
@@ -9,6 +11,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -73,16 +76,25 @@ QMap<QString, QString> cellsOf(const QMap<QString, QByteArray> &entries)
     return cells;
 }
 
-class ViewerExport : public ViewerWindowTest {};
+class ViewerExport : public ViewerWindowTest {
+  protected:
+    // The window whose exports the opener opens.
+    std::unique_ptr<TTarvenix> exportingWindow()
+    {
+        TTarvenix::Options options;
+        options.clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(12, 0)); };
+        options.fileRetry = {5, 20ms};
+        options.opener = &opener;
+        return std::make_unique<TTarvenix>(UiLanguage::Russian, options);
+    }
+
+    RecordingOpener opener;
+};
 
 TEST_F(ViewerExport, ThreeRowsOfFourSubItemsFillA1ToE3AndTheDesktopOpensTheFile)
 {
-    RecordingOpener opener;
-    TTarvenix::Options options;
-    options.clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(12, 0)); };
-    options.fileRetry = {5, 20ms};
-    options.opener = &opener;
-    TTarvenix window(UiLanguage::Russian, options);
+    const std::unique_ptr<TTarvenix> exporting = exportingWindow();
+    TTarvenix &window = *exporting;
     ui::ReportList *list = window.valueList();
     for (int column = 0; column < 5; ++column)
         list->insertCaptionedColumn(column, 80, QStringLiteral("Колонка %1").arg(column));
@@ -110,6 +122,46 @@ TEST_F(ViewerExport, ThreeRowsOfFourSubItemsFillA1ToE3AndTheDesktopOpensTheFile)
     window.Excel1Click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes.front().text.startsWith(QStringLiteral("Не удалось открыть файл /"))) << "it names the file";
+}
+
+// No other user may read or swap the file before the spreadsheet program opens it:
+// each export makes a folder of its own, under the runtime folder, closed to others.
+TEST_F(ViewerExport, EachFileGoesIntoANewFolderOfTheUsersAloneUnderTheRuntimeFolder)
+{
+    const std::unique_ptr<TTarvenix> exporting = exportingWindow();
+    TTarvenix &window = *exporting;
+    ui::ReportList *list = window.valueList();
+    list->insertCaptionedColumn(0, 80, QStringLiteral("Колонка"));
+    list->appendRow();
+    list->setCell(0, 0, QStringLiteral("Сутки 1"));
+    window.Excel1Click();
+    window.Excel1Click();
+
+    ASSERT_EQ(opener.opened.size(), 2);
+    const QString runtime = QDir(qEnvironmentVariable("QUELMAR_RUNTIME_DIR")).canonicalPath();
+    QStringList folders;
+    for (const QUrl &url : opener.opened) {
+        const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
+        EXPECT_EQ(QFileInfo(folder).dir().canonicalPath(), runtime);
+        EXPECT_TRUE(paths::isPrivateFolder(folder)) << folder.toStdString();
+        folders.append(folder);
+    }
+    EXPECT_NE(folders[0], folders[1]);
+
+    // A link planted where the runtime folder belongs leads nowhere.
+    QTemporaryDir elsewhere;
+    const QString planted = QDir(homePath()).filePath(QStringLiteral("planted"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), planted));
+    const QByteArray runtimeSetting = qgetenv("QUELMAR_RUNTIME_DIR");
+    qputenv("QUELMAR_RUNTIME_DIR", QFile::encodeName(planted));
+    window.Excel1Click();
+    qputenv("QUELMAR_RUNTIME_DIR", runtimeSetting);
+    EXPECT_EQ(opener.opened.size(), 2);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().text, QStringLiteral("Таблица не экспортирована: папка %1 доступна не только вашей "
+                                                 "учетной записи: проверьте её владельца и права")
+                                      .arg(planted));
 }
 
 TEST_F(ViewerExport, AMissingHelpFileIsNamedAndAPresentOneOpened)

@@ -1,14 +1,19 @@
 // A list view run in the main window: its content in MyList2 with the titles and
 // menus, the graph drawn instead of the list, and a database error that leaves the
-// list, the menus and the cursors as they were and is told once.
+// list, the menus and the cursors as they were and is told once, naming the table.
 #include "viewer/core/tests/tablesupport.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
 #include "viewer/mainwindow/viewdisplay.h"
 
 #include "platform/chart/chartview.h"
+#include "platform/tables/tests/testutil.h"
 #include "platform/ui/reportlist.h"
 
 #include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -109,6 +114,62 @@ TEST_F(ViewerFrameWindow, AHeldLiveTableIsToldOnceAndTheListMenusAndCursorsStayA
     EXPECT_TRUE(enabled("N2"));
     EXPECT_FALSE(enabled("Excel1"));
     EXPECT_FALSE(waitCursor());
+}
+
+// What a probe left where a live table belongs: told once and at once, in the
+// operator's language, with the table's file and what to do, never the database
+// engine's English.
+TEST_F(ViewerFrameWindow, ADamagedTableOrAFolderInItsPlaceIsToldOnceByItsFile)
+{
+    const QString name = QStringLiteral("dailyOfSutki");
+    registerView(
+        window->viewRoutines(), window->viewServices(), name,
+        [](const ViewerState &) { return ViewSpec{'d', QStringLiteral("sutki"), false}; },
+        [](ViewRun &run) { run.search(QStringLiteral("sutki"), FilterPipe(kPipe)); });
+    const QString file = inHome(QStringLiteral("base/sutki.DB"));
+    const QString damaged = QStringLiteral("Ошибка базы данных: Таблица %1 повреждена. Восстановите её из резервной "
+                                           "копии или сообщите администратору комплекса.")
+                                .arg(file);
+    const struct {
+        const char *name;
+        std::function<void()> damage;
+        QString told;
+    } cases[] = {
+        {"a damaged file",
+         [&] {
+             QFile garbage(file);
+             ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+             garbage.write(QByteArray(4096, '\x5A'));
+         },
+         damaged},
+        // Derived, this count would hold the viewer for many minutes.
+        {"a planted iteration count in its password record",
+         [&] {
+             const tables::Database base(QFileInfo(file).path(), {{kPassword}});
+             base.create(QStringLiteral("sutki"), {{QStringLiteral("Dat"), tables::FieldType::Timestamp}}, kPassword);
+             tables::test::sqliteCli(
+                 file, QStringLiteral("UPDATE _password SET hash = CAST('pbkdf2-sha256:2000000000:' AS BLOB) || "
+                                      "zeroblob(32)"));
+         },
+         damaged},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(file)); },
+         QStringLiteral("Ошибка базы данных: На месте таблицы %1 находится папка. Удалите или переименуйте эту папку.")
+             .arg(file)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        QDir(file).removeRecursively();
+        c.damage();
+        boxes.clear();
+        QElapsedTimer clock;
+        clock.start();
+        window->viewRunner().runView(name);
+        EXPECT_LT(clock.elapsed(), 1000);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes.front().text, c.told);
+        EXPECT_EQ(boxes.front().caption, QStringLiteral("Просмотр"));
+    }
 }
 
 } // namespace

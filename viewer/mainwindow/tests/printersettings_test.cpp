@@ -53,7 +53,7 @@ struct PrinterCase {
     double bodyBottom;
 };
 
-const QString kRefused = u"'1x' is not a valid floating point value"_s;
+const QString kRefused = u"Отступ '1x' не является числом. Укажите отступ в миллиметрах, например 10."_s;
 
 const PrinterCase kCases[] = {
     // name, ini, typed, shown, stored, LinesPerPage, box, TQR's top and bottom margin

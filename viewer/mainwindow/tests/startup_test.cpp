@@ -74,6 +74,25 @@ TEST_F(ViewerStartup, AWorkstationWithoutIdentsStaysOpen)
     window->close();
 }
 
+// An ident table that is there but does not open is no reason to poll the idents:
+// the operator reads, once, which table refused what and where to set it right.
+TEST_F(ViewerStartup, AnIdentTableTheTablePasswordDoesNotOpenIsToldAsSuchOnce)
+{
+    identifyComputer(QTime(10, 0));
+    writeViewerIni("TablePassword=wrong\n[view]\nMode=Workstation\n");
+    auto window = makeWindow();
+    window->show();
+    EXPECT_TRUE(pumpUntil([&] { return !boxes.empty(); }, 5s));
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Ошибка базы данных: Пароль таблиц не подходит к %1. Укажите верный пароль "
+                                            "таблиц в Tarvenix.ini, раздел [Files], ключ TablePassword.")
+                                 .arg(inHome(QStringLiteral("base/ident.DB"))));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Просмотр"));
+    EXPECT_TRUE(window->environmentDialog()->isVisible()) << "the workstation's settings, as without idents";
+    window->close();
+}
+
 TEST_F(ViewerStartup, TheRequestFileHoldsOneZeroRecordAndTheObjectsFileIsMadeEmpty)
 {
     identifyComputer(QTime(10, 0));

@@ -9,6 +9,7 @@
 #include "viewer/core/computername.h"
 #include "viewer/core/sharedtables.h"
 #include "viewer/mainwindow/menus.h"
+#include "viewer/mainwindow/nastr.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -99,6 +100,26 @@ TEST_F(ViewerWorkstationRequest, TheDispatchComputersStandInTakesTheRequestAndTh
                              "request %1 slot 79 done: 1033 -> 3033\n")
                   .arg(LocalComputerName()));
     EXPECT_FALSE(QFile::exists(requestFile())) << "no request file beside the server's rows";
+}
+
+// A workstation whose login the table server refuses hears so, once, with what to
+// set right: not that it has no idents to show.
+TEST_F(ViewerWorkstationRequest, ALoginTheServerRefusesIsToldAsTheTablePasswordOnce)
+{
+    const QByteArray password = tables::test::onBackend().passwords.value(0).toUtf8();
+    writeHomeFile(QStringLiteral("Tarvenix.ini"),
+                  "[view]\nMode=Workstation\n" +
+                      serverSettings().replace("TablePassword=" + password, "TablePassword=wrong" + password));
+    auto window = makeWindow();
+    window->show();
+    EXPECT_TRUE(pumpUntil([&] { return !boxes.empty(); }, 10s));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Ошибка базы данных: Пароль таблиц не подходит к ")))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.endsWith(
+        QStringLiteral(". Укажите верный пароль таблиц в Tarvenix.ini, раздел [Files], ключ TablePassword.")));
+    EXPECT_TRUE(window->environmentDialog()->isVisible());
+    window->close();
 }
 
 } // namespace

@@ -105,15 +105,25 @@ TEST_F(ReportCommandTest, EveryWayOutRestoresTimersFlagsAndContext)
         bool listVisible;
         std::function<void()> allPipes;
         QString told;
+        QString logged;
     } cases[] = {
-        {"object volumes", 'o', true, {}, {}},
-        {"report of the shown view", 'd', true, {}, {}},
-        {"report of all pipes", 'd', false, {}, {}},
+        {"object volumes", 'o', true, {}, {}, {}},
+        {"report of the shown view", 'd', true, {}, {}, {}},
+        {"report of all pipes", 'd', false, {}, {}, {}},
         {"a table error", 'd', false,
-         [] { throw tables::Error(tables::ErrorKind::Damaged, QStringLiteral("sutki is damaged")); },
-         QStringLiteral("Ошибка базы данных: sutki is damaged")},
+         [this] {
+             throw tables::Error(tables::ErrorKind::Damaged, QStringLiteral("sutki is damaged"),
+                                 inHome(QStringLiteral("base/sutki.DB")));
+         },
+         QStringLiteral("Ошибка базы данных: Таблица %1 повреждена. Восстановите её из резервной копии или сообщите "
+                        "администратору комплекса.")
+             .arg(inHome(QStringLiteral("base/sutki.DB"))),
+         QStringLiteral("sutki is damaged")},
         // Last: the margin stays stored.
-        {"a stored margin that is no number", 'o', true, {}, QStringLiteral("'1x' is not a valid floating point value")},
+        {"a stored margin that is no number", 'o', true, {},
+         QStringLiteral("Отступ отчетов '1x' в Tarvenix.ini, раздел [view], ключ TopMarg, не является числом. Укажите "
+                        "отступы в миллиметрах в \"Настройки принтера\"."),
+         QStringLiteral("'1x' is not a valid floating point value")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +156,7 @@ TEST_F(ReportCommandTest, EveryWayOutRestoresTimersFlagsAndContext)
         EXPECT_EQ(state.context.MeterKind, selected.MeterKind);
         if (!c.told.isEmpty()) {
             EXPECT_EQ(boxes, QStringList{c.told});
-            EXPECT_TRUE(log.contains(c.told));
+            EXPECT_TRUE(log.contains(c.logged));
             EXPECT_TRUE(output.previews.isEmpty()) << "nothing is shown";
         }
     }
