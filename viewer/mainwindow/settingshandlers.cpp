@@ -13,6 +13,7 @@
 #include "viewer/mainwindow/nastr.h"
 #include "viewer/mainwindow/printersettings.h"
 #include "viewer/mainwindow/reportdialogs.h"
+#include "viewer/mainwindow/valuelist.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -116,16 +117,14 @@ void TTarvenix::N57Click()
     Label2->setFont(dialog.selectedFont());
 }
 
-// The list's background; kept on close.
+// The list's background, which its caption line takes too; kept on close.
 void TTarvenix::N65Click()
 {
     QColorDialog dialog(MyList2->palette().color(QPalette::Base), this);
     dialog.setObjectName(QStringLiteral("ColorDialog1"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QPalette colours = MyList2->palette();
-    colours.setColor(QPalette::Base, dialog.selectedColor());
-    MyList2->setPalette(colours);
+    setListBackground(*MyList2, *Label2, dialog.selectedColor());
 }
 
 void TTarvenix::Excel1Click()

@@ -6,7 +6,6 @@
 #include "common/captions.h"
 #include "common/messages.h"
 #include "platform/chart/chartview.h"
-#include "platform/ui/fonts.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/reportlist.h"
 #include "viewer/core/computername.h"
@@ -19,6 +18,7 @@
 #include "viewer/mainwindow/reportmenu.h"
 #include "viewer/mainwindow/texts.h"
 #include "viewer/mainwindow/viewdisplay.h"
+#include "viewer/mainwindow/valuelist.h"
 #include "viewer/core/messageboxfeedback.h"
 #include "viewer/core/arcsearch.h"
 #include "viewer/reports/nitident.h"
@@ -206,6 +206,7 @@ void TTarvenix::buildControls()
     MyList2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MyList2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { menus_->popup("PopList1")->popup(MyList2->viewport()->mapToGlobal(at)); });
+    prepareValueList(*MyList2);
     auto *captionRow = new QHBoxLayout;
     SBut = new QToolButton(right);
     SBut->setObjectName(QStringLiteral("SBut"));
@@ -274,22 +275,7 @@ void TTarvenix::applyMode()
 
 void TTarvenix::applyListFont()
 {
-    const ListFont &look = state_.settings.listFont;
-    QFont font = MyList2->font();
-    font.setFamily(ui::fontFamily(look.family));
-    font.setPointSize(look.size);
-    const ListFontStyle style = look.style.value_or(ListFontStyle{});
-    font.setBold(style.bold);
-    font.setItalic(style.italic);
-    MyList2->setFont(font);
-    QPalette colours = MyList2->palette();
-    colours.setColor(QPalette::Text, look.color);
-    colours.setColor(QPalette::Base, look.windowColor);
-    MyList2->setPalette(colours);
-    Label2->setFont(font);
-    QPalette caption = Label2->palette();
-    caption.setColor(QPalette::WindowText, look.color);
-    Label2->setPalette(caption);
+    applyListLook(*MyList2, *Label2, state_.settings.listFont);
 
     const CheckMarks &marks = state_.settings.marks;
     menus_->action("N12")->setChecked(marks.Diapazon);

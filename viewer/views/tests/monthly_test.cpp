@@ -6,6 +6,7 @@
 #include "adapter/decoders/alarmsummaries.h"
 #include "platform/format/regional.h"
 #include "viewer/views/monthly.h"
+#include "viewer/views/tests/listfit.h"
 #include "viewer/views/tests/viewsupport.h"
 
 #include <QFile>
@@ -212,9 +213,18 @@ TEST_F(ViewerMonthly, MeterAndOrificeRunsInCubicMetresAndThousandsAsTheGoldenFil
         {"monthly_orifice_m3", 2, false, true},
         {"monthly_orifice_thousands", 2, false, false},
     };
-    for (const auto &c : cases) {
-        selectPipe(c.computer, c.meterRun, c.inM3);
-        EXPECT_EQ(renderText(run()), golden(QLatin1String(c.name))) << c.name;
+    // The Russian lists are the golden files; in every language nothing of them is cut.
+    for (const UiLanguage language : kThreeLanguages) {
+        SCOPED_TRACE(int(language));
+        speak(views->state, language);
+        for (const auto &c : cases) {
+            selectPipe(c.computer, c.meterRun, c.inM3);
+            const ViewResult &shown = run();
+            if (language == UiLanguage::Russian) {
+                EXPECT_EQ(renderText(shown), golden(QLatin1String(c.name))) << c.name;
+            }
+            expectNothingCut(shown);
+        }
     }
 }
 
