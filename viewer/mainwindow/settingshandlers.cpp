@@ -80,7 +80,7 @@ void TTarvenix::applyEnvironment(const EnvironmentFields &typed, const Environme
     settings.AvVmOption = typed.avVm;
     settings.Av1Option = typed.av1;
     settings.TsgOption = typed.tsg ? 1 : 0;
-    settings.ShowInM3 = typed.m3;
+    setShowInM3(typed.m3);
     settings.FirmName = typed.firmName;
     const tarvenix::Tarvenix ini = ini_.snapshot();
     if (typed.archivePath != shown.archivePath)
@@ -95,6 +95,10 @@ void TTarvenix::changeBaseFolder(const QString &folder)
 {
     state_.folders.BasePath = folder;
     databases_.varpel = tables::Database(folder, databases_.varpel.options());
+    // A workstation that started without pipes gets its contract hour and calendar
+    // from the first base folder that has them.
+    if (state_.pipe.IdentMissing)
+        readIdent();
     openObjectsFile();
     if (!state_.pipe.ObjectsPresent) {
         ConfigMain();
