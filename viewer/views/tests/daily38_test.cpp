@@ -361,10 +361,7 @@ TEST_F(ViewerNewerDaily, ColumnLayoutsAsTheGoldenFilesShowThem)
         SCOPED_TRACE(int(language));
         speak(views->state, language);
         const auto check = [language](const ViewResult &shown, const char *name) {
-            if (language == UiLanguage::Russian) {
-                EXPECT_EQ(renderText(shown), golden(QLatin1String(name)));
-            }
-            expectNothingCut(shown);
+            expectGoldenLaidOut(shown, language, [name] { return golden(QLatin1String(name)); });
         };
         {
             selectPipe(kAccFree, true);

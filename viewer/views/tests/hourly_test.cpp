@@ -71,10 +71,8 @@ TEST_F(ViewerHourly, LayoutsAsTheGoldenFilesShowThem)
             selectPipe(c.computer);
             c.layout(views->state);
             const ViewResult &shown = runKind(c.kind);
-            if (language == UiLanguage::Russian) {
-                EXPECT_EQ(renderText(shown), golden(QLatin1String(c.name))) << c.name;
-            }
-            expectNothingCut(shown);
+            SCOPED_TRACE(c.name);
+            expectGoldenLaidOut(shown, language, [this, &c] { return golden(QLatin1String(c.name)); });
         }
     }
 }

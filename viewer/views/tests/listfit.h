@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // A view's content laid out as the main window lays it out in MyList2, in the list's
 // look of a Tarvenix.ini without font keys and the faces the complex installs:
 // neither a column's caption nor a cell may be cut (drawn with "…").
@@ -51,6 +53,16 @@ inline void expectNothingCut(const ViewResult &result)
                 << "cell \"" << list.cell(row, column).toStdString() << "\" under \""
                 << list.caption(column).toStdString() << "\"";
     }
+}
+
+// The Russian list is the golden one (`golden` reads it); in every language nothing
+// of the list is cut.
+inline void expectGoldenLaidOut(const ViewResult &shown, UiLanguage language, const std::function<QString()> &golden)
+{
+    if (language == UiLanguage::Russian) {
+        EXPECT_EQ(renderText(shown), golden());
+    }
+    expectNothingCut(shown);
 }
 
 } // namespace qm::viewer::test

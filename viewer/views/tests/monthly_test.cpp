@@ -220,10 +220,8 @@ TEST_F(ViewerMonthly, MeterAndOrificeRunsInCubicMetresAndThousandsAsTheGoldenFil
         for (const auto &c : cases) {
             selectPipe(c.computer, c.meterRun, c.inM3);
             const ViewResult &shown = run();
-            if (language == UiLanguage::Russian) {
-                EXPECT_EQ(renderText(shown), golden(QLatin1String(c.name))) << c.name;
-            }
-            expectNothingCut(shown);
+            SCOPED_TRACE(c.name);
+            expectGoldenLaidOut(shown, language, [&c] { return golden(QLatin1String(c.name)); });
         }
     }
 }

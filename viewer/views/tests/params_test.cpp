@@ -97,10 +97,7 @@ TEST_F(ViewerParamsViews, AMireldaStaticView)
         views->state.context.CurPipeName = QStringLiteral("Нитка 1");
         views->state.context.OpStFxp = 0x20; // the higher heat of combustion
         const ViewResult result = runRoutine(routine::statpar);
-        if (language == UiLanguage::Russian) {
-            EXPECT_EQ(renderText(result), golden("params_static_mirelda.txt"));
-        }
-        expectNothingCut(result);
+        expectGoldenLaidOut(result, language, [] { return golden("params_static_mirelda.txt"); });
     }
     EXPECT_EQ(views->state.view.CurDataKind, 's');
     EXPECT_EQ(views->window.reportMenus, false);
@@ -125,10 +122,7 @@ TEST_F(ViewerParamsViews, ABoard27InstantaneousView)
         selectPipe(kBoard27);
         views->state.context.CurPipeName = QStringLiteral("Нитка 1");
         const ViewResult result = runRoutine(routine::mgnovP);
-        if (language == UiLanguage::Russian) {
-            EXPECT_EQ(renderText(result), golden("params_instant_board27.txt"));
-        }
-        expectNothingCut(result);
+        expectGoldenLaidOut(result, language, [] { return golden("params_instant_board27.txt"); });
     }
     EXPECT_EQ(views->state.view.CurDataKind, 'c');
     EXPECT_EQ(views->state.view.InstantViewMode, 0);
