@@ -5,12 +5,15 @@
 
 #include "common/messages.h"
 #include "platform/winmsg/winmsg.h"
+#include "viewer/mainwindow/reportdialogs.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace qm::viewer::test {
@@ -171,6 +174,36 @@ TEST_F(ViewerDesktop, AfterThePollHistoryTheNextViewHidesItsGrid)
     ASSERT_TRUE(pumpUntil([grid] { return grid->isVisible(); }, 2s));
     QTest::mouseClick(control<QToolButton>("ButtonX"), Qt::LeftButton);
     EXPECT_FALSE(grid->isVisible()) << "\"X\" closes the shown view";
+}
+
+TEST_F(ViewerDesktop, TheSensorAlarmDialogOpensOnTheCalendarsDay)
+{
+    show();
+    clickPipe(Tarvenix);
+    auto *calendar = control<QDateEdit>("Kalend");
+    QTest::mouseClick(control<QToolButton>("SpinButton1Down"), Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>("SpinButton1Down"), Qt::LeftButton);
+    ASSERT_EQ(calendar->date(), QDate(2024, 3, 8));
+
+    QDate from;
+    QDate to;
+    // The dialog is modal: it is read and accepted from inside its own loop.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<TAvDate *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        watch.stop();
+        from = dialog->DateTimePicker1->date();
+        to = dialog->DateTimePicker2->date();
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    });
+    watch.start(10);
+    runFromViewMenu("N63");
+    EXPECT_EQ(from, QDate(2024, 3, 8));
+    EXPECT_EQ(to, QDate(2024, 3, 8));
+    EXPECT_TRUE(pumpUntil([this] { return window->historyGrid()->isVisible(); }, 2s));
+    EXPECT_EQ(caption("Label1"), QStringLiteral(" Аварии датчиков за период с 08.03.2024 по 08.03.2024"));
 }
 
 TEST_F(ViewerDesktop, AnOperativeViewWithoutOperativeRecordsClearsTheListAndSaysSo)
