@@ -170,20 +170,44 @@ void ReportList::fitColumnWidths()
         fitColumn(column);
 }
 
+void ReportList::widenColumnsToText()
+{
+    widenToText_ = true;
+}
+
 void ReportList::fitColumn(int column)
 {
     const QTableWidgetItem *header = horizontalHeaderItem(column);
     if (!header)
         return;
     const int requested = header->data(kRequestedWidthRole).toInt();
-    if (requested == kFitCaption) {
-        setColumnWidth(column, horizontalHeader()->fontMetrics().horizontalAdvance(header->text()) + kTextMargins);
-    } else if (requested == kFitContents) {
-        int widest = 0;
-        for (int row = 0; row < rowCount(); ++row)
-            widest = std::max(widest, fontMetrics().horizontalAdvance(cell(row, column)));
-        setColumnWidth(column, widest + kTextMargins);
+    if (widenToText_)
+        setColumnWidth(column, widestCell(column, std::max(requested, captionWidth(column))));
+    else if (requested == kFitCaption)
+        setColumnWidth(column, captionWidth(column));
+    else if (requested == kFitContents)
+        setColumnWidth(column, widestCell(column, kTextMargins));
+}
+
+int ReportList::captionWidth(int column) const
+{
+    return horizontalHeader()->fontMetrics().horizontalAdvance(caption(column)) + kTextMargins;
+}
+
+int ReportList::widestCell(int column, int atLeast) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    // Shaping every cell of a long list costs; a text too short to pass the widest
+    // so far, even in the face's widest characters, is not measured.
+    const int widestCharacter = metrics.maxWidth();
+    int widest = atLeast;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QString text = cell(row, column);
+        if (text.size() * widestCharacter + kTextMargins <= widest)
+            continue;
+        widest = std::max(widest, metrics.horizontalAdvance(text) + kTextMargins);
     }
+    return widest;
 }
 
 } // namespace qm::ui

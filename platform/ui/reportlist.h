@@ -48,10 +48,19 @@ public:
     // are now, and those with kFitCaption to their caption. The owner calls it once
     // the rows are filled.
     void fitColumnWidths();
+    // From now on fitColumnWidths also widens every column, whatever width it was
+    // given, until neither its caption nor any of its cells is cut: for lists whose
+    // widths were chosen for another face than the one that draws them.
+    void widenColumnsToText();
 
 private:
     void setCaption(int column, int width, const QString &caption);
     void fitColumn(int column);
+    int captionWidth(int column) const;
+    // The widest cell of the column with its margins, or `atLeast` when none is wider.
+    int widestCell(int column, int atLeast) const;
+
+    bool widenToText_ = false;
 };
 
 } // namespace qm::ui

@@ -26,6 +26,12 @@ constexpr std::initializer_list<const char *> kCalibration = {"CalibrationQualit
 constexpr std::initializer_list<const char *> kGraphs = {"N_Graf1", "N_Graf"};
 constexpr std::initializer_list<const char *> kLiveWindows = {"OperMgn", "OperHour"};
 
+constexpr const char *kRuleItems[] = {
+    "N4", "N17", "N56", "N50", "N45", "N53", "N54", "MonthlyData", "PopMonthly", "N7", "N20", "N47", "N48",
+    "DailyAlarmData", "PopDailyAlarms", "CalibrationQuality", "PopCalibration", "N_Graf1", "N_Graf", "OperMgn",
+    "OperHour", "N10", "N12", "N2", "DayInfo", "N62", "N63", "N23", "N94", "N95", "SecurityArchive", "PopSecurity",
+    "N8", "N21"};
+
 class Rules {
   public:
     explicit Rules(UiLanguage language) : language_(language) {}
@@ -104,7 +110,8 @@ MenuRules menuRulesFor(const MenuFacts &facts)
     switch (facts.family) {
     case FamilyCode::Tarvenix:
     case FamilyCode::TarvenixCalc:
-        rules.show(kStatic).show({"N10", "N12"}).show(kAccumulated).hide(kCycle);
+        // The daily alarm view has nothing for these computers.
+        rules.show(kStatic).show({"N10", "N12"}).show(kAccumulated).hide(kCycle).hide(kDailyAlarms);
         rules.show(kHourly).caption(kHourly, kHourlyCaption);
         break;
     case FamilyCode::MireldaProtocol:
@@ -119,6 +126,8 @@ MenuRules menuRulesFor(const MenuFacts &facts)
     }
     return std::move(rules.result());
 }
+
+std::span<const char *const> menuRuleItems() { return kRuleItems; }
 
 MenuFacts menuFactsOf(const ViewerState &state, const QString &instantCaption)
 {

@@ -7,12 +7,14 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 // The view menu after a pipe is selected: which items each device family shows or
-// hides and how it captions them, as a table of changes applied in order; items a
-// rule does not name keep their state from the selection before. And the text of
-// the status bar's first panel.
+// hides and how it captions them, as a table of changes applied in order to the
+// items as they were at start, so that what a menu offers follows the pipe now
+// selected and never the one selected before. And the text of the status bar's
+// first panel.
 namespace qm::viewer {
 
 // What the rules read of the selected pipe.
@@ -42,6 +44,10 @@ struct MenuRules {
 };
 
 MenuRules menuRulesFor(const MenuFacts &facts);
+
+// Every item the rules show, hide or caption: each selection starts them from their
+// state at start.
+std::span<const char *const> menuRuleItems();
 
 // The facts of the selected pipe's context.
 MenuFacts menuFactsOf(const ViewerState &state, const QString &instantCaption);

@@ -100,4 +100,11 @@ struct PipeContext {
     QString TypDanText;       // TypDan of a Cosvari pipe, for the reports
 };
 
+// The unit of the volumes (or masses) the views show: m3 with the setting m3, else
+// thousands. The list's values, its column caption and its totals all take it.
+inline QString volumeUnitText(const PipeContext &context, bool showInM3)
+{
+    return showInM3 ? context.MassOrVolUnit : context.MassOrVolUnitK;
+}
+
 } // namespace qm::viewer

@@ -31,6 +31,8 @@ ViewerFolders readFolders(const tarvenix::Tarvenix &snapshot)
     return folders;
 }
 
+} // namespace
+
 ListFont readListFont(const tarvenix::Tarvenix &snapshot)
 {
     ListFont font;
@@ -42,8 +44,6 @@ ListFont readListFont(const tarvenix::Tarvenix &snapshot)
     font.windowColor = colorOfIni(snapshot.read(view::WindColor));
     return font;
 }
-
-} // namespace
 
 bool isWorkstationMode(const QString &mode) { return mode == QLatin1String("Workstation"); }
 

@@ -98,6 +98,9 @@ struct ViewerSettings {
 // The folders are filled on the way.
 ViewerSettings readStartSettings(const tarvenix::Tarvenix &ini, ViewerFolders &folders);
 
+// The list's face, size, style and colours as the ini keys give them.
+ListFont readListFont(const tarvenix::Tarvenix &ini);
+
 // Mode "Workstation" exactly: the case counts.
 bool isWorkstationMode(const QString &mode);
 // The request-menu items of [view] Zapr: numbers separated by single "," or blank

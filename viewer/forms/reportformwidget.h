@@ -6,7 +6,8 @@
 
 // A report form that lives for the whole run of the viewer: a widget that the main
 // window owns and finds by its object name, holding the engine's form that a
-// report job prints.
+// report job prints. It is never shown: a child shown with the window would lie,
+// unseen, over its menu bar and take the clicks meant for the first menu.
 namespace qm::viewer {
 
 class ReportFormWidget : public QWidget {
@@ -14,7 +15,7 @@ class ReportFormWidget : public QWidget {
     virtual report::Form &form() = 0;
 
   protected:
-    using QWidget::QWidget;
+    explicit ReportFormWidget(QWidget *owner = nullptr) : QWidget(owner) { hide(); }
 };
 
 } // namespace qm::viewer

@@ -12,6 +12,7 @@
 #include "viewer/views/pollhistory.h"
 
 #include <QAbstractProxyModel>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -69,7 +70,9 @@ void TTarvenix::buildHistoryViews()
         layout->insertWidget(layout->indexOf(MyList2) + 1, DBGrid2, 1);
     if (!options_.sensorAlarmPeriod)
         options_.sensorAlarmPeriod = [this]() -> std::optional<std::pair<QDateTime, QDateTime>> {
-            TAvDate period(state_.Language, options_.clock, this);
+            // The pickers open on the calendar's day, which the operator is looking at.
+            const QDate day = Kalend->date();
+            TAvDate period(state_.Language, [this, day] { return QDateTime(day, options_.clock().time()); }, this);
             if (period.exec() != QDialog::Accepted)
                 return std::nullopt;
             return std::pair(period.from(), period.to());

@@ -2,6 +2,7 @@
 
 #include "common/captions.h"
 #include "platform/process/singleinstance.h"
+#include "platform/ui/translations.h"
 #include "viewer/core/langtexts.h"
 #include "viewer/forms/reportforms.h"
 #include "viewer/mainwindow/texts.h"
@@ -61,6 +62,13 @@ std::unique_ptr<TTarvenix> makeMainWindow(UiLanguage language, TTarvenix::Option
     return window;
 }
 
+UiLanguage startInterfaceLanguage()
+{
+    const UiLanguage language = startLanguage();
+    ui::installQtTranslations(language);
+    return language;
+}
+
 int runVirdane(TTarvenix::Options options)
 {
     const process::SingleInstance instance(QString::fromUtf16(Caption::ViewerClass), QString::fromUtf16(Caption::Viewer));
@@ -68,7 +76,7 @@ int runVirdane(TTarvenix::Options options)
         instance.bringFirstForward();
         return 0;
     }
-    const UiLanguage language = startLanguage();
+    const UiLanguage language = startInterfaceLanguage();
     Splash splash(language);
     splash.show();
     splash.advanceTo(0);

@@ -15,6 +15,11 @@ namespace qm::viewer {
 std::unique_ptr<TTarvenix> makeMainWindow(UiLanguage language, TTarvenix::Options options,
                                           const std::function<void(int made, int total)> &formMade = {});
 
+// The interface language by the regional country code, and Qt's own texts
+// (standard buttons and dialogs) installed in it, as every program of the complex
+// installs them.
+UiLanguage startInterfaceLanguage();
+
 // Runs the viewer in the QApplication that exists; its exit code.
 int runVirdane(TTarvenix::Options options = {});
 

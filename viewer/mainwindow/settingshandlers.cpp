@@ -13,6 +13,7 @@
 #include "viewer/mainwindow/nastr.h"
 #include "viewer/mainwindow/printersettings.h"
 #include "viewer/mainwindow/reportdialogs.h"
+#include "viewer/mainwindow/valuelist.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -79,7 +80,7 @@ void TTarvenix::applyEnvironment(const EnvironmentFields &typed, const Environme
     settings.AvVmOption = typed.avVm;
     settings.Av1Option = typed.av1;
     settings.TsgOption = typed.tsg ? 1 : 0;
-    settings.ShowInM3 = typed.m3;
+    setShowInM3(typed.m3);
     settings.FirmName = typed.firmName;
     const tarvenix::Tarvenix ini = ini_.snapshot();
     if (typed.archivePath != shown.archivePath)
@@ -94,6 +95,10 @@ void TTarvenix::changeBaseFolder(const QString &folder)
 {
     state_.folders.BasePath = folder;
     databases_.varpel = tables::Database(folder, databases_.varpel.options());
+    // A workstation that started without pipes gets its contract hour and calendar
+    // from the first base folder that has them.
+    if (state_.pipe.IdentMissing)
+        readIdent();
     openObjectsFile();
     if (!state_.pipe.ObjectsPresent) {
         ConfigMain();
@@ -116,16 +121,14 @@ void TTarvenix::N57Click()
     Label2->setFont(dialog.selectedFont());
 }
 
-// The list's background; kept on close.
+// The list's background, which its caption line takes too; kept on close.
 void TTarvenix::N65Click()
 {
     QColorDialog dialog(MyList2->palette().color(QPalette::Base), this);
     dialog.setObjectName(QStringLiteral("ColorDialog1"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QPalette colours = MyList2->palette();
-    colours.setColor(QPalette::Base, dialog.selectedColor());
-    MyList2->setPalette(colours);
+    setListBackground(*MyList2, *Label2, dialog.selectedColor());
 }
 
 void TTarvenix::Excel1Click()

@@ -6,7 +6,6 @@
 #include "common/captions.h"
 #include "common/messages.h"
 #include "platform/chart/chartview.h"
-#include "platform/ui/fonts.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/reportlist.h"
 #include "viewer/core/computername.h"
@@ -15,10 +14,12 @@
 #include "viewer/core/objectfiles.h"
 #include "viewer/core/requestfile.h"
 #include "viewer/core/tableproblem.h"
+#include "viewer/mainwindow/calendarfield.h"
 #include "viewer/mainwindow/graphdisplay.h"
 #include "viewer/mainwindow/perioddialogs.h"
 #include "viewer/mainwindow/reportmenu.h"
 #include "viewer/mainwindow/texts.h"
+#include "viewer/mainwindow/valuelist.h"
 #include "viewer/mainwindow/viewdisplay.h"
 #include "viewer/core/messageboxfeedback.h"
 #include "viewer/core/arcsearch.h"
@@ -116,6 +117,7 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     state_.view.GraphQuantity = state_.settings.ICsOption ? 'd' : 'r';
     state_.view.GraphShown = false;
     Lang();
+    rememberRuleItemsAtStart();
     openObjectsFile();
     openRequestFile();
     state_.reports.PeriodTotals = {0.0, 0.0};
@@ -169,6 +171,7 @@ void TTarvenix::buildControls()
     Kalend = new QDateEdit(left);
     Kalend->setObjectName(QStringLiteral("Kalend"));
     Kalend->setCalendarPopup(true);
+    takeTypedDates(*Kalend);
     auto *period = new QWidget(left);
     auto *periodLayout = new QHBoxLayout(period);
     periodLayout->setContentsMargins(0, 0, 0, 0);
@@ -204,6 +207,7 @@ void TTarvenix::buildControls()
     Label2->setObjectName(QStringLiteral("Label2"));
     MyList2 = new ui::ReportList(right);
     MyList2->setObjectName(QStringLiteral("MyList2"));
+    prepareValueList(*MyList2);
     MyList2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MyList2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { menus_->popup("PopList1")->popup(MyList2->viewport()->mapToGlobal(at)); });
@@ -213,6 +217,11 @@ void TTarvenix::buildControls()
     SBut->setArrowType(Qt::LeftArrow);
     captionRow->addWidget(SBut);
     captionRow->addWidget(Label1, 1);
+    // "X" closes the shown view.
+    ButtonX = new QToolButton(right);
+    ButtonX->setObjectName(QStringLiteral("ButtonX"));
+    ButtonX->setText(QStringLiteral("X"));
+    captionRow->addWidget(ButtonX);
     rightLayout->addLayout(captionRow);
     rightLayout->addWidget(Label2);
     rightLayout->addWidget(MyList2, 1);
@@ -275,22 +284,7 @@ void TTarvenix::applyMode()
 
 void TTarvenix::applyListFont()
 {
-    const ListFont &look = state_.settings.listFont;
-    QFont font = MyList2->font();
-    font.setFamily(ui::fontFamily(look.family));
-    font.setPointSize(look.size);
-    const ListFontStyle style = look.style.value_or(ListFontStyle{});
-    font.setBold(style.bold);
-    font.setItalic(style.italic);
-    MyList2->setFont(font);
-    QPalette colours = MyList2->palette();
-    colours.setColor(QPalette::Text, look.color);
-    colours.setColor(QPalette::Base, look.windowColor);
-    MyList2->setPalette(colours);
-    Label2->setFont(font);
-    QPalette caption = Label2->palette();
-    caption.setColor(QPalette::WindowText, look.color);
-    Label2->setPalette(caption);
+    applyListLook(*MyList2, *Label2, state_.settings.listFont);
 
     const CheckMarks &marks = state_.settings.marks;
     menus_->action("N12")->setChecked(marks.Diapazon);
@@ -463,13 +457,21 @@ void TTarvenix::settingsChanged()
     settings.AvVmOption = changed.AvVmOption;
     settings.Av1Option = changed.Av1Option;
     settings.TsgOption = changed.TsgOption;
-    settings.ShowInM3 = changed.ShowInM3;
+    setShowInM3(changed.ShowInM3);
     // An interval of 0 keeps the refresh from firing; the timer runs on a workstation only.
     Timer1->setInterval(changed.RefreshSeconds * 1000);
     if (settings.WorkstationMode && changed.RefreshSeconds > 0)
         Timer1->start();
     else
         Timer1->stop();
+}
+
+// The selected pipe's unit follows at once, so that the next run of a view shows its
+// values, its column caption and its totals in the same unit.
+void TTarvenix::setShowInM3(bool inM3)
+{
+    state_.settings.ShowInM3 = inM3;
+    state_.context.VolumeUnitText = volumeUnitText(state_.context, inM3);
 }
 
 void TTarvenix::buildAutoReports()

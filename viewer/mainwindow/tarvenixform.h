@@ -23,7 +23,9 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
+class QAction;
 class QButtonGroup;
 class QTableView;
 class QDateEdit;
@@ -229,6 +231,7 @@ class TTarvenix : public QMainWindow {
     void reportMissingIdent();
     std::int32_t handleMessage(const winmsg::Message &message);
     void settingsChanged();
+    void setShowInM3(bool inM3);
     // The automatic reports of the dispatcher: queued by WM_AUTO_REPORT, printed by
     // the timer TimeReport.
     void buildAutoReports();
@@ -264,6 +267,7 @@ class TTarvenix : public QMainWindow {
     void showComparisonGrid(const MarkedComparison &comparison);
     void restoreNodeImages();
     void connectViewItems();
+    void rememberRuleItemsAtStart();
     void applyMenuRules();
     void showPipeList();
     void showObjectTree(const NodeTable &table);
@@ -304,6 +308,13 @@ class TTarvenix : public QMainWindow {
     std::unique_ptr<ViewRunner> runner_;
     // What the two cycle items open for the selected pipe.
     QString cycleRoutine_;
+    // The items the menu rules set, as the form had them at start.
+    struct ItemAtStart {
+        QAction *item;
+        bool visible;
+        QString caption;
+    };
+    std::vector<ItemAtStart> ruleItemsAtStart_;
     NodeTable editedTree_;
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<winmsg::Window> endpoint_;
@@ -330,6 +341,7 @@ class TTarvenix : public QMainWindow {
     QToolButton *SpinButton1Up = nullptr;
     QToolButton *SpinButton1Down = nullptr;
     QToolButton *SBut = nullptr;
+    QToolButton *ButtonX = nullptr;
     TKoef_Dlg *Koef_Dlg = nullptr;
     TDiapazon *Diapazon = nullptr;
     std::unique_ptr<RangeDialogs> periodDialogs_;

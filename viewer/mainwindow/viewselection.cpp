@@ -71,6 +71,7 @@ void TTarvenix::buildViewSelection()
     connect(SpinButton1Up, &QToolButton::clicked, this, [this] { Kalend->setDate(Kalend->date().addDays(1)); });
     connect(SpinButton1Down, &QToolButton::clicked, this, [this] { Kalend->setDate(Kalend->date().addDays(-1)); });
     connect(SBut, &QToolButton::clicked, this, [this] { SButClick(); });
+    connect(ButtonX, &QToolButton::clicked, this, [this] { ClList2(); });
 }
 
 void TTarvenix::SButClick()
@@ -102,6 +103,8 @@ void TTarvenix::N1Click()
     menus_->action("N42")->setText(opening.dpComparisonCaption);
     menus_->action("N36")->setText(opening.dpGraphCaption);
     selection_->IfTv();
+    // The next view takes the pane of the poll history or sensor alarm grid.
+    DBGrid2->hide();
     Label2->setText(QStringLiteral(" "));
 }
 
@@ -139,9 +142,23 @@ void TTarvenix::connectViewItems()
         connect(menus_->action(cycle), &QAction::triggered, this, [this] { runner_->runView(cycleRoutine_); });
 }
 
-// The menus of the selected pipe's family, its kind of view and the status bar.
+void TTarvenix::rememberRuleItemsAtStart()
+{
+    for (const char *name : menuRuleItems()) {
+        QAction *item = menus_->action(name);
+        ruleItemsAtStart_.push_back({item, item->isVisible(), item->text()});
+    }
+}
+
+// The menus of the selected pipe's family, its kind of view and the status bar. The
+// rules start from the menus as they were at start, not as the pipe selected before
+// left them.
 void TTarvenix::applyMenuRules()
 {
+    for (const ItemAtStart &start : ruleItemsAtStart_) {
+        start.item->setVisible(start.visible);
+        start.item->setText(start.caption);
+    }
     const PipeContext &context = state_.context;
     const MenuRules rules = menuRulesFor(menuFactsOf(state_, menus_->action("N8")->text()));
     for (const MenuChange &change : rules.changes) {

@@ -284,7 +284,7 @@ void setVolumeTexts(PipeContext &c, const LangTexts &texts, bool showInM3)
         c.VolumeKindPrefix.clear();
     else
         c.VolumeKindPrefix = c.NakEnabled || c.DataVersion >= kFirstExtendedVersion ? texts.TxtFull : QString();
-    c.VolumeUnitText = showInM3 ? c.MassOrVolUnit : c.MassOrVolUnitK;
+    c.VolumeUnitText = volumeUnitText(c, showInM3);
 }
 
 // The context of a pipe without identification: the defaults, with the selection's

@@ -269,7 +269,7 @@ GraphRow graphRowOf(const QDateTime &Dat, const NodeValues &first, const NodeVal
 void startComparison(ViewRun &run, bool byHours)
 {
     ViewerState &state = run.state();
-    state.context.VolumeUnitText = state.settings.ShowInM3 ? state.context.MassOrVolUnit : state.context.MassOrVolUnitK;
+    state.context.VolumeUnitText = volumeUnitText(state.context, state.settings.ShowInM3);
     state.reports.ObjVolTotal = 0;
     state.compare.CompareTotal2 = 0;
     state.compare.CompareDiffTotal = 0;

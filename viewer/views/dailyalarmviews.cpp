@@ -575,6 +575,9 @@ void runAlarmView(ViewServices &services, DailyAlarmView view)
         runView(services, spec, bodyOf<DayAlarmCSView>(services));
         break;
     case DailyAlarmView::None:
+        // No daily alarm archive on this family: the list says so rather than keep
+        // what another pipe showed.
+        runView(services, spec, [](ViewRun &) {});
         break;
     }
 }

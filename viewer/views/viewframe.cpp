@@ -275,11 +275,11 @@ void tellDatabaseError(ViewServices &services, const tables::Error &error)
 void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
 {
     ViewerState &state = services.state;
+    bool tableThere = true;
     try {
-        if (!spec.liveTable.isEmpty() && !services.varpel.exists(spec.liveTable)) {
+        tableThere = spec.liveTable.isEmpty() || services.varpel.exists(spec.liveTable);
+        if (!tableThere)
             requireNoFolderInPlace(services.varpel, spec.liveTable);
-            return;
-        }
     } catch (const tables::Error &error) {
         qCWarning(lcViewer).noquote() << "the view of kind" << spec.kind << "did not start:" << error.message();
         tellDatabaseError(services, error);
@@ -291,10 +291,15 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
         state.view.CurDataKind = spec.kind;
         services.window.viewStarted(spec.reportMenus, spec.graphMenus);
         ViewRun run(services, spec);
-        body(run);
+        // Nothing of the view's kind stored yet: its list is empty, never the list of
+        // the view before under this one's name.
+        if (tableThere)
+            body(run);
         // Sgraf is stored and closed before the graph reads it.
         run.finish();
-        const ViewResult &result = run.result();
+        ViewResult &result = run.result();
+        if (result.rows.isEmpty() && result.Label2.trimmed().isEmpty())
+            result.Label2 = QLatin1Char(' ') + state.texts.TxtNoData;
         services.window.viewEnded(result, endOf(state, spec, services.window.graphShown()));
     } catch (const tables::Error &error) {
         qCWarning(lcViewer).noquote() << "the view of kind" << spec.kind << "stopped:" << error.message();

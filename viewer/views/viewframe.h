@@ -24,10 +24,11 @@
 
 // The frame every list view runs through. A view names its kind letter and its live
 // table; the frame checks the table, empties the work table Sgraf, lets the window
-// prepare its menus and hidden list, runs the view's body, and hands the content to
-// the window: the list shown, or the graph drawn anew, or (while a report fills its
-// tables) nothing shown. A database error stops the run: the window restores its
-// list, menus and cursors and shows the error once.
+// prepare its menus and hidden list, runs the view's body (when the table is there),
+// and hands the content to the window: the list shown, or the graph drawn anew, or
+// (while a report fills its tables) nothing shown. A run without rows says "ДАННЫХ
+// НЕТ" on the second caption line unless the view wrote one. A database error stops
+// the run: the window restores its list, menus and cursors and shows the error once.
 //
 //   registerView(routines, services, routine::Mesjac, [](ViewerState &) { return ViewSpec{'p', "month"}; },
 //                [](ViewRun &run) { ... run.addColumn(...); run.search(...); run.addRow(...); });
@@ -88,8 +89,8 @@ struct ViewServices {
 // What a view says before its body runs.
 struct ViewSpec {
     char kind;         // CurDataKind
-    // The run stops silently when this table is missing; a view that shows its
-    // captions without its table names none.
+    // Without this table the run shows an empty list, its body not run; a view that
+    // shows its captions without its table names none.
     QString liveTable;
     bool reportMenus = false;
     // A view that writes no Sgraf rows switches the graph items N_Graf and N_Graf1 off,

@@ -131,5 +131,29 @@ TEST(ReportList, FittedColumnsTakeTheWidthOfTheirCellsOrOfTheirCaption)
     EXPECT_EQ(list.columnWidth(0), 50);
 }
 
+TEST(ReportList, ColumnsWidenedToTheirTextCutNeitherCaptionNorCell)
+{
+    test::application();
+    ReportList list;
+    list.widenColumnsToText();
+    const QString wideCell = QStringLiteral("12345,678*");
+    const QString wideCaption = QStringLiteral("V(с.у.),тыс.м3");
+    setRows(list,
+            {{30, QStringLiteral("Дата")}, {ReportList::kFitCaption, QStringLiteral("Ав")}, {40, wideCaption},
+             {ReportList::kFitContents, QStringLiteral("Длит. измер. авар. сит.")}, {200, QStringLiteral("Вм")}},
+            {{QStringLiteral("05.03.2024"), wideCell, QStringLiteral("1"), QStringLiteral("09:15:00")},
+             {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}});
+    list.fitColumnWidths();
+    const QFontMetrics cells = list.fontMetrics();
+    const QFontMetrics captions = list.horizontalHeader()->fontMetrics();
+    for (int column = 0; column < list.columnCount(); ++column) {
+        SCOPED_TRACE(list.caption(column).toStdString());
+        EXPECT_GT(list.columnWidth(column), captions.horizontalAdvance(list.caption(column)));
+        for (int row = 0; row < list.rowCount(); ++row)
+            EXPECT_GT(list.columnWidth(column), cells.horizontalAdvance(list.cell(row, column)));
+    }
+    EXPECT_EQ(list.columnWidth(4), 200) << "a column wide enough keeps its width";
+}
+
 } // namespace
 } // namespace qm::ui

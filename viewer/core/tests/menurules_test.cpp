@@ -72,7 +72,7 @@ TEST(ViewerMenus, VisibleItemsAndCaptionsByFamily)
         std::map<QString, QString> captions;
         const char *cycleRoutine;
     } cases[] = {
-        {"TV", facts(FamilyCode::Tarvenix), calibration + cycle,
+        {"TV", facts(FamilyCode::Tarvenix), calibration + cycle + QStringList{"DailyAlarmData", "PopDailyAlarms"},
          {{"N21", kInstant}, {"N50", "Почасовые"}, {"N45", "Почасовые"}}, "N53Click"},
         {"MR 0", mr(0), calibration + hourly + cycle + monthly + gas, {{"N21", kInstant}}, "N53Click"},
         {"MR 1", mr(1), calibration + hourly + monthly + gas, {{"N21", kInstant}}, "N53Click"},
@@ -109,6 +109,9 @@ TEST(ViewerMenus, VisibleItemsAndCaptionsByFamily)
                      "DailyAlarmData", "PopDailyAlarms", "N_Graf1", "N_Graf", "OperMgn", "OperHour"},
          {{"N21", "Архив 5 мин. данных"}, {"N8", "Архив 5 мин. данных"}}, "N53Click"},
     };
+    QStringList startedFromStart;
+    for (const char *item : menuRuleItems())
+        startedFromStart.append(QLatin1String(item));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const MenuRules rules = menuRulesFor(c.facts);
@@ -116,6 +119,10 @@ TEST(ViewerMenus, VisibleItemsAndCaptionsByFamily)
         EXPECT_EQ(applied.hidden, sorted(c.hidden));
         EXPECT_EQ(applied.captions, c.captions);
         EXPECT_EQ(rules.cycleRoutine, QLatin1String(c.cycleRoutine));
+        // An item a rule sets but the window does not reset would keep what the
+        // pipe selected before gave it.
+        for (const MenuChange &change : rules.changes)
+            EXPECT_TRUE(startedFromStart.contains(QLatin1String(change.item))) << change.item;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "viewer/mainwindow/nastr.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -123,6 +124,29 @@ TEST_F(ViewerEnvironment, AnotherBaseFolderRepointsTheTablesTheTreeAndTheRequest
     EXPECT_EQ(fileBytes(newRequests).left(2), QByteArray::fromHex("3300")) << "requests go to the new file";
     EXPECT_EQ(tarvenix::Tarvenix(inHome(QStringLiteral("Tarvenix.ini"))).readText(tarvenix::files::Base_Path),
               QStringLiteral("c:\\base2"));
+}
+
+// A workstation started before any ident row existed is pointed at a base folder
+// with pipes: its calendar takes the gas day, as a start with pipes sets it.
+TEST_F(ViewerEnvironment, AWorkstationStartedWithoutPipesTakesItsCalendarFromTheBaseFolderItIsGiven)
+{
+    QDir().mkpath(inHome(QStringLiteral("empty")));
+    writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\nBase_Path=c:\\empty\n[view]\nMode=Workstation\n");
+    const auto window = makeWindow(UiLanguage::Russian, QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
+    window->show();
+    TNastr &dialog = *window->environmentDialog();
+    ASSERT_TRUE(pumpUntil([&] { return dialog.isVisible(); }, 5s)) << "the folders are asked for first";
+    EXPECT_TRUE(window->state().pipe.IdentMissing);
+
+    dialog.PathTV->setText(QStringLiteral("c:\\base2"));
+    dialog.Button3->click();
+    EXPECT_FALSE(window->state().pipe.IdentMissing);
+    EXPECT_EQ(window->state().context.ContractHour, QTime(10, 0));
+    // 08:00 is before the contract hour 10:00: the gas day of the 4th.
+    EXPECT_EQ(window->findChild<QDateEdit *>(QStringLiteral("Kalend"))->date(), QDate(2024, 3, 4));
+    const ViewPeriodState &view = window->state().view;
+    EXPECT_EQ(QDate(view.SelYear, view.SelMonth, view.SelDay), QDate(2024, 3, 4));
+    EXPECT_EQ(window->pipeTree()->topLevelItemCount(), 1);
 }
 
 TEST_F(ViewerEnvironment, ABadFieldKeepsTheDialogOpenAndWritesNothing)

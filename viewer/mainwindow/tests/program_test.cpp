@@ -1,13 +1,18 @@
 // The viewer program itself: a second start brings the running viewer forward and
-// ends, and the first one closes on WM_CLOSE.
+// ends, and the first one closes on WM_CLOSE; the interface language and Qt's own
+// texts in it.
 #include "viewer/mainwindow/tests/windowsupport.h"
 
 #include "common/captions.h"
 #include "common/messages.h"
+#include "platform/format/regional.h"
 #include "platform/process/process.h"
 #include "platform/winmsg/winmsg.h"
+#include "viewer/mainwindow/program.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QTranslator>
 
 namespace qm::viewer::test {
 namespace {
@@ -42,6 +47,28 @@ TEST_F(ViewerStartupProgram, ASecondInstanceBringsTheFirstForwardAndEnds)
     ASSERT_TRUE(first.waitForFinished(15000));
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(fileBytes(requestFile()), QByteArray(93, '\0'));
+}
+
+TEST_F(ViewerStartupProgram, QtsOwnTextsSpeakTheInterfaceLanguage)
+{
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    const struct {
+        const char *country;
+        UiLanguage language;
+        const char16_t *cancel;
+    } cases[] = {{"1", UiLanguage::English, u"Cancel"}, {"7", UiLanguage::Russian, u"Отмена"},
+                 {"380", UiLanguage::Ukrainian, u"Скасувати"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.country);
+        format::setCountryCode(QLatin1String(c.country));
+        EXPECT_EQ(startInterfaceLanguage(), c.language);
+        EXPECT_EQ(cancel(), QString::fromUtf16(c.cancel));
+        for (QTranslator *installed : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+            QCoreApplication::removeTranslator(installed);
+            delete installed;
+        }
+    }
+    format::setCountryCode({});
 }
 
 } // namespace

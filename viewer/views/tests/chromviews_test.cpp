@@ -7,6 +7,7 @@
 #include "viewer/views/daily.h"
 #include "viewer/views/hourly.h"
 #include "viewer/views/tests/chromsupport.h"
+#include "viewer/views/tests/listfit.h"
 
 #include <QFile>
 
@@ -92,6 +93,12 @@ TEST_F(ViewerChrom, DailyViewFillsTheGasDaysOfTheMonth)
     QFile file(golden);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << golden.toStdString();
     EXPECT_EQ(renderText(shown), QString::fromUtf8(file.readAll()));
+    for (const UiLanguage language : kThreeLanguages) {
+        SCOPED_TRACE(int(language));
+        speak(views->state, language);
+        expectNothingCut(show(routine::Sytki23));
+    }
+    speak(views->state, UiLanguage::Russian);
 
     // 02:00 on the 5th is the gas day of the 4th; 02:00 on the 1st belongs to March
     // and leaves no row; the last day of the month is read.

@@ -5,6 +5,7 @@
 // of the total row, the period totals left for the reports, the situation tables,
 // the certificate's fill, the restore of a missing table and golden renderings.
 #include "viewer/views/tests/daily38support.h"
+#include "viewer/views/tests/listfit.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,8 +157,8 @@ TEST_F(ViewerNewerDaily, AMissingDailyTableComesBackFromTheReserveFolder)
     selectMonth(3);
 
     views->state.settings.ReserveOption = false;
-    run();
-    EXPECT_TRUE(views->window.calls.isEmpty()) << "nothing to show, nothing restored";
+    EXPECT_TRUE(run().rows.isEmpty()) << "nothing to show, nothing restored";
+    EXPECT_TRUE(views->feedback.messages.isEmpty());
 
     views->state.settings.ReserveOption = true;
     EXPECT_EQ(valueRows(run()).size(), 1);
@@ -355,20 +356,28 @@ TEST_F(ViewerNewerDaily, ColumnLayoutsAsTheGoldenFilesShowThem)
                                  {"DlitAv1", 30.5}}},
                                {at(3, 11, 0), {{"Rasx", 1000}, {"Perep", 10}, {"Davl", 3.5}, {"Temp", 7.25}}}});
     selectMonth(3);
-    {
-        selectPipe(kAccFree, true);
-        ASSERT_TRUE(views->state.context.B163ModeFlag);
-        meterRun(2);
-        PipeContext &c = views->state.context;
-        c.Cmd8b96Bit1 = c.Cmd8b96Bit2 = c.Cmd8b96Bit3 = true;
-        EXPECT_EQ(renderText(run()), golden(QStringLiteral("daily38_board27_meter")));
-    }
-    {
-        selectPipe(kFirmware45, false);
-        PipeContext &c = views->state.context;
-        c.Cmd8b96Bit1 = c.Cmd8b96Bit2 = false;
-        c.Cmd8b96Bit3 = true;
-        EXPECT_EQ(renderText(run()), golden(QStringLiteral("daily38_v45_orifice")));
+    // The Russian lists are the golden files; in every language nothing of them is cut.
+    for (const UiLanguage language : kThreeLanguages) {
+        SCOPED_TRACE(int(language));
+        speak(views->state, language);
+        const auto check = [language](const ViewResult &shown, const char *name) {
+            expectGoldenLaidOut(shown, language, [name] { return golden(QLatin1String(name)); });
+        };
+        {
+            selectPipe(kAccFree, true);
+            ASSERT_TRUE(views->state.context.B163ModeFlag);
+            meterRun(2);
+            PipeContext &c = views->state.context;
+            c.Cmd8b96Bit1 = c.Cmd8b96Bit2 = c.Cmd8b96Bit3 = true;
+            check(run(), "daily38_board27_meter");
+        }
+        {
+            selectPipe(kFirmware45, false);
+            PipeContext &c = views->state.context;
+            c.Cmd8b96Bit1 = c.Cmd8b96Bit2 = false;
+            c.Cmd8b96Bit3 = true;
+            check(run(), "daily38_v45_orifice");
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "adapter/decoders/identlayouts.h"
 #include "adapter/outputs/fixedrecord.h"
 #include "viewer/views/tests/dailysupport.h"
+#include "viewer/views/tests/listfit.h"
 
 #include <QFile>
 
@@ -314,6 +315,7 @@ TEST_F(ViewerDaily, TheCertificateFillsWithTheFlowComputersDaysAndKeepsTheContro
     EXPECT_FALSE(views->state.reports.CertificateFill);
 }
 
+// The Russian lists are the golden files; in every language nothing of them is cut.
 TEST_F(ViewerDaily, ColumnLayoutsAsTheGoldenFilesShowThem)
 {
     storeDays(kCosvari, {{at(3, 10, 9), {}, 1250, 12.5F, 3.25F, 11.5F, 0}});
@@ -321,28 +323,35 @@ TEST_F(ViewerDaily, ColumnLayoutsAsTheGoldenFilesShowThem)
                             {at(3, 11, 9), QTime(9, 0), 1000, 5.5F, 3.25F, 7.75F, 0.75F}});
     storeDays(1, {{at(3, 10, 9), {}, 4321, 3.5F, 2.5F, 5.0F, 0}});
     selectMonth(3);
-    {
-        writeHomeFile(QStringLiteral("Tarvenix.ini"),
-                      "[Files]\nBase_Path=c:\\base\nBase_Rez=c:\\rez\nArch_Path=c:\\arc\n" + tableServerKeys() +
-                          "[ColNames]\nrasx=Gas volume\n");
-        views->state.folders.IniDir = homePath();
-        selectPipe(kCosvari, false);
-        views->state.settings.ICsOption = true;
-        EXPECT_EQ(renderText(run()), golden(QStringLiteral("daily_cosvari_colnames")));
-        EXPECT_TRUE(views->state.reports.ColNamesVolume);
-        views->state.settings.ICsOption = false;
-    }
-    {
-        selectPipe(kFirmware30, true);
-        views->state.context.DensityInputPresent = true;
-        EXPECT_EQ(renderText(run()), golden(QStringLiteral("daily_orifice_density_m3")));
-    }
-    {
-        selectPipe(1, false);
-        views->state.context.MeterKind = 1;
-        views->state.context.MeterDigitsText = QStringLiteral("1");
-        views->state.context.MeterReadingDivisor = 1;
-        EXPECT_EQ(renderText(run()), golden(QStringLiteral("daily_meter_thousands")));
+    writeHomeFile(QStringLiteral("Tarvenix.ini"),
+                  "[Files]\nBase_Path=c:\\base\nBase_Rez=c:\\rez\nArch_Path=c:\\arc\n" + tableServerKeys() +
+                      "[ColNames]\nrasx=Gas volume\n");
+    views->state.folders.IniDir = homePath();
+    for (const UiLanguage language : kThreeLanguages) {
+        SCOPED_TRACE(int(language));
+        speak(views->state, language);
+        const auto check = [language](const ViewResult &shown, const char *name) {
+            expectGoldenLaidOut(shown, language, [name] { return golden(QLatin1String(name)); });
+        };
+        {
+            selectPipe(kCosvari, false);
+            views->state.settings.ICsOption = true;
+            check(run(), "daily_cosvari_colnames");
+            EXPECT_TRUE(views->state.reports.ColNamesVolume);
+            views->state.settings.ICsOption = false;
+        }
+        {
+            selectPipe(kFirmware30, true);
+            views->state.context.DensityInputPresent = true;
+            check(run(), "daily_orifice_density_m3");
+        }
+        {
+            selectPipe(1, false);
+            views->state.context.MeterKind = 1;
+            views->state.context.MeterDigitsText = QStringLiteral("1");
+            views->state.context.MeterReadingDivisor = 1;
+            check(run(), "daily_meter_thousands");
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "adapter/declarations/livetables.h"
 #include "viewer/views/dailyalarmchoice.h"
 #include "viewer/views/tests/dailyalarmsupport.h"
+#include "viewer/views/tests/listfit.h"
 #include "viewer/views/tests/worktablerows.h"
 
 #include <QtEndian>
@@ -103,10 +104,11 @@ TEST_F(ViewerDayAlarm, ChoosesTheViewOfTheTableTheAdapterStoresIn)
         resetViewer();
         c.select(*this);
         const QString table = adapterTable(c.firmware);
-        // Without the table nothing runs.
+        // Without the table the list is empty and says so.
         runDayAlarmes();
         EXPECT_EQ(views->state.dailyAlarms.viewRan, DailyAlarmView::None);
-        EXPECT_FALSE(views->window.calls.contains(QStringLiteral("ended")));
+        EXPECT_TRUE(views->window.result.rows.isEmpty());
+        EXPECT_EQ(views->window.result.Label2, QStringLiteral(" ДАННЫХ НЕТ"));
 
         adapter::LiveTables(base(), kPassword).Creat(table);
         runDayAlarmes();
@@ -114,18 +116,29 @@ TEST_F(ViewerDayAlarm, ChoosesTheViewOfTheTableTheAdapterStoresIn)
         EXPECT_EQ(DailyAlarmTable(c.view), table);
         EXPECT_EQ(views->window.reportMenus, c.view == DailyAlarmView::DayAlarm38);
         EXPECT_EQ(views->state.view.CurDataKind, 'L');
+        // No caption of the view is cut in any language.
+        for (const UiLanguage language : kThreeLanguages) {
+            speak(views->state, language);
+            runDayAlarmes();
+            expectNothingCut(views->window.result);
+        }
         base().remove(table);
     }
 }
 
-TEST_F(ViewerDayAlarm, AnotherFamilyRunsNothing)
+// A family without a daily alarm archive: the list of another pipe's alarms must
+// not stay under this pipe.
+TEST_F(ViewerDayAlarm, AnotherFamilyShowsAnEmptyListThatSaysSo)
 {
     selectPipe(0, 380, 0);
     adapter::LiveTables(base(), kPassword).Creat(QStringLiteral("sutavar38"));
     views->state.dailyAlarms.viewRan = DailyAlarmView::DayAlarm38;
     runDayAlarmes();
     EXPECT_EQ(views->state.dailyAlarms.viewRan, DailyAlarmView::None);
-    EXPECT_FALSE(views->window.calls.contains(QStringLiteral("ended")));
+    EXPECT_TRUE(views->window.calls.contains(QStringLiteral("ended")));
+    EXPECT_TRUE(views->window.result.rows.isEmpty());
+    EXPECT_EQ(views->window.result.Label2, QStringLiteral(" ДАННЫХ НЕТ"));
+    EXPECT_EQ(views->state.view.CurDataKind, 'L');
 }
 
 struct SituationCase {
@@ -209,6 +222,7 @@ TEST_F(ViewerDayAlarm, SituationRecordsGiveTheirRowsAndReportLines)
         views->state.context.DpFlowmeter = !c.counter;
         c.store(*this);
         EXPECT_EQ(listRows(runDayAlarmes()), c.rows);
+        expectNothingCut(views->window.result);
         EXPECT_EQ(sqliteRows(work(), "StrAvSit", "nSitAv, AvSit, Zamor, Qsu"), c.lines);
         EXPECT_FALSE(views->state.dailyAlarms.NoDailyAlarms);
         EXPECT_TRUE(views->state.dailyAlarms.DailyRecordFound);

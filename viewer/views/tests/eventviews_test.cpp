@@ -7,6 +7,7 @@
 #include "viewer/core/langtexts.h"
 #include "viewer/views/eventviews.h"
 #include "viewer/views/tests/eventsupport.h"
+#include "viewer/views/tests/listfit.h"
 #include "viewer/views/tests/viewsupport.h"
 
 #include <memory>
@@ -114,6 +115,15 @@ TEST_F(ViewerEventsViews, EachViewShowsItsTitleColumnsAndRecords)
         EXPECT_EQ(harness->window.reportMenus, true) << c.routine;
     }
 
+    // In every language nothing of the lists is cut.
+    for (const UiLanguage language : kThreeLanguages) {
+        for (const auto &c : cases) {
+            select(c.pipe, c.family, 30, language);
+            run(c.routine);
+            expectNothingCut(harness->window.result);
+        }
+    }
+
     select(kMireldaPipe, FamilyCode::MireldaProtocol, 30);
     EXPECT_TRUE(run(routine::vmeshat).startsWith(QString::fromUtf8(" Вмешательства  за 10.06.2025 Выч. N 7 Тр-пр. N 1:\"Нитка 1\" газ\n"
                                                   " \n"
@@ -122,7 +132,7 @@ TEST_F(ViewerEventsViews, EachViewShowsItsTitleColumnsAndRecords)
         << renderText(harness->window.result).toStdString();
 }
 
-TEST_F(ViewerEventsViews, AMissingLiveTableLeavesTheShownViewAsItWas)
+TEST_F(ViewerEventsViews, AMissingLiveTableShowsAnEmptyListThatSaysSo)
 {
     for (const char *table : {"avar", "vmesh", "bezop", "diag23", "audi23"}) {
         if (base().exists(QString::fromLatin1(table)))
@@ -132,19 +142,23 @@ TEST_F(ViewerEventsViews, AMissingLiveTableLeavesTheShownViewAsItWas)
         const char *routine;
         int pipe;
         FamilyCode family;
+        char kind;
     } cases[] = {
-        {routine::avarija, kMireldaPipe, FamilyCode::MireldaProtocol},
-        {routine::vmeshat, kMireldaPipe, FamilyCode::MireldaProtocol},
-        {routine::ArchBez, kMireldaPipe, FamilyCode::MireldaProtocol},
-        {routine::avarija, kControllerPipe, FamilyCode::PelmarkController},
-        {routine::vmesh23, kControllerPipe, FamilyCode::PelmarkController},
+        {routine::avarija, kMireldaPipe, FamilyCode::MireldaProtocol, 'a'},
+        {routine::vmeshat, kMireldaPipe, FamilyCode::MireldaProtocol, 'u'},
+        {routine::ArchBez, kMireldaPipe, FamilyCode::MireldaProtocol, 'b'},
+        {routine::avarija, kControllerPipe, FamilyCode::PelmarkController, 'A'},
+        {routine::vmesh23, kControllerPipe, FamilyCode::PelmarkController, 'U'},
     };
     for (const auto &c : cases) {
         ViewerState &state = select(c.pipe, c.family, 30);
         state.view.CurDataKind = 'd';
+        harness->window.calls.clear();
         run(c.routine);
-        EXPECT_TRUE(harness->window.calls.isEmpty()) << c.routine << ": " << harness->window.calls.join(',').toStdString();
-        EXPECT_EQ(state.view.CurDataKind, 'd') << c.routine;
+        EXPECT_TRUE(harness->window.calls.contains(QStringLiteral("ended"))) << c.routine;
+        EXPECT_EQ(state.view.CurDataKind, c.kind) << c.routine;
+        EXPECT_TRUE(harness->window.result.rows.isEmpty()) << c.routine;
+        EXPECT_EQ(harness->window.result.Label2, QStringLiteral(" ДАННЫХ НЕТ")) << c.routine;
         EXPECT_TRUE(harness->feedback.messages.isEmpty()) << c.routine;
     }
 }

@@ -71,7 +71,9 @@ class ViewerFrame : public ViewerTablesTest {
     std::unique_ptr<ViewHarness> views;
 };
 
-TEST_F(ViewerFrame, AMissingLiveTableLeavesTheListTitleAndWorkTableAsTheyWere)
+// Nothing of the view's kind stored yet: the list and the graph rows of the view
+// before must not stand under this view's name.
+TEST_F(ViewerFrame, AMissingLiveTableShowsAnEmptyListThatSaysSo)
 {
     storeDays(QDate(2025, 3, 1), 3);
     run();
@@ -89,9 +91,13 @@ TEST_F(ViewerFrame, AMissingLiveTableLeavesTheListTitleAndWorkTableAsTheyWere)
     views->window.calls.clear();
     views->state.view.CurDataKind = 'x';
     run();
-    EXPECT_TRUE(views->window.calls.isEmpty()) << "nothing reaches the window";
-    EXPECT_EQ(views->state.view.CurDataKind, 'x');
-    EXPECT_EQ(views->graphRows(), graph);
+    EXPECT_EQ(views->window.calls, (QStringList{QStringLiteral("started"), QStringLiteral("ended")}));
+    EXPECT_EQ(views->state.view.CurDataKind, 'd') << "a refresh re-runs it once rows come";
+    EXPECT_TRUE(views->window.result.rows.isEmpty());
+    EXPECT_TRUE(views->window.result.columns.isEmpty());
+    EXPECT_EQ(views->window.result.Label2, QStringLiteral(" ДАННЫХ НЕТ"));
+    EXPECT_TRUE(views->graphRows().isEmpty());
+    EXPECT_TRUE(views->feedback.messages.isEmpty());
 }
 
 TEST_F(ViewerFrame, AnArchivedMonthIsExtractedOnceAndTheRunKeepsReadingTheCopy)

@@ -4,6 +4,7 @@
 // chromatograph report choice, and the work tables of the graph left empty.
 #include "viewer/views/daily.h"
 #include "viewer/views/gascomp.h"
+#include "viewer/views/tests/listfit.h"
 #include "viewer/views/tests/paramsupport.h"
 
 #include <QProcess>
@@ -123,6 +124,12 @@ TEST_F(ViewerParamsGas, AMonthByCalendarDaysChoosesTheCertificate)
     // The early composition of the 1st comes with the others: the days are whole.
     EXPECT_EQ(renderText(result), golden("params_gas_month.txt"));
     EXPECT_FALSE(views->state.reports.ChromPassportChosen);
+    for (const UiLanguage language : kThreeLanguages) {
+        SCOPED_TRACE(int(language));
+        speak(views->state, language);
+        expectNothingCut(runRoutine(routine::N94Click));
+    }
+    speak(views->state, UiLanguage::Russian);
     EXPECT_EQ(views->state.context.CurPipeIdText, pipeText) << "the selection's text stays";
 
     // A pipe served by the network server is read by its pipe key as well.
@@ -189,11 +196,13 @@ TEST_F(ViewerParamsGas, TheGraphAfterADailyViewFindsNoDailyRows)
     EXPECT_EQ(views->window.end, ViewEnd::ListShown);
 }
 
-TEST_F(ViewerParamsGas, WithoutTheTableNothingChanges)
+TEST_F(ViewerParamsGas, WithoutTheTableTheListIsEmptyAndSaysSo)
 {
     selectDay(6, 15);
-    runRoutine(routine::N94Click);
-    EXPECT_TRUE(views->window.calls.isEmpty());
+    const ViewResult result = runRoutine(routine::N94Click);
+    EXPECT_TRUE(result.rows.isEmpty());
+    EXPECT_EQ(result.Label2, QStringLiteral(" ДАННЫХ НЕТ"));
+    EXPECT_EQ(views->state.view.CurDataKind, 'F');
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // period totals the reports read, computers that call in, and objects.
 #include "adapter/tests/currentsupport.h"
 #include "viewer/views/tests/hourlysupport.h"
+#include "viewer/views/tests/listfit.h"
 #include "viewer/views/tests/worktablerows.h"
 
 #include <QtEndian>
@@ -62,10 +63,17 @@ TEST_F(ViewerHourly, LayoutsAsTheGoldenFilesShowThem)
              views->dialogs.range = {{marchAt(10, 9), marchAt(10, 12)}};
          }},
     };
-    for (const auto &c : cases) {
-        selectPipe(c.computer);
-        c.layout(views->state);
-        EXPECT_EQ(renderText(runKind(c.kind)), golden(QLatin1String(c.name))) << c.name;
+    // The Russian lists are the golden files; in every language nothing of them is cut.
+    for (const UiLanguage language : kThreeLanguages) {
+        SCOPED_TRACE(int(language));
+        speak(views->state, language);
+        for (const auto &c : cases) {
+            selectPipe(c.computer);
+            c.layout(views->state);
+            const ViewResult &shown = runKind(c.kind);
+            SCOPED_TRACE(c.name);
+            expectGoldenLaidOut(shown, language, [this, &c] { return golden(QLatin1String(c.name)); });
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/reportlist.h"
 #include "viewer/mainwindow/menus.h"
+#include "viewer/mainwindow/valuelist.h"
 #include "viewer/mainwindow/viewdisplay.h"
 #include "viewer/views/viewframe.h"
 
@@ -28,6 +29,7 @@ class ListWindow {
                                                       .redrawGraph = {},
                                                       .language = UiLanguage::Russian})
     {
+        prepareValueList(*list);
         auto *layout = new QVBoxLayout(central);
         layout->addWidget(title);
         layout->addWidget(subtitle);

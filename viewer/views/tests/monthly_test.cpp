@@ -6,6 +6,7 @@
 #include "adapter/decoders/alarmsummaries.h"
 #include "platform/format/regional.h"
 #include "viewer/views/monthly.h"
+#include "viewer/views/tests/listfit.h"
 #include "viewer/views/tests/viewsupport.h"
 
 #include <QFile>
@@ -212,9 +213,16 @@ TEST_F(ViewerMonthly, MeterAndOrificeRunsInCubicMetresAndThousandsAsTheGoldenFil
         {"monthly_orifice_m3", 2, false, true},
         {"monthly_orifice_thousands", 2, false, false},
     };
-    for (const auto &c : cases) {
-        selectPipe(c.computer, c.meterRun, c.inM3);
-        EXPECT_EQ(renderText(run()), golden(QLatin1String(c.name))) << c.name;
+    // The Russian lists are the golden files; in every language nothing of them is cut.
+    for (const UiLanguage language : kThreeLanguages) {
+        SCOPED_TRACE(int(language));
+        speak(views->state, language);
+        for (const auto &c : cases) {
+            selectPipe(c.computer, c.meterRun, c.inM3);
+            const ViewResult &shown = run();
+            SCOPED_TRACE(c.name);
+            expectGoldenLaidOut(shown, language, [&c] { return golden(QLatin1String(c.name)); });
+        }
     }
 }
 

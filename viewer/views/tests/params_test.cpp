@@ -3,6 +3,7 @@
 // finds, the rows and values shown, the older period read from the copies the
 // identification kept at a firmware rise, and the messages of a missing table or
 // row. Two whole views are compared with golden files written by hand.
+#include "viewer/views/tests/listfit.h"
 #include "viewer/views/tests/paramsupport.h"
 
 namespace qm::viewer::test {
@@ -88,11 +89,16 @@ class ViewerParamsViews : public ViewerParamsTest {
 TEST_F(ViewerParamsViews, AMireldaStaticView)
 {
     storeMireldaStatic(kBoard27);
-    selectPipe(kBoard27);
-    views->state.context.CurPipeName = QStringLiteral("Нитка 1");
-    views->state.context.OpStFxp = 0x20; // the higher heat of combustion
-    const ViewResult result = runRoutine(routine::statpar);
-    EXPECT_EQ(renderText(result), golden("params_static_mirelda.txt"));
+    // The Russian list is the golden file; in every language nothing of it is cut.
+    for (const UiLanguage language : kThreeLanguages) {
+        SCOPED_TRACE(int(language));
+        speak(views->state, language);
+        selectPipe(kBoard27);
+        views->state.context.CurPipeName = QStringLiteral("Нитка 1");
+        views->state.context.OpStFxp = 0x20; // the higher heat of combustion
+        const ViewResult result = runRoutine(routine::statpar);
+        expectGoldenLaidOut(result, language, [] { return golden("params_static_mirelda.txt"); });
+    }
     EXPECT_EQ(views->state.view.CurDataKind, 's');
     EXPECT_EQ(views->window.reportMenus, false);
     EXPECT_EQ(views->window.end, ViewEnd::ListShown);
@@ -110,10 +116,14 @@ TEST_F(ViewerParamsViews, ABoard27InstantaneousView)
                   {"Gasviz", 1.1e-5},
                   {"Q1", 0.00012345}},
                  true);
-    selectPipe(kBoard27);
-    views->state.context.CurPipeName = QStringLiteral("Нитка 1");
-    const ViewResult result = runRoutine(routine::mgnovP);
-    EXPECT_EQ(renderText(result), golden("params_instant_board27.txt"));
+    for (const UiLanguage language : kThreeLanguages) {
+        SCOPED_TRACE(int(language));
+        speak(views->state, language);
+        selectPipe(kBoard27);
+        views->state.context.CurPipeName = QStringLiteral("Нитка 1");
+        const ViewResult result = runRoutine(routine::mgnovP);
+        expectGoldenLaidOut(result, language, [] { return golden("params_instant_board27.txt"); });
+    }
     EXPECT_EQ(views->state.view.CurDataKind, 'c');
     EXPECT_EQ(views->state.view.InstantViewMode, 0);
 }
