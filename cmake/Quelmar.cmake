@@ -24,16 +24,19 @@ endfunction()
 set(QUELMAR_TEST_TIME_FACTOR 1 CACHE STRING "Factor on the time limits of the tests")
 
 # quelmar_test(<name> SOURCES <files...> [DEPS <targets...>] [LABELS <label>]
-#              [TIMEOUT <seconds>] [PREFIX <text>] [XVFB])
+#              [TIMEOUT <seconds>] [PREFIX <text>] [XVFB] [FONT_MACHINES <filter>])
 # A GoogleTest executable; every test case becomes a CTest test. Its main() is
 # testsupport/test_main.cpp; GUI tests take their QApplication from
 # testsupport/application.h (link quelmar_test_app). XVFB runs the tests on a real
-# X display (scripts/with-display), for screenshots.
+# X display (scripts/with-display), for screenshots. FONT_MACHINES runs the tests
+# that match a GoogleTest filter again under each fontconfig setting of
+# testsupport/fontconfig/ (CTest names "<setting>.<test>"): what they show must not
+# depend on the faces a machine happens to prefer.
 function(quelmar_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "XVFB" "TIMEOUT;LABELS;PREFIX" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "TIMEOUT;LABELS;PREFIX;FONT_MACHINES" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_XVFB)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-display)
@@ -62,6 +65,22 @@ function(quelmar_test name)
       TIMEOUT ${ARG_TIMEOUT}
       LABELS ${label}
       ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  if(ARG_FONT_MACHINES)
+    file(GLOB machines CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/testsupport/fontconfig/*.conf)
+    foreach(machine IN LISTS machines)
+      get_filename_component(setting ${machine} NAME_WE)
+      gtest_discover_tests(${name}
+        TEST_PREFIX "${setting}.${ARG_PREFIX}"
+        TEST_FILTER "${ARG_FONT_MACHINES}"
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT ${discovery_timeout}
+        PROPERTIES
+          TIMEOUT ${ARG_TIMEOUT}
+          LABELS ${label}
+          ENVIRONMENT QT_QPA_PLATFORM=offscreen
+          ENVIRONMENT_MODIFICATION FONTCONFIG_FILE=set:${machine})
+    endforeach()
+  endif()
 endfunction()
 
 # quelmar_bench(<name> SOURCES <files...> [DEPS <targets...>])
