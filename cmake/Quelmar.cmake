@@ -24,16 +24,24 @@ endfunction()
 set(QUELMAR_TEST_TIME_FACTOR 1 CACHE STRING "Factor on the time limits of the tests")
 
 # quelmar_test(<name> SOURCES <files...> [DEPS <targets...>] [LABELS <label>]
-#              [TIMEOUT <seconds>] [PREFIX <text>] [XVFB])
+#              [TIMEOUT <seconds>] [PREFIX <text>] [XVFB] [FONT_MACHINES <filter>]
+#              [OWN_SERVER])
 # A GoogleTest executable; every test case becomes a CTest test. Its main() is
 # testsupport/test_main.cpp; GUI tests take their QApplication from
 # testsupport/application.h (link quelmar_test_app). XVFB runs the tests on a real
-# X display (scripts/with-display), for screenshots.
+# X display (scripts/with-display), for screenshots. FONT_MACHINES runs the tests
+# that match a GoogleTest filter again under each fontconfig setting of
+# testsupport/fontconfig/ (CTest names "<setting>.<test>"): what they show must not
+# depend on the faces a machine happens to prefer.
+# The tests of a program labelled "server" share one PostgreSQL cluster, which a
+# CTest fixture starts before them and stops after them (each test process works in
+# a database of its own: platform/tables/tests/testserver.h); OWN_SERVER gives each
+# test a cluster of its own, for tests about the cluster itself.
 function(quelmar_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "XVFB" "TIMEOUT;LABELS;PREFIX" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB;OWN_SERVER" "TIMEOUT;LABELS;PREFIX;FONT_MACHINES" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_XVFB)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-display)
@@ -48,20 +56,45 @@ function(quelmar_test name)
   math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${QUELMAR_TEST_TIME_FACTOR}")
   math(EXPR discovery_timeout "30 * ${QUELMAR_TEST_TIME_FACTOR}")
   # One label only: discovered tests get their properties through a list that keeps
-  # no inner separators. Tests without a label of their own are "unit".
+  # no inner separators, so that each property has one value and the environment
+  # beyond the platform comes as one modification. Tests without a label of their
+  # own are "unit".
   set(label unit)
   if(ARG_LABELS)
     set(label ${ARG_LABELS})
+  endif()
+  set(properties TIMEOUT ${ARG_TIMEOUT} LABELS ${label} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  if(label STREQUAL "server" AND NOT ARG_OWN_SERVER)
+    set(cluster ${CMAKE_BINARY_DIR}/test-server/${name})
+    add_test(NAME ${name}.StartServer COMMAND testserver start ${cluster})
+    add_test(NAME ${name}.StopServer COMMAND testserver stop ${cluster})
+    set_tests_properties(${name}.StartServer PROPERTIES FIXTURES_SETUP ${name}.server LABELS server)
+    set_tests_properties(${name}.StopServer PROPERTIES FIXTURES_CLEANUP ${name}.server LABELS server)
+    add_dependencies(${name} testserver)
+    list(APPEND properties FIXTURES_REQUIRED ${name}.server ENVIRONMENT_MODIFICATION QUELMAR_TEST_SERVER=set:${cluster})
   endif()
   # PREFIX tells apart the CTest names of tests built twice from the same sources.
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_PREFIX}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${discovery_timeout}
-    PROPERTIES
-      TIMEOUT ${ARG_TIMEOUT}
-      LABELS ${label}
-      ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    PROPERTIES ${properties})
+  if(ARG_FONT_MACHINES)
+    file(GLOB machines CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/testsupport/fontconfig/*.conf)
+    foreach(machine IN LISTS machines)
+      get_filename_component(setting ${machine} NAME_WE)
+      gtest_discover_tests(${name}
+        TEST_PREFIX "${setting}.${ARG_PREFIX}"
+        TEST_FILTER "${ARG_FONT_MACHINES}"
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT ${discovery_timeout}
+        PROPERTIES
+          TIMEOUT ${ARG_TIMEOUT}
+          LABELS ${label}
+          ENVIRONMENT QT_QPA_PLATFORM=offscreen
+          ENVIRONMENT_MODIFICATION FONTCONFIG_FILE=set:${machine})
+    endforeach()
+  endif()
 endfunction()
 
 # quelmar_bench(<name> SOURCES <files...> [DEPS <targets...>])

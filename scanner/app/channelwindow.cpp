@@ -1,5 +1,6 @@
 #include "scanner/app/channelwindow.h"
 
+#include "platform/ui/fonts.h"
 #include "platform/ui/trayicon.h"
 #include "scanner/app/appendlog.h"
 #include "scanner/app/pictures.h"
@@ -48,10 +49,7 @@ QPlainTextEdit *box(int id)
     edit->setObjectName(idName(id));
     edit->setReadOnly(true);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QFont font(QStringLiteral("Liberation Mono"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSize(8);
-    edit->setFont(font);
+    edit->setFont(ui::designFont(QStringLiteral("Courier New"), 8));
     return edit;
 }
 

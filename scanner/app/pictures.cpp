@@ -1,5 +1,7 @@
 #include "scanner/app/pictures.h"
 
+#include "platform/ui/fonts.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -73,7 +75,7 @@ QPixmap dumpBox()
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(QColor(255, 255, 210));
         p.drawRect(r);
-        QFont font = p.font();
+        QFont font = ui::designFont(QStringLiteral("MS Sans Serif"));
         font.setPixelSize(9);
         font.setBold(true);
         p.setFont(font);

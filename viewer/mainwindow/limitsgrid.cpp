@@ -1,9 +1,9 @@
 #include "viewer/mainwindow/limitsgrid.h"
 
 #include "platform/tables/tablemodel.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/messagebox.h"
 
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,7 +34,9 @@ QLineEdit *headingEdit(QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setReadOnly(true);
-    edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The fixed-pitch design face at a size of its own: whatever "monospace" and the
+    // desktop's font size are, the headings keep their columns and fit the window.
+    edit->setFont(ui::designFont(QStringLiteral("Courier New"), 9));
     return edit;
 }
 

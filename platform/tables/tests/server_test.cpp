@@ -110,9 +110,9 @@ TEST_F(OnServer, ARoleWithoutWriteRightsIsRefusedOnALiveTable)
 {
     const QString schema = detail::schemaOfFolder(dir.path());
     const QString password = QStringLiteral("seat-2-pass");
-    server.admin(QStringLiteral("CREATE ROLE seat2 LOGIN PASSWORD '%1'; GRANT USAGE ON SCHEMA \"%2\" TO seat2; "
-                                "GRANT SELECT ON ALL TABLES IN SCHEMA \"%2\" TO seat2")
-                     .arg(password, schema));
+    server.createRole(QStringLiteral("seat2 LOGIN PASSWORD '%1'").arg(password));
+    server.admin(QStringLiteral("GRANT USAGE ON SCHEMA \"%1\" TO seat2; GRANT SELECT ON ALL TABLES IN SCHEMA \"%1\" TO seat2")
+                     .arg(schema));
     const Database seat = as(QStringLiteral("seat2"), {password});
     Table table = seat.open(QStringLiteral("sutki"));
     EXPECT_EQ(table.rowCount(), 2) << "it reads";
@@ -197,7 +197,7 @@ TEST_F(OnServer, AfterTheServerDropsItsSessionsOneOperationFailsAtMost)
         Table second = database.open(QStringLiteral("sutki"));
     }
     server.admin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                "WHERE usename = 'quelmar' AND pid <> pg_backend_pid()"));
+                                "WHERE usename = 'quelmar' AND datname = current_database() AND pid <> pg_backend_pid()"));
     int failed = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         try {

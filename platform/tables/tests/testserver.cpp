@@ -19,12 +19,15 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,7 +204,243 @@ int freePort()
     return ntohs(address.sin_port);
 }
 
+QString readPassword()
+{
+    QFile kept(passwordFile());
+    if (!kept.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("%1: cannot read").arg(passwordFile()));
+    return QString::fromLatin1(kept.readAll());
+}
+
+QString connectionString(int port, const QString &database, const QString &role)
+{
+    return QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3 connect_timeout=10").arg(port).arg(database, role);
+}
+
+// Runs statements as the superuser; the result, which the caller clears.
+PGresult *execute(const QString &connection, const QString &password, const QString &sql)
+{
+    const QByteArray target = connection.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    const char *keywords[] = {"dbname", "password", nullptr};
+    const char *values[] = {target.constData(), secret.constData(), nullptr};
+    PGconn *session = PQconnectdbParams(keywords, values, 1);
+    auto close = qScopeGuard([session] { PQfinish(session); });
+    if (PQstatus(session) != CONNECTION_OK)
+        fail(QStringLiteral("test server: %1").arg(QString::fromUtf8(PQerrorMessage(session))));
+    // The notices ("does not exist, skipping") are no part of a test's output.
+    PQsetNoticeProcessor(session, [](void *, const char *) {}, nullptr);
+    PGresult *result = PQexec(session, sql.toUtf8().constData());
+    if (PQresultStatus(result) != PGRES_COMMAND_OK && PQresultStatus(result) != PGRES_TUPLES_OK) {
+        const QString message = QString::fromUtf8(PQresultErrorMessage(result));
+        PQclear(result);
+        fail(QStringLiteral("test server: %1: %2").arg(sql, message));
+    }
+    return result;
+}
+
+void executeOnly(const QString &connection, const QString &password, const QString &sql)
+{
+    PQclear(execute(connection, password, sql));
+}
+
+// A fast stop: sessions end, nothing waits for them.
+void stopServer(pid_t pid)
+{
+    ::kill(pid, SIGINT);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGQUIT);
+            ::waitpid(pid, &status, 0);
+            return;
+        }
+        QThread::msleep(20);
+    }
+}
+
+struct Cluster {
+    QString folder; // data, log and socket, under /tmp: a socket's path is short
+    int port = 0;
+    pid_t pid = -1;
+};
+
+// Copies the template into a new folder and starts a server there on a free port of
+// the loopback, a child of this process that ends with it.
+Cluster startCluster(const Account &account, int connections)
+{
+    makeTemplate(account);
+    QByteArray made = "/tmp/quelmar-tables-server-XXXXXX";
+    if (!::mkdtemp(made.data()))
+        fail(QStringLiteral("cannot make a temporary folder"));
+    Cluster cluster;
+    cluster.folder = QFile::decodeName(made);
+    handOver(cluster.folder, account, 0700);
+    const QString data = cluster.folder + QStringLiteral("/data");
+    run({QStringLiteral("/bin/cp"), QStringLiteral("-a"), templateFolder(), data}, account,
+        cluster.folder + QStringLiteral("/copy.log"));
+
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        cluster.port = freePort();
+        cluster.pid = spawn({serverProgram("postgres"), QStringLiteral("-D"), data, QStringLiteral("-p"),
+                             QString::number(cluster.port), QStringLiteral("-k"), cluster.folder, QStringLiteral("-h"),
+                             QStringLiteral("127.0.0.1"),
+                             // A test cluster: speed over durability.
+                             QStringLiteral("-c"), QStringLiteral("fsync=off"), QStringLiteral("-c"),
+                             QStringLiteral("synchronous_commit=off"), QStringLiteral("-c"),
+                             QStringLiteral("full_page_writes=off"), QStringLiteral("-c"),
+                             QStringLiteral("shared_buffers=16MB"), QStringLiteral("-c"),
+                             QStringLiteral("max_connections=%1").arg(connections)},
+                            account, cluster.folder + QStringLiteral("/server.log"), true);
+        const QByteArray ping = connectionString(cluster.port, QStringLiteral("postgres"), QLatin1String(kSuperuser)).toUtf8();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (PQping(ping.constData()) == PQPING_OK)
+                return cluster;
+            int status = 0;
+            if (::waitpid(cluster.pid, &status, WNOHANG) == cluster.pid)
+                break; // the port was taken meanwhile: another one
+            QThread::msleep(50);
+        }
+        stopServer(cluster.pid);
+    }
+    fail(QStringLiteral("the test server did not start; see %1/server.log").arg(cluster.folder));
+}
+
+// What a shared cluster's folder holds: the keeper's lock, held while the cluster
+// runs, and where the cluster is.
+QString keeperLock(const QString &shared)
+{
+    return shared + QStringLiteral("/keeper.lock");
+}
+
+QString clusterFile(const QString &shared)
+{
+    return shared + QStringLiteral("/cluster");
+}
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        fail(QStringLiteral("%1: cannot write").arg(path));
+}
+
+// The keeper of a shared cluster: a session of its own with no part in CTest's
+// output (CTest waits for that to close), the server its child. It stops the server
+// when told (SIGTERM), when the process it watches ends, or it ends with the server.
+[[noreturn]] void keep(const QString &shared, pid_t watched, int ready)
+{
+    ::setsid();
+    const int null = ::open("/dev/null", O_RDWR);
+    for (int stream = 0; stream < 3; ++stream)
+        ::dup2(null, stream);
+    Cluster cluster;
+    int lock = -1;
+    int notices = -1;
+    // Through the system call: glibc 2.36 declares pidfd_open without C linkage.
+    const int caller = int(::syscall(SYS_pidfd_open, watched, 0));
+    try {
+        lock = ::open(QFile::encodeName(keeperLock(shared)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0)
+            fail(QStringLiteral("%1: cannot lock").arg(keeperLock(shared)));
+        cluster = startCluster(serverAccount(), 200);
+        // Only now: the server must not start with these signals blocked.
+        sigset_t wanted;
+        sigemptyset(&wanted);
+        for (int number : {SIGTERM, SIGINT, SIGHUP, SIGCHLD})
+            sigaddset(&wanted, number);
+        sigprocmask(SIG_BLOCK, &wanted, nullptr);
+        notices = ::signalfd(-1, &wanted, SFD_CLOEXEC);
+        writeFile(clusterFile(shared), QStringLiteral("%1\n%2\n%3\n%4\n")
+                                           .arg(cluster.folder)
+                                           .arg(cluster.port)
+                                           .arg(cluster.pid)
+                                           .arg(::getpid())
+                                           .toUtf8());
+    } catch (const std::exception &error) {
+        const std::string message = error.what();
+        [[maybe_unused]] const ssize_t written = ::write(ready, message.data(), message.size());
+        ::_exit(1);
+    }
+    [[maybe_unused]] const ssize_t written = ::write(ready, "ok", 2);
+    ::close(ready);
+
+    bool serverEnded = false;
+    while (!serverEnded) {
+        pollfd events[] = {{notices, POLLIN, 0}, {caller, POLLIN, 0}};
+        if (::poll(events, caller >= 0 ? 2 : 1, caller >= 0 ? -1 : 200) < 0 && errno != EINTR)
+            break;
+        if (events[1].revents != 0 || (caller < 0 && ::kill(watched, 0) != 0 && errno == ESRCH))
+            break;
+        if (events[0].revents == 0)
+            continue;
+        signalfd_siginfo signal{};
+        if (::read(notices, &signal, sizeof signal) != sizeof signal || signal.ssi_signo != SIGCHLD)
+            break;
+        int status = 0;
+        serverEnded = ::waitpid(cluster.pid, &status, WNOHANG) == cluster.pid;
+    }
+    if (!serverEnded)
+        stopServer(cluster.pid);
+    QDir(cluster.folder).removeRecursively();
+    QFile::remove(clusterFile(shared));
+    ::_exit(0);
+}
+
 } // namespace
+
+void startSharedCluster(const QString &folder)
+{
+    stopSharedCluster(folder);
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("%1: cannot make").arg(folder));
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        fail(QStringLiteral("cannot make a pipe"));
+    const pid_t watched = ::getppid();
+    const pid_t keeper = ::fork();
+    if (keeper < 0)
+        fail(QStringLiteral("cannot start the keeper of %1").arg(folder));
+    if (keeper == 0) {
+        ::close(ready[0]);
+        keep(folder, watched, ready[1]);
+    }
+    ::close(ready[1]);
+    QByteArray answer;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(ready[0], buffer, sizeof buffer)) != 0;) {
+        if (got > 0)
+            answer.append(buffer, got);
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(ready[0]);
+    if (answer != "ok")
+        fail(QStringLiteral("%1: %2").arg(folder, QString::fromUtf8(answer)));
+}
+
+void stopSharedCluster(const QString &folder)
+{
+    // The keeper holds the lock while it lives: a free lock means that no keeper is
+    // left, whatever process now has its old number.
+    const int lock = ::open(QFile::encodeName(keeperLock(folder)).constData(), O_RDWR | O_CLOEXEC);
+    if (lock >= 0) {
+        auto close = qScopeGuard([lock] { ::close(lock); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                fail(QStringLiteral("%1: the keeper of the cluster does not end").arg(folder));
+            QFile file(clusterFile(folder));
+            const QList<QByteArray> lines = file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+            if (lines.size() > 3 && lines[3].toInt() > 0)
+                ::kill(lines[3].toInt(), SIGTERM);
+            QThread::msleep(50);
+        }
+    }
+    QDir(folder).removeRecursively();
+}
 
 TestServer &TestServer::shared()
 {
@@ -211,13 +450,46 @@ TestServer &TestServer::shared()
 
 TestServer::TestServer()
 {
-    start();
+    const QString joined = qEnvironmentVariable("QUELMAR_TEST_SERVER");
+    if (joined.isEmpty()) {
+        const Cluster cluster = startCluster(serverAccount(), 60);
+        folder_ = cluster.folder;
+        port_ = cluster.port;
+        pid_ = cluster.pid;
+        password_ = readPassword();
+        return;
+    }
+    QFile file(clusterFile(joined));
+    const QList<QByteArray> lines = file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+    if (lines.size() < 3)
+        fail(QStringLiteral("%1: no cluster runs there (testserver start)").arg(joined));
+    shared_ = true;
+    folder_ = QFile::decodeName(lines[0]);
+    port_ = lines[1].toInt();
+    pid_ = lines[2].toInt();
+    password_ = readPassword();
+    // A database left by a process that ended before it dropped it, and had this
+    // one's number, goes first.
+    database_ = QStringLiteral("test_%1").arg(::getpid());
+    const QString maintenance = connectionString(port_, QStringLiteral("postgres"), QLatin1String(kSuperuser));
+    executeOnly(maintenance, password_, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database_));
+    executeOnly(maintenance, password_, QStringLiteral("CREATE DATABASE %1").arg(database_));
 }
 
 TestServer::~TestServer()
 {
-    stop();
-    QDir(folder_).removeRecursively();
+    if (!shared_) {
+        if (pid_ > 0)
+            stopServer(pid_);
+        QDir(folder_).removeRecursively();
+        return;
+    }
+    try {
+        executeOnly(connectionString(port_, QStringLiteral("postgres"), QLatin1String(kSuperuser)), password_,
+                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database_));
+    } catch (const std::exception &) {
+        // The cluster went first: nothing is left to drop.
+    }
 }
 
 QString TestServer::connection() const
@@ -227,7 +499,7 @@ QString TestServer::connection() const
 
 QString TestServer::connection(const QString &role) const
 {
-    return QStringLiteral("host=127.0.0.1 port=%1 dbname=postgres user=%2 connect_timeout=10").arg(port_).arg(role);
+    return connectionString(port_, database_, role);
 }
 
 QString TestServer::log() const
@@ -259,84 +531,10 @@ QStringList TestServer::processTexts(const QList<pid_t> &others) const
     return texts;
 }
 
-void TestServer::start()
-{
-    const Account account = serverAccount();
-    makeTemplate(account);
-    QFile kept(passwordFile());
-    if (!kept.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("%1: cannot read").arg(passwordFile()));
-    password_ = QString::fromLatin1(kept.readAll());
-
-    QByteArray folder = "/tmp/quelmar-tables-server-XXXXXX";
-    if (!::mkdtemp(folder.data()))
-        fail(QStringLiteral("cannot make a temporary folder"));
-    folder_ = QFile::decodeName(folder);
-    handOver(folder_, account, 0700);
-    const QString data = folder_ + QStringLiteral("/data");
-    run({QStringLiteral("/bin/cp"), QStringLiteral("-a"), templateFolder(), data}, account,
-        folder_ + QStringLiteral("/copy.log"));
-
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        port_ = freePort();
-        pid_ = spawn({serverProgram("postgres"), QStringLiteral("-D"), data, QStringLiteral("-p"), QString::number(port_),
-                      QStringLiteral("-k"), folder_, QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
-                      // A test cluster: speed over durability.
-                      QStringLiteral("-c"), QStringLiteral("fsync=off"), QStringLiteral("-c"),
-                      QStringLiteral("synchronous_commit=off"), QStringLiteral("-c"),
-                      QStringLiteral("full_page_writes=off"), QStringLiteral("-c"), QStringLiteral("shared_buffers=16MB"),
-                      QStringLiteral("-c"), QStringLiteral("max_connections=60")},
-                     account, folder_ + QStringLiteral("/server.log"), true);
-        const QByteArray ping = connection().toUtf8();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (PQping(ping.constData()) == PQPING_OK)
-                return;
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                break; // the port was taken meanwhile: another one
-            }
-            QThread::msleep(50);
-        }
-        stop();
-    }
-    fail(QStringLiteral("the test server did not start; see %1/server.log").arg(folder_));
-}
-
-void TestServer::stop()
-{
-    if (pid_ > 0) {
-        // A fast stop: sessions end, nothing waits for them.
-        ::kill(pid_, SIGINT);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        int status = 0;
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid_, SIGQUIT);
-                ::waitpid(pid_, &status, 0);
-                break;
-            }
-            QThread::msleep(20);
-        }
-        pid_ = -1;
-    }
-}
-
 QString TestServer::admin(const QString &sql) const
 {
-    const QByteArray connection = this->connection().toUtf8();
-    const QByteArray secret = password_.toUtf8();
-    const char *keywords[] = {"dbname", "password", nullptr};
-    const char *values[] = {connection.constData(), secret.constData(), nullptr};
-    PGconn *session = PQconnectdbParams(keywords, values, 1);
-    auto close = qScopeGuard([session] { PQfinish(session); });
-    if (PQstatus(session) != CONNECTION_OK)
-        fail(QStringLiteral("test server: %1").arg(QString::fromUtf8(PQerrorMessage(session))));
-    PGresult *result = PQexec(session, sql.toUtf8().constData());
+    PGresult *result = execute(connection(), password_, sql);
     auto clear = qScopeGuard([result] { PQclear(result); });
-    if (PQresultStatus(result) != PGRES_COMMAND_OK && PQresultStatus(result) != PGRES_TUPLES_OK)
-        fail(QStringLiteral("test server: %1: %2").arg(sql, QString::fromUtf8(PQresultErrorMessage(result))));
     constexpr Oid kFloat8 = 701;
     QStringList rows;
     for (int row = 0; row < PQntuples(result); ++row) {
@@ -351,6 +549,15 @@ QString TestServer::admin(const QString &sql) const
         rows.append(fields.join(u'|'));
     }
     return rows.join(u'\n');
+}
+
+void TestServer::createRole(const QString &definition) const
+{
+    // Test processes that share the cluster may make the same role at once: the
+    // second finds it made.
+    admin(QStringLiteral("DO $$ BEGIN CREATE ROLE %1; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; "
+                         "END $$")
+              .arg(definition));
 }
 
 } // namespace qm::tables::test

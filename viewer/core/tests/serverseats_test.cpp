@@ -101,12 +101,12 @@ TEST_F(ViewerOnServer, ASeatsRoleMakesItsOwnWorkTablesAndOnlyReadsTheLiveOnes)
 {
     storeDays(QDate(2005, 3, 1), 2);
     // Rights as a site gives a workstation: its own schemas, the live tables to read.
+    TestServer::shared().createRole(QStringLiteral("seat LOGIN PASSWORD '%1'").arg(kPassword));
     TestServer::shared().admin(
-        QStringLiteral("CREATE ROLE seat LOGIN PASSWORD '%1';"
-                       "DO $$ BEGIN EXECUTE format('GRANT CREATE ON DATABASE %I TO seat', current_database()); END $$;"
-                       "GRANT USAGE ON SCHEMA %2, table_types TO seat;"
-                       "GRANT SELECT ON ALL TABLES IN SCHEMA %2 TO seat;")
-            .arg(kPassword, tables::detail::schemaOfFolder(base().folder())));
+        QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT CREATE ON DATABASE %I TO seat', current_database()); END $$;"
+                       "GRANT USAGE ON SCHEMA %1, table_types TO seat;"
+                       "GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO seat;")
+            .arg(tables::detail::schemaOfFolder(base().folder())));
     const Databases workstation = seat(QStringLiteral("workstation"), QStringLiteral("seat"));
 
     workstation.work.create(QStringLiteral("Sgraf"), kScratch);

@@ -103,8 +103,7 @@ QByteArray tableServerKeys()
     // The complex's own role, whose password is the table password.
     static const QString dispatch = [] {
         const QString role = QStringLiteral("dispatch");
-        tables::test::TestServer::shared().admin(
-            QStringLiteral("CREATE ROLE %1 LOGIN SUPERUSER PASSWORD '%2'").arg(role, kPassword));
+        tables::test::TestServer::shared().createRole(QStringLiteral("%1 LOGIN SUPERUSER PASSWORD '%2'").arg(role, kPassword));
         return role;
     }();
     return "TableServer=" + tables::test::TestServer::shared().connection(dispatch).toUtf8() + "\n";

@@ -1,16 +1,20 @@
 // The limits grid over Granic: a limit typed into a cell is stored on "Выход" and read
 // by sqlite3 and by the adapter's flow-bound check; whole computer numbers; the
-// captions; a refused value is told and keeps the window open.
+// captions and the fixed-pitch headings; a refused value is told and keeps the window
+// open.
 #include "viewer/mainwindow/limitsgrid.h"
 
 #include "common/granic.h"
 #include "platform/tables/tablemodel.h"
 #include "platform/tables/tests/testutil.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/messagebox.h"
 #include "testsupport/application.h"
 #include "viewer/core/worktables.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +25,38 @@
 
 namespace qm::viewer {
 namespace {
+
+int cursorX(const QLineEdit &edit)
+{
+    return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+}
+
+// What an operator reads in a heading: the face of the complex's other fixed-pitch
+// text, every glyph shown as wide as the others (so that the headings stand over
+// the grid's columns), and the whole text. A line edit scrolls a text that does not
+// fit to show its cursor: the end of a whole text stands as far from its start as
+// the text is wide.
+void expectFixedPitchAndWhole(QLineEdit &heading)
+{
+    const QString text = heading.text();
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_EQ(QFontInfo(heading.font()).family().toStdString(),
+              QFontInfo(ui::designFont(QStringLiteral("Courier New"))).family().toStdString());
+    const QFontMetricsF metrics(heading.font());
+    const qreal pitch = metrics.horizontalAdvance(u'0');
+    QString otherWidths;
+    for (const QChar glyph : text)
+        if (metrics.horizontalAdvance(glyph) != pitch && !otherWidths.contains(glyph))
+            otherWidths += glyph;
+    EXPECT_EQ(otherWidths.toStdString(), "") << "glyphs not as wide as a digit";
+
+    heading.setCursorPosition(0);
+    heading.grab();
+    const int start = cursorX(heading);
+    heading.setCursorPosition(text.size());
+    heading.grab();
+    EXPECT_NEAR(cursorX(heading) - start, metrics.horizontalAdvance(text), 1);
+}
 
 class ViewerLimitsGrid : public ::testing::Test {
   protected:
@@ -133,7 +169,8 @@ TEST_F(ViewerLimitsGrid, CaptionsTitlesAndColumns)
         EXPECT_EQ(grid.windowTitle(), QString::fromUtf8(c.title));
         EXPECT_EQ(grid.Button1->text(), QString::fromUtf8(c.button));
         EXPECT_TRUE(grid.Edit1->isReadOnly() && grid.Edit2->isReadOnly());
-        EXPECT_TRUE(grid.Edit1->font().fixedPitch() || QFontInfo(grid.Edit1->font()).fixedPitch());
+        for (QLineEdit *heading : {grid.Edit2, grid.Edit1})
+            expectFixedPitchAndWhole(*heading);
         grid.Button1->click();
     }
 
