@@ -120,7 +120,7 @@ void PipeByPipeReports::PrWindAuto(const AutoReportJob &job)
     }
     // Without the option both lists say they are off: never the previous report's.
     const bool lists = state_.settings.AvVmOption;
-    fillTotalsAndLists(totalsApply(), lists, lists);
+    steps_.fillTotalsAndLists(lists, lists);
     if (!steps_.hasReportForm()) {
         qCInfo(lcViewer).noquote() << QStringLiteral("automatic report of pipe %1 skipped: no report form for it").arg(key);
         return;
@@ -202,7 +202,7 @@ void PipeByPipeReports::reportOnePipe(const PipeOnDate &pipe, bool hourlyData)
         }
         inform(inLanguage(text::kNoAlarmVolumes, state_.Language).arg(format::shortDateText(view.PeriodStart.date())));
     }
-    fillTotalsAndLists(totalsApply(), state_.settings.Av1Option, state_.settings.AvVmOption);
+    steps_.fillTotalsAndLists(state_.settings.Av1Option, state_.settings.AvVmOption);
     if (state_.settings.TextFileReports)
         steps_.writeTextReport();
     else
@@ -229,11 +229,9 @@ void PipeByPipeReports::summaryReport(const QList<PipeOnDate> &pipes, bool hourl
             summaryAbandoned(inLanguage(message, state_.Language).arg(format::shortDateText(day)), summary);
             return;
         }
-        const char kind = view.CurDataKind;
         // The summary's pages hold the lists only with the option.
         const bool lists = state_.settings.AvVmOption;
-        fillTotalsAndLists(kind == 'd' || kind == 'r' || (kind == 'h' && state_.context.DataVersion < 38), lists,
-                           lists);
+        steps_.fillTotalsAndLists(lists, lists);
         summary.WriteSummaryTextReport(state_, sources, k == 0, k == pipes.size() - 1, services_.report.textPages);
     }
 }
@@ -261,15 +259,6 @@ bool PipeByPipeReports::loadPipe(int key)
 {
     PipeSelection selection(state_, services_.report.views.varpel, services_.ombrel, &services_.identifier);
     return selection.selectPipe(key) == PipeSelection::Outcome::Selected;
-}
-
-void PipeByPipeReports::fillTotalsAndLists(bool totals, bool alarms, bool interventions)
-{
-    if (totals)
-        steps_.fillTotals();
-    else
-        steps_.clearTotals();
-    steps_.fillEventLists(alarms, interventions);
 }
 
 void PipeByPipeReports::setReportDate(QDate date, bool dayMode)
@@ -304,21 +293,6 @@ void PipeByPipeReports::fillWorkTables(bool byHours, bool hourlyData)
     const PipeContext &c = state_.context;
     const bool newer = !oneOf(c.DeviceFamily, {FamilyCode::TarvenixCalc, FamilyCode::Cosvari}) && newerDailyView(c);
     services_.routines.run(QString::fromLatin1(newer ? routine::Sytki38 : routine::sytki));
-}
-
-bool PipeByPipeReports::totalsApply() const
-{
-    const PipeContext &c = state_.context;
-    switch (state_.view.CurDataKind) {
-    case 'd':
-    case 'r':
-        return true;
-    case 'h':
-        return c.DeviceFamily == FamilyCode::Cosvari || c.DataVersion < 37 ||
-               (c.DataVersion == 37 && c.BoardModel != 21);
-    default:
-        return false;
-    }
 }
 
 void PipeByPipeReports::printOrPreview()

@@ -74,15 +74,11 @@ class PipeByPipeReports final : public AllPipesReport {
     Prepared preparePipe(const PipeOnDate &pipe, bool dayMode, bool byHours, bool hourlyData);
     // False when the pipe has no ident row.
     bool loadPipe(int key);
-    void fillTotalsAndLists(bool totals, bool alarms, bool interventions);
     void setReportDate(QDate date, bool dayMode);
     // The work tables of the pipe: its hourly (or operative) view, or its daily
     // view over the month.
     void fillWorkTables(bool byHours, bool hourlyData);
     void reportOnePipe(const PipeOnDate &pipe, bool hourlyData);
-    // Totals apply to daily and hourly data, and to operative data of the firmware
-    // that keeps no daily record of its own.
-    bool totalsApply() const;
     void printOrPreview();
 
     void inform(const QString &text) const;

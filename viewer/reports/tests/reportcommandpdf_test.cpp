@@ -6,6 +6,7 @@
 #include "testsupport/typestables.h"
 #include "viewer/reports/tests/reportcommandsupport.h"
 #include "viewer/views/daily.h"
+#include "viewer/views/hourly.h"
 
 namespace qm::viewer::test {
 namespace {
@@ -75,6 +76,33 @@ TEST_F(ReportCommandPdf, DailyReportOfACounterOnBoard12)
     ASSERT_FALSE(sizes.isEmpty());
     for (const QSizeF &size : sizes)
         EXPECT_LT(size.width(), size.height()) << "portrait";
+}
+
+// A cycle report has no totals and lists the alarms of its own day: none of the
+// month's report before it.
+TEST_F(ReportCommandPdf, CycleReportAfterAMonthPrintsNoTotalsOrAlarmsOfTheMonth)
+{
+    ViewerState &state = views->state;
+    registerHourlyViews(routines, views->services);
+    const QString monthTotal = QStringLiteral("Суммарный объем газа за месяц");
+    const QString alarmOfTheMonth = QStringLiteral("02.06.2025 12:30:00");
+    for (const char kind : {'d', 'k'}) {
+        SCOPED_TRACE(kind);
+        const bool cycle = kind == 'k';
+        selectForReport(kBoard12, kind, cycle ? QDate(2025, 6, 10) : QDate(2025, 6, 1), cycle);
+        state.settings.Av1Option = true;
+        state.settings.AvVmOption = true;
+        routines.run(QString::fromLatin1(cycle ? routine::N53Click : routine::sytki));
+        forgetPrinted();
+
+        command().PrWind1();
+
+        const QStringList pdfs = printedPdfs();
+        ASSERT_EQ(pdfs.size(), 1);
+        const QString printed = printedLines(pdfs.front()).join(u'\n');
+        EXPECT_EQ(printed.contains(monthTotal), !cycle) << printed.toStdString();
+        EXPECT_EQ(printed.contains(alarmOfTheMonth), !cycle) << printed.toStdString();
+    }
 }
 
 } // namespace
