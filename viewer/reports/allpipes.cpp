@@ -209,17 +209,56 @@ void PipeByPipeReports::reportOnePipe(const PipeOnDate &pipe, bool hourlyData)
         printOrPreview();
 }
 
+// The summary of the pipes that have their header rows, the first with the report
+// head, the last with the grand totals of them all. However it ends short, no page
+// of it stays behind.
 void PipeByPipeReports::summaryReport(const QList<PipeOnDate> &pipes, bool hourlyData)
 {
     const QString folder = TextReportFolder(state_.folders.WorkDir, QString::fromLatin1(kSummaryFolder));
     const QString baseName = TextReportBaseName(state_.pipe.CurPipeId, state_.view.DayMode, state_.view.calendarDate);
-    SummaryTextReport summary(state_.reports, {folder, baseName, 1}, int(pipes.size()) - 1);
+    const QList<PipeOnDate> reported = pipesWithHeader(pipes);
+    if (reported.isEmpty()) {
+        qCInfo(lcViewer).noquote() << "the summary report has no pipe with the rows of a header: no page is written";
+        return;
+    }
+    SummaryTextReport summary(state_.reports, {folder, baseName, 1}, int(reported.size()) - 1);
+    try {
+        writeSummary(summary, reported, hourlyData);
+    } catch (...) {
+        summary.abandon();
+        throw;
+    }
+}
+
+// The pipes that have an ident row and the rows of a commercial header; the
+// operator is told of each other one.
+QList<PipeByPipeReports::PipeOnDate> PipeByPipeReports::pipesWithHeader(const QList<PipeOnDate> &pipes)
+{
+    QList<PipeOnDate> reported;
+    for (const PipeOnDate &pipe : pipes) {
+        bool ready = loadPipe(pipe.key);
+        if (ready) {
+            setReportDate(pipe.date, state_.view.DayMode);
+            ready = steps_.readHeader();
+        }
+        if (ready)
+            reported.append(pipe);
+        else
+            inform(inLanguage(text::kNoInstantOrStatOfPipe, state_.Language).arg(state_.context.CurPipeIdText));
+    }
+    return reported;
+}
+
+void PipeByPipeReports::writeSummary(SummaryTextReport &summary, const QList<PipeOnDate> &pipes, bool hourlyData)
+{
     const TextReportSources sources{.work = services_.report.views.work.folder(), .settings = services_.report.ini};
     const bool dayMode = state_.view.DayMode;
     for (qsizetype k = 0; k < pipes.size(); ++k) {
         if (preparePipe(pipes.at(k), dayMode, dayMode, hourlyData) != Prepared::Ready) {
-            inform(inLanguage(text::kNoInstantOrStatOfPipe, state_.Language).arg(state_.context.CurPipeIdText));
-            continue;
+            // Its rows went since it was looked at: the totals would not be of every pipe.
+            summaryAbandoned(inLanguage(text::kNoInstantOrStatOfPipe, state_.Language).arg(state_.context.CurPipeIdText),
+                             summary);
+            return;
         }
         const ViewPeriodState &view = state_.view;
         const QDate day = dayOfDailyRecord(view);

@@ -65,6 +65,8 @@ class PipeByPipeReports final : public AllPipesReport {
     void chromatographReport();
     void pipeReports(const QList<PipeOnDate> &pipes, bool hourlyData);
     void summaryReport(const QList<PipeOnDate> &pipes, bool hourlyData);
+    QList<PipeOnDate> pipesWithHeader(const QList<PipeOnDate> &pipes);
+    void writeSummary(SummaryTextReport &summary, const QList<PipeOnDate> &pipes, bool hourlyData);
     void summaryAbandoned(const QString &message, SummaryTextReport &summary);
 
     // One pipe made ready for its report, the same for every builder: its own
