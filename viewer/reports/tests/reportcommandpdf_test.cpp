@@ -2,11 +2,16 @@
 // stored, through the daily view, the header, the totals, the lists and the report
 // forms made as at start, printed directly into the print folder and read back
 // from the PDF.
+#include "platform/codepage/codepage.h"
+#include "platform/format/regional.h"
 #include "testsupport/pdf.h"
 #include "testsupport/typestables.h"
+#include "viewer/core/formatting.h"
 #include "viewer/reports/tests/reportcommandsupport.h"
 #include "viewer/views/daily.h"
 #include "viewer/views/hourly.h"
+
+#include <algorithm>
 
 namespace qm::viewer::test {
 namespace {
@@ -102,6 +107,50 @@ TEST_F(ReportCommandPdf, CycleReportAfterAMonthPrintsNoTotalsOrAlarmsOfTheMonth)
         const QString printed = printedLines(pdfs.front()).join(u'\n');
         EXPECT_EQ(printed.contains(monthTotal), !cycle) << printed.toStdString();
         EXPECT_EQ(printed.contains(alarmOfTheMonth), !cycle) << printed.toStdString();
+    }
+}
+
+// An exact decimal half reads the same in the list, on paper and in the text report:
+// a pressure of 17.125 and a temperature of 5.375 are 17.13 and 5.38 in each, never
+// the 17.12 and 5.37 that rounding the doubles' own binary digits would give.
+TEST_F(ReportCommandPdf, RoundingOfExactHalvesIsTheSameInTheListOnPaperAndInTheTextReport)
+{
+    const QDate day(2025, 6, 4);
+    ASSERT_EQ(sendPacket('d', 1, kBoard12,
+                         adapter::test::DailyRecordBuilder("SytkiCorr")
+                             .start(QDateTime(day, QTime(10, 0)))
+                             .value("Rasx", 500)
+                             .value("Davl", 17.125F)
+                             .value("Temp", 5.375F)
+                             .bytes()),
+              adapter::PacketIntake::kStored);
+    selectForReport(kBoard12, 'd', day, false);
+    const ViewResult shown = runRoutine(routine::sytki);
+    const auto listed = std::find_if(shown.rows.begin(), shown.rows.end(),
+                                     [&](const ViewRow &row) { return row.caption == DayMonthText(day); });
+    ASSERT_NE(listed, shown.rows.end());
+    const auto lineOfTheDay = [&](const QStringList &lines) {
+        const QStringList found = lines.filter(format::shortDateText(day));
+        return found.isEmpty() ? QString() : found.front();
+    };
+
+    command().PrWind1();
+    const QStringList pdfs = printedPdfs();
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString printed = lineOfTheDay(printedLines(pdfs.front()));
+
+    views->state.settings.TextFileReports = true;
+    window.listVisible = true;
+    command().PrWind1();
+    ASSERT_EQ(pages.shown.size(), 1);
+    QFile page(pages.shown.front().pagePath(1));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString written = lineOfTheDay(codepage::fromCp1251(page.readAll()).split(u'\n'));
+
+    for (const QString &half : {QStringLiteral("17.13"), QStringLiteral("5.38")}) {
+        EXPECT_TRUE(listed->cells.join(u' ').contains(half)) << listed->cells.join(u'|').toStdString();
+        EXPECT_TRUE(printed.contains(half)) << printed.toStdString();
+        EXPECT_TRUE(written.contains(half)) << written.toStdString();
     }
 }
 
