@@ -147,17 +147,6 @@ class PipeByPipeTest : public ReportCommandTest {
         views->state.pipe.nodes = NodeTable(std::move(nodes));
     }
 
-    // The newer daily record of the counter for the day.
-    void storeCounterDay(QDate day)
-    {
-        ASSERT_EQ(sendPacket('d', 1, kCounter,
-                             adapter::test::DailyRecordBuilder("Sytki38")
-                                 .start(QDateTime(day, QTime(10, 0)))
-                                 .value("Rasx", 100)
-                                 .bytes()),
-                  adapter::PacketIntake::kStored);
-    }
-
     // An operative record of run 1 of the computer from 11:00 to 12:00 of the day.
     void storeHour(int computer, QDate day)
     {

@@ -242,12 +242,7 @@ TEST_F(ReportCommandTest, TextReportsForDailyDataFormsForAlarms)
     views->state.settings.TextFileReports = true;
     registerDailyView(routines, views->services, DailyDialogs{});
     registerDaily38View(routines, views->services, DailyReserve{views->databases.reserve, views->feedback});
-    ASSERT_EQ(sendPacket('d', 1, kCounter,
-                         adapter::test::DailyRecordBuilder("Sytki38")
-                             .start(QDateTime(kDay, QTime(10, 0)))
-                             .value("Rasx", 100)
-                             .bytes()),
-              adapter::PacketIntake::kStored);
+    storeCounterDay(kDay);
 
     selectForReport(kCounter, 'd', kDay);
     routines.run(QString::fromLatin1(routine::sytki));
@@ -272,12 +267,7 @@ TEST_F(ReportCommandTest, OperativeTextReportAfterAMonthHoldsNoLineOfTheMonth)
     registerDailyView(routines, views->services, DailyDialogs{});
     registerDaily38View(routines, views->services, DailyReserve{views->databases.reserve, views->feedback});
     registerHourlyViews(routines, views->services);
-    ASSERT_EQ(sendPacket('d', 1, kCounter,
-                         adapter::test::DailyRecordBuilder("Sytki38")
-                             .start(QDateTime(kDay, QTime(10, 0)))
-                             .value("Rasx", 100)
-                             .bytes()),
-              adapter::PacketIntake::kStored);
+    storeCounterDay(kDay);
     ASSERT_EQ(sendPacket('h', 1, kCounter,
                          adapter::test::PeriodRecordBuilder("hourCorr", 'h')
                              .start(QDateTime(kDay, QTime(11, 0)))
