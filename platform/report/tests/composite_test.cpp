@@ -38,13 +38,15 @@ class ReportComposite : public ReportTest {
     }
 };
 
-TEST_F(ReportComposite, FormsFlowOntoContinuingPagesAndShareOnePageFooter)
+TEST_F(ReportComposite, FormsFlowOntoContinuingPagesEachWithOnePageFooterAndHeadersAtTheTop)
 {
     Form header(QStringLiteral("Header")), totals(QStringLiteral("Totals")), listA(QStringLiteral("A")),
         listB(QStringLiteral("B")), footer(QStringLiteral("Footer"));
     makeBlock(header, QStringLiteral("HEADER"));
     makeBlock(totals, QStringLiteral("TOTALS"));
     makeBlock(footer, QStringLiteral("FOOTER"));
+    Form tall(QStringLiteral("Tall"));
+    makeBlock(tall, QStringLiteral("TALL"), 250);
     // The body prints its page header from its second page on.
     const auto body = [](Form &form, int rows) {
         makeList(form, numberedRows(rows));
@@ -84,19 +86,28 @@ TEST_F(ReportComposite, FormsFlowOntoContinuingPagesAndShareOnePageFooter)
          },
          {{"HEADER", "TITLE A", "COLS", "SUM 6.00", "TITLE B", "COLS", "PF page 1"},
           {"COLS", "SUM 171.00", "FOOTER", "PF page 2"}}},
+        // A page header belongs to the top of a page, never below the forms before.
         {"a form whose options print the page header on its first page",
          [&] {
              makeList(listA, numberedRows(30));
              return QList<Form *>{&header, &listA};
          },
-         {{"HEADER", "PH", "TITLE A", "COLS", "PF page 1"}, {"PH", "COLS", "SUM 465.00", "PF page 2"}}},
+         {{"HEADER", "TITLE A", "COLS", "PF page 1"}, {"PH", "COLS", "SUM 465.00", "PF page 2"}}},
+        // Every page carries a footer with its number, also one that no form with a
+        // footer of its own closes.
         {"a title forcing a new page",
          [&] {
              makeList(listA, numberedRows(2));
              listA.band(QStringLiteral("Title")).forceNewPage = true;
              return QList<Form *>{&header, &listA, &footer};
          },
-         {{"HEADER"}, {"PH", "TITLE A", "COLS", "SUM 3.00", "FOOTER", "PF page 2"}}},
+         {{"HEADER", "PF page 1"}, {"PH", "TITLE A", "COLS", "SUM 3.00", "FOOTER", "PF page 2"}}},
+        {"a last page that only a form without a footer prints on",
+         [&] {
+             body(listA, 3);
+             return QList<Form *>{&header, &listA, &tall};
+         },
+         {{"HEADER", "TITLE A", "COLS", "SUM 6.00", "PF page 1"}, {"TALL", "PF page 2"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

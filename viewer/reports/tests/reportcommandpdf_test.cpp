@@ -11,6 +11,8 @@
 #include "viewer/views/daily.h"
 #include "viewer/views/hourly.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace qm::viewer::test {
@@ -151,6 +153,52 @@ TEST_F(ReportCommandPdf, RoundingOfExactHalvesIsTheSameInTheListOnPaperAndInTheT
         EXPECT_TRUE(listed->cells.join(u' ').contains(half)) << listed->cells.join(u'|').toStdString();
         EXPECT_TRUE(printed.contains(half)) << printed.toStdString();
         EXPECT_TRUE(written.contains(half)) << written.toStdString();
+    }
+}
+
+// A monthly report of three pages: the body, the totals and both lists flow from
+// page to page, and each page carries one footer, at its foot, with its own
+// number; the pipe line with the page number heads a page at its top only.
+TEST_F(ReportCommandPdf, ReportPagesOfAMonthCarryOneFooterEachAtTheFoot)
+{
+    QByteArray days;
+    for (int day = 4; day <= 30; ++day)
+        days += adapter::test::DailyRecordBuilder("SytkiCorr")
+                    .start(QDateTime(QDate(2025, 6, day), QTime(10, 0)))
+                    .value("Rasx", 1000.0F * float(day))
+                    .bytes();
+    ASSERT_EQ(sendPacket('d', 1, kBoard12, days), adapter::PacketIntake::kStored);
+    for (int day = 4; day <= 14; ++day) {
+        storeAlarm(kBoard12, QDateTime(QDate(2025, 6, day), QTime(12, 30)), 5);
+        for (const QTime time : {QTime(8, 15), QTime(16, 45)})
+            storeIntervention(kBoard12, QDateTime(QDate(2025, 6, day), time));
+    }
+    selectForReport(kBoard12, 'd', QDate(2025, 6, 1), false);
+    ViewerState &state = views->state;
+    state.settings.Av1Option = true;
+    state.settings.AvVmOption = true;
+    routines.run(QString::fromLatin1(routine::sytki));
+
+    command().PrWind1();
+
+    const QStringList pdfs = printedPdfs();
+    ASSERT_EQ(pdfs.size(), 1);
+    const QList<QStringList> pages = qm::test::pdfPages(pdfs.front());
+    ASSERT_GE(pages.size(), 3);
+    static const QRegularExpression footer(QStringLiteral("^\\s*стр\\. (\\d+)$"));
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE(page + 1);
+        const QStringList &lines = pages.at(page);
+        const QStringList footers = lines.filter(footer);
+        ASSERT_EQ(footers.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.back(), footers.front()) << "at the foot";
+        EXPECT_EQ(footer.match(footers.front()).captured(1).toInt(), page + 1);
+        const QStringList heads = lines.filter(QStringLiteral("по т/пр. Нитка 1"));
+        EXPECT_LE(heads.size(), 1);
+        if (!heads.isEmpty()) {
+            EXPECT_EQ(lines.front(), heads.front()) << "at the top";
+            EXPECT_TRUE(heads.front().endsWith(QStringLiteral("стр. %1").arg(page + 1)));
+        }
     }
 }
 
