@@ -2,6 +2,7 @@
 
 #include "common/captions.h"
 #include "platform/process/singleinstance.h"
+#include "platform/ui/translations.h"
 #include "viewer/core/langtexts.h"
 #include "viewer/forms/reportforms.h"
 #include "viewer/mainwindow/texts.h"
@@ -69,6 +70,8 @@ int runVirdane(TTarvenix::Options options)
         return 0;
     }
     const UiLanguage language = startLanguage();
+    // Qt's own dialogs (the print preview, the print dialog) in the viewer's language.
+    ui::installQtTranslations(language);
     Splash splash(language);
     splash.show();
     splash.advanceTo(0);

@@ -1,10 +1,19 @@
 #include "platform/report/composite.h"
 #include "platform/report/layout.h"
+#include "platform/report/preview.h"
 #include "platform/report/print.h"
 #include "platform/report/tests/support.h"
+#include "testsupport/pdf.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +194,68 @@ TEST_F(ReportComposite, AnEmptyListPrintsNothingAndTheCallbackRunsForEveryRender
     EXPECT_EQ(report.layOut().pages.at(0).lines().filter(QStringLiteral("row ")).size(), 2);
     EXPECT_EQ(report.jobName(), QStringLiteral("Built"));
     qunsetenv("QUELMAR_PRINT_DIR");
+}
+
+// Waits for the preview window to be shown modally, then runs `operate` on it.
+void onPreview(const std::function<void(PreviewWindow &)> &operate)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, operate] {
+        if (auto *window = qobject_cast<PreviewWindow *>(QApplication::activeModalWidget())) {
+            poll->deleteLater();
+            poll->stop();
+            operate(*window);
+        }
+    });
+    poll->start(20);
+}
+
+// The preview is titled with the job's title, and its print takes the road of
+// direct print: a PDF in the print folder, named as every printed job is.
+TEST_F(ReportComposite, PrintFromThePreviewWritesIntoThePrintFolderUnderTheJobsTitle)
+{
+    QTemporaryDir dir;
+    qputenv("QUELMAR_PRINT_DIR", dir.path().toLocal8Bit());
+    Form form(QStringLiteral("Body"));
+    CompositeReport report([&] {
+        form = Form(QStringLiteral("Body"));
+        makeList(form, numberedRows(3));
+        return QList<Form *>{&form};
+    });
+    report.setTitle(QStringLiteral("МЕСЯЧНЫЙ ОТЧЕТ за  март 2024 года по т/пр. Нитка 1"));
+    QString title;
+    onPreview([&](PreviewWindow &window) {
+        title = window.windowTitle();
+        QToolBar *bar = window.findChild<QToolBar *>();
+        QTest::mouseClick(bar->widgetForAction(window.printAction()), Qt::LeftButton);
+    });
+
+    EXPECT_TRUE(report.preview());
+
+    EXPECT_EQ(title, QStringLiteral("МЕСЯЧНЫЙ ОТЧЕТ за  март 2024 года по т/пр. Нитка 1"));
+    const QStringList pdfs = QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(pdfs.front().endsWith(QStringLiteral("-МЕСЯЧНЫЙ_ОТЧЕТ_за_март_2024_года_по_т_пр_Нитка_1.pdf")))
+        << pdfs.front().toStdString();
+    const QStringList printed = qm::test::pdfPages(QDir(dir.path()).filePath(pdfs.front())).front();
+    EXPECT_TRUE(printed.contains(QStringLiteral("row 3"))) << printed.join(u'|').toStdString();
+    qunsetenv("QUELMAR_PRINT_DIR");
+}
+
+// An error of the forms while the preview draws them closes the window and reaches
+// the caller, never Qt's event loop.
+TEST_F(ReportComposite, AnErrorWhileThePreviewDrawsReachesTheCaller)
+{
+    Form form(QStringLiteral("Body"));
+    int calls = 0;
+    CompositeReport report([&] {
+        if (++calls > 1)
+            throw std::runtime_error("the table went away");
+        makeList(form, numberedRows(3));
+        return QList<Form *>{&form};
+    });
+    EXPECT_THROW(report.preview(), std::runtime_error);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace
