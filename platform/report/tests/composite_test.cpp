@@ -2,6 +2,7 @@
 #include "platform/report/layout.h"
 #include "platform/report/preview.h"
 #include "platform/report/print.h"
+#include "platform/report/tests/previewsupport.h"
 #include "platform/report/tests/support.h"
 #include "testsupport/pdf.h"
 
@@ -9,10 +10,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
-#include <functional>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -194,20 +193,6 @@ TEST_F(ReportComposite, AnEmptyListPrintsNothingAndTheCallbackRunsForEveryRender
     EXPECT_EQ(report.layOut().pages.at(0).lines().filter(QStringLiteral("row ")).size(), 2);
     EXPECT_EQ(report.jobName(), QStringLiteral("Built"));
     qunsetenv("QUELMAR_PRINT_DIR");
-}
-
-// Waits for the preview window to be shown modally, then runs `operate` on it.
-void onPreview(const std::function<void(PreviewWindow &)> &operate)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, operate] {
-        if (auto *window = qobject_cast<PreviewWindow *>(QApplication::activeModalWidget())) {
-            poll->deleteLater();
-            poll->stop();
-            operate(*window);
-        }
-    });
-    poll->start(20);
 }
 
 // The preview is titled with the job's title, and its print takes the road of

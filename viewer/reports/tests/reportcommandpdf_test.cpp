@@ -4,6 +4,7 @@
 // from the PDF.
 #include "platform/codepage/codepage.h"
 #include "platform/format/regional.h"
+#include "platform/report/tests/previewsupport.h"
 #include "testsupport/pdf.h"
 #include "testsupport/typestables.h"
 #include "viewer/core/formatting.h"
@@ -11,7 +12,11 @@
 #include "viewer/views/daily.h"
 #include "viewer/views/hourly.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTest>
+#include <QToolBar>
 
 #include <algorithm>
 
@@ -200,6 +205,34 @@ TEST_F(ReportCommandPdf, ReportPagesOfAMonthCarryOneFooterEachAtTheFoot)
             EXPECT_TRUE(heads.front().endsWith(QStringLiteral("стр. %1").arg(page + 1)));
         }
     }
+}
+
+// The preview of a month report is titled with the report's pipe line, and its
+// print button writes the report into the print folder under that name.
+TEST_F(ReportCommandPdf, PrintFromThePreviewOfAMonthReportWritesItIntoThePrintFolder)
+{
+    selectForReport(kBoard12, 'd', QDate(2025, 6, 1), false);
+    routines.run(QString::fromLatin1(routine::sytki));
+    QString title;
+    output.whilePreviewed = [&](report::CompositeReport &job) {
+        report::test::onPreview([&](report::PreviewWindow &window) {
+            title = window.windowTitle();
+            QToolBar *bar = window.findChild<QToolBar *>();
+            QTest::mouseClick(bar->widgetForAction(window.printAction()), Qt::LeftButton);
+        });
+        EXPECT_TRUE(job.preview());
+    };
+
+    command().PrWind1();
+
+    EXPECT_EQ(title, QStringLiteral("МЕСЯЧНЫЙ ОТЧЕТ за  июнь 2025 года по т/пр. Нитка 1"));
+    const QStringList pdfs = printedPdfs();
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(QFileInfo(pdfs.front()).fileName().endsWith(u"-МЕСЯЧНЫЙ_ОТЧЕТ_за_июнь_2025_года_по_т_пр_Нитка_1.pdf"))
+        << pdfs.front().toStdString();
+    const QString printed = printedLines(pdfs.front()).join(u'\n');
+    EXPECT_TRUE(printed.contains(QStringLiteral("СУТОЧНЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("Конец отчета")));
 }
 
 } // namespace
