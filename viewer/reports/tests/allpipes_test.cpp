@@ -8,15 +8,15 @@
 #include "common/messages.h"
 #include "platform/codepage/codepage.h"
 #include "platform/winmsg/window.h"
+#include "viewer/core/nitident.h"
 #include "viewer/core/tests/identsupport.h"
 #include "viewer/core/worktables.h"
-#include "viewer/views/eventfill.h"
 #include "viewer/reports/allpipes.h"
 #include "viewer/reports/allpipestexts.h"
-#include "viewer/reports/nitident.h"
 #include "viewer/reports/tests/reportcommandsupport.h"
 #include "viewer/views/daily.h"
 #include "viewer/views/daily38.h"
+#include "viewer/views/eventfill.h"
 #include "viewer/views/hourly.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 // tables read back with the sqlite3 command-line reader.
 #include "platform/format/regional.h"
 #include "platform/tables/tests/testutil.h"
+#include "viewer/core/nitident.h"
 #include "viewer/core/worktables.h"
-#include "viewer/reports/nitident.h"
 #include "viewer/reports/periodtotals.h"
 #include "viewer/reports/tests/identsupport.h"
 
