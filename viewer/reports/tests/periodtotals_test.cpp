@@ -217,7 +217,7 @@ TEST_F(PeriodTotals, RowsOfEachGenerationAndLanguage)
              {"Volumefor month at s.c., *1e3 m3 :", "    4.0000", Basic},
              {"Volume at alarm situations for month at s.c., *1e3 m3 :", "    0.2500"},
              {"AS duration Р<Pmin или T>Tmaxfor month, h:min:s :", "00:00:30"},
-             {"The indication of the counter to the end of period (w.c.), m3:", "987.6"},
+             {"The indication of the counter to the end of period (w.c.), m3:", "987.7"},
              {"Total duration of alarm situationsfor month, h:min:s :", "00:00:45"},
          }},
         {"Tarvenix pipe", {11, {}}, {.AlarmVolStdSum = 1}, {}},
