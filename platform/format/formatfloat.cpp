@@ -1,6 +1,7 @@
 #include "platform/format/formatfloat.h"
 
 #include "platform/format/regional.h"
+#include "platform/format/rounding.h"
 
 #include <cmath>
 
@@ -53,38 +54,6 @@ Mask parse(const QString &text)
     return mask;
 }
 
-// The digits of `value` (not negative) rounded half away from zero to `decimals`
-// decimals, without a separator, at least one whole digit. The rounding works on
-// the value's fifteen significant digits, so that 2.0005 rounds up to 2.001 as
-// written, though its nearest double lies a little below.
-QString roundedDigits(double value, int decimals)
-{
-    constexpr int kSignificant = 15;
-    const QString scientific = QString::number(value, 'e', kSignificant - 1); // d.dddde+XX
-    QString digits = scientific.left(1) + scientific.mid(2, kSignificant - 1);
-    const int exponent = scientific.mid(kSignificant + 2).toInt();
-    // digits[0] stands for 10^exponent; keep those down to 10^-decimals.
-    const int kept = exponent + 1 + decimals;
-    if (kept < 0)
-        digits = QString();
-    else if (kept >= kSignificant)
-        digits += QString(kept - kSignificant, QLatin1Char('0'));
-    else {
-        const bool up = digits[kept] >= QLatin1Char('5');
-        digits.truncate(kept);
-        if (up) {
-            qsizetype i = digits.size() - 1;
-            while (i >= 0 && digits[i] == QLatin1Char('9'))
-                digits[i--] = QLatin1Char('0');
-            if (i < 0)
-                digits.prepend(QLatin1Char('1'));
-            else
-                digits[i] = QChar(digits[i].unicode() + 1);
-        }
-    }
-    return digits.rightJustified(decimals + 1, QLatin1Char('0'));
-}
-
 } // namespace
 
 QString formatFloat(const QString &maskText, double value)
@@ -92,7 +61,7 @@ QString formatFloat(const QString &maskText, double value)
     if (!std::isfinite(value))
         return std::isnan(value) ? QStringLiteral("NAN") : value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     const Mask mask = parse(maskText);
-    const QString digits = roundedDigits(std::abs(value), mask.decimals);
+    const QString digits = QString::fromLatin1(fixedDigits(std::abs(value), mask.decimals));
     QString whole = digits.left(digits.size() - mask.decimals);
     QString fraction = digits.right(mask.decimals);
 

@@ -8,8 +8,8 @@
 //   matters: in the whole part a "#" left of every "0" drops leading zeros, in the
 //   decimals a "#" right of every "0" drops trailing zeros;
 // - the first "." places the decimal separator, written as the regional one
-//   (decimalSeparator()); the value is rounded, half away from zero, to the
-//   decimals the mask has;
+//   (decimalSeparator()); the value is rounded to the decimals the mask has, as
+//   every number is (rounding.h);
 // - a whole part longer than the mask is written in full; a mask of only "#"
 //   before the separator writes no whole part for a value below 1 ("#.000" of
 //   0.25 gives ",250" with a comma as separator);

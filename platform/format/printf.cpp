@@ -1,6 +1,7 @@
 #include "platform/format/printf.h"
 
 #include "platform/format/regional.h"
+#include "platform/format/rounding.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <locale.h>
@@ -215,20 +217,118 @@ void appendPadded(QString &out, const Conversion &conversion, bool left, const c
         out.resize(out.size() + padding, QLatin1Char(' '));
 }
 
-// A finite number in fixed notation: std::to_chars writes the digits the C library
-// writes, rounding alike, several times faster and without a locale. False for what
-// only the C library formats (other flags, a text too long).
-bool appendFixed(QString &out, const Conversion &conversion, double value)
+bool hasFlag(const Conversion &conversion, char flag)
 {
-    bool left = false;
-    if (!std::isfinite(value) || !onlyLeftFlag(conversion, left))
+    return conversion.flags.find(flag) != std::string::npos;
+}
+
+// A number's digits with "." as separator (and "E" with its exponent), signed and
+// padded to the conversion's width as C does it with the flags "-", "+", " ", "0"
+// and "#". A value that rounds to zero has no "-".
+void appendNumber(QString &out, const Conversion &conversion, bool negative, const std::string &body)
+{
+    const bool left = hasFlag(conversion, '-');
+    const bool zeros = hasFlag(conversion, '0') && !left;
+    const char sign = negative ? '-' : hasFlag(conversion, '+') ? '+' : hasFlag(conversion, ' ') ? ' ' : '\0';
+    const int size = int(body.size()) + (sign ? 1 : 0);
+    const qsizetype padding = std::max(0, conversion.width - size);
+    out.reserve(out.size() + padding + size); // one allocation for every step
+    if (!left && !zeros)
+        out.resize(out.size() + padding, QLatin1Char(' '));
+    if (sign)
+        out += QLatin1Char(sign);
+    if (zeros)
+        out.resize(out.size() + padding, QLatin1Char('0'));
+    appendC(out, body.data(), int(body.size()), true);
+    if (left)
+        out.resize(out.size() + padding, QLatin1Char(' '));
+}
+
+// No digit but 0 before the exponent.
+bool showsZero(const std::string &body)
+{
+    return std::none_of(body.begin(), std::find(body.begin(), body.end(), 'E'),
+                        [](char ch) { return ch >= '1' && ch <= '9'; });
+}
+
+// The fixed notation of a magnitude: its digits rounded to `decimals` (rounding.h),
+// the separator when there are decimals or `point` asks for it.
+std::string fixedBody(double magnitude, int decimals, bool point)
+{
+    std::string body = fixedDigits(magnitude, decimals);
+    if (decimals > 0 || point)
+        body.insert(body.size() - std::size_t(decimals), 1, '.');
+    return body;
+}
+
+// "d.dddE+XX" of significant digits: a capital E, a sign and two exponent digits
+// at least.
+std::string exponentBody(const SignificantDigits &value, bool point)
+{
+    std::string body = value.digits;
+    if (body.size() > 1 || point)
+        body.insert(1, 1, '.');
+    body += value.exponent < 0 ? "E-" : "E+";
+    const int exponent = std::abs(value.exponent);
+    if (exponent < 10)
+        body += '0';
+    body += std::to_string(exponent);
+    return body;
+}
+
+SignificantDigits significantOf(double magnitude, int count)
+{
+    return magnitude == 0 ? SignificantDigits{std::string(std::size_t(count), '0'), 0}
+                          : significantDigits(magnitude, count);
+}
+
+// "%g": the fixed notation when the exponent X of the rounded value lies in
+// -4 .. precision - 1, the exponent one else, each without trailing zeros unless "#".
+std::string generalBody(double magnitude, int precision, bool point)
+{
+    const int count = precision < 0 ? 6 : std::max(precision, 1);
+    const SignificantDigits value = significantOf(magnitude, count);
+    std::string body = value.exponent >= -4 && value.exponent < count
+                           ? fixedBody(magnitude, count - 1 - value.exponent, point)
+                           : exponentBody(value, point);
+    if (point)
+        return body;
+    const std::size_t separator = body.find('.');
+    if (separator == std::string::npos)
+        return body;
+    const std::size_t end = std::min(body.find('E'), body.size());
+    std::size_t kept = body.find_last_not_of('0', end - 1) + 1;
+    if (kept == separator + 1)
+        kept = separator;
+    body.erase(kept, end - kept);
+    return body;
+}
+
+// A finite double in fixed, exponent or general notation, rounded as every number
+// the complex writes (rounding.h). False for what only the C library formats (the
+// flag "'").
+bool appendRounded(QString &out, const Conversion &conversion, char specifier, double value)
+{
+    if (!std::isfinite(value) || hasFlag(conversion, '\''))
         return false;
-    char buffer[128];
-    const std::to_chars_result written =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, conversion.precision);
-    if (written.ec != std::errc())
+    const double magnitude = std::abs(value);
+    const bool point = hasFlag(conversion, '#');
+    std::string body;
+    switch (specifier) {
+    case 'F':
+    case 'f':
+        body = fixedBody(magnitude, conversion.precision, point);
+        break;
+    case 'E':
+        body = exponentBody(significantOf(magnitude, (conversion.precision < 0 ? 6 : conversion.precision) + 1), point);
+        break;
+    case 'G':
+        body = generalBody(magnitude, conversion.precision, point);
+        break;
+    default:
         return false;
-    appendPadded(out, conversion, left, buffer, static_cast<int>(written.ptr - buffer), true);
+    }
+    appendNumber(out, conversion, value < 0 && !showsZero(body), body);
     return true;
 }
 
@@ -267,7 +367,7 @@ void appendFloating(QString &out, Conversion conversion, va_list *arguments)
         return;
     }
     const double value = va_arg(*arguments, double);
-    if ((specifier == 'f' || specifier == 'F') && appendFixed(out, conversion, value))
+    if (appendRounded(out, conversion, specifier, value))
         return;
     appendFormatted(out, CFormat(conversion, "", specifier), value, true);
 }

@@ -7,6 +7,9 @@
 // printf-style formatting as the original programs' texts expect it. It follows
 // C's printf, with these differences:
 // - numbers carry the regional decimal separator (decimalSeparator());
+// - "%f", "%e" and "%g" round as every number the complex writes (rounding.h): an
+//   exact decimal half away from zero ("%.1f" of 17.25 gives "17.3"), and a value
+//   that rounds to zero without a sign;
 // - "%e" and "%g" write a capital "E" with a sign and at least two exponent digits
 //   ("%9.5g" of 2.5e8 gives "  2.5E+08");
 // - "%f" without a precision writes two decimals ("%f" of 0.66 gives "0,66" with a

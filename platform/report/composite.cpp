@@ -1,11 +1,13 @@
 #include "platform/report/composite.h"
 
 #include "platform/report/layout.h"
+#include "platform/report/preview.h"
 #include "platform/report/print.h"
 #include "platform/report/render.h"
 
-#include <QPrintPreviewDialog>
 #include <QPrinter>
+
+#include <memory>
 
 namespace qm::report {
 
@@ -14,7 +16,7 @@ CompositeReport::CompositeReport(AddReports addReports) : addReports_(std::move(
 Document CompositeReport::layOut()
 {
     const QList<Form *> forms = addReports_ ? addReports_() : QList<Form *>();
-    jobName_ = forms.isEmpty() ? QString() : forms.front()->name;
+    firstForm_ = forms.isEmpty() ? QString() : forms.front()->name;
     return report::layOut(forms, orientation_);
 }
 
@@ -23,7 +25,7 @@ bool CompositeReport::print(QPrinter &printer)
     const Document document = layOut();
     if (document.isEmpty())
         return false;
-    printer.setDocName(jobName_);
+    printer.setDocName(jobName());
     setUpPrinter(printer, document);
     return renderDocument(document, printer);
 }
@@ -31,16 +33,12 @@ bool CompositeReport::print(QPrinter &printer)
 bool CompositeReport::printDirect()
 {
     const Document document = layOut();
-    return report::printDirect(document, jobName_);
+    return report::printDirect(document, jobName());
 }
 
-QPrintPreviewDialog *CompositeReport::createPreview(QPrinter &printer, QWidget *parent)
+PreviewWindow *CompositeReport::createPreview(QPrinter &printer, QWidget *parent)
 {
-    auto *dialog = new QPrintPreviewDialog(&printer, parent);
-    dialog->setWindowTitle(jobName_);
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                     [this](QPrinter *device) { print(*device); });
-    return dialog;
+    return new PreviewWindow(*this, printer, parent);
 }
 
 bool CompositeReport::preview(QWidget *parent)
@@ -49,11 +47,13 @@ bool CompositeReport::preview(QWidget *parent)
     const Document document = layOut();
     if (document.isEmpty())
         return false;
-    // The first render needs the job's paper before the dialog opens.
+    // The first render needs the job's paper before the window opens.
     setUpPrinter(printer, document);
-    QPrintPreviewDialog *dialog = createPreview(printer, parent);
-    dialog->exec();
-    delete dialog;
+    const std::unique_ptr<PreviewWindow> window(createPreview(printer, parent));
+    window->setWindowState(Qt::WindowMaximized);
+    window->exec();
+    if (window->failure())
+        std::rethrow_exception(window->failure());
     return true;
 }
 

@@ -44,6 +44,9 @@ class Job {
     void setFooterTop(qreal top) { footerTop_.back() = top; }
 
     qreal y = 0;
+    // The last form of the job so far that has a page footer: it closes a page that
+    // no form with a footer of its own closed.
+    Form *footerForm = nullptr;
 
   private:
     Document document_;
@@ -106,6 +109,8 @@ class FormRun {
         if (hasRows)
             row_ = currentRow();
         begin();
+        if (footerHeight() > 0 && form_.page.lastPageFooter)
+            job_.footerForm = &form_;
         if (hasRows)
             printRows(*rows);
         else if (!rows)
@@ -113,6 +118,26 @@ class FormRun {
         printBands(BandKind::Summary);
         if (form_.page.lastPageFooter)
             placeFooter();
+    }
+
+    // The page footer at the foot of a page this form leaves, unless the page has
+    // one: its own, or the job's (jobFooter()) when it has none.
+    void closePage()
+    {
+        if (footerHeight() <= 0 && jobFooter())
+            FormRun(job_, *jobFooter()).placeFooter();
+        else
+            placeFooter();
+    }
+
+    // The footer of a page that no form closed with its own, so that every page of
+    // the job carries one with its number: the last form's so far that has one, or,
+    // before any has, this form's.
+    Form *jobFooter()
+    {
+        if (job_.footerForm)
+            return job_.footerForm;
+        return footerHeight() > 0 && form_.page.lastPageFooter ? &form_ : nullptr;
     }
 
   private:
@@ -155,15 +180,22 @@ class FormRun {
         return false;
     }
 
-    // The page header (if due), the titles and the column headers, on a new page
-    // when they do not fit where the form would start.
+    // The titles and the column headers, on a new page when they do not fit where
+    // the form would start. A page header belongs to the top of a page: it is due
+    // when the form begins one, never below the forms before it.
     void begin()
     {
-        const qreal opening = (form_.page.firstPageHeader ? heightOf(BandKind::PageHeader) : 0) +
-                              heightOf(BandKind::Title) + heightOf(BandKind::ColumnHeader);
-        if (!job_.hasPage() || (forcesNewPage() && !job_.pageIsBlank()) || job_.y + opening > bottom() + kEpsilon)
+        const qreal opening = heightOf(BandKind::Title) + heightOf(BandKind::ColumnHeader);
+        if (!job_.hasPage()) {
             job_.newPage(form_.page.margins.top());
-        startPage(form_.page.firstPageHeader, true, job_.pageIsBlank());
+        } else if ((forcesNewPage() && !job_.pageIsBlank()) || job_.y + opening > bottom() + kEpsilon) {
+            // The page is left to the forms before: it closes with the job's footer.
+            if (Form *footer = jobFooter())
+                FormRun(job_, *footer).placeFooter();
+            job_.newPage(form_.page.margins.top());
+        }
+        const bool fresh = job_.pageIsBlank();
+        startPage(form_.page.firstPageHeader && fresh, true, fresh);
     }
 
     // On a page this form begins at the top (`fresh`), a band too tall for the
@@ -184,7 +216,7 @@ class FormRun {
 
     void breakPage()
     {
-        placeFooter();
+        closePage();
         job_.newPage(form_.page.margins.top());
         startPage(true, false, true);
     }
@@ -360,6 +392,8 @@ Document layOut(const QList<Form *> &forms, std::optional<QPageLayout::Orientati
             form->onJobStart(*form);
     for (Form *form : forms)
         FormRun(job, *form).run();
+    if (job.footerForm)
+        FormRun(job, *job.footerForm).closePage();
     return job.take();
 }
 

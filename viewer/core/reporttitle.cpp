@@ -3,6 +3,8 @@
 #include "platform/format/printf.h"
 #include "viewer/core/viewerstate.h"
 
+#include <stdexcept>
+
 namespace qm::viewer {
 
 namespace {
@@ -12,6 +14,7 @@ constexpr ThreeLanguageText kRangeTitle{u"ОТЧЕТ", u"ЗВIТ", u"REPORT"};
 constexpr ThreeLanguageText kMonthlyTitle{u"МЕСЯЧНЫЙ ОТЧЕТ", u"МIСЯЧНИЙ ЗВIТ", u"MONTH REPORT"};
 constexpr ThreeLanguageText kFor{u"за ", u"за ", u"for "};
 constexpr ThreeLanguageText kYear{u" года", u" року", u" year"};
+constexpr ThreeLanguageText kPipePiece{u" по т/пр. ", u" по т/пр. ", u" for pipe "};
 
 const QString &monthOf(const std::array<QString, 12> &names, int month)
 {
@@ -43,6 +46,21 @@ ReportTitles BuildReportTitle(const LangTexts &texts, const ReportPeriod &period
                                                        monthOf(texts.MonthNamesGenitive, period.SelMonth) + year};
     return {inLanguage(kMonthlyTitle, language),
             inLanguage(kFor, language) + monthOf(texts.MonthNames, period.SelMonth) + year};
+}
+
+QString ReportPipeLineOf(const QString &title, const QString &period, const QString &pipeName, UiLanguage language)
+{
+    return title + u' ' + period + inLanguage(kPipePiece, language) + pipeName;
+}
+
+QString ReportJobTitle(const ViewerState &state)
+{
+    try {
+        const ReportTitles titles = BuildReportTitle(state.texts, SelectedReportPeriod(state.view));
+        return ReportPipeLineOf(titles.ReportTitle, titles.ReportPeriodText, state.context.CurPipeName, state.Language);
+    } catch (const std::out_of_range &) {
+        return {};
+    }
 }
 
 } // namespace qm::viewer

@@ -19,6 +19,7 @@ struct ReportPeriod {
 };
 
 struct ViewPeriodState;
+struct ViewerState;
 
 // The period the view shows, as the report titles name it.
 ReportPeriod SelectedReportPeriod(const ViewPeriodState &view);
@@ -33,6 +34,14 @@ struct ReportTitles {
 // "Отчет" (day) or "ОТЧЕТ" (month) with the range's caption; in texts.Language.
 // Throws std::out_of_range for a month outside 1..12.
 ReportTitles BuildReportTitle(const LangTexts &texts, const ReportPeriod &period);
+
+// The line that names a report of a pipe on its pages: the title, the period and
+// the pipe ("МЕСЯЧНЫЙ ОТЧЕТ за  март 2024 года по т/пр. Нитка 1").
+QString ReportPipeLineOf(const QString &title, const QString &period, const QString &pipeName, UiLanguage language);
+
+// The title of the report of the selected pipe and period, its pipe line, which
+// names its preview window and its printed file; empty before a period is chosen.
+QString ReportJobTitle(const ViewerState &state);
 
 // The program line of a commercial report, printed or written as text: both carry
 // the same build label.

@@ -1,5 +1,7 @@
 #include "viewer/core/viewmenu.h"
 
+#include <QByteArrayView>
+
 #include <initializer_list>
 
 namespace qm::viewer {
@@ -7,6 +9,7 @@ namespace qm::viewer {
 namespace {
 
 constexpr ThreeLanguageText kPassportPrinting{u"Печать паспорта", u"Друк паспорту", u"Passport printing"};
+constexpr ThreeLanguageText kObjectReport{u"Отчет по объекту", u"Звiт по об'екту", u"Report about object"};
 constexpr ThreeLanguageText kDpComparison{u"Сравнение перепадов", u"Порiвняння перепадiв", u"dP comparison"};
 constexpr ThreeLanguageText kFlowComparison{u"Сравнение расходов при РУ", u"Порiвняння витрат при РУ", u"Flow rate comparison under WC"};
 constexpr ThreeLanguageText kFlowGraph{u"Расход при РУ", u"Витрата при РУ", u"Flow rate under WC"};
@@ -35,6 +38,15 @@ QString reportCaption(const ViewerState &state, bool rangeChecked)
         const char kind = state.view.CurDataKind;
         return kind == 'A' || kind == 'M' || kind == 'U' ? texts.TxtReport
                                                          : inLanguage(kPassportPrinting, state.Language);
+    }
+    // The hourly, operative and cycle views name the report of an object and of a
+    // month themselves, but in the Cosvari layout of the operator's own columns.
+    const bool cosvariLayout = state.settings.ICsOption && state.context.DeviceFamily == FamilyCode::Cosvari;
+    if (QByteArrayView("hrk").contains(state.view.CurDataKind) && !cosvariLayout) {
+        if (state.pipe.ObjectSelected)
+            return inLanguage(kObjectReport, state.Language);
+        if (!state.view.DayMode)
+            return texts.TxtReport;
     }
     const QString period = rangeChecked ? texts.TxtForPeriod : state.view.DayMode ? texts.TxtForDay : texts.TxtForMonth;
     return texts.TxtReport + QLatin1Char(' ') + period;

@@ -96,6 +96,11 @@ void addPageNumber(report::Form &form, BandKind kind, const QString &name)
 
 } // namespace
 
+QString liveReportName(UiLanguage language)
+{
+    return inLanguage(kReportName, language);
+}
+
 LiveHeaderForm::LiveHeaderForm(ViewerState &state, QWidget *owner)
     : ReportFormWidget(owner), state_(state), form_(QStringLiteral("ThMgn")), clock_([] { return QDateTime::currentDateTime(); })
 {
@@ -113,7 +118,7 @@ LiveHeaderForm::LiveHeaderForm(ViewerState &state, QWidget *owner)
         band.control(QStringLiteral("UMG")).text = state_.settings.FirmName;
         band.control(QStringLiteral("Dat1")).text = format::shortDateText(now.date());
         band.control(QStringLiteral("Time1")).text = now.time().toString(QStringLiteral("HH:mm"));
-        band.control(QStringLiteral("MesD")).text = inLanguage(kReportName, language);
+        band.control(QStringLiteral("MesD")).text = liveReportName(language);
         band.control(QStringLiteral("QRLabel3")).text = inLanguage(kMadeBy, language);
         return true;
     };

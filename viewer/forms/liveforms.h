@@ -13,6 +13,9 @@
 // reading of mgnovName in the window's order). The window hands the body its rows.
 namespace qm::viewer {
 
+// The report's name, which its header prints.
+QString liveReportName(UiLanguage language);
+
 class LiveHeaderForm : public ReportFormWidget {
   public:
     using Clock = std::function<QDateTime()>;

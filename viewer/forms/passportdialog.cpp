@@ -3,10 +3,12 @@
 #include "common/config/tarvenix.h"
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
+#include "platform/tables/error.h"
 #include "platform/tables/query.h"
 #include "platform/ui/messagebox.h"
 #include "viewer/core/log.h"
 #include "viewer/core/tablesearch.h"
+#include "viewer/core/tabletexts.h"
 #include "viewer/core/worktables.h"
 #include "viewer/forms/passporttexts.h"
 #include "viewer/reports/passporttable.h"
@@ -374,9 +376,17 @@ QList<PassportRow> GasPassportDialog::passportRows() const
     return rows;
 }
 
+// A table that fails keeps the dialog open with what the operator typed: the
+// passport can be accepted again once the table is back.
 void GasPassportDialog::Button1Click()
 {
-    writeRepHead();
+    try {
+        writeRepHead();
+    } catch (const tables::Error &error) {
+        qCWarning(lcViewer).noquote() << "the passport's rows are not written to RepHead:" << error.message();
+        tell(inLanguage(text::kDatabaseError, state_.Language) + error.message());
+        return;
+    }
     writeSettings();
     accept();
 }

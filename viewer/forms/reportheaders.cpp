@@ -59,7 +59,6 @@ constexpr ThreeLanguageText kRuleP{u"При P<Pmin принимается P=Pmin
 constexpr ThreeLanguageText kProtocolTitle{u"Протокол аварийных ситуаций", u"Протокол аварiйних ситуацiй",
                                            u"Protocol of alarmes situations"};
 constexpr ThreeLanguageText kContractHour{u"Контрактный час", u"Контрактна година", u"Contract hour"};
-constexpr ThreeLanguageText kPipePiece{u" по т/пр. ", u" по т/пр. ", u" for pipe "};
 constexpr ThreeLanguageText kPipeAbbr{u"Т/п ", u"Т/п ", u"Pipe "};
 const QString kCrcCaption = QStringLiteral("CRC32 :");
 const QString kUnknownDevice = QStringLiteral("Неизвестный тип устройства");
@@ -166,9 +165,9 @@ void ReportHeaderForm::printProgramLine(const QString &prefix)
 
 void ReportHeaderForm::composePipeLine()
 {
-    state_.reports.ReportPipeLine = form_.control(QStringLiteral("MesD")).text + u' ' +
-                                    form_.control(QStringLiteral("Dat")).text +
-                                    inLanguage(kPipePiece, state_.Language) + state_.context.CurPipeName;
+    state_.reports.ReportPipeLine =
+        ReportPipeLineOf(form_.control(QStringLiteral("MesD")).text, form_.control(QStringLiteral("Dat")).text,
+                         state_.context.CurPipeName, state_.Language);
 }
 
 void ReportHeaderForm::placeLines()

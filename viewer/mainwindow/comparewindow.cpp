@@ -37,15 +37,20 @@ constexpr const char *kLockedMenus[] = {"N1", "N32", "N2", "N26", "N13"};
 
 void TTarvenix::buildComparisons()
 {
+    // The hourly comparison's list is not exported.
     const struct {
         const char *routine;
         ViewSpec (*spec)(const ViewerState &);
         void (*body)(ViewRun &);
-    } twoNodes[] = {{routine::Comp_Sut, CompSutSpec, Comp_Sut}, {routine::Comp_Hour, CompHourSpec, Comp_Hour}};
-    for (const auto &[name, spec, body] : twoNodes)
-        routines_.add(QString::fromLatin1(name), [this, spec, body] {
+        bool exported;
+    } twoNodes[] = {{routine::Comp_Sut, CompSutSpec, Comp_Sut, true},
+                    {routine::Comp_Hour, CompHourSpec, Comp_Hour, false}};
+    for (const auto &[name, spec, body, exported] : twoNodes)
+        routines_.add(QString::fromLatin1(name), [this, spec, body, exported] {
             runView(*viewServices_, spec(state_), body);
             menus_->action("N44")->setEnabled(true);
+            if (!exported)
+                menus_->action("Excel1")->setEnabled(false);
         });
     routines_.add(QString::fromLatin1(routine::Comp_SutN), [this] { runMarkedComparison(false); });
     routines_.add(QString::fromLatin1(routine::Comp_HourN), [this] { runMarkedComparison(true); });

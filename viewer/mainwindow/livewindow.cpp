@@ -362,7 +362,12 @@ void TOperM::printReport()
         body->form().rows = report::queryRows(rows);
         return QList<report::Form *>{&header->form(), &body->form()};
     });
-    services_.preview(job);
+    job.setTitle(liveReportName(state_.Language));
+    try {
+        services_.preview(job);
+    } catch (const tables::Error &error) {
+        services_.feedback.inform(error.message());
+    }
     body->form().rows.reset();
 }
 

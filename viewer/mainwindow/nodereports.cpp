@@ -59,12 +59,18 @@ void TTarvenix::showNodeReport()
     std::unique_ptr<NodeInformationForm> own;
     NodeInformationForm *form = nodeForm(this, state_, own);
     form->setTexts(report->title, report->total);
-    tables::Table lines = report->lines.database.open(report->lines.name);
-    report::CompositeReport job([&] {
-        form->form().rows = report::tableRows(lines);
-        return QList<report::Form *>{&form->form()};
-    });
-    job.preview(this);
+    std::optional<tables::Table> lines;
+    try {
+        lines = report->lines.database.open(report->lines.name);
+        report::CompositeReport job([&] {
+            form->form().rows = report::tableRows(*lines);
+            return QList<report::Form *>{&form->form()};
+        });
+        job.setTitle(report->title);
+        job.preview(this);
+    } catch (const tables::Error &error) {
+        feedback_->inform(error.message());
+    }
     form->form().rows.reset();
 }
 

@@ -55,7 +55,6 @@ void PrinterSrv(TPrintSrv &dialog, const PrinterSettingsServices &services)
             storeTyped(dialog, services);
         } catch (const reports::MarginError &error) {
             tellOf(services, dialog.parentWidget(), error.told(services.state.Language));
-            return;
         }
     }
     services.state.settings.LinesPerPage = linesPerPage(dialog.nStrokC->currentIndex());

@@ -22,7 +22,7 @@ struct PrinterSettingsServices {
 // 0..20 as 75 lines). On OK the margins are checked as numbers, set on the forms
 // and written as typed together with the line count in one change of the file; a
 // margin that is no number is told and nothing is written. The line count chosen
-// holds for this run on either button, unless a margin was refused.
+// holds for this run whichever way the dialog closed, a refused margin included.
 void PrinterSrv(TPrintSrv &dialog, const PrinterSettingsServices &services);
 
 } // namespace qm::viewer

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/reports/chromdocuments.h"
+#include "viewer/forms/chromdocuments.h"
 #include "viewer/reports/allpipes.h"
 #include "viewer/reports/reportcommand.h"
 

@@ -1,16 +1,19 @@
 #include "viewer/mainwindow/tarvenixform.h"
 
+#include "viewer/core/nitident.h"
 #include "viewer/reports/autoreports.h"
-#include "viewer/reports/nitident.h"
 
 #include "common/captions.h"
 #include "common/messages.h"
 #include "platform/chart/chartview.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/reportlist.h"
+#include "viewer/core/arcsearch.h"
 #include "viewer/core/computername.h"
 #include "viewer/core/languagetable.h"
 #include "viewer/core/log.h"
+#include "viewer/core/messageboxfeedback.h"
+#include "viewer/core/nitident.h"
 #include "viewer/core/objectfiles.h"
 #include "viewer/core/requestfile.h"
 #include "viewer/core/tableproblem.h"
@@ -21,9 +24,6 @@
 #include "viewer/mainwindow/texts.h"
 #include "viewer/mainwindow/valuelist.h"
 #include "viewer/mainwindow/viewdisplay.h"
-#include "viewer/core/messageboxfeedback.h"
-#include "viewer/core/arcsearch.h"
-#include "viewer/reports/nitident.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -120,7 +120,7 @@ void PipeByPipeReports::PrWindAuto(const AutoReportJob &job)
     }
     // Without the option both lists say they are off: never the previous report's.
     const bool lists = state_.settings.AvVmOption;
-    fillTotalsAndLists(totalsApply(), lists, lists);
+    steps_.fillTotalsAndLists(lists, lists);
     if (!steps_.hasReportForm()) {
         qCInfo(lcViewer).noquote() << QStringLiteral("automatic report of pipe %1 skipped: no report form for it").arg(key);
         return;
@@ -202,24 +202,63 @@ void PipeByPipeReports::reportOnePipe(const PipeOnDate &pipe, bool hourlyData)
         }
         inform(inLanguage(text::kNoAlarmVolumes, state_.Language).arg(format::shortDateText(view.PeriodStart.date())));
     }
-    fillTotalsAndLists(totalsApply(), state_.settings.Av1Option, state_.settings.AvVmOption);
+    steps_.fillTotalsAndLists(state_.settings.Av1Option, state_.settings.AvVmOption);
     if (state_.settings.TextFileReports)
         steps_.writeTextReport();
     else
         printOrPreview();
 }
 
+// The summary of the pipes that have their header rows, the first with the report
+// head, the last with the grand totals of them all. However it ends short, no page
+// of it stays behind.
 void PipeByPipeReports::summaryReport(const QList<PipeOnDate> &pipes, bool hourlyData)
 {
     const QString folder = TextReportFolder(state_.folders.WorkDir, QString::fromLatin1(kSummaryFolder));
     const QString baseName = TextReportBaseName(state_.pipe.CurPipeId, state_.view.DayMode, state_.view.calendarDate);
-    SummaryTextReport summary(state_.reports, {folder, baseName, 1}, int(pipes.size()) - 1);
+    const QList<PipeOnDate> reported = pipesWithHeader(pipes);
+    if (reported.isEmpty()) {
+        qCInfo(lcViewer).noquote() << "the summary report has no pipe with the rows of a header: no page is written";
+        return;
+    }
+    SummaryTextReport summary(state_.reports, {folder, baseName, 1}, int(reported.size()) - 1);
+    try {
+        writeSummary(summary, reported, hourlyData);
+    } catch (...) {
+        summary.abandon();
+        throw;
+    }
+}
+
+// The pipes that have an ident row and the rows of a commercial header; the
+// operator is told of each other one.
+QList<PipeByPipeReports::PipeOnDate> PipeByPipeReports::pipesWithHeader(const QList<PipeOnDate> &pipes)
+{
+    QList<PipeOnDate> reported;
+    for (const PipeOnDate &pipe : pipes) {
+        bool ready = loadPipe(pipe.key);
+        if (ready) {
+            setReportDate(pipe.date, state_.view.DayMode);
+            ready = steps_.readHeader();
+        }
+        if (ready)
+            reported.append(pipe);
+        else
+            inform(inLanguage(text::kNoInstantOrStatOfPipe, state_.Language).arg(state_.context.CurPipeIdText));
+    }
+    return reported;
+}
+
+void PipeByPipeReports::writeSummary(SummaryTextReport &summary, const QList<PipeOnDate> &pipes, bool hourlyData)
+{
     const TextReportSources sources{.work = services_.report.views.work.folder(), .settings = services_.report.ini};
     const bool dayMode = state_.view.DayMode;
     for (qsizetype k = 0; k < pipes.size(); ++k) {
         if (preparePipe(pipes.at(k), dayMode, dayMode, hourlyData) != Prepared::Ready) {
-            inform(inLanguage(text::kNoInstantOrStatOfPipe, state_.Language).arg(state_.context.CurPipeIdText));
-            continue;
+            // Its rows went since it was looked at: the totals would not be of every pipe.
+            summaryAbandoned(inLanguage(text::kNoInstantOrStatOfPipe, state_.Language).arg(state_.context.CurPipeIdText),
+                             summary);
+            return;
         }
         const ViewPeriodState &view = state_.view;
         const QDate day = dayOfDailyRecord(view);
@@ -229,11 +268,9 @@ void PipeByPipeReports::summaryReport(const QList<PipeOnDate> &pipes, bool hourl
             summaryAbandoned(inLanguage(message, state_.Language).arg(format::shortDateText(day)), summary);
             return;
         }
-        const char kind = view.CurDataKind;
         // The summary's pages hold the lists only with the option.
         const bool lists = state_.settings.AvVmOption;
-        fillTotalsAndLists(kind == 'd' || kind == 'r' || (kind == 'h' && state_.context.DataVersion < 38), lists,
-                           lists);
+        steps_.fillTotalsAndLists(lists, lists);
         summary.WriteSummaryTextReport(state_, sources, k == 0, k == pipes.size() - 1, services_.report.textPages);
     }
 }
@@ -261,15 +298,6 @@ bool PipeByPipeReports::loadPipe(int key)
 {
     PipeSelection selection(state_, services_.report.views.varpel, services_.ombrel, &services_.identifier);
     return selection.selectPipe(key) == PipeSelection::Outcome::Selected;
-}
-
-void PipeByPipeReports::fillTotalsAndLists(bool totals, bool alarms, bool interventions)
-{
-    if (totals)
-        steps_.fillTotals();
-    else
-        steps_.clearTotals();
-    steps_.fillEventLists(alarms, interventions);
 }
 
 void PipeByPipeReports::setReportDate(QDate date, bool dayMode)
@@ -304,21 +332,6 @@ void PipeByPipeReports::fillWorkTables(bool byHours, bool hourlyData)
     const PipeContext &c = state_.context;
     const bool newer = !oneOf(c.DeviceFamily, {FamilyCode::TarvenixCalc, FamilyCode::Cosvari}) && newerDailyView(c);
     services_.routines.run(QString::fromLatin1(newer ? routine::Sytki38 : routine::sytki));
-}
-
-bool PipeByPipeReports::totalsApply() const
-{
-    const PipeContext &c = state_.context;
-    switch (state_.view.CurDataKind) {
-    case 'd':
-    case 'r':
-        return true;
-    case 'h':
-        return c.DeviceFamily == FamilyCode::Cosvari || c.DataVersion < 37 ||
-               (c.DataVersion == 37 && c.BoardModel != 21);
-    default:
-        return false;
-    }
 }
 
 void PipeByPipeReports::printOrPreview()

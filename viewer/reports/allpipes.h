@@ -65,6 +65,8 @@ class PipeByPipeReports final : public AllPipesReport {
     void chromatographReport();
     void pipeReports(const QList<PipeOnDate> &pipes, bool hourlyData);
     void summaryReport(const QList<PipeOnDate> &pipes, bool hourlyData);
+    QList<PipeOnDate> pipesWithHeader(const QList<PipeOnDate> &pipes);
+    void writeSummary(SummaryTextReport &summary, const QList<PipeOnDate> &pipes, bool hourlyData);
     void summaryAbandoned(const QString &message, SummaryTextReport &summary);
 
     // One pipe made ready for its report, the same for every builder: its own
@@ -74,15 +76,11 @@ class PipeByPipeReports final : public AllPipesReport {
     Prepared preparePipe(const PipeOnDate &pipe, bool dayMode, bool byHours, bool hourlyData);
     // False when the pipe has no ident row.
     bool loadPipe(int key);
-    void fillTotalsAndLists(bool totals, bool alarms, bool interventions);
     void setReportDate(QDate date, bool dayMode);
     // The work tables of the pipe: its hourly (or operative) view, or its daily
     // view over the month.
     void fillWorkTables(bool byHours, bool hourlyData);
     void reportOnePipe(const PipeOnDate &pipe, bool hourlyData);
-    // Totals apply to daily and hourly data, and to operative data of the firmware
-    // that keeps no daily record of its own.
-    bool totalsApply() const;
     void printOrPreview();
 
     void inform(const QString &text) const;

@@ -4,10 +4,10 @@
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
 #include "platform/tables/error.h"
-#include "viewer/core/log.h"
-#include "viewer/core/viewerstate.h"
 #include "viewer/core/configchange.h"
-#include "viewer/reports/piperow.h"
+#include "viewer/core/log.h"
+#include "viewer/core/piperow.h"
+#include "viewer/core/viewerstate.h"
 
 #include <optional>
 #include <utility>

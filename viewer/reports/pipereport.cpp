@@ -47,6 +47,31 @@ bool PipeReportSteps::lacksDailyRecord(QDate day) const
     return keepsNewerDailyRecord(state_.context) && !Daily38RecordFound(services_.views, day);
 }
 
+bool PipeReportSteps::totalsApply() const
+{
+    const PipeContext &c = state_.context;
+    const bool cosvari = c.DeviceFamily == FamilyCode::Cosvari;
+    switch (state_.view.CurDataKind) {
+    case 'd':
+    case 'r':
+        return true;
+    case 'h':
+        return cosvari || !newerDailyView(c);
+    default:
+        return cosvari;
+    }
+}
+
+void PipeReportSteps::fillTotalsAndLists(bool alarmsEnabled, bool interventionsEnabled)
+{
+    if (totalsApply())
+        fillTotals();
+    else
+        clearTotals();
+    fillEventList({alarmsEnabled, 's', "Stroka", "avar", &ReportWorkState::NoAlarms, Av_pr});
+    fillEventList({interventionsEnabled, 'u', "Stroka1", "vmesh", &ReportWorkState::NoInterventions, Vm_pr});
+}
+
 void PipeReportSteps::fillTotals()
 {
     const PipeContext &c = state_.context;
@@ -68,12 +93,6 @@ void PipeReportSteps::clearTotals()
 {
     services_.views.work.Creat('k');
     services_.views.work.Creat('K');
-}
-
-void PipeReportSteps::fillEventLists(bool alarmsEnabled, bool interventionsEnabled)
-{
-    fillEventList({alarmsEnabled, 's', "Stroka", "avar", &ReportWorkState::NoAlarms, Av_pr});
-    fillEventList({interventionsEnabled, 'u', "Stroka1", "vmesh", &ReportWorkState::NoInterventions, Vm_pr});
 }
 
 void PipeReportSteps::fillEventList(const EventList &list)

@@ -17,7 +17,7 @@
 // totals, the alarm and intervention lists, the text pages and the job of forms.
 //
 //   PipeReportSteps steps(services);
-//   if (steps.readHeader()) { steps.fillTotals(); steps.fillEventLists(a, v); steps.job().print(output); }
+//   if (steps.readHeader()) { steps.fillTotalsAndLists(a, v); steps.job().print(output); }
 namespace qm::viewer::reports {
 
 struct PipeReportServices {
@@ -50,14 +50,16 @@ class PipeReportSteps {
     // The pipe has no newer daily record of `day` (false for firmware without one).
     bool lacksDailyRecord(QDate day) const;
 
-    // The totals builder of the pipe's family and options; a pipe that none applies
-    // to gets empty totals tables, never the previous pipe's.
-    void fillTotals();
-    void clearTotals();
+    // The period totals apply to daily and hourly data, to operative data of the
+    // firmware that keeps no daily record of its own, and to every report of the
+    // Cosvari family.
+    bool totalsApply() const;
 
-    // The alarm and the intervention list: filled from the live table when enabled
-    // (left out when the table is missing), else one line saying they are off.
-    void fillEventLists(bool alarmsEnabled, bool interventionsEnabled);
+    // What a flow report prints besides its rows, never the tables of the report
+    // before it: the totals filled where they apply and emptied elsewhere; the alarm
+    // and the intervention list filled from the live table when enabled (left out
+    // when the table is missing), else one line saying they are off.
+    void fillTotalsAndLists(bool alarmsEnabled, bool interventionsEnabled);
 
     // The text report of the pipe and calendar date into "TextReports".
     void writeTextReport();
@@ -69,6 +71,11 @@ class PipeReportSteps {
     const PipeReportServices &services() const { return services_; }
 
   private:
+    // The totals builder of the pipe's family and options; a pipe that none applies
+    // to gets empty totals tables.
+    void fillTotals();
+    void clearTotals();
+
     struct EventList {
         bool enabled;
         char workKind;

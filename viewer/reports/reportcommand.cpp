@@ -244,11 +244,8 @@ void ReportCommand::PrWind()
         return;
     warnOfMissingDay();
     const char kind = state_.view.CurDataKind;
-    if (kind == 'd' || (kind == 'h' && state_.context.DataVersion < 38) || kind == 'r' ||
-        c.DeviceFamily == FamilyCode::Cosvari) {
-        steps_.fillTotals();
-        steps_.fillEventLists(state_.settings.Av1Option, state_.settings.AvVmOption);
-    }
+    if (oneOf(kind, "dhkr") || c.DeviceFamily == FamilyCode::Cosvari)
+        steps_.fillTotalsAndLists(state_.settings.Av1Option, state_.settings.AvVmOption);
     if (state_.settings.TextFileReports && oneOf(kind, "dhr"))
         steps_.writeTextReport();
     else if (!(kind == 'h' && state_.context.DataVersion >= 38))

@@ -4,6 +4,7 @@
 #include "platform/report/rows.h"
 #include "platform/tables/table.h"
 #include "viewer/core/log.h"
+#include "viewer/core/reporttitle.h"
 #include "viewer/core/worktables.h"
 #include "viewer/forms/reportforms.h"
 #include "viewer/reports/reporttexts.h"
@@ -295,6 +296,7 @@ bool ReportJob::run(ReportOutput &output, Way way)
         return forms;
     });
     job.setOrientation(composition.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    job.setTitle(ReportJobTitle(state));
     if (way == Way::Preview)
         output.preview(job, composition);
     else

@@ -232,17 +232,20 @@ void pipeView(HourView &view)
 
 } // namespace
 
-ViewSpec HourSpec(const ViewerState &state)
+ViewSpec HourSpec(const ViewerState &state, const ViewChecks &checks)
 {
     const char kind = kindOf(state);
     const bool object = state.pipe.ObjectSelected && !cosvariLayout(state);
     // An object reads the hourly table for every kind but the operative one.
     const QString table = hourTableOf(object && kind == 'k' ? 'r' : kind);
+    // With the operative records summed per hour standing in, a pipe's hourly view
+    // runs without rour: HourIn looks for the table of each pass itself.
+    const bool operativeStandIn = kind == 'r' && checks.hourSumming && !object && !cosvariLayout(state);
     // No report of the operative day of newer firmware.
     const bool dayReportBarred = state.view.DayMode && !object &&
                                  state.context.DeviceFamily == FamilyCode::MireldaProtocol && kind == 'h' &&
                                  firmwareOfSelectedDay(state) > 37;
-    return {kind, table, !dayReportBarred};
+    return {kind, operativeStandIn ? QString() : table, !dayReportBarred};
 }
 
 void hour(ViewRun &run)
@@ -268,11 +271,14 @@ void hour(ViewRun &run)
 
 void registerHourlyViews(ViewRoutines &routines, ViewServices &services)
 {
-    const auto runAs = [&services](char kind) {
-        services.state.view.CurDataKind = kind;
-        runView(services, HourSpec(services.state), hour);
+    const auto spec = [&services](const ViewerState &state) {
+        return HourSpec(state, services.checks ? services.checks() : ViewChecks{});
     };
-    registerView(routines, services, QString::fromLatin1(routine::hour), HourSpec, hour);
+    const auto runAs = [&services, spec](char kind) {
+        services.state.view.CurDataKind = kind;
+        runView(services, spec(services.state), hour);
+    };
+    registerView(routines, services, QString::fromLatin1(routine::hour), spec, hour);
     routines.add(QString::fromLatin1(routine::N53Click), [runAs] { runAs('k'); });
     routines.add(QString::fromLatin1(routine::hour_switch), [runAs] { runAs('h'); });
     routines.add(QString::fromLatin1(routine::rour_switch), [&services, &routines, runAs] {

@@ -13,8 +13,9 @@
 //   routines.run(routine::rour_switch);
 namespace qm::viewer {
 
-// The frame's view of the kind in CurDataKind ('r' when it is none of the three).
-ViewSpec HourSpec(const ViewerState &state);
+// The frame's view of the kind in CurDataKind ('r' when it is none of the three),
+// with the menu's check marks.
+ViewSpec HourSpec(const ViewerState &state, const ViewChecks &checks);
 void hour(ViewRun &run);
 
 // The three commands (N53Click, hour_switch, rour_switch) and hour itself.

@@ -4,8 +4,8 @@
 #include "platform/tables/error.h"
 #include "viewer/core/configchange.h"
 #include "viewer/core/log.h"
-#include "viewer/reports/nitident.h"
-#include "viewer/reports/piperow.h"
+#include "viewer/core/nitident.h"
+#include "viewer/core/piperow.h"
 #include "viewer/views/chromviews.h"
 #include "viewer/views/paramrules.h"
 

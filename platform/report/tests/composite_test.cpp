@@ -1,10 +1,18 @@
 #include "platform/report/composite.h"
 #include "platform/report/layout.h"
+#include "platform/report/preview.h"
 #include "platform/report/print.h"
+#include "platform/report/tests/previewsupport.h"
 #include "platform/report/tests/support.h"
+#include "testsupport/pdf.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -38,13 +46,15 @@ class ReportComposite : public ReportTest {
     }
 };
 
-TEST_F(ReportComposite, FormsFlowOntoContinuingPagesAndShareOnePageFooter)
+TEST_F(ReportComposite, FormsFlowOntoContinuingPagesEachWithOnePageFooterAndHeadersAtTheTop)
 {
     Form header(QStringLiteral("Header")), totals(QStringLiteral("Totals")), listA(QStringLiteral("A")),
         listB(QStringLiteral("B")), footer(QStringLiteral("Footer"));
     makeBlock(header, QStringLiteral("HEADER"));
     makeBlock(totals, QStringLiteral("TOTALS"));
     makeBlock(footer, QStringLiteral("FOOTER"));
+    Form tall(QStringLiteral("Tall"));
+    makeBlock(tall, QStringLiteral("TALL"), 250);
     // The body prints its page header from its second page on.
     const auto body = [](Form &form, int rows) {
         makeList(form, numberedRows(rows));
@@ -84,19 +94,28 @@ TEST_F(ReportComposite, FormsFlowOntoContinuingPagesAndShareOnePageFooter)
          },
          {{"HEADER", "TITLE A", "COLS", "SUM 6.00", "TITLE B", "COLS", "PF page 1"},
           {"COLS", "SUM 171.00", "FOOTER", "PF page 2"}}},
+        // A page header belongs to the top of a page, never below the forms before.
         {"a form whose options print the page header on its first page",
          [&] {
              makeList(listA, numberedRows(30));
              return QList<Form *>{&header, &listA};
          },
-         {{"HEADER", "PH", "TITLE A", "COLS", "PF page 1"}, {"PH", "COLS", "SUM 465.00", "PF page 2"}}},
+         {{"HEADER", "TITLE A", "COLS", "PF page 1"}, {"PH", "COLS", "SUM 465.00", "PF page 2"}}},
+        // Every page carries a footer with its number, also one that no form with a
+        // footer of its own closes.
         {"a title forcing a new page",
          [&] {
              makeList(listA, numberedRows(2));
              listA.band(QStringLiteral("Title")).forceNewPage = true;
              return QList<Form *>{&header, &listA, &footer};
          },
-         {{"HEADER"}, {"PH", "TITLE A", "COLS", "SUM 3.00", "FOOTER", "PF page 2"}}},
+         {{"HEADER", "PF page 1"}, {"PH", "TITLE A", "COLS", "SUM 3.00", "FOOTER", "PF page 2"}}},
+        {"a last page that only a form without a footer prints on",
+         [&] {
+             body(listA, 3);
+             return QList<Form *>{&header, &listA, &tall};
+         },
+         {{"HEADER", "TITLE A", "COLS", "SUM 6.00", "PF page 1"}, {"TALL", "PF page 2"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +193,54 @@ TEST_F(ReportComposite, AnEmptyListPrintsNothingAndTheCallbackRunsForEveryRender
     EXPECT_EQ(report.layOut().pages.at(0).lines().filter(QStringLiteral("row ")).size(), 2);
     EXPECT_EQ(report.jobName(), QStringLiteral("Built"));
     qunsetenv("QUELMAR_PRINT_DIR");
+}
+
+// The preview is titled with the job's title, and its print takes the road of
+// direct print: a PDF in the print folder, named as every printed job is.
+TEST_F(ReportComposite, PrintFromThePreviewWritesIntoThePrintFolderUnderTheJobsTitle)
+{
+    QTemporaryDir dir;
+    qputenv("QUELMAR_PRINT_DIR", dir.path().toLocal8Bit());
+    Form form(QStringLiteral("Body"));
+    CompositeReport report([&] {
+        form = Form(QStringLiteral("Body"));
+        makeList(form, numberedRows(3));
+        return QList<Form *>{&form};
+    });
+    report.setTitle(QStringLiteral("МЕСЯЧНЫЙ ОТЧЕТ за  март 2024 года по т/пр. Нитка 1"));
+    QString title;
+    onPreview([&](PreviewWindow &window) {
+        title = window.windowTitle();
+        QToolBar *bar = window.findChild<QToolBar *>();
+        QTest::mouseClick(bar->widgetForAction(window.printAction()), Qt::LeftButton);
+    });
+
+    EXPECT_TRUE(report.preview());
+
+    EXPECT_EQ(title, QStringLiteral("МЕСЯЧНЫЙ ОТЧЕТ за  март 2024 года по т/пр. Нитка 1"));
+    const QStringList pdfs = QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(pdfs.front().endsWith(QStringLiteral("-МЕСЯЧНЫЙ_ОТЧЕТ_за_март_2024_года_по_т_пр_Нитка_1.pdf")))
+        << pdfs.front().toStdString();
+    const QStringList printed = qm::test::pdfPages(QDir(dir.path()).filePath(pdfs.front())).front();
+    EXPECT_TRUE(printed.contains(QStringLiteral("row 3"))) << printed.join(u'|').toStdString();
+    qunsetenv("QUELMAR_PRINT_DIR");
+}
+
+// An error of the forms while the preview draws them closes the window and reaches
+// the caller, never Qt's event loop.
+TEST_F(ReportComposite, AnErrorWhileThePreviewDrawsReachesTheCaller)
+{
+    Form form(QStringLiteral("Body"));
+    int calls = 0;
+    CompositeReport report([&] {
+        if (++calls > 1)
+            throw std::runtime_error("the table went away");
+        makeList(form, numberedRows(3));
+        return QList<Form *>{&form};
+    });
+    EXPECT_THROW(report.preview(), std::runtime_error);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

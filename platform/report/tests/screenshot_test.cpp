@@ -1,4 +1,5 @@
 #include "platform/report/composite.h"
+#include "platform/report/preview.h"
 #include "platform/report/tests/support.h"
 
 #include "testsupport/application.h"
@@ -6,7 +7,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -43,7 +43,7 @@ TEST(ReportPreview, ScreenshotOfATwoPageCompositeAndPrintingReRunsTheCallback)
     QTemporaryDir dir;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("preview.pdf")));
-    std::unique_ptr<QPrintPreviewDialog> dialog(report.createPreview(printer));
+    std::unique_ptr<PreviewWindow> dialog(report.createPreview(printer));
     dialog->resize(900, 700);
     dialog->show();
     QPrintPreviewWidget *preview = dialog->findChild<QPrintPreviewWidget *>();

@@ -212,8 +212,15 @@ TEST(ViewerMenus, TheReportItemAndTheDifferentialPressureCaptions)
         bool dayMode;
         bool range;
         const char16_t *report;
+        bool object = false;
     } cases[] = {
         {UiLanguage::Russian, FamilyCode::Tarvenix, 'd', true, false, u"Отчет за сутки"},
+        // The hourly, operative and cycle views of a month and of an object.
+        {UiLanguage::Russian, FamilyCode::MireldaProtocol, 'h', true, false, u"Отчет за сутки"},
+        {UiLanguage::Russian, FamilyCode::MireldaProtocol, 'r', false, true, u"Отчет"},
+        {UiLanguage::Ukrainian, FamilyCode::Cosvari, 'k', true, false, u"Звiт по об'екту", true},
+        {UiLanguage::Russian, FamilyCode::MireldaProtocol, 'h', false, false, u"Отчет по объекту", true},
+        {UiLanguage::Russian, FamilyCode::MireldaProtocol, 'd', true, false, u"Отчет за сутки", true},
         {UiLanguage::Russian, FamilyCode::MireldaProtocol, 'd', false, false, u"Отчет за месяц"},
         {UiLanguage::English, FamilyCode::Cosvari, 'd', true, true, u"Report for period"},
         {UiLanguage::Ukrainian, FamilyCode::PelmarkController, 'M', true, false, u"Звiт"},
@@ -227,6 +234,7 @@ TEST(ViewerMenus, TheReportItemAndTheDifferentialPressureCaptions)
         state.view.CurDataKind = c.kind;
         state.view.DayMode = c.dayMode;
         state.view.MonthMode = !c.dayMode;
+        state.pipe.ObjectSelected = c.object;
         EXPECT_EQ(viewMenuOpening(state, c.range).reportCaption, QString::fromUtf16(c.report));
     }
     ViewerState state = openingState(UiLanguage::English);

@@ -222,7 +222,7 @@ class PipeLineHeader {
 
 TEST_F(ViewerChromEventLists, ThePageHeaderPrintsOnlyAPipeLineOfItsOwnJob)
 {
-    storeEvents(1);
+    storeEvents(80);
     ViewerState state = listState('A');
     state.reports.ReportPipeLine = QStringLiteral("Отчет по другой нитке");
     const QList<QStringList> alone = print("TQAv23", state);
@@ -230,9 +230,10 @@ TEST_F(ViewerChromEventLists, ThePageHeaderPrintsOnlyAPipeLineOfItsOwnJob)
 
     PipeLineHeader header(state, QStringLiteral("Диагностика контр. N6"));
     const QList<QStringList> withHeader = print("TQAv23", state, {&header.form});
-    ASSERT_EQ(withHeader.size(), 1);
-    EXPECT_TRUE(withHeader[0].contains(QStringLiteral("Диагностика контр. N6 стр. 1")))
-        << withHeader[0].join(u'\n').toStdString();
+    // Below the header on page 1 no page header prints; it heads the next page.
+    ASSERT_GE(withHeader.size(), 2);
+    EXPECT_EQ(withHeader[1].value(0), QStringLiteral("Диагностика контр. N6 стр. 2"))
+        << withHeader[1].join(u'\n').toStdString();
 }
 
 } // namespace

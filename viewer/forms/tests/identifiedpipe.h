@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/format/regional.h"
+#include "viewer/core/nitident.h"
 #include "viewer/core/worktables.h"
 #include "viewer/reports/headercreate.h"
 #include "viewer/reports/headrep.h"
-#include "viewer/reports/nitident.h"
 #include "viewer/reports/tests/identsupport.h"
 
 #include "testsupport/application.h"

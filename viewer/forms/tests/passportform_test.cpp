@@ -67,6 +67,37 @@ TEST_F(GasPassportFormTest, PrintsTheAcceptedPassportOnOneA4Page)
     EXPECT_FALSE(text.contains(QStringLiteral("nan")) || text.contains(QStringLiteral("inf")));
 }
 
+// RepHead that cannot be made (a folder holds its name) is told; the dialog stays
+// with what was typed, takes "Принять" again once the table can be made, and the
+// passport prints.
+TEST_F(GasPassportFormTest, AFailingRepHeadLeavesTheDialogUsableAndTheNextPassportPrints)
+{
+    const QString blocker = QDir(home.path()).filePath(QStringLiteral("RepHead.DB"));
+    ASSERT_TRUE(QDir().mkdir(blocker));
+    GasPassportDialog dialog(state);
+    bool shownAfterTheFailure = false;
+    QString typedAfterTheFailure;
+    const PassportAnswer answer = showDay(dialog, [&](GasPassportDialog &open) {
+        typeOperatorTexts(open);
+        QPushButton *accept = open.findChild<QPushButton *>(QStringLiteral("Button1"));
+        QTest::mouseClick(accept, Qt::LeftButton);
+        shownAfterTheFailure = open.isVisible();
+        typedAfterTheFailure = text(open, "ePlace");
+        QDir(blocker).removeRecursively();
+        QTest::mouseClick(accept, Qt::LeftButton);
+    });
+
+    EXPECT_TRUE(shownAfterTheFailure);
+    EXPECT_EQ(typedAfterTheFailure, QStringLiteral("ГИС Южная"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Ошибка базы данных: "))) << messages.front().toStdString();
+    ASSERT_EQ(answer, PassportAnswer::Accepted);
+    GasPassportForm form(dialog, state);
+    const PrintedPdf pdf = printed(form);
+    ASSERT_EQ(pdf.pages.size(), 1);
+    expectPrintedTexts(pdf, {"Паспорт газа № 17", "Место отбора: ГИС Южная", "Метан", "94.500"});
+}
+
 TEST_F(GasPassportFormTest, ByGostAndInUkrainianWithACommaSeparator)
 {
     format::setDecimalSeparator(u',');

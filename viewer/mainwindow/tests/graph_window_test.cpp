@@ -174,6 +174,22 @@ TEST_F(ViewerGraphWindow, ComparesTwoPipesByDaysAndDrawsThemAndExitGivesTheMenus
     EXPECT_TRUE(window->findChild<QDateEdit *>(QStringLiteral("Kalend"))->isEnabled());
 }
 
+// The daily comparison's list may be exported, the hourly one's not.
+TEST_F(ViewerGraphWindow, OnlyTheDailyComparisonOffersTheExport)
+{
+    window->menus().action("N67")->setEnabled(true);
+    window->menus().action("N67")->trigger();
+    window->menus().popup("PopE")->aboutToShow();
+    selectSecondPipe();
+    EXPECT_TRUE(window->menus().action("Excel1")->isEnabled());
+
+    window->state().view.DayMode = true;
+    window->state().view.CurDataKind = 'r';
+    run(routine::Comp_Hour);
+    EXPECT_FALSE(window->valueList()->isHidden());
+    EXPECT_FALSE(window->menus().action("Excel1")->isEnabled());
+}
+
 TEST_F(ViewerGraphWindow, ShowsTheMarkedComparisonInTheGridAndDrawsOneSeriesPerEntry)
 {
     ViewerState &state = window->state();

@@ -9,10 +9,10 @@
 #include "platform/report/print.h"
 #include "platform/ui/reportlist.h"
 #include "testsupport/pdf.h"
+#include "viewer/core/nitident.h"
 #include "viewer/core/viewrerun.h"
 #include "viewer/mainwindow/operwindow.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
-#include "viewer/reports/nitident.h"
 
 #include <QLabel>
 #include <QProcess>

@@ -3,11 +3,11 @@
 // told to the operator.
 #include "viewer/mainwindow/tests/windowsupport.h"
 
+#include "platform/report/preview.h"
 #include "platform/tables/tests/testutil.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QPrintPreviewDialog>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ TEST_F(ViewerNodeReportWindow, TheNodeReportIsPreviewedModallyOverItsLines)
     QString shown;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget())) {
+        if (auto *preview = qobject_cast<report::PreviewWindow *>(QApplication::activeModalWidget())) {
             shown = QStringLiteral("preview");
             preview->reject();
         }

@@ -8,15 +8,15 @@
 #include "common/messages.h"
 #include "platform/codepage/codepage.h"
 #include "platform/winmsg/window.h"
+#include "viewer/core/nitident.h"
 #include "viewer/core/tests/identsupport.h"
 #include "viewer/core/worktables.h"
-#include "viewer/views/eventfill.h"
 #include "viewer/reports/allpipes.h"
 #include "viewer/reports/allpipestexts.h"
-#include "viewer/reports/nitident.h"
 #include "viewer/reports/tests/reportcommandsupport.h"
 #include "viewer/views/daily.h"
 #include "viewer/views/daily38.h"
+#include "viewer/views/eventfill.h"
 #include "viewer/views/hourly.h"
 
 #include <QDir>
@@ -145,17 +145,6 @@ class PipeByPipeTest : public ReportCommandTest {
             nodes.push_back(object);
         }
         views->state.pipe.nodes = NodeTable(std::move(nodes));
-    }
-
-    // The newer daily record of the counter for the day.
-    void storeCounterDay(QDate day)
-    {
-        ASSERT_EQ(sendPacket('d', 1, kCounter,
-                             adapter::test::DailyRecordBuilder("Sytki38")
-                                 .start(QDateTime(day, QTime(10, 0)))
-                                 .value("Rasx", 100)
-                                 .bytes()),
-                  adapter::PacketIntake::kStored);
     }
 
     // An operative record of run 1 of the computer from 11:00 to 12:00 of the day.
@@ -336,6 +325,67 @@ TEST_F(AllPipesReports, SummaryOfAnObjectOfThreePipes)
         // grand total.
         EXPECT_EQ(text.count(state.texts.TxtPipeCountWords[2]), 2) << text.toStdString();
         EXPECT_TRUE(sink.jobs.isEmpty());
+    }
+}
+
+// A pipe without its header rows, first, in the middle or last, is left out of the
+// summary: the head is on page 1, the grand totals are of the pipes written, the
+// pages are handed on and are the only files; an object without members writes none.
+TEST_F(AllPipesReports, SummaryLeavesOutAPipeWithoutItsHeaderWhereverItStands)
+{
+    for (const int computer : {kBoard27, kCounter})
+        storeHeaderRows(computer);
+    storeCounterDay(kDay);
+    constexpr int reported1 = kBoard27 * 10 + 1, reported2 = kCounter * 10 + 1, skipped = kOlder * 10 + 1;
+    const struct {
+        const char *name;
+        QList<int> members;
+    } cases[] = {
+        {"first skipped", {skipped, reported1, reported2}},
+        {"middle skipped", {reported1, skipped, reported2}},
+        {"last skipped", {reported1, reported2, skipped}},
+        {"no members", {}},
+    };
+    ViewerState &state = views->state;
+    QDir sums(inHome(QStringLiteral("SumReports")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sums.removeRecursively();
+        pages.shown.clear();
+        boxes.clear();
+        setNodes({}, {reported1});
+        state.pipe.nodes.at(0).record.members.clear();
+        for (const int key : c.members)
+            state.pipe.nodes.at(0).record.members.push_back({key, 1.0});
+        selectForReport(kBoard27, 'd', kDay);
+        state.pipe.CurNodeIndex = 0;
+        state.reports.SummaryTextOption = true;
+
+        builder().PrWindAll();
+
+        if (c.members.isEmpty()) {
+            EXPECT_TRUE(boxes.isEmpty());
+            EXPECT_TRUE(pages.shown.isEmpty());
+            EXPECT_TRUE(sums.entryList(QDir::Files).isEmpty()) << sums.entryList(QDir::Files).join(u' ').toStdString();
+            continue;
+        }
+        EXPECT_EQ(boxes, QStringList{inLanguage(text::kNoInstantOrStatOfPipe, UiLanguage::Russian)
+                                         .arg(QString::number(skipped))});
+        ASSERT_EQ(pages.shown.size(), 1);
+        const TextReportPages &shown = pages.shown.front();
+        QStringList pageTexts;
+        for (int page = 1; QFile::exists(shown.pagePath(page)); ++page) {
+            QFile file(shown.pagePath(page));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            pageTexts.append(codepage::fromCp1251(file.readAll()));
+        }
+        ASSERT_FALSE(pageTexts.isEmpty());
+        EXPECT_EQ(sums.entryList(QDir::Files).size(), pageTexts.size()) << "no page but those shown";
+        EXPECT_TRUE(pageTexts.front().contains(QStringLiteral("Коммерческий отчет"))) << "the head on page 1";
+        const QString text = pageTexts.join(QString());
+        EXPECT_EQ(text.count(QStringLiteral("Коммерческий отчет")), 1);
+        EXPECT_TRUE(text.contains(state.texts.TxtPipeCountWords[1])) << "two pipes";
+        EXPECT_FALSE(text.contains(state.texts.TxtPipeCountWords[2])) << text.toStdString();
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "testsupport/logcapture.h"
 #include "viewer/core/log.h"
+#include "viewer/forms/chromdocuments.h"
 #include "viewer/forms/sertif.h"
-#include "viewer/reports/chromdocuments.h"
 #include "viewer/reports/tests/reportcommandstandins.h"
 #include "viewer/views/tests/chromsupport.h"
 

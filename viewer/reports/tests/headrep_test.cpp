@@ -3,10 +3,10 @@
 // sqlite3 command-line reader and compared with rows written by hand.
 #include "adapter/decoders/currentlayouts.h"
 #include "platform/format/regional.h"
+#include "viewer/core/nitident.h"
 #include "viewer/core/worktables.h"
 #include "viewer/reports/headercreate.h"
 #include "viewer/reports/headrep.h"
-#include "viewer/reports/nitident.h"
 #include "viewer/reports/tests/identsupport.h"
 
 #include <QProcess>

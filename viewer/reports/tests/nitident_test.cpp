@@ -7,7 +7,7 @@
 #include "common/messages.h"
 #include "platform/process/process.h"
 #include "platform/winmsg/winmsg.h"
-#include "viewer/reports/nitident.h"
+#include "viewer/core/nitident.h"
 #include "viewer/reports/tests/identsupport.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 // The node report's preview on a real display, over the lines the report made of
 // the adapter's rows: a pressure outside its limits in red.
 #include "platform/report/composite.h"
+#include "platform/report/preview.h"
 #include "platform/report/rows.h"
 #include "viewer/forms/objectforms.h"
 #include "viewer/reports/nodereport.h"
@@ -10,7 +11,6 @@
 #include "testsupport/screenshot.h"
 
 #include <QApplication>
-#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScrollBar>
@@ -57,7 +57,7 @@ TEST_F(NodeReportScreenshot, ThePreviewShowsAPressureOutsideItsLimitsInRed)
         return QList<report::Form *>{&form.form()};
     });
     QPrinter printer(QPrinter::HighResolution);
-    std::unique_ptr<QPrintPreviewDialog> dialog(job.createPreview(printer));
+    std::unique_ptr<report::PreviewWindow> dialog(job.createPreview(printer));
     dialog->resize(900, 700);
     dialog->show();
     QPrintPreviewWidget *preview = dialog->findChild<QPrintPreviewWidget *>();

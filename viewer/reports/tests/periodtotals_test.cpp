@@ -4,8 +4,8 @@
 // tables read back with the sqlite3 command-line reader.
 #include "platform/format/regional.h"
 #include "platform/tables/tests/testutil.h"
+#include "viewer/core/nitident.h"
 #include "viewer/core/worktables.h"
-#include "viewer/reports/nitident.h"
 #include "viewer/reports/periodtotals.h"
 #include "viewer/reports/tests/identsupport.h"
 
@@ -217,7 +217,7 @@ TEST_F(PeriodTotals, RowsOfEachGenerationAndLanguage)
              {"Volumefor month at s.c., *1e3 m3 :", "    4.0000", Basic},
              {"Volume at alarm situations for month at s.c., *1e3 m3 :", "    0.2500"},
              {"AS duration Р<Pmin или T>Tmaxfor month, h:min:s :", "00:00:30"},
-             {"The indication of the counter to the end of period (w.c.), m3:", "987.6"},
+             {"The indication of the counter to the end of period (w.c.), m3:", "987.7"},
              {"Total duration of alarm situationsfor month, h:min:s :", "00:00:45"},
          }},
         {"Tarvenix pipe", {11, {}}, {.AlarmVolStdSum = 1}, {}},

@@ -1,6 +1,7 @@
 // The report command over pipes whose ident, stat, mgnov and daily rows the
 // adapter's decoders stored: what it asks, what it previews or writes, and that the
 // viewer is as before whichever way it ends.
+#include "platform/codepage/codepage.h"
 #include "platform/tables/error.h"
 #include "viewer/core/tabletexts.h"
 #include "viewer/reports/reportcommandtexts.h"
@@ -8,6 +9,7 @@
 #include "viewer/reports/tests/reportcommandsupport.h"
 #include "viewer/views/daily.h"
 #include "viewer/views/daily38.h"
+#include "viewer/views/hourly.h"
 
 #include <QDir>
 
@@ -250,12 +252,7 @@ TEST_F(ReportCommandTest, TextReportsForDailyDataFormsForAlarms)
     views->state.settings.TextFileReports = true;
     registerDailyView(routines, views->services, DailyDialogs{});
     registerDaily38View(routines, views->services, DailyReserve{views->databases.reserve, views->feedback});
-    ASSERT_EQ(sendPacket('d', 1, kCounter,
-                         adapter::test::DailyRecordBuilder("Sytki38")
-                             .start(QDateTime(kDay, QTime(10, 0)))
-                             .value("Rasx", 100)
-                             .bytes()),
-              adapter::PacketIntake::kStored);
+    storeCounterDay(kDay);
 
     selectForReport(kCounter, 'd', kDay);
     routines.run(QString::fromLatin1(routine::sytki));
@@ -269,6 +266,45 @@ TEST_F(ReportCommandTest, TextReportsForDailyDataFormsForAlarms)
     command().PrWind1();
     EXPECT_EQ(pages.shown.size(), 1);
     EXPECT_EQ(previewedForms(), (QStringList{QStringLiteral("THeadF"), QStringLiteral("TQAv"), QStringLiteral("TFooter")}));
+}
+
+// A report fills or empties its totals itself: the operative day of a firmware 38
+// counter, which has no totals, after its month.
+TEST_F(ReportCommandTest, OperativeTextReportAfterAMonthHoldsNoLineOfTheMonth)
+{
+    storeHeaderRows(kCounter);
+    views->state.settings.TextFileReports = true;
+    registerDailyView(routines, views->services, DailyDialogs{});
+    registerDaily38View(routines, views->services, DailyReserve{views->databases.reserve, views->feedback});
+    registerHourlyViews(routines, views->services);
+    storeCounterDay(kDay);
+    ASSERT_EQ(sendPacket('h', 1, kCounter,
+                         adapter::test::PeriodRecordBuilder("hourCorr", 'h')
+                             .start(QDateTime(kDay, QTime(11, 0)))
+                             .end(QTime(12, 0))
+                             .value("Rasx", 7)
+                             .bytes()),
+              adapter::PacketIntake::kStored);
+    const auto pageText = [](const TextReportPages &shown) {
+        QString text;
+        for (int page = 1; QFile::exists(shown.pagePath(page)); ++page) {
+            QFile file(shown.pagePath(page));
+            if (file.open(QIODevice::ReadOnly))
+                text += codepage::fromCp1251(file.readAll());
+        }
+        return text;
+    };
+    const QString month = views->state.texts.TxtForMonth;
+    for (const bool dayMode : {false, true}) {
+        selectForReport(kCounter, dayMode ? 'h' : 'd', kDay, dayMode);
+        views->state.context.NakEnabled = true;
+        routines.run(QString::fromLatin1(dayMode ? routine::hour_switch : routine::sytki));
+        command().PrWind1();
+    }
+
+    ASSERT_EQ(pages.shown.size(), 2);
+    EXPECT_TRUE(pageText(pages.shown.front()).contains(month)) << "the month has its totals";
+    EXPECT_FALSE(pageText(pages.shown.back()).contains(month)) << pageText(pages.shown.back()).toStdString();
 }
 
 } // namespace

@@ -47,6 +47,17 @@ class ReportCommandTest : public ViewerParamsTest, protected ReportCommandStandI
         state.view.PeriodEnd = dayMode ? start.addDays(1) : start.addMonths(1);
     }
 
+    // The newer daily record of the counter for the day.
+    void storeCounterDay(QDate day)
+    {
+        ASSERT_EQ(sendPacket('d', 1, kCounter,
+                             adapter::test::DailyRecordBuilder("Sytki38")
+                                 .start(QDateTime(day, QTime(10, 0)))
+                                 .value("Rasx", 100)
+                                 .bytes()),
+                  adapter::PacketIntake::kStored);
+    }
+
     // The rows of mgnov and stat that a commercial header needs.
     void storeHeaderRows(int computer)
     {

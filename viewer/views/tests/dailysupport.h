@@ -6,7 +6,7 @@
 #include "adapter/tests/currentsupport.h"
 #include "adapter/tests/dailysupport.h"
 #include "platform/format/regional.h"
-#include "viewer/reports/nitident.h"
+#include "viewer/core/nitident.h"
 #include "viewer/views/daily.h"
 #include "viewer/views/tests/viewsupport.h"
 

@@ -34,7 +34,7 @@ TEST_F(HourlyViewTest, ViewerHourlyMonthListScreenshot)
     ListWindow shown;
     ViewServices services = shown.shownHere(views->services);
     state.view.CurDataKind = 'r';
-    runView(services, HourSpec(state), hour);
+    runView(services, HourSpec(state, ViewChecks{}), hour);
     // Twelve hours, two day footers of three rows, the last day's and the month's totals.
     EXPECT_EQ(shown.list->rowCount(), 12 + 2 * 3 + 4 + 2);
     shown.window.resize(1100, 560);

@@ -199,6 +199,18 @@ TEST_F(ViewerHourly, TheCosvariLayoutSeparatesDaysOnceAndHasNoTotals)
     EXPECT_EQ(captions, (QStringList{"01.03.2025", "01.03.2025", "-------", "02.03.2025", "-------", "03.03.2025"}));
     EXPECT_EQ(shown.columns.at(3).caption, QStringLiteral("Объем"));
     EXPECT_TRUE(views->state.reports.ColNamesVolume);
+
+    // The option lays out the Cosvari family alone in the operator's own columns,
+    // whose volume may be left out: every other pipe keeps its own columns, and with
+    // them the totals that its printed report carries too.
+    storeRecords(kFirmware30, 'r', "hourCorr", hours);
+    selectPipe(kFirmware30);
+    views->state.view.DayMode = false;
+    views->state.view.MonthMode = true;
+    captions.clear();
+    for (const ViewRow &row : runKind('r').rows)
+        captions.append(row.caption);
+    EXPECT_EQ(captions.count(QStringLiteral("Всего за сутки")), 3) << captions.join(u'|').toStdString();
 }
 
 // Without rour rows the operative records stand in, summed per hour: a group
@@ -216,22 +228,26 @@ TEST_F(ViewerHourly, WithoutHourlyRowsTheOperativeOnesAreSummedPerHour)
     for (const auto &r : records)
         operative.push_back({.start = r.start, .minutes = r.minutes, .volume = r.volume, .dp = r.dp, .pressure = 2});
     storeRecords(kFirmware30, 'h', "hourCorr", operative);
-    // rour holds another pipe's rows only.
-    storeRecords(kFirmware45, 'r', "Rour45", {{.start = marchAt(10, 9), .volume = 1}});
     selectPipe(kFirmware30);
     showInCubicMetres(true);
     views->checks.hourSumming = true;
-    const ViewResult &shown = runKind('r');
-    EXPECT_TRUE(shown.Label1.startsWith(QStringLiteral(" Почасовые данные"))) << shown.Label1.toStdString();
-    EXPECT_EQ(views->state.view.CurDataKind, 'r');
-    ASSERT_GE(shown.rows.size(), 4);
-    EXPECT_EQ(shown.rows.at(0).cells.mid(0, 4), (QStringList{"09:00", "10:00", "   400.0", "     2.0*"}));
-    EXPECT_EQ(shown.rows.at(1).cells.mid(0, 4), (QStringList{"10:00", "11:00", "   400.0", "     3.7*"}));
-    EXPECT_EQ(shown.rows.at(2).cells.mid(0, 4), (QStringList{"11:00", "11:30", "    10.0", "     6.0*"}));
-    EXPECT_EQ(shown.rows.at(3).caption, QStringLiteral("-------"));
-    EXPECT_DOUBLE_EQ(views->state.reports.ReportVolTotal, 810.0);
-    EXPECT_EQ(views->graphRows(), (QStringList{"2025-03-10 09:00:00.000|400.0", "2025-03-10 10:00:00.000|400.0",
-                                               "2025-03-10 11:00:00.000|10.0"}));
+    for (const bool rourMade : {false, true}) {
+        SCOPED_TRACE(rourMade ? "rour holds another pipe's rows only" : "no rour at all");
+        if (rourMade)
+            storeRecords(kFirmware45, 'r', "Rour45", {{.start = marchAt(10, 9), .volume = 1}});
+        ASSERT_EQ(views->services.varpel.exists(QStringLiteral("rour")), rourMade);
+        const ViewResult &shown = runKind('r');
+        EXPECT_TRUE(shown.Label1.startsWith(QStringLiteral(" Почасовые данные"))) << shown.Label1.toStdString();
+        EXPECT_EQ(views->state.view.CurDataKind, 'r');
+        ASSERT_GE(shown.rows.size(), 4);
+        EXPECT_EQ(shown.rows.at(0).cells.mid(0, 4), (QStringList{"09:00", "10:00", "   400.0", "     2.0*"}));
+        EXPECT_EQ(shown.rows.at(1).cells.mid(0, 4), (QStringList{"10:00", "11:00", "   400.0", "     3.7*"}));
+        EXPECT_EQ(shown.rows.at(2).cells.mid(0, 4), (QStringList{"11:00", "11:30", "    10.0", "     6.0*"}));
+        EXPECT_EQ(shown.rows.at(3).caption, QStringLiteral("-------"));
+        EXPECT_DOUBLE_EQ(views->state.reports.ReportVolTotal, 810.0);
+        EXPECT_EQ(views->graphRows(), (QStringList{"2025-03-10 09:00:00.000|400.0", "2025-03-10 10:00:00.000|400.0",
+                                                   "2025-03-10 11:00:00.000|10.0"}));
+    }
 
     views->checks.hourSumming = false;
     EXPECT_TRUE(runKind('r').rows.isEmpty()) << "without N88 no operative records";
@@ -425,7 +441,7 @@ TEST_F(ViewerHourly, TheReportMenusAndTheControllersOwnHourlyView)
         selectPipe(c.computer);
         views->state.view.CurDataKind = c.kind;
         views->state.view.DayMode = c.dayMode;
-        EXPECT_EQ(HourSpec(views->state).reportMenus, c.reportMenus) << c.kind << c.computer << c.dayMode;
+        EXPECT_EQ(HourSpec(views->state, views->checks).reportMenus, c.reportMenus) << c.kind << c.computer << c.dayMode;
     }
 
     int controllerViews = 0;

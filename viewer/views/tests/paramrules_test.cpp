@@ -277,7 +277,7 @@ TEST_F(ViewerParamsRules, StaticRows)
         {"absolute", [](PipeContext &) {}, 13, statRow(13, 1),
          ParamLine{"N", QStringLiteral(" ") + russian.TxtAbsolute, ""}},
         {"roughness of a legacy board", [](PipeContext &c) { c.EquivRoughnessBoard = true; }, 14, statRow(14, 0.015625),
-         ParamLine{"N", "0.01562", ""}},
+         ParamLine{"N", "0.01563", ""}},
         {"PBeta of method 0", [](PipeContext &) {}, 15, statRow(15, 0.0000625), ParamLine{"N", "0.625000", "e-4"}},
         {"PBeta of method 1", [](PipeContext &c) { c.CalcMethod = 1; }, 15, statRow(15, 1.0), std::nullopt},
         {"SBeta of a pitot tube", [](PipeContext &c) { c.PitotTube = true; }, 16, statRow(16, 3.7),

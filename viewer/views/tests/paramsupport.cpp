@@ -3,7 +3,7 @@
 #include "common/types/typeslayouts.h"
 #include "platform/format/regional.h"
 #include "viewer/core/langtexts.h"
-#include "viewer/reports/nitident.h"
+#include "viewer/core/nitident.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "viewer/reports/nitident.h"
+#include "viewer/core/nitident.h"
 
 #include "common/config/ombrel.h"
 #include "common/device.h"
@@ -6,11 +6,11 @@
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
 #include "platform/tables/error.h"
+#include "viewer/core/configchange.h"
 #include "viewer/core/log.h"
+#include "viewer/core/piperow.h"
 #include "viewer/core/unittexts.h"
 #include "viewer/core/viewerstate.h"
-#include "viewer/core/configchange.h"
-#include "viewer/reports/piperow.h"
 
 #include <iterator>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "viewer/reports/piperow.h"
+#include "viewer/core/piperow.h"
 
 #include "common/device.h"
 

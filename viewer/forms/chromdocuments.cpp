@@ -1,4 +1,4 @@
-#include "viewer/reports/chromdocuments.h"
+#include "viewer/forms/chromdocuments.h"
 
 #include "platform/format/regional.h"
 #include "platform/ui/messagebox.h"
