@@ -1,7 +1,7 @@
 // Appending a day's worth of daily rows: 100 000 rows of the daily table layout in one
-// transaction, through the table layer and through raw SQLite prepared inserts, in the
-// same run. Prints the layer's rate as a share of the raw rate.
-#include "bench/medianreporter.h"
+// transaction, through the table layer and through raw SQLite prepared inserts, in
+// turns in the same run. Prints the layer's rate as a share of the raw rate.
+#include "bench/pairs.h"
 #include "platform/tables/database.h"
 
 #include <QTemporaryDir>
@@ -9,11 +9,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
 using namespace qm::tables;
-using qm::bench::MedianReporter;
 
 namespace {
 
@@ -118,22 +118,24 @@ void appendThroughLayer(Table &table, const Record &r)
     table.post();
 }
 
-void Layer(benchmark::State &state)
+double secondsSince(std::chrono::steady_clock::time_point begin)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        const Database database(dir.path());
-        database.create(QStringLiteral("sutki"), sutkiFields());
-        Table table = database.open(QStringLiteral("sutki"));
-        state.ResumeTiming();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
 
-        Transaction packet(table);
-        for (const Record &r : records())
-            appendThroughLayer(table, r);
-        packet.commit();
-    }
-    state.counters["rows/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+double layer()
+{
+    QTemporaryDir dir;
+    const Database database(dir.path());
+    database.create(QStringLiteral("sutki"), sutkiFields());
+    Table table = database.open(QStringLiteral("sutki"));
+
+    const auto begin = std::chrono::steady_clock::now();
+    Transaction packet(table);
+    for (const Record &r : records())
+        appendThroughLayer(table, r);
+    packet.commit();
+    return secondsSince(begin);
 }
 
 // --- the same with SQLite alone ----------------------------------------------
@@ -154,60 +156,70 @@ int timestampText(char *out, const QDateTime &moment)
                          t.minute(), t.second(), t.msec());
 }
 
-void Raw(benchmark::State &state)
+double raw(const FieldList &fields)
 {
-    const FieldList fields = sutkiFields();
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        sqlite3 *db = nullptr;
-        check(sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("sutki.DB"))).constData(), &db), db);
-        check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
-        const QByteArray create = QStringLiteral("CREATE TABLE sutki (%1)").arg(columnsSql(fields)).toUtf8();
-        check(sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr), db);
-        QStringList marks;
-        for (int i = 0; i < fields.size(); ++i)
-            marks.append(QStringLiteral("?"));
-        const QByteArray insertSql =
-            QStringLiteral("INSERT INTO sutki VALUES (%1)").arg(marks.join(QLatin1Char(','))).toUtf8();
-        sqlite3_stmt *insert = nullptr;
-        check(sqlite3_prepare_v2(db, insertSql.constData(), -1, &insert, nullptr), db);
-        state.ResumeTiming();
+    QTemporaryDir dir;
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("sutki.DB"))).constData(), &db), db);
+    check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
+    const QByteArray create = QStringLiteral("CREATE TABLE sutki (%1)").arg(columnsSql(fields)).toUtf8();
+    check(sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr), db);
+    QStringList marks;
+    for (int i = 0; i < fields.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    const QByteArray insertSql = QStringLiteral("INSERT INTO sutki VALUES (%1)").arg(marks.join(QLatin1Char(','))).toUtf8();
+    sqlite3_stmt *insert = nullptr;
+    check(sqlite3_prepare_v2(db, insertSql.constData(), -1, &insert, nullptr), db);
 
-        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-        char dat[24], datEnd[24];
-        for (const Record &r : records()) {
-            // Columns in the order of the layout.
-            sqlite3_bind_int(insert, 1, r.pipe);
-            sqlite3_bind_int(insert, 2, r.run);
-            sqlite3_bind_text(insert, 3, dat, timestampText(dat, r.dat), SQLITE_STATIC);
-            sqlite3_bind_text(insert, 4, datEnd, timestampText(datEnd, r.datEnd), SQLITE_STATIC);
-            const QByteArray mark = r.mark.toUtf8();
-            const int floatColumns[18] = {5, 6, 8, 10, 12, 14, 15, 17, 18, 19, 20, 21, 22, 25, 26, 27, 28, 29};
-            for (int k = 0; k < 18; ++k)
-                sqlite3_bind_double(insert, floatColumns[k], r.floats[k]);
-            for (int column : {7, 9, 11, 13, 30, 31})
-                sqlite3_bind_text(insert, column, mark.constData(), int(mark.size()), SQLITE_STATIC);
-            sqlite3_bind_int(insert, 16, r.longs[0]);
-            sqlite3_bind_int(insert, 23, r.longs[1]);
-            sqlite3_bind_int(insert, 24, r.longs[2]);
-            sqlite3_bind_int(insert, 32, r.eMass ? 1 : 0);
-            check(sqlite3_step(insert), db);
-            sqlite3_reset(insert);
-        }
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-
-        state.PauseTiming();
-        sqlite3_finalize(insert);
-        sqlite3_close(db);
-        state.ResumeTiming();
+    const auto begin = std::chrono::steady_clock::now();
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    char dat[24], datEnd[24];
+    for (const Record &r : records()) {
+        // Columns in the order of the layout.
+        sqlite3_bind_int(insert, 1, r.pipe);
+        sqlite3_bind_int(insert, 2, r.run);
+        sqlite3_bind_text(insert, 3, dat, timestampText(dat, r.dat), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 4, datEnd, timestampText(datEnd, r.datEnd), SQLITE_STATIC);
+        const QByteArray mark = r.mark.toUtf8();
+        const int floatColumns[18] = {5, 6, 8, 10, 12, 14, 15, 17, 18, 19, 20, 21, 22, 25, 26, 27, 28, 29};
+        for (int k = 0; k < 18; ++k)
+            sqlite3_bind_double(insert, floatColumns[k], r.floats[k]);
+        for (int column : {7, 9, 11, 13, 30, 31})
+            sqlite3_bind_text(insert, column, mark.constData(), int(mark.size()), SQLITE_STATIC);
+        sqlite3_bind_int(insert, 16, r.longs[0]);
+        sqlite3_bind_int(insert, 23, r.longs[1]);
+        sqlite3_bind_int(insert, 24, r.longs[2]);
+        sqlite3_bind_int(insert, 32, r.eMass ? 1 : 0);
+        check(sqlite3_step(insert), db);
+        sqlite3_reset(insert);
     }
-    state.counters["rows/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    const double seconds = secondsSince(begin);
+
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    return seconds;
 }
 
-// Medians of several runs, so that a busy machine shifts both alike.
-BENCHMARK(Raw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(Layer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+qm::bench::Ratios layerToRaw;
+
+// Each iteration is a pair, raw SQLite first; its time is the layer's.
+void LayerAgainstRaw(benchmark::State &state)
+{
+    const FieldList fields = sutkiFields();
+    std::vector<double> rawTimes, layerTimes;
+    raw(fields); // a pair not counted, so that neither side meets a cold cache
+    layer();
+    for (auto _ : state) {
+        rawTimes.push_back(raw(fields));
+        layerTimes.push_back(layer());
+        state.SetIterationTime(layerTimes.back());
+        layerToRaw.add(rawTimes.back() / layerTimes.back());
+    }
+    state.counters["raw ms"] = qm::bench::medianOf(rawTimes) * 1e3;
+    state.counters["layer ms"] = qm::bench::medianOf(layerTimes) * 1e3;
+}
+BENCHMARK(LayerAgainstRaw)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -215,12 +227,10 @@ int main(int argc, char **argv)
 {
     records(); // made before either is timed
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter([](const MedianReporter::Medians &seconds) {
-        if (seconds.count("Raw") && seconds.count("Layer"))
-            std::printf("layer rate / raw SQLite rate: %.2f (target: at least 0.50)\n",
-                        seconds.at("Raw") / seconds.at("Layer"));
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    qm::bench::printLoad("before");
+    benchmark::RunSpecifiedBenchmarks();
+    qm::bench::printLoad("after");
+    std::printf("layer rate / raw SQLite rate: %s\n", layerToRaw.text(2, "target at least 0.80").c_str());
     benchmark::Shutdown();
     return 0;
 }
