@@ -1,8 +1,10 @@
 // Appending a day's worth of daily rows: 100 000 rows of the daily table layout in one
 // transaction, through the table layer and through raw SQLite prepared inserts, in
-// turns in the same run. Prints the layer's rate as a share of the raw rate.
+// turns in the same run. Prints the layer's rate as a share of the raw rate, and
+// what the password check costs the first open of a protected table.
 #include "bench/pairs.h"
 #include "platform/tables/database.h"
+#include "platform/tables/sqlite.h"
 
 #include <QTemporaryDir>
 
@@ -12,6 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <vector>
+
+#include <time.h>
 
 using namespace qm::tables;
 
@@ -221,6 +225,32 @@ void LayerAgainstRaw(benchmark::State &state)
 }
 BENCHMARK(LayerAgainstRaw)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
+// The check value of the password as the first open of a protected table derives
+// it: each salt anew, as each program meets it once.
+double passwordCheckSeconds = 0;
+
+// The derivation is all computing: its CPU time is what a quiet machine would wait.
+double threadCpuSeconds()
+{
+    timespec cpu{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9;
+}
+
+void PasswordCheck(benchmark::State &state)
+{
+    quint32 salt = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double begin = threadCpuSeconds();
+        const QByteArray value = qm::tables::detail::passwordHash(QByteArray::number(++salt), QStringLiteral("_kQ_"));
+        times.push_back(threadCpuSeconds() - begin);
+        benchmark::DoNotOptimize(value.data());
+    }
+    passwordCheckSeconds = qm::bench::medianOf(times);
+}
+BENCHMARK(PasswordCheck)->Iterations(9)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -231,6 +261,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     qm::bench::printLoad("after");
     std::printf("layer rate / raw SQLite rate: %s\n", layerToRaw.text(2, "target at least 0.80").c_str());
+    std::printf("the password check of a protected table's first open: %.0f ms of CPU (goal at most 100)\n",
+                passwordCheckSeconds * 1e3);
     benchmark::Shutdown();
     return 0;
 }
