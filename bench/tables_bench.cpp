@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <time.h>
@@ -152,12 +153,26 @@ void check(int code, sqlite3 *db)
     }
 }
 
+// The digits written by hand: the bare side formats as fast as a program can.
+void putDigits(char *out, int number, int width)
+{
+    for (int i = width - 1; i >= 0; --i, number /= 10)
+        out[i] = char('0' + number % 10);
+}
+
 int timestampText(char *out, const QDateTime &moment)
 {
     const QDate d = moment.date();
     const QTime t = moment.time();
-    return std::snprintf(out, 24, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(),
-                         t.minute(), t.second(), t.msec());
+    std::memcpy(out, "0000-00-00 00:00:00.000", 23);
+    putDigits(out, d.year(), 4);
+    putDigits(out + 5, d.month(), 2);
+    putDigits(out + 8, d.day(), 2);
+    putDigits(out + 11, t.hour(), 2);
+    putDigits(out + 14, t.minute(), 2);
+    putDigits(out + 17, t.second(), 2);
+    putDigits(out + 20, t.msec(), 3);
+    return 23;
 }
 
 double raw(const FieldList &fields)
