@@ -6,9 +6,10 @@
 #include <QFile>
 #include <QtEndian>
 
-#include <benchmark/benchmark.h>
-
 #include <bit>
+#include <chrono>
+
+#include <time.h>
 
 namespace qm::bench {
 
@@ -162,19 +163,35 @@ void DailyIntake::letGoTables()
         holder->letGoIdle();
 }
 
-void runIntake(benchmark::State &state, const std::function<void()> &fresh)
+double secondsOf(const std::function<void()> &work)
 {
-    const std::vector<QByteArray> all = packets(days());
-    DailyIntake intake;
-    for (auto _ : state) {
-        state.PauseTiming();
-        intake.letGoTables();
-        fresh();
-        state.ResumeTiming();
-        if (!intake.store(all))
-            state.SkipWithError("a packet was not stored");
-    }
-    state.counters["rows/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+    const auto begin = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+namespace {
+
+double cpuSeconds()
+{
+    timespec cpu{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+std::optional<IntakeRun> runIntake(DailyIntake &intake, const std::vector<QByteArray> &packets,
+                                   const std::function<void()> &fresh)
+{
+    intake.letGoTables();
+    fresh();
+    IntakeRun run;
+    bool stored = false;
+    const double cpu = cpuSeconds();
+    run.seconds = secondsOf([&] { stored = intake.store(packets); });
+    run.cpuSeconds = cpuSeconds() - cpu;
+    return stored ? std::optional(run) : std::nullopt;
 }
 
 } // namespace qm::bench

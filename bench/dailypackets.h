@@ -15,11 +15,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
-
-namespace benchmark {
-class State;
-}
 
 namespace qm::bench {
 
@@ -72,8 +69,17 @@ class DailyIntake {
     std::unique_ptr<Parts> parts_;
 };
 
-// Runs of the intake: each stores every packet, after `fresh` made the tables as
-// each run starts with them; counts the rows stored a second.
-void runIntake(benchmark::State &state, const std::function<void()> &fresh);
+// One run of the intake: its tables let go and made by `fresh` as a run starts
+// with them, then every packet stored. The seconds and the CPU seconds the storing
+// took; nothing when a packet was not stored.
+struct IntakeRun {
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
+std::optional<IntakeRun> runIntake(DailyIntake &intake, const std::vector<QByteArray> &packets,
+                                   const std::function<void()> &fresh);
+
+// The seconds that `work` took.
+double secondsOf(const std::function<void()> &work);
 
 } // namespace qm::bench

@@ -6,9 +6,12 @@
 // The layer's rows go into a table held open for the whole run, as the adapter
 // holds its tables between packets, and, for comparison, into a table opened anew
 // for each packet. Each run of the intake starts with its tables let go, so that it
-// pays for opening them once.
+// pays for opening them once. The three run in turns; the running complex's 258
+// window records are there, so that the adapter's lookup for each packet (is a
+// viewer there to tell?) costs what it costs in the complex.
+#include "bench/complexwindows.h"
 #include "bench/dailypackets.h"
-#include "bench/medianreporter.h"
+#include "bench/pairs.h"
 #include "platform/tables/database.h"
 
 #include <QCoreApplication>
@@ -55,11 +58,6 @@ void freshTables()
     makeIdent(base(), kPassword);
 }
 
-void Intake(benchmark::State &state)
-{
-    runIntake(state, freshTables);
-}
-
 void appendPacket(tables::Table &sutki, const std::vector<Day> &all, int packet)
 {
     tables::Transaction scope(sutki);
@@ -68,47 +66,76 @@ void appendPacket(tables::Table &sutki, const std::vector<Day> &all, int packet)
     scope.commit();
 }
 
-void LayerPerPacket(benchmark::State &state)
+void freshDaily()
 {
-    const std::vector<Day> all = days();
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshTables();
-        LiveTables(base(), kPassword).Creat(QStringLiteral("sutki"));
-        state.ResumeTiming();
+    freshTables();
+    LiveTables(base(), kPassword).Creat(QStringLiteral("sutki"));
+}
+
+double layerHeldOpen(const std::vector<Day> &all)
+{
+    freshDaily();
+    tables::Table sutki = base().open(QStringLiteral("sutki"));
+    return secondsOf([&] {
+        for (int p = 0; p < kPackets; ++p)
+            appendPacket(sutki, all, p);
+    });
+}
+
+double layerPerPacket(const std::vector<Day> &all)
+{
+    freshDaily();
+    return secondsOf([&] {
         for (int p = 0; p < kPackets; ++p) {
             tables::Table sutki = base().open(QStringLiteral("sutki"));
             appendPacket(sutki, all, p);
         }
-    }
-    state.counters["rows/s"] =
-        benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+    });
 }
 
-void LayerHeldOpen(benchmark::State &state)
+Ratios againstHeldOpen;
+Ratios againstPerPacket;
+double adapterCpuPerPacket = 0;
+
+// Each iteration runs the three in turn; its time is the intake's.
+void Intake(benchmark::State &state)
 {
     const std::vector<Day> all = days();
+    const std::vector<QByteArray> packets = bench::packets(all);
+    DailyIntake intake;
+    std::vector<double> heldOpen, perPacket, stored, cpu;
+    // A round not counted, so that none of the three meets a cold cache.
+    layerHeldOpen(all);
+    runIntake(intake, packets, freshTables);
+    layerPerPacket(all);
     for (auto _ : state) {
-        state.PauseTiming();
-        freshTables();
-        LiveTables(base(), kPassword).Creat(QStringLiteral("sutki"));
-        tables::Table sutki = base().open(QStringLiteral("sutki"));
-        state.ResumeTiming();
-        for (int p = 0; p < kPackets; ++p)
-            appendPacket(sutki, all, p);
+        heldOpen.push_back(layerHeldOpen(all));
+        const std::optional<IntakeRun> run = runIntake(intake, packets, freshTables);
+        perPacket.push_back(layerPerPacket(all));
+        if (!run) {
+            state.SkipWithError("a packet was not stored");
+            return;
+        }
+        stored.push_back(run->seconds);
+        cpu.push_back(run->cpuSeconds / kPackets);
+        state.SetIterationTime(run->seconds);
+        againstHeldOpen.add(heldOpen.back() / run->seconds);
+        againstPerPacket.add(perPacket.back() / run->seconds);
     }
-    state.counters["rows/s"] =
-        benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+    adapterCpuPerPacket = medianOf(cpu);
+    state.counters["held open ms"] = medianOf(heldOpen) * 1e3;
+    state.counters["per packet ms"] = medianOf(perPacket) * 1e3;
+    state.counters["intake ms"] = medianOf(stored) * 1e3;
+    state.counters["CPU us/packet"] = adapterCpuPerPacket * 1e6;
 }
-
-BENCHMARK(LayerPerPacket)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(LayerHeldOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(Intake)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(Intake)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> status = holdWindowsIfAsked(argc, argv))
+        return *status;
     QCoreApplication app(argc, argv);
     qputenv("TZ", "UTC");
     qputenv("QUELMAR_HOME", QFile::encodeName(folders().home.path()));
@@ -116,18 +143,18 @@ int main(int argc, char **argv)
     if (!writeSettings(folders().home.path()))
         return 1;
 
+    ComplexWindows others;
+    if (!others.start(1))
+        return 1;
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter([](const MedianReporter::Medians &seconds) {
-        if (!seconds.count("Intake"))
-            return;
-        if (seconds.count("LayerHeldOpen"))
-            std::printf("intake rate / table layer rate, table held open: %.2f (target: at least 0.50)\n",
-                        seconds.at("LayerHeldOpen") / seconds.at("Intake"));
-        if (seconds.count("LayerPerPacket"))
-            std::printf("intake rate / table layer rate, table opened per packet: %.2f\n",
-                        seconds.at("LayerPerPacket") / seconds.at("Intake"));
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printLoad("before");
+    benchmark::RunSpecifiedBenchmarks();
+    printLoad("after");
+    std::printf("intake rate / table layer rate, table held open: %s\n",
+                againstHeldOpen.text(2, "target at least 0.80").c_str());
+    std::printf("intake rate / table layer rate, table opened per packet: %s\n", againstPerPacket.text().c_str());
+    std::printf("the adapter's CPU per packet of %d records, with %d window records: %.0f us\n", kRecordsPerPacket,
+                kComplexWindows, adapterCpuPerPacket * 1e6);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,1 +1,1 @@
-quelmar_bench(reserve_bench SOURCES reserve_bench.cpp DEPS adapter_outputs)
+quelmar_bench(reserve_bench SOURCES reserve_bench.cpp pairs.cpp DEPS adapter_outputs)

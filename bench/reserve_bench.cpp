@@ -1,12 +1,13 @@
 // The reserve copy made after every stored packet while [Files] Reserv = 1, on a
-// daily table of 100 000 rows, against storing the packet itself in the same run:
-// a packet of one day's 24 hourly-sized rows of the daily layout appended in one
-// transaction to the same table, opened for the packet as the intake opens it.
-// The copy replaces the existing reserve copy in place (the steady state: every
-// packet after the first), through the table layer's online backup.
-#include "bench/medianreporter.h"
+// daily table of 100 000 rows, against storing the packet itself, in turns in the
+// same run, as the adapter does them: a packet of one day's 24 hourly-sized rows
+// of the daily layout appended in one transaction to the same table, held open as
+// the adapter holds its live tables, then the copy. The copy replaces the
+// existing reserve copy in place (the steady state: every packet after the
+// first), through the table layer's online backup.
 #include "adapter/declarations/livetables.h"
 #include "adapter/outputs/reservecopies.h"
+#include "bench/pairs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,10 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 using namespace qm;
-using qm::bench::MedianReporter;
 using namespace qm::adapter;
 
 namespace {
@@ -95,19 +98,17 @@ void prepare()
     database(folders().base()).copy(kTable, database(folders().reserve()), kTable);
 }
 
-void StorePacket(benchmark::State &state)
+double secondsOf(const std::function<void()> &work)
 {
-    int next = kRows;
-    for (auto _ : state) {
-        tables::Table sutki = database(folders().base()).open(kTable);
-        tables::Transaction scope(sutki);
-        for (int i = 0; i < kRowsPerPacket; ++i)
-            appendDay(sutki, next++);
-        scope.commit();
-    }
+    const auto begin = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-void ReserveCopy(benchmark::State &state)
+qm::bench::Ratios copyToPacket;
+
+// Each iteration is a pair: a packet, then its reserve copy; its time is the copy's.
+void PacketThenCopy(benchmark::State &state)
 {
     AdapterSettings settings;
     settings.Reserv = true;
@@ -115,13 +116,26 @@ void ReserveCopy(benchmark::State &state)
     ReserveCopies reserve(settings, database(folders().base()), database(folders().reserve()), alerts);
     PacketContext context;
     context.letter = 'd';
-    for (auto _ : state)
-        reserve.packetStored(context, kTable);
+    tables::Table sutki = database(folders().base()).open(kTable);
+    int next = kRows;
+    const auto storePacket = [&] {
+        tables::Transaction scope(sutki);
+        for (int i = 0; i < kRowsPerPacket; ++i)
+            appendDay(sutki, next++);
+        scope.commit();
+    };
+    std::vector<double> packets, copies;
+    for (auto _ : state) {
+        packets.push_back(secondsOf(storePacket));
+        copies.push_back(secondsOf([&] { reserve.packetStored(context, kTable); }));
+        state.SetIterationTime(copies.back());
+        copyToPacket.add(copies.back() / packets.back());
+    }
+    state.counters["packet ms"] = qm::bench::medianOf(packets) * 1e3;
+    state.counters["copy ms"] = qm::bench::medianOf(copies) * 1e3;
     state.counters["MB"] = double(QFileInfo(database(folders().reserve()).filePath(kTable)).size()) / 1e6;
 }
-
-BENCHMARK(StorePacket)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(ReserveCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(PacketThenCopy)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -130,15 +144,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     prepare();
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter([](const MedianReporter::Medians &seconds) {
-        if (!seconds.count("StorePacket") || !seconds.count("ReserveCopy"))
-            return;
-        std::printf("reserve copy of %d rows after a packet: %.1f ms; the packet of %d rows itself: %.1f ms; "
-                    "copy / packet: %.1f\n",
-                    kRows, seconds.at("ReserveCopy") * 1e3, kRowsPerPacket, seconds.at("StorePacket") * 1e3,
-                    seconds.at("ReserveCopy") / seconds.at("StorePacket"));
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    qm::bench::printLoad("before");
+    benchmark::RunSpecifiedBenchmarks();
+    qm::bench::printLoad("after");
+    std::printf("reserve copy of %d rows after a packet of %d rows / the packet itself: %s\n", kRows, kRowsPerPacket,
+                copyToPacket.text(1).c_str());
     benchmark::Shutdown();
     return 0;
 }

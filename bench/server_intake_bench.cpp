@@ -2,13 +2,17 @@
 // libpq inserts of the same rows into the same table; beside it, the intake into
 // table files against bare sqlite3 inserts into the same file. 20 packets of 100
 // daily records of one pipe, each packet one transaction in all four; the bare
-// inserts are prepared once per run and given their values as text (libpq) or
-// bound (sqlite3). Each run starts with the pipe's identification alone and the
-// daily table made empty (the bare runs) or left to the intake to make.
-// The server is a private cluster on the loopback, as the tests start it (no
-// fsync: the figure is the work of the client and the server, not of the disk).
+// inserts are prepared once per run and given their values as text (libpq, the
+// whole packet sent as one pipeline: the fastest bare client makes no round trip
+// per row) or bound (sqlite3). Each run starts with the pipe's identification
+// alone and the daily table made empty (the bare runs) or left to the intake to
+// make. Each intake runs in turns with its bare side, among the running complex's
+// 258 window records. The server is a private cluster on the loopback, as the
+// tests start it (no fsync: the figure is the work of the client and the server,
+// not of the disk).
+#include "bench/complexwindows.h"
 #include "bench/dailypackets.h"
-#include "bench/medianreporter.h"
+#include "bench/pairs.h"
 #include "platform/tables/database.h"
 #include "platform/tables/tests/testserver.h"
 
@@ -40,13 +44,8 @@ constexpr const char *kColumns = "N_QorNit, Dat, Rasx, Perep, PP, Davl, PD, Temp
 // One home folder per backend, each the adapter's as QUELMAR_HOME names it.
 struct Home {
     QTemporaryDir home;
-    QTemporaryDir runtime;
     QString base() const { return home.filePath(QStringLiteral("base")); }
-    void enter() const
-    {
-        qputenv("QUELMAR_HOME", QFile::encodeName(home.path()));
-        qputenv("QUELMAR_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    }
+    void enter() const { qputenv("QUELMAR_HOME", QFile::encodeName(home.path())); }
 };
 
 const Home &filesHome()
@@ -92,23 +91,6 @@ void freshServer(bool daily)
     makeIdent(serverBase(), TestServer::shared().password());
     if (daily)
         LiveTables(serverBase(), TestServer::shared().password()).Creat(QStringLiteral("sutki"));
-}
-
-void countRows(benchmark::State &state)
-{
-    state.counters["rows/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
-}
-
-void IntakeOnServer(benchmark::State &state)
-{
-    serverHome().enter();
-    runIntake(state, [] { freshServer(false); });
-}
-
-void IntakeOnFiles(benchmark::State &state)
-{
-    filesHome().enter();
-    runIntake(state, [] { freshFiles(false); });
 }
 
 // The record's time as the layer stores it.
@@ -157,14 +139,41 @@ PGconn *bareSession()
     return session;
 }
 
-void BareLibpq(benchmark::State &state)
+PGresult *nextResult(PGconn *session, ExecStatusType expected, const char *what)
 {
-    const std::vector<Day> all = days();
-    PGconn *session = bareSession();
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshServer(true);
-        state.ResumeTiming();
+    PGresult *result = PQgetResult(session);
+    if (PQresultStatus(result) != expected)
+        failed(what, PQerrorMessage(session));
+    return result;
+}
+
+// One packet as one pipeline: BEGIN, the inserts, COMMIT, then every answer.
+void sendPacket(PGconn *session, const std::vector<Day> &all, int packet)
+{
+    if (PQsendQueryParams(session, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+        failed("BEGIN", PQerrorMessage(session));
+    for (int i = 0; i < kRecordsPerPacket; ++i) {
+        const std::array<QByteArray, 11> row = rowText(all[std::size_t(packet * kRecordsPerPacket + i)]);
+        std::array<const char *, 11> values;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            values[k] = row[k].constData();
+        if (PQsendQueryPrepared(session, "daily", int(values.size()), values.data(), nullptr, nullptr, 0) != 1)
+            failed("inserting", PQerrorMessage(session));
+    }
+    if (PQsendQueryParams(session, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1 ||
+        PQpipelineSync(session) != 1)
+        failed("COMMIT", PQerrorMessage(session));
+    for (int statement = 0; statement < kRecordsPerPacket + 2; ++statement) {
+        PQclear(nextResult(session, PGRES_COMMAND_OK, "a statement of the pipeline"));
+        PQclear(PQgetResult(session)); // the end of this statement's results
+    }
+    PQclear(nextResult(session, PGRES_PIPELINE_SYNC, "the end of the pipeline"));
+}
+
+double bareLibpq(PGconn *session, const std::vector<Day> &all)
+{
+    freshServer(true);
+    return secondsOf([&] {
         // The rows relation of the layer's daily table, as a bare client writes it.
         const QByteArray insert = QByteArray("INSERT INTO base.\"sutki#\" (") + kColumns +
                                   ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)";
@@ -172,24 +181,13 @@ void BareLibpq(benchmark::State &state)
         if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
             failed("preparing", PQerrorMessage(session));
         PQclear(prepared);
-        for (int packet = 0; packet < kPackets; ++packet) {
-            exec(session, "BEGIN");
-            for (int i = 0; i < kRecordsPerPacket; ++i) {
-                const std::array<QByteArray, 11> row = rowText(all[std::size_t(packet * kRecordsPerPacket + i)]);
-                std::array<const char *, 11> values;
-                for (std::size_t k = 0; k < values.size(); ++k)
-                    values[k] = row[k].constData();
-                PGresult *result = PQexecPrepared(session, "daily", int(values.size()), values.data(), nullptr, nullptr, 0);
-                if (PQresultStatus(result) != PGRES_COMMAND_OK)
-                    failed("inserting", PQerrorMessage(session));
-                PQclear(result);
-            }
-            exec(session, "COMMIT");
-        }
+        if (PQenterPipelineMode(session) != 1)
+            failed("pipeline mode", PQerrorMessage(session));
+        for (int packet = 0; packet < kPackets; ++packet)
+            sendPacket(session, all, packet);
+        PQexitPipelineMode(session);
         exec(session, "DEALLOCATE daily");
-    }
-    PQfinish(session);
-    countRows(state);
+    });
 }
 
 void check(int code, sqlite3 *db)
@@ -198,13 +196,10 @@ void check(int code, sqlite3 *db)
         failed("sqlite", sqlite3_errmsg(db));
 }
 
-void BareSqlite(benchmark::State &state)
+double bareSqlite(const std::vector<Day> &all)
 {
-    const std::vector<Day> all = days();
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshFiles(true);
-        state.ResumeTiming();
+    freshFiles(true);
+    return secondsOf([&] {
         // The layer's daily file, written as the layer writes it: WAL, a full sync.
         sqlite3 *db = nullptr;
         check(sqlite3_open(QFile::encodeName(filesBase().filePath(QStringLiteral("sutki"))).constData(), &db), db);
@@ -238,30 +233,66 @@ void BareSqlite(benchmark::State &state)
         }
         sqlite3_finalize(insert);
         sqlite3_close(db);
-    }
-    countRows(state);
+    });
 }
 
-// Medians of several runs, so that a busy machine shifts each pair alike.
-BENCHMARK(BareLibpq)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(IntakeOnServer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(IntakeOnFiles)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+Ratios onServer;
+Ratios onFiles;
 
-void printRatios(const MedianReporter::Medians &seconds)
+// Each iteration is a pair, the bare side first; its time is the intake's.
+void pairs(benchmark::State &state, const Home &home, Ratios &ratios, const std::function<double()> &bare,
+           const std::function<void()> &fresh)
 {
-    if (seconds.count("BareLibpq") && seconds.count("IntakeOnServer"))
-        std::printf("server: intake rate / bare libpq rate: %.2f (target: at least 0.50)\n",
-                    seconds.at("BareLibpq") / seconds.at("IntakeOnServer"));
-    if (seconds.count("BareSqlite") && seconds.count("IntakeOnFiles"))
-        std::printf("files: intake rate / bare sqlite3 rate: %.2f\n",
-                    seconds.at("BareSqlite") / seconds.at("IntakeOnFiles"));
+    home.enter();
+    const std::vector<QByteArray> packets = bench::packets(days());
+    DailyIntake intake;
+    std::vector<double> bareTimes, intakeTimes;
+    bare(); // a pair not counted, so that neither side meets a cold cache
+    runIntake(intake, packets, fresh);
+    for (auto _ : state) {
+        bareTimes.push_back(bare());
+        const std::optional<IntakeRun> run = runIntake(intake, packets, fresh);
+        if (!run) {
+            state.SkipWithError("a packet was not stored");
+            return;
+        }
+        intakeTimes.push_back(run->seconds);
+        state.SetIterationTime(run->seconds);
+        ratios.add(bareTimes.back() / run->seconds);
+    }
+    state.counters["bare ms"] = medianOf(bareTimes) * 1e3;
+    state.counters["intake ms"] = medianOf(intakeTimes) * 1e3;
+}
+
+void IntakeOnServer(benchmark::State &state)
+{
+    const std::vector<Day> all = days();
+    PGconn *session = bareSession();
+    pairs(state, serverHome(), onServer, [&] { return bareLibpq(session, all); }, [] { freshServer(false); });
+    PQfinish(session);
+}
+
+void IntakeOnFiles(benchmark::State &state)
+{
+    const std::vector<Day> all = days();
+    pairs(state, filesHome(), onFiles, [&] { return bareSqlite(all); }, [] { freshFiles(false); });
+}
+
+BENCHMARK(IntakeOnServer)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(IntakeOnFiles)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+void printRatios()
+{
+    std::printf("server: intake rate / bare pipelined libpq rate: %s\n", onServer.text().c_str());
+    std::printf("files: intake rate / bare sqlite3 rate: %s\n", onFiles.text().c_str());
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> status = holdWindowsIfAsked(argc, argv))
+        return *status;
     QCoreApplication app(argc, argv);
     qputenv("TZ", "UTC");
     const QByteArray serverFiles = QStringLiteral("TableServer=%1\r\nTablePassword=%2\r\n")
@@ -271,9 +302,17 @@ int main(int argc, char **argv)
         !QDir().mkpath(filesHome().base()) || !QDir().mkpath(serverHome().base()))
         return 1;
 
+    // One runtime folder for both homes, with the complex's windows.
+    const QTemporaryDir runtime;
+    qputenv("QUELMAR_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    ComplexWindows others;
+    if (!others.start(1))
+        return 1;
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter(printRatios);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printLoad("before");
+    benchmark::RunSpecifiedBenchmarks();
+    printLoad("after");
+    printRatios();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,1 +1,1 @@
-quelmar_bench(winmsg_bench SOURCES winmsg_bench.cpp DEPS platform_process platform_winmsg)
+quelmar_bench(winmsg_bench SOURCES winmsg_bench.cpp complexwindows.cpp pairs.cpp DEPS platform_process platform_winmsg)

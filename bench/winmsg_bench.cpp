@@ -1,8 +1,13 @@
-// SendMessage round trip against a raw local-socket ping-pong of the same size,
-// both to another process, measured in the same run; prints the ratio.
+// A window message to another process against a raw local-socket ping-pong of
+// the same size, in turns in the same run; prints the ratio. Each message first
+// finds its window by caption, as the scanner does for every archive page, among
+// the running complex's 258 window records; the lookup alone is measured too.
 //
 // The program is its own partner: with --raw-peer it echoes on a plain socket,
-// with --window-peer it answers window messages.
+// with --window-peer it answers window messages, with --hold-windows it holds
+// the complex's other windows.
+#include "bench/complexwindows.h"
+#include "bench/pairs.h"
 #include "platform/process/process.h"
 #include "platform/winmsg/frame.h"
 #include "platform/winmsg/window.h"
@@ -15,8 +20,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
+#include <optional>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -76,6 +81,7 @@ int windowPeer(int argc, char *argv[])
 
 struct Partners {
     QTemporaryDir folder;
+    bench::ComplexWindows others;
     QProcess raw;
     QProcess window;
     int rawFd = -1;
@@ -84,58 +90,68 @@ struct Partners {
 
 Partners *partners = nullptr;
 
-void BM_RawSocketPingPong(benchmark::State &state)
+bool rawRoundTrip()
 {
     char frame[winmsg::kFrameHeadBytes] = {};
-    for (auto _ : state) {
-        if (!transfer(partners->rawFd, frame, sizeof frame, false) ||
-            !transfer(partners->rawFd, frame, sizeof frame, true))
-            state.SkipWithError("the raw partner is gone");
-    }
+    return transfer(partners->rawFd, frame, sizeof frame, false) &&
+           transfer(partners->rawFd, frame, sizeof frame, true);
 }
-BENCHMARK(BM_RawSocketPingPong)->MinTime(1.0);
 
-void sendLoop(benchmark::State &state)
+bool findAndSend()
 {
-    std::uint32_t i = 0;
+    static std::uint32_t i = 0;
+    ++i;
+    const winmsg::Hwnd hwnd = winmsg::FindWindow(QString(), kCaption);
+    const winmsg::SendResult result = winmsg::SendMessage(hwnd, WM_USER, i, 0);
+    return result.answered() && result.result == std::int32_t(i + 1);
+}
+
+bench::Ratios fromWorkerThread;
+bench::Ratios fromUiThread;
+
+// Each iteration is one pair: raw round trips, then window messages, each for a
+// tenth of a second; the iteration's time is a message's.
+void pairs(benchmark::State &state, bench::Ratios &ratios)
+{
+    std::vector<double> raw, sent;
     for (auto _ : state) {
-        const winmsg::SendResult result = winmsg::SendMessage(partners->hwnd, WM_USER, i, 0);
-        if (!result.answered() || result.result != std::int32_t(i + 1))
+        raw.push_back(bench::secondsPerCall(rawRoundTrip));
+        sent.push_back(bench::secondsPerCall(findAndSend));
+        if (raw.back() <= 0 || sent.back() <= 0) {
             state.SkipWithError("no right answer");
-        ++i;
+            return;
+        }
+        state.SetIterationTime(sent.back());
+        ratios.add(sent.back() / raw.back());
     }
+    state.counters["raw us"] = bench::medianOf(raw) * 1e6;
+    state.counters["message us"] = bench::medianOf(sent) * 1e6;
 }
 
 // From a thread without windows, as a worker thread sends.
 void BM_SendMessage(benchmark::State &state)
 {
-    sendLoop(state);
+    pairs(state, fromWorkerThread);
 }
-BENCHMARK(BM_SendMessage)->MinTime(1.0);
+BENCHMARK(BM_SendMessage)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
 
 // From the UI thread of a program with a window: the wait also serves its own socket.
 void BM_SendMessageFromUiThread(benchmark::State &state)
 {
     winmsg::Window self(QString(), QStringLiteral("Sender"));
-    sendLoop(state);
+    pairs(state, fromUiThread);
 }
-BENCHMARK(BM_SendMessageFromUiThread)->MinTime(1.0);
+BENCHMARK(BM_SendMessageFromUiThread)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime() *
-                                                      benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                                                      benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
+// The lookup alone.
+void BM_FindWindow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        if (winmsg::FindWindow(QString(), kCaption) != partners->hwnd)
+            state.SkipWithError("the window was not found");
     }
-    std::map<std::string, double> nanoseconds;
-};
+}
+BENCHMARK(BM_FindWindow)->Unit(benchmark::kMicrosecond);
 
 bool startPartners(Partners &p, const char *self)
 {
@@ -153,7 +169,7 @@ bool startPartners(Partners &p, const char *self)
     if (::connect(p.rawFd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         return false;
     p.hwnd = process::WaitForWindow(QString(), kCaption, 10s);
-    return p.hwnd != 0;
+    return p.hwnd != 0 && p.others.start(1);
 }
 
 } // namespace
@@ -164,6 +180,8 @@ int main(int argc, char *argv[])
         return rawPeer(QString::fromLocal8Bit(argv[2]));
     if (argc == 2 && std::strcmp(argv[1], "--window-peer") == 0)
         return windowPeer(argc, argv);
+    if (const std::optional<int> status = bench::holdWindowsIfAsked(argc, argv))
+        return *status;
 
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -173,15 +191,13 @@ int main(int argc, char *argv[])
         return 1;
     }
     partners = &p;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    const double raw = reporter.nanoseconds["BM_RawSocketPingPong"];
-    for (const char *name : {"BM_SendMessage", "BM_SendMessageFromUiThread"}) {
-        if (raw > 0 && reporter.nanoseconds.count(name))
-            std::printf("%s / raw socket round trip: %.2f (target at most 3)\n", name,
-                        reporter.nanoseconds[name] / raw);
-    }
+    bench::printLoad("before");
+    benchmark::RunSpecifiedBenchmarks();
+    bench::printLoad("after");
+    std::printf("with %d window records, found by caption and sent / raw socket round trip:\n"
+                "  from a worker thread: %s\n  from the UI thread: %s\n",
+                bench::kComplexWindows, fromWorkerThread.text(2, "target at most 1.5").c_str(),
+                fromUiThread.text(2, "target at most 1.5").c_str());
     ::close(p.rawFd);
     p.window.kill();
     p.window.waitForFinished();

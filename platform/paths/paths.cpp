@@ -135,13 +135,18 @@ QString configDir()
     return fromEnv.isEmpty() ? homeDir() : QDir(fromEnv).absolutePath();
 }
 
+QString runtimeDirName()
+{
+    const QString dir = envPath("QUELMAR_RUNTIME_DIR");
+    if (!dir.isEmpty())
+        return dir;
+    const QString xdg = envPath("XDG_RUNTIME_DIR");
+    return xdg.isEmpty() ? QStringLiteral("/tmp/quelmar-%1").arg(getuid()) : xdg + QStringLiteral("/quelmar");
+}
+
 QString runtimeDir()
 {
-    QString dir = envPath("QUELMAR_RUNTIME_DIR");
-    if (dir.isEmpty()) {
-        const QString xdg = envPath("XDG_RUNTIME_DIR");
-        dir = xdg.isEmpty() ? QStringLiteral("/tmp/quelmar-%1").arg(getuid()) : xdg + QStringLiteral("/quelmar");
-    }
+    const QString dir = runtimeDirName();
     // Another user may have planted the name (a link, or a folder of theirs): it
     // is checked through a descriptor that no link leads to, and only a folder of
     // ours is closed to others. The window messages check it again before use.

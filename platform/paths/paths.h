@@ -26,7 +26,9 @@ QString homeDir();
 QString configDir();
 
 // Private folder of the window-message endpoints: $QUELMAR_RUNTIME_DIR, else
-// $XDG_RUNTIME_DIR/quelmar, else /tmp/quelmar-<uid>. Created with mode 0700.
+// $XDG_RUNTIME_DIR/quelmar, else /tmp/quelmar-<uid>. runtimeDir() creates it with
+// mode 0700; runtimeDirName() only names it.
+QString runtimeDirName();
 QString runtimeDir();
 
 // A folder of this user's alone: a folder, not a link to one, owned by this user

@@ -1,7 +1,9 @@
 #include "platform/tables/table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <type_traits>
 
 namespace qm::tables {
 
@@ -35,6 +37,19 @@ std::optional<quint32> foldedHash(QAnyStringView name)
     });
 }
 
+// Which of its three encodings a view holds: the same bytes mean another name in another.
+char encodingOf(QAnyStringView name)
+{
+    return name.visit([](auto view) -> char {
+        if constexpr (std::is_same_v<decltype(view), QStringView>)
+            return 'W';
+        else if constexpr (std::is_same_v<decltype(view), QLatin1StringView>)
+            return 'L';
+        else
+            return 'U';
+    });
+}
+
 } // namespace
 
 // --- FieldIndex ------------------------------------------------------------
@@ -49,7 +64,46 @@ FieldIndex::FieldIndex(const FieldList &fields)
     std::sort(byHash_.begin(), byHash_.end());
 }
 
+// A name in the caller's text keeps its place from row to row: the place says
+// where to look, the bytes decide.
+std::size_t FieldIndex::homeOf(const void *data)
+{
+    return std::size_t((quint64(reinterpret_cast<quintptr>(data)) * 0x9E3779B97F4A7C15ull) >> 32) % kSpellings;
+}
+
 int FieldIndex::find(QAnyStringView name) const
+{
+    const qsizetype bytes = name.size_bytes();
+    if (bytes > Spelling::kMaxBytes)
+        return search(name);
+    if (spellings_.empty())
+        spellings_.resize(kSpellings);
+    const char encoding = encodingOf(name);
+    const std::size_t home = homeOf(name.data());
+    for (std::size_t probe = 0; probe < kProbes; ++probe) {
+        const Spelling &spelling = spellings_[(home + probe) % kSpellings];
+        if (spelling.data == name.data() && spelling.bytes == bytes && spelling.encoding == encoding &&
+            std::memcmp(spelling.text, name.data(), std::size_t(bytes)) == 0)
+            return spelling.field;
+    }
+    // A free place near home, else home itself.
+    Spelling *place = &spellings_[home];
+    for (std::size_t probe = 0; probe < kProbes; ++probe) {
+        Spelling &spelling = spellings_[(home + probe) % kSpellings];
+        if (spelling.bytes < 0) {
+            place = &spelling;
+            break;
+        }
+    }
+    place->field = search(name);
+    place->data = name.data();
+    place->bytes = bytes;
+    place->encoding = encoding;
+    std::memcpy(place->text, name.data(), std::size_t(bytes));
+    return place->field;
+}
+
+int FieldIndex::search(QAnyStringView name) const
 {
     const std::optional<quint32> hash = foldedHash(name);
     if (!hash) {
@@ -73,7 +127,7 @@ int FieldIndex::find(QAnyStringView name) const
 // --- Field -----------------------------------------------------------------
 
 Field::Field(Table &table, int index)
-    : ConstField(table.fields_[index], table.row_[index]), table_(&table), index_(index)
+    : ConstField(std::as_const(table.fields_)[index], table.row_[index]), table_(&table), index_(index)
 {
 }
 

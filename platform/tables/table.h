@@ -63,15 +63,35 @@ class Field : public ConstField {
     friend class Table;
 };
 
-// Finds a field by name without regard to case, without allocating.
+// Finds a field by name without regard to case, without allocating. Callers name
+// the same fields for every row they write or read: a spelling met before is found
+// again by comparing its bytes with the remembered ones, so that a name is resolved
+// once for all the rows. Like the table or query that owns it, it serves one thread
+// at a time.
 class FieldIndex {
   public:
     explicit FieldIndex(const FieldList &fields = {});
     int find(QAnyStringView name) const; // -1 when absent
 
   private:
+    // A spelling as a caller gave it: its bytes in its own encoding.
+    struct Spelling {
+        static constexpr qsizetype kMaxBytes = 32;
+        const void *data = nullptr;
+        qsizetype bytes = -1;
+        char encoding = 0;
+        int field = -1;
+        char text[kMaxBytes];
+    };
+    static constexpr std::size_t kSpellings = 64;
+    static constexpr std::size_t kProbes = 8;
+
+    int search(QAnyStringView name) const;
+    static std::size_t homeOf(const void *data);
+
     QStringList names_;
     std::vector<std::pair<quint32, int>> byHash_; // sorted (hash of the folded name, field)
+    mutable std::vector<Spelling> spellings_;     // by where the caller keeps the name
 };
 
 // An open table: a cursor that walks the rows in table order (rowid order), finds

@@ -7,34 +7,33 @@ namespace qm::winmsg {
 
 namespace {
 
-bool matches(const QString &wanted, const QString &value)
+QList<WindowInfo> windowsOf(const QList<registry::Record> &records)
 {
-    return wanted.isEmpty() || wanted.compare(value, Qt::CaseInsensitive) == 0;
+    QList<WindowInfo> windows;
+    windows.reserve(records.size());
+    for (const registry::Record &record : records)
+        windows.append(record.info);
+    return windows;
 }
 
 } // namespace
 
 QList<WindowInfo> EnumWindows(const QString &className, const QString &caption)
 {
-    QList<WindowInfo> windows;
-    for (const registry::Record &record : registry::all()) {
-        if (matches(className, record.info.className) && matches(caption, record.info.caption))
-            windows.append(record.info);
-    }
-    return windows;
+    return windowsOf(registry::find({className, caption}));
 }
 
 Hwnd FindWindow(const QString &className, const QString &caption)
 {
-    const QList<WindowInfo> windows = EnumWindows(className, caption);
-    return windows.isEmpty() ? 0 : windows.first().hwnd;
+    const QList<registry::Record> found = registry::find({className, caption}, 1);
+    return found.isEmpty() ? 0 : found.first().info.hwnd;
 }
 
 bool SenderOwnsWindow(const Message &message, const QString &caption)
 {
-    const QList<WindowInfo> windows = EnumWindows(QString(), caption);
-    return std::any_of(windows.begin(), windows.end(),
-                       [&](const WindowInfo &window) { return window.pid == message.senderPid; });
+    const QList<registry::Record> owners = registry::find({QString(), caption});
+    return std::any_of(owners.begin(), owners.end(),
+                       [&](const registry::Record &record) { return record.info.pid == message.senderPid; });
 }
 
 std::optional<WindowInfo> GetWindowInfo(Hwnd hwnd)

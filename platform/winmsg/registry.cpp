@@ -3,13 +3,11 @@
 #include "platform/paths/paths.h"
 #include "platform/winmsg/log.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 
-#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -114,32 +112,6 @@ QString writeTemporary(const QString &folder, const QByteArray &bytes)
     return path;
 }
 
-bool isRecordName(const QString &name)
-{
-    if (name.size() != 8)
-        return false;
-    return std::all_of(name.begin(), name.end(), [](QChar c) { return std::isxdigit(c.unicode()) != 0; });
-}
-
-void forgetEnded(const QString &folder, Hwnd hwnd, const ProcessKey &owner)
-{
-    ::unlink(QFile::encodeName(recordPath(folder, hwnd)).constData());
-    ::unlink(QFile::encodeName(socketPath(folder, owner)).constData());
-}
-
-std::optional<Record> readIn(const QString &folder, Hwnd hwnd)
-{
-    QFile file(recordPath(folder, hwnd));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    std::optional<Record> record = fromJson(file.readAll(), hwnd);
-    if (record && !isAlive(record->owner)) {
-        forgetEnded(folder, hwnd, record->owner);
-        return std::nullopt;
-    }
-    return record;
-}
-
 } // namespace
 
 ProcessKey currentProcess()
@@ -160,15 +132,24 @@ bool isAlive(const ProcessKey &process)
 
 QString folder()
 {
-    const QString dir = paths::runtimeDir();
+    // Every look-up comes here: the folder is made only when it is missing or
+    // not yet closed to others, and checked with one lstat otherwise.
+    const QString dir = paths::runtimeDirName();
     if (!paths::isPrivateFolder(dir)) {
-        static std::atomic_bool told{false};
-        if (!told.exchange(true))
-            qCCritical(lcWinmsg) << "runtime folder" << dir << "is missing or open to other users; no windows";
-        return {};
+        paths::runtimeDir();
+        if (!paths::isPrivateFolder(dir)) {
+            static std::atomic_bool told{false};
+            if (!told.exchange(true))
+                qCCritical(lcWinmsg) << "runtime folder" << dir << "is missing or open to other users; no windows";
+            return {};
+        }
     }
-    ::mkdir(QFile::encodeName(recordsFolder(dir)).constData(), 0700);
     return dir;
+}
+
+bool makeRecordsFolder(const QString &folder)
+{
+    return ::mkdir(QFile::encodeName(recordsFolder(folder)).constData(), 0700) == 0 || errno == EEXIST;
 }
 
 QString recordsFolder(const QString &folder)
@@ -184,7 +165,7 @@ QString socketPath(const QString &folder, const ProcessKey &process)
 bool create(Record &record)
 {
     const QString dir = folder();
-    if (dir.isEmpty())
+    if (dir.isEmpty() || !makeRecordsFolder(dir))
         return false;
     record.created =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -232,29 +213,31 @@ void remove(Hwnd hwnd)
         ::unlink(QFile::encodeName(recordPath(dir, hwnd)).constData());
 }
 
-std::optional<Record> read(Hwnd hwnd)
+std::optional<Record> readFile(const QString &folder, Hwnd hwnd)
 {
-    const QString dir = folder();
-    if (dir.isEmpty() || hwnd == 0)
+    QFile file(recordPath(folder, hwnd));
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return readIn(dir, hwnd);
+    return fromJson(file.readAll(), hwnd);
 }
 
-QList<Record> all()
+std::optional<Hwnd> hwndOfName(const char *name)
 {
-    const QString dir = folder();
-    if (dir.isEmpty())
-        return {};
-    QList<Record> records;
-    const QStringList names = QDir(recordsFolder(dir)).entryList(QDir::Files);
-    for (const QString &name : names) {
-        if (!isRecordName(name))
-            continue;
-        if (std::optional<Record> record = readIn(dir, Hwnd(name.toUInt(nullptr, 16))))
-            records.append(*record);
+    Hwnd hwnd = 0;
+    int digits = 0;
+    for (; name[digits] != 0; ++digits) {
+        const char digit = name[digits];
+        if (digits == 8 || std::isxdigit(static_cast<unsigned char>(digit)) == 0)
+            return std::nullopt;
+        hwnd = hwnd << 4 | Hwnd(digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10);
     }
-    std::sort(records.begin(), records.end(), [](const Record &a, const Record &b) { return a.created < b.created; });
-    return records;
+    return digits == 8 ? std::optional(hwnd) : std::nullopt;
+}
+
+void forgetEnded(const QString &folder, const Record &record)
+{
+    ::unlink(QFile::encodeName(recordPath(folder, record.info.hwnd)).constData());
+    ::unlink(QFile::encodeName(socketPath(folder, record.owner)).constData());
 }
 
 } // namespace qm::winmsg::registry

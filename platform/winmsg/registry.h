@@ -41,12 +41,30 @@ bool create(Record &record);
 bool update(const Record &record);
 void remove(Hwnd hwnd);
 
+// What a look-up wants: the class and the caption, without regard to case; an
+// empty one matches any.
+struct Wanted {
+    QString className;
+    QString caption;
+};
+
+// The live records that match, oldest first; at most `limit` of them (all when
+// negative). A look-up reads no record file: each process keeps the records it has
+// read and rereads only those that the folder reports changed, and checks that the
+// owners of the matches still run. Records of ended programs met are removed.
+QList<Record> find(const Wanted &wanted, qsizetype limit = -1);
 // The record of a live window; a record of an ended program is removed.
 std::optional<Record> read(Hwnd hwnd);
-// Every live record, oldest first.
-QList<Record> all();
 
-// The folder of the records, for watching it.
+// The folder of the records, for watching it; made when it is missing.
 QString recordsFolder(const QString &folder);
+bool makeRecordsFolder(const QString &folder);
+
+// What the look-ups are built on. The record as its file holds it, whether its
+// owner runs or not; the hwnd that a file name in the records folder stands for;
+// and the removal of the record and socket of an ended program.
+std::optional<Record> readFile(const QString &folder, Hwnd hwnd);
+std::optional<Hwnd> hwndOfName(const char *name);
+void forgetEnded(const QString &folder, const Record &record);
 
 } // namespace qm::winmsg::registry

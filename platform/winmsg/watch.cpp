@@ -52,7 +52,7 @@ class StopSignal {
 WindowWatch::WindowWatch()
 {
     const QString folder = registry::folder();
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !registry::makeRecordsFolder(folder))
         return;
     inotifyFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (inotifyFd_ < 0)

@@ -2,31 +2,28 @@
 
 #include "platform/ui/bridge.h"
 #include "platform/ui/messagebox.h"
+#include "scanner/app/scannerwindows.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 namespace qm::scanner::app {
 
-ChannelWindowOutput::ChannelWindowOutput(ChannelWindow *window, ScannerLogFile &logFile, ui::UiBridge &bridge)
-    : m_window(window), m_logFile(logFile), m_bridge(bridge)
+ChannelWindowOutput::ChannelWindowOutput(ScannerWindows &windows, int index, ScannerLogFile &logFile,
+                                         ui::UiBridge &bridge)
+    : m_windows(windows), m_index(index), m_logFile(logFile), m_bridge(bridge)
 {
 }
 
-// At once on the UI thread; queued from a worker, which need not wait for it.
+// At once on the UI thread; queued from a worker, which need not wait for it. The
+// window is made by the first change it shows.
 template <typename Change>
 void ChannelWindowOutput::onWindow(Change change)
 {
-    QPointer<ChannelWindow> window = m_window;
-    if (window.isNull())
-        return;
+    ScannerWindows &windows = m_windows;
+    const int index = m_index;
     QMetaObject::invokeMethod(
-        window.data(),
-        [window, change] {
-            if (!window.isNull())
-                change(*window);
-        },
-        Qt::AutoConnection);
+        &windows.uiContext(), [&windows, index, change] { change(windows.channel(index)); }, Qt::AutoConnection);
 }
 
 void ChannelWindowOutput::logLine(const QString &line)

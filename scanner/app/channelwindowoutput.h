@@ -4,8 +4,6 @@
 #include "scanner/app/logfile.h"
 #include "scanner/channel/channeloutput.h"
 
-#include <QPointer>
-
 namespace qm::ui {
 class UiBridge;
 }
@@ -15,9 +13,11 @@ class UiBridge;
 // and a line reaches the daily log file at once, from the thread that wrote it.
 namespace qm::scanner::app {
 
+class ScannerWindows;
+
 class ChannelWindowOutput : public ChannelOutput {
 public:
-    ChannelWindowOutput(ChannelWindow *window, ScannerLogFile &logFile, ui::UiBridge &bridge);
+    ChannelWindowOutput(ScannerWindows &windows, int index, ScannerLogFile &logFile, ui::UiBridge &bridge);
 
     void logLine(const QString &line) override;
     void statusLine(const QString &line) override;
@@ -31,7 +31,8 @@ private:
     template <typename Change>
     void onWindow(Change change);
 
-    QPointer<ChannelWindow> m_window;
+    ScannerWindows &m_windows;
+    const int m_index;
     ScannerLogFile &m_logFile;
     ui::UiBridge &m_bridge;
 };

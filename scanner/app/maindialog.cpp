@@ -221,22 +221,27 @@ QWidget *MainDialog::buildRequestKinds()
 
 void MainDialog::bindChannels()
 {
-    for (int k = 0; k < kScannerChannels; ++k) {
-        ChannelWindow &window = m_windows.channel(k);
-        connect(&window, &ChannelWindow::stopKeepRequested, this, [this](int index) { m_engine.StopThread(index); });
-        connect(&window, &ChannelWindow::stopDisconnectRequested, this,
-                [this](int index) { m_engine.StopAndDisconnect(index, false); });
-        connect(&window, &ChannelWindow::dumpModeChanged, this,
-                [this](int index, int mode) { m_engine.channels().channel(index).SetDumpMode(mode); });
-        if (k >= kShownChannels)
-            continue;
-        window.addTrayIcon(pictures::idleTray(), pictures::busyTray());
-        connect(&window, &ChannelWindow::shownByOperator, this,
-                [this](int index, bool shown) { m_channelBoxes[index]->setChecked(shown); });
-        connect(&window, &ChannelWindow::busyChanged, this, [this](int index, bool busy) {
-            m_statePictures[index]->setPixmap(busy ? pictures::busyState() : pictures::idleState());
-        });
-    }
+    m_windows.bindEachChannel([this](ChannelWindow &window) { bindChannel(window); });
+    // The channels of the boxes and the tray have their windows from the start.
+    for (int k = 0; k < kShownChannels; ++k)
+        m_windows.channel(k);
+}
+
+void MainDialog::bindChannel(ChannelWindow &window)
+{
+    connect(&window, &ChannelWindow::stopKeepRequested, this, [this](int index) { m_engine.StopThread(index); });
+    connect(&window, &ChannelWindow::stopDisconnectRequested, this,
+            [this](int index) { m_engine.StopAndDisconnect(index, false); });
+    connect(&window, &ChannelWindow::dumpModeChanged, this,
+            [this](int index, int mode) { m_engine.channels().channel(index).SetDumpMode(mode); });
+    if (window.index() >= kShownChannels)
+        return;
+    window.addTrayIcon(pictures::idleTray(), pictures::busyTray());
+    connect(&window, &ChannelWindow::shownByOperator, this,
+            [this](int index, bool shown) { m_channelBoxes[index]->setChecked(shown); });
+    connect(&window, &ChannelWindow::busyChanged, this, [this](int index, bool busy) {
+        m_statePictures[index]->setPixmap(busy ? pictures::busyState() : pictures::idleState());
+    });
 }
 
 QCheckBox *MainDialog::channelBox(int index) const
@@ -380,7 +385,7 @@ void MainDialog::Exit(std::chrono::milliseconds handOver)
         m_engine.StopAndDisconnect(k, false);
     m_logFile.close();
     savePositions();
-    for (auto &window : m_windows.channels)
+    for (ChannelWindow *window : m_windows.madeChannels())
         window->hide();
     m_windows.cycle.hide();
     m_windows.requestList.hide();
@@ -421,7 +426,7 @@ void MainDialog::savePositions()
     ombrel::Batch batch;
     batch.windows().write(ombrel::windows::x, x());
     batch.windows().write(ombrel::windows::y, y());
-    for (const auto &window : m_windows.channels)
+    for (const ChannelWindow *window : m_windows.madeChannels())
         if (window->wasShown())
             window->savePosition(batch);
     // Both keep their place in the same keys; the list window, destroyed last, wins.

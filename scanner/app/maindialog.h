@@ -68,6 +68,7 @@ private:
     QWidget *buildRequestKinds();
     QWidget *buildChannelBoxes();
     void bindChannels();
+    void bindChannel(ChannelWindow &window);
     void restorePosition();
     void savePositions();
     void reevaluatePeriod();

@@ -9,6 +9,11 @@
 #include "scanner/links/modem.h"
 #include "scanner/records/boards.h"
 
+#include <new>
+#include <type_traits>
+
+#include <sys/mman.h>
+
 namespace qm::scanner {
 
 namespace {
@@ -50,8 +55,22 @@ unsigned recordFlagsOf(const ComputerSettings &settings)
 CChannel::CChannel(int index, std::shared_ptr<ChannelOutput> output,
                    std::shared_ptr<const ChannelEnvironment> environment)
     : m_index(index), m_output(std::move(output)), m_environment(std::move(environment)),
-      m_buffers(std::make_unique<Buffers>()), m_link(std::make_unique<ChannelLink>(*this))
+      m_buffers(zeroedBuffers()), m_link(std::make_unique<ChannelLink>(*this))
 {
+}
+
+std::unique_ptr<CChannel::Buffers, CChannel::FreeBuffers> CChannel::zeroedBuffers()
+{
+    static_assert(std::is_trivially_copyable_v<Buffers>, "plain bytes, made by the mapping alone");
+    void *pages = ::mmap(nullptr, sizeof(Buffers), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        throw std::bad_alloc();
+    return std::unique_ptr<Buffers, FreeBuffers>(static_cast<Buffers *>(pages));
+}
+
+void CChannel::FreeBuffers::operator()(Buffers *buffers) const
+{
+    ::munmap(buffers, sizeof(Buffers));
 }
 
 CChannel::~CChannel() = default;

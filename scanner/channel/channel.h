@@ -229,10 +229,17 @@ public:
 
 private:
     struct Buffers {
-        std::array<std::uint8_t, kReplyFrameSize> reply{};
-        std::array<std::uint8_t, kSendFrameSize> send{};
-        std::array<std::uint8_t, kArchiveBufferSize> archive{};
+        std::array<std::uint8_t, kReplyFrameSize> reply;
+        std::array<std::uint8_t, kSendFrameSize> send;
+        std::array<std::uint8_t, kArchiveBufferSize> archive;
     };
+    // Pages of their own, which the kernel gives zeroed when a channel first
+    // writes them: clearing 254 channels' buffers was a quarter of the start, and
+    // most channels never poll. (calloc clears a block of this size itself.)
+    struct FreeBuffers {
+        void operator()(Buffers *buffers) const;
+    };
+    static std::unique_ptr<Buffers, FreeBuffers> zeroedBuffers();
 
     const DeviceFacts &facts() const { return m_settings.facts; }
     const RunSettings *currentRun() const;
@@ -253,7 +260,7 @@ private:
     RequestPeriod m_period;
     ConnectionState m_connection;
     RequestWork m_work;
-    std::unique_ptr<Buffers> m_buffers;
+    std::unique_ptr<Buffers, FreeBuffers> m_buffers;
     FrameSecrets m_sendSecrets;
     std::unique_ptr<ChannelLink> m_link;
     int m_archiveSize = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -261,6 +262,32 @@ TEST(FieldDeclarations, BadListsAreRefused)
     };
     for (const FieldList &list : lists)
         EXPECT_THROW(checkFieldList(list), Error);
+}
+
+// Callers name the same fields row after row, and the index remembers each
+// spelling where the caller keeps it; a buffer that holds another name by now, or
+// the same bytes meant in another encoding, is another name.
+TEST(FieldIndex, FindsTheNameACallersBufferHoldsNow)
+{
+    const FieldIndex index({{QStringLiteral("Rasx"), FieldType::Float},
+                            {QStringLiteral("Davl"), FieldType::Float},
+                            {QString::fromUtf8("Дат"), FieldType::Timestamp}});
+    const struct {
+        const char *name;
+        int field;
+    } names[] = {{"Rasx", 0}, {"Davl", 1}, {"RASX", 0}, {"Dav", -1}, {"davl", 1}, {"Rasx", 0}};
+    char buffer[16];
+    for (const auto &name : names) {
+        std::strcpy(buffer, name.name);
+        for (int time = 0; time < 2; ++time)
+            EXPECT_EQ(index.find(QLatin1StringView(buffer)), name.field) << name.name << ", time " << time;
+    }
+
+    std::strcpy(buffer, "Дат");
+    EXPECT_EQ(index.find(QUtf8StringView(buffer)), 2);
+    EXPECT_EQ(index.find(QLatin1StringView(buffer)), -1) << "the same bytes read as Latin-1";
+    EXPECT_EQ(index.find(QUtf8StringView(buffer)), 2);
+    EXPECT_EQ(index.find(u"дат"), 2);
 }
 
 } // namespace

@@ -382,6 +382,26 @@ TEST_F(Tables, APasswordRecordWithACountTheLayerNeverWritesIsDamagedAtOnce)
     }
 }
 
+// A check value that a table file holds from earlier versions (100 000 iterations,
+// derived apart from this code) still lets the table open, and is left as it is.
+TEST_F(Tables, AStoredCheckValueStillOpensItsTable)
+{
+    const QString password = QStringLiteral("fixture-Pa55");
+    const Database knowing(dir.path(), {{password}});
+    knowing.create(QStringLiteral("ident"), pipeRows(), password);
+    const QString path = knowing.filePath(QStringLiteral("ident"));
+    const QByteArray stored = "pbkdf2-sha256:100000:" +
+                              QByteArray::fromHex("4719c9bfdb25ab8ca9d16c9baf9027eda91ddfb2bdb196374fbcfbfd69269f5d");
+    sqliteCli(path, QStringLiteral("UPDATE _password SET salt = X'00112233445566778899aabbccddeeff', hash = X'%1'")
+                        .arg(QString::fromLatin1(stored.toHex())));
+
+    EXPECT_EQ(knowing.open(QStringLiteral("ident")).rowCount(), 0);
+    EXPECT_EQ(kindOf([&] { Database(dir.path(), {{QStringLiteral("wrong")}}).open(QStringLiteral("ident")); }),
+              ErrorKind::PasswordRefused);
+    EXPECT_EQ(sqliteCli(path, QStringLiteral("SELECT hex(hash) FROM _password")),
+              QString::fromLatin1(stored.toHex().toUpper()));
+}
+
 TEST_F(Tables, ATableWithTheOldCheckValueOpensAndGetsTheSlowOne)
 {
     const QString password = QStringLiteral("fixture-Pa55");

@@ -1,3 +1,4 @@
+#include "platform/winmsg/tests/peer.h"
 #include "platform/winmsg/tests/support.h"
 #include "platform/winmsg/window.h"
 
@@ -5,6 +6,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,6 +141,76 @@ TEST_F(FindWindowTest, RecordsOfAnEndedProgramAreRemovedWhenFound)
     EXPECT_EQ(FindWindow(QStringLiteral("Peer"), QStringLiteral("Ended")), 0u);
     EXPECT_FALSE(QFileInfo::exists(record));
     EXPECT_TRUE(QDir(runtimeDir()).entryList({QStringLiteral("*.sock")}, QDir::System).isEmpty());
+}
+
+// A look-up keeps the records it has read and rereads only those that changed:
+// it still follows every window that another program makes, renames and loses.
+TEST_F(FindWindowTest, LookupsFollowTheWindowsOfAnotherProgram)
+{
+    EXPECT_EQ(FindWindow(QStringLiteral("Peer"), QString()), 0u) << "looked up before the program comes";
+    QProcess *process = nullptr;
+    const Hwnd main = startPeer(QStringLiteral("Peer"), QStringLiteral("Many"),
+                                {QStringLiteral("--more"), QStringLiteral("300")}, &process);
+    ASSERT_NE(main, 0u);
+    EXPECT_EQ(EnumWindows(QStringLiteral("PEER"), QString()).size(), 301);
+    std::set<Hwnd> found{main};
+    for (const int i : {1, 150, 300}) {
+        const Hwnd hwnd = FindWindow(QString(), QStringLiteral("many %1").arg(i));
+        EXPECT_NE(hwnd, 0u) << i;
+        EXPECT_TRUE(found.insert(hwnd).second) << i;
+    }
+
+    ASSERT_TRUE(SendMessage(main, peer::Recaption, 7, 0).answered());
+    EXPECT_EQ(FindWindow(QString(), QStringLiteral("Many")), 0u);
+    EXPECT_EQ(FindWindow(QString(), QStringLiteral("Many-7")), main);
+
+    process->kill();
+    ASSERT_TRUE(process->waitForFinished(5000));
+    EXPECT_EQ(FindWindow(QString(), QStringLiteral("Many-7")), 0u);
+    EXPECT_TRUE(EnumWindows(QStringLiteral("Peer"), QString()).isEmpty());
+    EXPECT_TRUE(QDir(runtimeDir() + QStringLiteral("/windows")).entryList(QDir::Files).isEmpty())
+        << "the ended program's records are removed";
+}
+
+TEST_F(FindWindowTest, LookupsFromSeveralThreadsKeepFindingAWindowWhileOthersComeAndGo)
+{
+    const Window steady(QStringLiteral("Cls"), QStringLiteral("Steady"));
+    ASSERT_NE(steady.hwnd(), 0u);
+    std::atomic_bool done{false};
+    std::atomic_int lookups{0};
+    std::atomic_int misses{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            while (!done) {
+                if (FindWindow(QString(), QStringLiteral("steady")) != steady.hwnd())
+                    ++misses;
+                ++lookups;
+            }
+        });
+    }
+    for (int round = 0; round < 100; ++round) {
+        Window passing(QStringLiteral("Cls"), QStringLiteral("Passing %1").arg(round));
+        passing.setCaption(QStringLiteral("Passed"));
+    }
+    done = true;
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_GT(lookups, 0);
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(FindWindow(QString(), QStringLiteral("Passed")), 0u);
+}
+
+TEST_F(FindWindowTest, ARecordsFolderMadeAnewIsReadAnew)
+{
+    auto before = std::make_unique<Window>(QStringLiteral("Cls"), QStringLiteral("Before"));
+    ASSERT_EQ(FindWindow(QString(), QStringLiteral("Before")), before->hwnd());
+    const QString records = QDir(runtimeDir()).filePath(QStringLiteral("windows"));
+    ASSERT_TRUE(QDir().rename(records, records + QStringLiteral("-old")));
+
+    EXPECT_EQ(FindWindow(QString(), QStringLiteral("Before")), 0u);
+    const Window after(QStringLiteral("Cls"), QStringLiteral("After"));
+    EXPECT_EQ(FindWindow(QString(), QStringLiteral("After")), after.hwnd());
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 //
 //   winmsg_peer --class C --caption T [--user N] [--visible] [--no-handler]
 //               [--delay ms] [--greet hwnd] [--single-instance] [--report-start]
+//               [--more N]
+//
+// --more first registers N further windows of the class, captioned "T 1" to "T N".
 #include "platform/winmsg/tests/peer.h"
 #include "platform/process/process.h"
 #include "platform/process/singleinstance.h"
@@ -15,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace qm;
 using namespace qm::winmsg;
@@ -63,6 +67,9 @@ std::int32_t handle(State &state, const Message &m)
         return state.lastShow;
     case peer::WorkDone:
         return state.workDone ? 1 : 0;
+    case peer::Recaption:
+        state.window->setCaption(state.window->caption() + QStringLiteral("-%1").arg(m.wParam));
+        return 0;
     case WM_COPYDATA: {
         const SendResult back = SendCopyData(m.wParam, 0, m.dwData, m.data);
         return back.answered() ? std::int32_t(m.data.size()) : -1;
@@ -98,8 +105,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption noHandlerOption(QStringLiteral("no-handler"));
     const QCommandLineOption singleOption(QStringLiteral("single-instance"));
     const QCommandLineOption reportOption(QStringLiteral("report-start"));
+    const QCommandLineOption moreOption(QStringLiteral("more"), {}, QStringLiteral("count"));
     parser.addOptions({classOption, captionOption, userOption, delayOption, greetOption, visibleOption, noHandlerOption,
-                       singleOption, reportOption});
+                       singleOption, reportOption, moreOption});
     parser.process(app);
 
     const QString className = parser.value(classOption);
@@ -119,6 +127,9 @@ int main(int argc, char *argv[])
     if (parser.isSet(greetOption))
         SendMessage(parser.value(greetOption).toUInt(), peer::Greet, 0, 0);
 
+    std::vector<std::unique_ptr<Window>> more;
+    for (int i = 1; i <= parser.value(moreOption).toInt(); ++i)
+        more.push_back(std::make_unique<Window>(className, caption + QStringLiteral(" %1").arg(i)));
     Window window(className, caption);
     if (window.hwnd() == 0)
         return 2;

@@ -28,6 +28,8 @@ constexpr std::uint32_t LastShow = WM_USER + 8;
 constexpr std::uint32_t WorkDone = WM_USER + 9;
 // Posted: sends Ask with wParam = lParam to window wParam.
 constexpr std::uint32_t CrossSend = WM_USER + 12;
+// Takes the caption "<its caption>-<wParam>".
+constexpr std::uint32_t Recaption = WM_USER + 14;
 // WM_COPYDATA: sends the same data back to window wParam and answers its size.
 
 // What the peer sends to the test's own window.

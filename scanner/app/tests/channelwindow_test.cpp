@@ -96,6 +96,10 @@ TEST_F(ChannelWindowTest, StopButtonsReachTheirChannel)
     EXPECT_EQ(engine->stops, std::vector<int>{3});
     control<QPushButton>(&windows->channel(7), 1034)->click();
     EXPECT_EQ(engine->disconnects, std::vector<int>{7});
+    // A channel without a box gets its window when first asked for, bound as the others.
+    ASSERT_TRUE(engine->channels().channel(120).MarkBusy());
+    control<QPushButton>(&windows->channel(120), 1033)->click();
+    EXPECT_EQ(engine->stops, (std::vector<int>{3, 120}));
 }
 
 TEST_F(ChannelWindowTest, LogFileTakesWholeLinesFromEveryThread)
