@@ -1,8 +1,10 @@
 #include "packetbuf/tests/road.h"
 
 #include "common/captions.h"
+#include "common/config/ombrel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QSet>
@@ -180,6 +182,60 @@ TEST_F(NetworkRoadTest, ThreeHundredIdleConnectionsDoNotLockAGoodDeviceOut)
     EXPECT_EQ(devices[0]->stats().calledAgain, 0);
     ASSERT_TRUE(pumpUntil([&] { return !stored().isEmpty(); }, 30s));
     EXPECT_EQ(stored(), expectedPackets(fleet));
+}
+
+// A peer on a loopback address of its own that sends one message once connected.
+std::unique_ptr<QTcpSocket> callFrom(const QHostAddress &address, quint16 port, const QByteArray &message)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(address);
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    QObject::connect(socket.get(), &QTcpSocket::connected, socket.get(),
+                     [peer = socket.get(), message] { peer->write(message); });
+    return socket;
+}
+
+// Whether the reply to the message has come.
+bool answered(QTcpSocket &socket, const QByteArray &message)
+{
+    return socket.bytesAvailable() >= DevicePacket::buildReply(message).size() &&
+           socket.peek(DevicePacket::buildReply(message).size()) == DevicePacket::buildReply(message);
+}
+
+// 200 peers from 14 addresses, each answered once and silent since, hold every
+// slot: a device that calls from another address is answered at once all the same.
+TEST_F(NetworkRoadTest, PeersSilentAfterTheirAnswerDoNotLockAGoodDeviceOut)
+{
+    ombrel::Batch batch;
+    batch.servPar().write(ombrel::serv_par::peer_limit, 16);
+    ASSERT_TRUE(
+        ombrel::Ombrel(QDir(homeDir()).filePath(QStringLiteral("ombrel.ini")), ombrel::Reader::NetServer).apply(batch));
+    startRoad(RoadEnd::StandIn);
+    const QByteArray message = deviceMessage(70401, deviceRecord('u', 70401));
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    // In batches that the listener's queue holds.
+    while (silent.size() < 200) {
+        const std::size_t batchEnd = silent.size() + 25;
+        for (std::size_t i = silent.size(); i < batchEnd; ++i)
+            silent.push_back(callFrom(QHostAddress(quint32(0x7F000002 + i % 14)), port_, message)); // 127.0.0.2 ..15
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return std::all_of(silent.begin(), silent.end(),
+                                   [&](const auto &peer) { return answered(*peer, message); });
+            },
+            30s))
+            << silent.size() << " peers";
+    }
+
+    QElapsedTimer called;
+    called.start();
+    const auto device = callFrom(QHostAddress(QStringLiteral("127.0.0.99")), port_, message);
+    ASSERT_TRUE(pumpUntil([&] { return answered(*device, message); }, 5s))
+        << "state " << device->state() << " after " << called.elapsed() << " ms";
+    EXPECT_EQ(std::count_if(silent.begin(), silent.end(),
+                            [](const auto &peer) { return peer->state() != QAbstractSocket::ConnectedState; }),
+              1)
+        << "the peer quiet the longest gave way";
 }
 
 } // namespace
