@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <csignal>
 
 namespace qm::packetbuf::test {
 namespace {
@@ -46,6 +47,18 @@ QString timestamp(const QDateTime &time)
 }
 
 using NetworkRoadTest = RoadTest;
+
+// Whether the process holds a descriptor that tells it when `watched` ends.
+bool watches(pid_t watcher, pid_t watched)
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fdinfo").arg(watcher));
+    for (const QString &descriptor : descriptors.entryList(QDir::Files)) {
+        QFile info(descriptors.filePath(descriptor));
+        if (info.open(QIODevice::ReadOnly) && info.readAll().contains("\nPid:\t" + QByteArray::number(watched) + '\n'))
+            return true;
+    }
+    return false;
+}
 
 TEST_F(NetworkRoadTest, TheRecordsOfThreeDevicesReachTheAdapterOneByOneInTheOrderSent)
 {
@@ -182,6 +195,46 @@ TEST_F(NetworkRoadTest, ThreeHundredIdleConnectionsDoNotLockAGoodDeviceOut)
     EXPECT_EQ(devices[0]->stats().calledAgain, 0);
     ASSERT_TRUE(pumpUntil([&] { return !stored().isEmpty(); }, 30s));
     EXPECT_EQ(stored(), expectedPackets(fleet));
+}
+
+// The adapter that started the network server is killed and started again; then
+// the server is killed: the new adapter starts it again within seconds, and every
+// record of the devices that call in meanwhile reaches the live tables once.
+TEST_F(NetworkRoadTest, TheNetworkServerIsStartedAgainByAnAdapterThatFoundItRunning)
+{
+    const Fleet fleet{70301, 3, 6, "ua"};
+    startRoad(RoadEnd::Kalmet, fleet, {false, true});
+    const auto devices = startDevices(fleet);
+    ASSERT_TRUE(pumpUntil([&] { return devices[0]->stats().answered >= 1; }, 20s));
+    restartKalmet();
+    const pid_t firstServer = serverProcess();
+    ASSERT_NE(firstServer, 0);
+    // Once the new adapter has looked for the server (it watches the one it found).
+    pumpUntil([&] { return watches(kalmetProcess(), firstServer); }, 5s);
+    ASSERT_EQ(::kill(firstServer, SIGKILL), 0);
+    QElapsedTimer sinceKill;
+    sinceKill.start();
+    ASSERT_TRUE(pumpUntil([&] { return serverProcess() != 0 && serverProcess() != firstServer; }, 5s));
+    ASSERT_TRUE(serverListens(5s - std::chrono::milliseconds(sinceKill.elapsed())));
+
+    ASSERT_TRUE(pumpUntil([&] { return allFinished(devices); }, 60s));
+    // Each regular message of a device carries one intervention and one alarm, each
+    // of its own time; the server's tasks bring other records. None is missing.
+    for (const auto &device : devices) {
+        const std::uint32_t serial = device->settings().header.serial;
+        SCOPED_TRACE(serial);
+        EXPECT_GE(device->stats().answered, fleet.messages);
+        EXPECT_EQ(device->stats().lost, 0);
+        for (const QString &table : {QStringLiteral("vmesh"), QStringLiteral("avar")}) {
+            ASSERT_TRUE(pumpUntil([&] { return storedDates(table, serial).size() >= fleet.messages; }, 30s))
+                << table.toStdString();
+            QStringList stored = storedDates(table, serial);
+            // A record comes twice only when a kill took the reply of its stored message.
+            EXPECT_LE(stored.removeDuplicates(), device->stats().sent - device->stats().answered)
+                << table.toStdString();
+            EXPECT_EQ(stored.size(), fleet.messages) << table.toStdString();
+        }
+    }
 }
 
 // A peer on a loopback address of its own that sends one message once connected.
