@@ -116,6 +116,8 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     state_.view.GraphQuantity = state_.settings.ICsOption ? 'd' : 'r';
     state_.view.GraphShown = false;
     Lang();
+    if (!state_.settings.WorkstationMode)
+        makeSharedTables(databases_.varpel.options());
     openObjectsFile();
     openRequestFile();
     state_.reports.PeriodTotals = {0.0, 0.0};
