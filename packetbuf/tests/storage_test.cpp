@@ -58,6 +58,12 @@ class StorageTest : public BufferTest {
         return buffer;
     }
 
+    // The file appears before its line is written.
+    static bool hasDeadLetter(const PacketBuffer &buffer)
+    {
+        return !readDeadLetters(buffer.deadLetterPath()).isEmpty();
+    }
+
     std::unique_ptr<winmsg::Window> kalmet_;
     std::function<bool(const winmsg::Message &)> refuse_ = [](const winmsg::Message &) { return false; };
     int offers_ = 0;
@@ -115,7 +121,7 @@ TEST_F(StorageTest, APacketRefusedWhileOthersAreStoredGoesToTheDeadLetterFileEve
     buffer.FormShow();
 
     // Serial 2 is held until the message after it is stored; then, sent once more, it is judged.
-    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 3 && QFile::exists(buffer.deadLetterPath()); }));
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 3 && hasDeadLetter(buffer); }));
     ASSERT_TRUE(pumpUntil([&] { return fileBytes(ringPath(kRtvRing)) == QByteArray(1401000, '\0'); }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{1, 3, 4}));
     EXPECT_EQ(offers_, 3 + 4);
@@ -140,7 +146,7 @@ TEST_F(StorageTest, ARefusedMessageBetweenStoredOnesHoldsTheNextOneLessThanASeco
     clock_.start();
     buffer.FormShow();
 
-    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 2 && QFile::exists(buffer.deadLetterPath()); }));
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 2 && hasDeadLetter(buffer); }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{1, 3}));
     EXPECT_LT(storedAt_[1] - storedAt_[0], 1000);
     ASSERT_EQ(readDeadLetters(buffer.deadLetterPath()).size(), 1);
@@ -160,7 +166,7 @@ TEST_F(StorageTest, AMessageThatComesInBehindARefusedOneIsTriedAsItComes)
 
     clock_.start();
     ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(3, deviceRecord('u', 3)))), 0);
-    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 1 && QFile::exists(buffer.deadLetterPath()); }, 10s));
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 1 && hasDeadLetter(buffer); }, 10s));
     EXPECT_LT(storedAt_[0], 1000);
     EXPECT_EQ(readDeadLetters(buffer.deadLetterPath())[0].dwData, 2u);
 }
@@ -176,7 +182,7 @@ TEST_F(StorageTest, ARefusedPacketIsADeadLetterOnceTheOneAfterItInItsMessageIsSt
     clock_.start();
     buffer.FormShow();
 
-    ASSERT_TRUE(pumpUntil([&] { return QFile::exists(buffer.deadLetterPath()); }, 5s));
+    ASSERT_TRUE(pumpUntil([&] { return hasDeadLetter(buffer); }, 5s));
     ASSERT_EQ(storedAt_.size(), 1);
     EXPECT_LT(storedAt_[0], 1000);
     const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
