@@ -86,12 +86,20 @@ ClientConnection::ReplyOutcome ClientConnection::send(const QByteArray &reply)
     return socket_->write(reply) == reply.size() ? ReplyOutcome::Sent : ReplyOutcome::Failed;
 }
 
+std::optional<PacketFramer::TimePoint> ClientConnection::quietSince() const
+{
+    if (!completed_ || waiting_ || framer_.collected() > 0)
+        return std::nullopt;
+    return dealtWith_;
+}
+
 void ClientConnection::resume()
 {
     if (!active_ || !waiting_)
         return;
     waiting_ = false;
-    framer_.restart(now(), settings_.silence());
+    dealtWith_ = now();
+    framer_.restart(dealtWith_, settings_.silence());
     QMetaObject::invokeMethod(this, &ClientConnection::readMessages, Qt::QueuedConnection);
     schedule();
 }

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <optional>
+
 class QTcpSocket;
 
 namespace qm::netserver {
@@ -32,6 +34,10 @@ class ClientConnection : public QObject {
     // Whether the device completed a message on this connection: one that never
     // did may give way to a new connection when the slots run out.
     bool hasCompletedMessage() const { return completed_; }
+    // Since when the device has been quiet after its last message, which was dealt
+    // with then; nothing before its first message, while the next one comes in and
+    // while one is with the server. A quiet one may give way too.
+    std::optional<PacketFramer::TimePoint> quietSince() const;
     const PacketFramer::Drops &drops() const { return framer_.drops(); }
 
     enum class ReplyOutcome {
@@ -70,6 +76,7 @@ class ClientConnection : public QObject {
     bool active_ = true;
     bool waiting_ = false; // a message is with the server
     bool completed_ = false;
+    PacketFramer::TimePoint dealtWith_; // the last message
 };
 
 } // namespace qm::netserver

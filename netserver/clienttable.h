@@ -15,7 +15,9 @@ namespace qm::netserver {
 //
 // When the slots (or a peer's share of them) run out, a new connection takes the
 // slot of the oldest one that has not completed a message (Client::
-// hasCompletedMessage()): idle connections cannot lock a device out.
+// hasCompletedMessage()), else of the one quiet the longest after its message
+// (Client::quietSince()): neither idle peers nor answered ones that stay silent
+// can lock a device out.
 template <typename Client> class ClientTable {
   public:
     static constexpr int kSlots = 200;
@@ -31,7 +33,7 @@ template <typename Client> class ClientTable {
 
     // The slot a connection from `peer` may take: the first free one, in order
     // 0..199, or the slot of the connection it replaces (at() holds it still);
-    // nothing when every connection it could replace has completed a message.
+    // nothing when every connection it could replace is busy with a message.
     std::optional<int> slotFor(const QHostAddress &peer) const
     {
         const bool peerFull = peerLimit_ > 0 && countFrom(peer) >= peerLimit_;
@@ -41,7 +43,7 @@ template <typename Client> class ClientTable {
                     return i;
             }
         }
-        return oldestIdle(peerFull ? &peer : nullptr);
+        return replaceable(peerFull ? &peer : nullptr);
     }
 
     void take(int slot, Client *client, const QHostAddress &peer)
@@ -57,17 +59,32 @@ template <typename Client> class ClientTable {
     }
 
   private:
-    std::optional<int> oldestIdle(const QHostAddress *of) const
+    // Of `of`'s connections, or of all: the oldest that completed no message, else
+    // the one quiet the longest.
+    std::optional<int> replaceable(const QHostAddress *of) const
     {
-        std::optional<int> oldest;
+        const std::optional<int> neverSent = earliest(of, [](const ClientSlot &s) {
+            return s.client->hasCompletedMessage() ? std::nullopt : std::optional<std::uint64_t>(s.taken);
+        });
+        return neverSent ? neverSent : earliest(of, [](const ClientSlot &s) { return s.client->quietSince(); });
+    }
+
+    // The slot whose key (an optional; unset leaves the slot out) is least.
+    template <typename Key> std::optional<int> earliest(const QHostAddress *of, Key key) const
+    {
+        std::optional<int> found;
+        decltype(key(slots_[0])) least;
         for (int i = 0; i < kSlots; ++i) {
             const ClientSlot &s = slots_[std::size_t(i)];
-            if (!s.client || s.client->hasCompletedMessage() || (of && !s.peer.isEqual(*of)))
+            if (!s.client || (of && !s.peer.isEqual(*of)))
                 continue;
-            if (!oldest || s.taken < slots_[std::size_t(*oldest)].taken)
-                oldest = i;
+            const auto k = key(s);
+            if (k && (!least || *k < *least)) {
+                least = k;
+                found = i;
+            }
         }
-        return oldest;
+        return found;
     }
 
     int countFrom(const QHostAddress &peer) const

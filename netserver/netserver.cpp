@@ -26,6 +26,16 @@ QString taskName(const TaskRow &row)
         .arg(row.line + 1);
 }
 
+// Why a connection gives way to a new one.
+QString idleness(const ClientConnection &client)
+{
+    const std::optional<PacketFramer::TimePoint> quiet = client.quietSince();
+    if (!client.hasCompletedMessage() || !quiet)
+        return QStringLiteral("completed no message");
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(PacketFramer::Clock::now() - *quiet);
+    return QStringLiteral("has been quiet for %1 s after its last message").arg(seconds.count());
+}
+
 } // namespace
 
 NetServer::NetServer(ombrel::Ombrel ini, Options options, QObject *parent)
@@ -103,10 +113,10 @@ void NetServer::onNewConnection()
             continue;
         }
         if (ClientConnection *idle = clients_.at(*slot)) {
-            peerLog_.note(QStringLiteral("the connection from %1 in slot %2 completed no message; it gives way to one "
-                                         "from %3")
+            peerLog_.note(QStringLiteral("the connection from %1 in slot %2 %3; it gives way to one from %4")
                               .arg(idle->peer().toString())
                               .arg(*slot)
+                              .arg(idleness(*idle))
                               .arg(socket->peerAddress().toString()),
                           PeerLog::Clock::now());
             dropClient(*slot);

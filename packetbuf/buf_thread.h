@@ -2,8 +2,6 @@
 
 #include "packetbuf/drainthread.h"
 
-#include <QHash>
-
 namespace qm::packetbuf {
 
 // Drains buf_rtv.bin: each stored device message goes to the adapter as its
@@ -16,11 +14,8 @@ class TBuf_Thread {
     DrainThread &drain() { return drain_; }
 
   private:
-    DrainThread::Delivery SendRtvRecords(const QByteArray &record);
+    DrainThread::Delivery SendRtvRecords(int index, const QByteArray &record);
 
-    // Messages cut short after some of their packets were stored: how many. At
-    // most the held front record and the one offered after it.
-    QHash<QByteArray, qsizetype> storedOfHeld_;
     DrainThread drain_;
 };
 

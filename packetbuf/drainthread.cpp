@@ -114,10 +114,10 @@ void DrainThread::drainStep()
         pause(kAgainPause);
         return;
     }
-    switch (deliver_(*record)) {
+    switch (deliver_(index, *record)) {
     case Delivery::Done:
         heldPause_ = std::chrono::milliseconds(0);
-        firstRefusal_.reset();
+        triedBehind_.reset();
         if (releaseRecord(index))
             advance();
         return;
@@ -132,42 +132,130 @@ void DrainThread::drainStep()
     }
 }
 
-template <typename Work> auto DrainThread::aside(Work &&work)
+DrainThread::Delivery DrainThread::deliverPackets(int index, const QList<Packet> &packets)
 {
-    offeringAside_ = true;
-    firstAsideRefusal_.reset();
-    const auto result = work();
-    offeringAside_ = false;
-    return result;
+    Progress progress = held_.take(index);
+    progress.packets.resize(std::size_t(packets.size()), PacketState::Waiting);
+    std::optional<Delivery> cut = sendRefused(packets, progress);
+    for (std::size_t k = 0; !cut && k < progress.packets.size(); ++k) {
+        if (progress.packets[k] != PacketState::Waiting)
+            continue;
+        std::optional<Clock::time_point> refused;
+        switch (send(packets[qsizetype(k)], refused)) {
+        case Sent::Stored:
+            progress.packets[k] = PacketState::Delivered;
+            // The storage works: the packets refused before this one are judged now.
+            cut = sendRefused(packets, progress);
+            break;
+        case Sent::GivenUp:
+            progress.packets[k] = PacketState::Delivered;
+            break;
+        case Sent::NotSaved:
+            cut = Delivery::Again;
+            [[fallthrough]];
+        case Sent::Refused:
+            progress.packets[k] = PacketState::Refused;
+            progress.refused = std::max(progress.refused.value_or(*refused), *refused);
+            break;
+        case Sent::Stopped:
+            cut = Delivery::Stopped;
+            break;
+        }
+        if (!cut)
+            pause(settings().recordPause);
+    }
+    const bool refused = std::find(progress.packets.begin(), progress.packets.end(), PacketState::Refused) !=
+                         progress.packets.end();
+    if (!cut && !refused)
+        return Delivery::Done;
+    held_.insert(index, std::move(progress));
+    return cut.value_or(Delivery::Held);
 }
 
-void DrainThread::holdFront(int index)
+std::optional<DrainThread::Delivery> DrainThread::sendRefused(const QList<Packet> &packets, Progress &progress)
+{
+    for (std::size_t k = 0; k < progress.packets.size(); ++k) {
+        if (progress.packets[k] != PacketState::Refused)
+            continue;
+        std::optional<Clock::time_point> refused = progress.refused;
+        switch (send(packets[qsizetype(k)], refused)) {
+        case Sent::Stored:
+        case Sent::GivenUp:
+            progress.packets[k] = PacketState::Delivered;
+            break;
+        case Sent::Refused:
+            return std::nullopt;
+        case Sent::NotSaved:
+            return Delivery::Again;
+        case Sent::Stopped:
+            return Delivery::Stopped;
+        }
+        pause(settings().recordPause);
+    }
+    return std::nullopt;
+}
+
+// The front record's packets are refused, and nothing else was stored since: what
+// waits behind it tells whether the adapter refuses them or stores nothing at all.
+// Once something is stored, the front goes again at once and its refused packets
+// are judged; while everything is refused, it waits out the pause, and each record
+// that comes in meanwhile is tried as it comes.
+void DrainThread::holdFront(int front)
 {
     heldPause_ = heldPause_.count() == 0 ? settings().heldPause : std::min(heldPause_ * 2, settings().heldPauseCap);
-    if (pause(heldPause_))
-        offerNextWaiting(index);
+    const auto until = Clock::now() + heldPause_;
+    for (;;) {
+        tryBehind(front);
+        const std::optional<Clock::time_point> refused = held_.value(front).refused;
+        if (refused && context_.storage.storedSince(*refused))
+            return;
+        context_.storage.noteRefusingAll(lastRefusal_, settings().heldPauseCap);
+        if (!pauseForNewRecord(until))
+            return;
+    }
 }
 
-// Stored, the record after the held one shows that the storage works, and the
-// front record is then judged on its own.
-void DrainThread::offerNextWaiting(int front)
+// A waiting record behind the front: the first not tried yet, else the one after
+// the record tried last, so that over the holds each gets its turn. Freed, it is a
+// gap that the drain steps over after the front.
+void DrainThread::tryBehind(int front)
+{
+    const int behind = (front + 1) % kRingRecords;
+    std::optional<int> index = nextWaiting(behind, front, true);
+    if (!index)
+        index = nextWaiting(triedBehind_ ? (*triedBehind_ + 1) % kRingRecords : behind, front, false);
+    if (!index && triedBehind_)
+        index = nextWaiting(behind, front, false);
+    if (!index)
+        return;
+    triedBehind_ = index;
+    const std::optional<QByteArray> record = file_.readRecord(*index);
+    if (record && deliver_(*index, *record) == Delivery::Done)
+        releaseRecord(*index);
+}
+
+std::optional<int> DrainThread::nextWaiting(int from, int front, bool untried) const
 {
     const int writer = writeIndex_.load();
-    for (int index = (front + 1) % kRingRecords; index != writer && index != front;
-         index = (index + 1) % kRingRecords) {
+    for (int index = from; index != writer && index != front; index = (index + 1) % kRingRecords) {
         const std::optional<std::uint8_t> flag = file_.readFlag(index);
         if (!flag)
-            return;
-        if (*flag == 0)
-            continue;
-        const std::optional<QByteArray> record = file_.readRecord(index);
-        if (!record)
-            return;
-        // Freed, it is a gap that the drain steps over after the front.
-        if (aside([&] { return deliver_(*record); }) == Delivery::Done)
-            releaseRecord(index);
-        return;
+            return std::nullopt;
+        if (*flag != 0 && !(untried && held_.contains(index)))
+            return index;
     }
+    return std::nullopt;
+}
+
+bool DrainThread::pauseForNewRecord(Clock::time_point until)
+{
+    const int writer = writeIndex_.load();
+    while (writeIndex_.load() == writer) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0 || !pause(std::min(left, settings().emptyPoll)))
+            return false;
+    }
+    return true;
 }
 
 // What an earlier offer left goes first, then the file as it is now.
@@ -199,7 +287,8 @@ bool DrainThread::offerLines(Offered &offered)
                 break;
             ++offered.kept;
         } else {
-            const Sent sent = aside([&] { return sendWithRetries(letter->wParam, letter->dwData, letter->data); });
+            std::optional<Clock::time_point> refused;
+            const Sent sent = send({letter->wParam, letter->dwData, letter->data}, refused);
             if (sent != Sent::Stored && sent != Sent::GivenUp)
                 break;
             ++(sent == Sent::Stored ? offered.stored : offered.refused);
@@ -260,90 +349,66 @@ winmsg::Hwnd DrainThread::adapterWindow()
     }
 }
 
-DrainThread::Sent DrainThread::sendWithRetries(std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data)
+DrainThread::Sent DrainThread::send(const Packet &packet, std::optional<Clock::time_point> &refused)
 {
-    std::optional<StorageWatch::Clock::time_point> &firstRefusal =
-        offeringAside_ ? firstAsideRefusal_ : firstRefusal_;
-    winmsg::SendResult last;
-    // Another packet stored before the last send shows a storage that works; one
-    // stored while that send was refused may be the storage coming back just then.
-    bool othersStored = false;
     for (int sends = 0; sends < kSends; ++sends) {
         if (sends > 0 && !pause(settings().retryPause))
             return Sent::Stopped;
         const winmsg::Hwnd hwnd = stop_.stop_requested() ? 0 : adapterWindow();
         if (hwnd == 0)
             return Sent::Stopped;
-        othersStored = firstRefusal && context_.storage.storedSince(*firstRefusal);
-        const auto sentAt = StorageWatch::Clock::now();
-        last = winmsg::SendCopyData(hwnd, wParam, dwData, data, settings().sendTimeout);
-        if (last.answered() && last.result == 0) {
+        // Another packet stored since this one's first refusal shows a storage that
+        // works; one stored while this send is refused may be the storage coming back
+        // just then, and counts for the next send.
+        const bool othersStored = refused && context_.storage.storedSince(*refused);
+        const auto sentAt = Clock::now();
+        const winmsg::SendResult result =
+            winmsg::SendCopyData(hwnd, packet.wParam, packet.dwData, packet.data, settings().sendTimeout);
+        if (result.answered() && result.result == 0) {
             context_.storage.noteStored(sentAt);
-            firstRefusal.reset();
             return Sent::Stored;
         }
-        if (last.status == winmsg::SendStatus::WindowGone)
+        if (result.status == winmsg::SendStatus::WindowGone)
             adapter_ = 0;
-        if (!firstRefusal)
-            firstRefusal = StorageWatch::Clock::now();
+        lastRefusal_ = whyNotStored(result);
+        if (!refused)
+            refused = Clock::now();
+        if (othersStored)
+            return giveUp(lastRefusal_, packet);
     }
-    const QString why = whyNotStored(last);
-    if (othersStored) {
-        firstRefusal.reset();
-        return giveUp(why, wParam, dwData, data);
-    }
-    context_.storage.noteRefusingAll(why, settings().heldPauseCap);
-    return Sent::Held;
+    return Sent::Refused;
 }
 
-DrainThread::Sent DrainThread::giveUp(const QString &why, std::uint32_t wParam, std::uint32_t dwData,
-                                      const QByteArray &data)
+DrainThread::Sent DrainThread::giveUp(const QString &why, const Packet &packet)
 {
-    if (!context_.deadLetters.save(why, wParam, dwData, data)) {
+    if (!context_.deadLetters.save(why, packet.wParam, packet.dwData, packet.data)) {
         qCWarning(lcPacketBuffer).noquote()
             << QStringLiteral("a packet of %1 for serial or key %2 was not stored and cannot be saved to %3; it stays in the ring")
                    .arg(ringName())
-                   .arg(dwData)
+                   .arg(packet.dwData)
                    .arg(context_.deadLetters.path());
         return Sent::NotSaved;
     }
     qCWarning(lcPacketBuffer).noquote()
-        << QStringLiteral("a packet of %1 for serial or key %2 was %3 after %4 sends while others were stored; saved to %5")
+        << QStringLiteral("a packet of %1 for serial or key %2 was %3 while others were stored; saved to %4")
                .arg(ringName())
-               .arg(dwData)
+               .arg(packet.dwData)
                .arg(why)
-               .arg(kSends)
                .arg(context_.deadLetters.path());
     return Sent::GivenUp;
 }
 
-std::optional<DrainThread::Delivery> DrainThread::endsDelivery(Sent sent)
-{
-    switch (sent) {
-    case Sent::Stored:
-    case Sent::GivenUp:
-        break;
-    case Sent::Stopped:
-        return Delivery::Stopped;
-    case Sent::NotSaved:
-        return Delivery::Again;
-    case Sent::Held:
-        return Delivery::Held;
-    }
-    return std::nullopt;
-}
-
-DrainThread::Delivery DrainThread::saveUnreadable(const QByteArray &record)
+DrainThread::Delivery DrainThread::saveUnreadable(int index, const QByteArray &record)
 {
     // A release zeroes the content before the flag: a used flag over nothing but
     // zeros is a release that a kill cut short, after its message was delivered.
     if (record.mid(1).count('\0') == record.size() - 1) {
-        qCInfo(lcPacketBuffer).noquote() << "record" << readIndex_.load() << "of" << ringName()
+        qCInfo(lcPacketBuffer).noquote() << "record" << index << "of" << ringName()
                                          << "was delivered and half freed; freeing it";
         return Delivery::Done;
     }
     const QString why =
-        QStringLiteral("%1 %2 of %3").arg(QLatin1String(DeadLetters::kUnreadable)).arg(readIndex_.load()).arg(ringName());
+        QStringLiteral("%1 %2 of %3").arg(QLatin1String(DeadLetters::kUnreadable)).arg(index).arg(ringName());
     if (!context_.deadLetters.save(why, 0, 0, record)) {
         qCWarning(lcPacketBuffer).noquote() << why << "cannot be saved to" << context_.deadLetters.path();
         return Delivery::Again;

@@ -12,19 +12,15 @@ TScn_Buf_Thread::TScn_Buf_Thread(RingFile file, int readIndex, const std::atomic
 
 void TScn_Buf_Thread::start()
 {
-    drain_.start([this](const QByteArray &record) { return SendScnMessage(record); });
+    drain_.start([this](int index, const QByteArray &record) { return SendScnMessage(index, record); });
 }
 
-DrainThread::Delivery TScn_Buf_Thread::SendScnMessage(const QByteArray &record)
+DrainThread::Delivery TScn_Buf_Thread::SendScnMessage(int index, const QByteArray &record)
 {
     const std::optional<ScanPacket> packet = ScanPacketOfScnRecord(record);
     if (!packet)
-        return drain_.saveUnreadable(record);
-    const DrainThread::Sent sent = drain_.sendWithRetries(packet->hint, packet->key.pack(), packet->records);
-    if (const std::optional<DrainThread::Delivery> cut = DrainThread::endsDelivery(sent))
-        return *cut;
-    drain_.pause(drain_.settings().recordPause);
-    return DrainThread::Delivery::Done;
+        return drain_.saveUnreadable(index, record);
+    return drain_.deliverPackets(index, {{packet->hint, packet->key.pack(), packet->records}});
 }
 
 } // namespace qm::packetbuf

@@ -14,7 +14,7 @@ class TScn_Buf_Thread {
     DrainThread &drain() { return drain_; }
 
   private:
-    DrainThread::Delivery SendScnMessage(const QByteArray &record);
+    DrainThread::Delivery SendScnMessage(int index, const QByteArray &record);
 
     DrainThread drain_;
 };

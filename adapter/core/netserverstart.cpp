@@ -64,8 +64,13 @@ bool NetworkServerStart::start(const ombrel::Ombrel &ini)
 {
     if (starting_)
         return true;
-    if (winmsg::FindWindow(QString(), serverCaption()) != 0)
+    ini_ = ini;
+    // A server started by an adapter before this one (killed and started again) is
+    // watched as one started here.
+    if (const QList<winmsg::WindowInfo> running = winmsg::EnumWindows(QString(), serverCaption()); !running.isEmpty()) {
+        watch(running.front().pid);
         return false;
+    }
     const QString command = networkServerCommand(ini);
     const process::Started started = process::startCommandLine(command, winmsg::ShowCommand::Minimize);
     if (!started) {
@@ -73,7 +78,6 @@ bool NetworkServerStart::start(const ombrel::Ombrel &ini)
         return false;
     }
     starting_ = true;
-    ini_ = ini;
     watch(started.pid);
     auto *waiter = new process::WindowWaiter(QString(), serverCaption(), windowDeadline_, this);
     windowWaiter_ = waiter;
@@ -102,6 +106,9 @@ void NetworkServerStart::endWindowWait()
 
 void NetworkServerStart::watch(pid_t pid)
 {
+    if (pid == watched_)
+        return;
+    watched_ = pid;
     alive_.start();
     auto *waiter = new process::ExitWaiter(pid, this);
     connect(waiter, &process::ExitWaiter::ended, this, [this, waiter, pid] {
@@ -112,6 +119,7 @@ void NetworkServerStart::watch(pid_t pid)
 
 void NetworkServerStart::serverEnded(pid_t pid)
 {
+    watched_ = 0;
     // A server that ends before its window appeared is no start on its way any more:
     // the requests that wait for its window fail as with a window that never came.
     const bool windowAwaited = windowWaiter_ != nullptr;

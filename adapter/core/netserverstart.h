@@ -29,7 +29,8 @@ QString networkServerCommand(const ombrel::Ombrel &ini);
 //
 // A server it started that ends is started again, after a pause that doubles
 // while it keeps dying young, also when it ends before its window appeared: only
-// the adapter tells it to quit, and it stops watching first (stopWatching()).
+// the adapter tells it to quit, and it stops watching first (stopWatching()). A
+// server it finds running, which an earlier adapter started, is watched the same.
 class NetworkServerStart : public QObject {
     Q_OBJECT
 
@@ -70,6 +71,7 @@ class NetworkServerStart : public QObject {
     bool starting_ = false;
     QPointer<QObject> windowWaiter_; // of the start on its way
     bool watching_ = true;
+    pid_t watched_ = 0; // the server process watched now
     std::optional<ombrel::Ombrel> ini_; // of the last start, for a restart
     std::chrono::milliseconds restartPause_{0};
     QElapsedTimer alive_;

@@ -4,6 +4,7 @@
 #include "adapter/tests/support.h"
 #include "common/captions.h"
 #include "common/messages.h"
+#include "platform/process/process.h"
 #include "platform/tables/error.h"
 #include "platform/winmsg/tests/support.h"
 
@@ -232,6 +233,27 @@ TEST_F(Kalmet, AServerItStartedIsStartedAgainWhenItEndsUnlessTheComplexShutsDown
     pumpUntil([] { return false; }, 300ms);
     EXPECT_EQ(restarts.count(), 5);
     EXPECT_EQ(winmsg::FindWindow(QString(), caption(Caption::NetServer)), 0u);
+}
+
+TEST_F(Kalmet, AServerThatAnEarlierAdapterStartedIsStartedAgainWhenItEnds)
+{
+    const QByteArray command = "winmsgtool listen --class THalvorn --caption HALVORN";
+    writeComplex("[modules]\nhalvorn=" + command + "\n[qor30]\nIPServ=1\n");
+    // The adapter that started it was killed; this one finds it running.
+    ASSERT_TRUE(process::startCommandLine(QString::fromLatin1(command), winmsg::ShowCommand::Minimize));
+    const auto server = [] { return winmsg::EnumWindows(QString(), caption(Caption::NetServer)).value(0); };
+    ASSERT_TRUE(pumpUntil([&] { return server().hwnd != 0; }));
+    NetworkServerStart start(5s, {50ms, 200ms, 60s});
+    QSignalSpy found(&start, &NetworkServerStart::windowFound);
+    EXPECT_FALSE(start.startIfNeeded(ombrel::Ombrel::forReader(ombrel::Reader::Adapter)));
+    EXPECT_FALSE(start.startIfNeeded(ombrel::Ombrel::forReader(ombrel::Reader::Adapter))) << "watched once";
+
+    const pid_t first = server().pid;
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    ASSERT_TRUE(pumpUntil([&] { return found.count() == 1; }));
+    EXPECT_NE(server().pid, first);
+    EXPECT_EQ(winmsg::EnumWindows(QString(), caption(Caption::NetServer)).size(), 1);
+    start.stopWatching();
 }
 
 TEST_F(Kalmet, AServerThatEndsBeforeItsWindowAppearsIsStartedAgain)

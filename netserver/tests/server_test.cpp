@@ -363,10 +363,12 @@ TEST_F(NetServerTest, The201stConnectionTakesTheSlotOfTheOldestThatCompletedNoMe
     EXPECT_TRUE(log.contains(QStringLiteral("completed no message; it gives way")));
 }
 
-TEST_F(NetServerTest, APeerAtItsLimitReplacesItsOwnIdleConnectionsOnly)
+TEST_F(NetServerTest, APeerAtItsLimitReplacesItsOwnIdleAndQuietConnectionsOnly)
 {
     ombrel::Batch batch;
     batch.servPar().write(ombrel::serv_par::peer_limit, 2);
+    // A message may pause between its bytes while the others connect.
+    batch.servPar().write(ombrel::serv_par::bt_wait, 10000);
     ASSERT_TRUE(ini().apply(batch));
     startServer();
     TestDevice first(port_);
@@ -380,10 +382,15 @@ TEST_F(NetServerTest, APeerAtItsLimitReplacesItsOwnIdleConnectionsOnly)
     EXPECT_TRUE(second.closedByServer(2s));
     third.send(message);
     ASSERT_EQ(third.reply(), DevicePacket::buildReply(message));
-    // Both connections of the address have completed a message: the next is closed.
+    // Both connections of the address have completed a message: the one quiet the
+    // longest gives way, unless its next message is coming in.
+    first.send(message.left(10));
+    pumpUntil([] { return false; }, 300ms); // the server reads them
     TestDevice fourth(port_);
-    EXPECT_TRUE(fourth.closedByServer(2s));
-    EXPECT_TRUE(first.isConnected() && third.isConnected());
+    EXPECT_TRUE(third.closedByServer(2s));
+    first.send(message.mid(10));
+    EXPECT_EQ(first.reply(), DevicePacket::buildReply(message));
+    EXPECT_TRUE(fourth.isConnected());
 }
 
 TEST_F(NetServerTest, AMessageForARunBeyondTheComputersRunsIsNeitherForwardedNorAnswered)

@@ -125,7 +125,19 @@ void RoadTest::startKalmet(const Fleet &fleet, KalmetSettings settings)
                                  QDir(programsDir()).filePath(QFileInfo(QStringLiteral(HALVORN)).fileName()));
     }
     ASSERT_TRUE(ombrel::Ombrel(home.filePath(QStringLiteral("ombrel.ini")), ombrel::Reader::Adapter).apply(sections));
+    launchKalmet();
+}
 
+void RoadTest::restartKalmet()
+{
+    kalmet_->kill();
+    ASSERT_TRUE(kalmet_->waitForFinished(5000));
+    ASSERT_TRUE(pumpUntil([] { return kalmetWindow() == 0; }, 5s));
+    launchKalmet();
+}
+
+void RoadTest::launchKalmet()
+{
     kalmet_ = std::make_unique<QProcess>();
     kalmet_->setProcessChannelMode(QProcess::ForwardedChannels);
     kalmet_->setWorkingDirectory(homeDir());
@@ -180,6 +192,11 @@ pid_t processOfWindow(const char16_t *caption)
 pid_t RoadTest::bufferProcess()
 {
     return processOfWindow(Caption::PacketBuffer);
+}
+
+pid_t RoadTest::kalmetProcess()
+{
+    return processOfWindow(Caption::Adapter);
 }
 
 pid_t RoadTest::serverProcess()

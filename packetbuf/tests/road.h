@@ -48,8 +48,13 @@ class RoadTest : public BufferTest {
     // takes `standInArguments` (its answers, say).
     void startRoad(RoadEnd end = RoadEnd::StandIn, const Fleet &fleet = {}, KalmetSettings kalmet = {},
                    const QStringList &standInArguments = {});
+    // Kills the real adapter and starts it again, as after a crash; returns once
+    // its window is there.
+    void restartKalmet();
     // The packet buffer's process, 0 when its window is missing.
     static pid_t bufferProcess();
+    // The adapter's process, 0 when its window is missing.
+    static pid_t kalmetProcess();
     // The network server's process, 0 when its window is missing.
     static pid_t serverProcess();
     // True once the network server takes connections, within the time.
@@ -73,6 +78,7 @@ class RoadTest : public BufferTest {
 
   private:
     void startKalmet(const Fleet &fleet, KalmetSettings settings);
+    void launchKalmet();
 
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> kalmet_;

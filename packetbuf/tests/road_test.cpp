@@ -1,14 +1,17 @@
 #include "packetbuf/tests/road.h"
 
 #include "common/captions.h"
+#include "common/config/ombrel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QSet>
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <csignal>
 
 namespace qm::packetbuf::test {
 namespace {
@@ -44,6 +47,18 @@ QString timestamp(const QDateTime &time)
 }
 
 using NetworkRoadTest = RoadTest;
+
+// Whether the process holds a descriptor that tells it when `watched` ends.
+bool watches(pid_t watcher, pid_t watched)
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fdinfo").arg(watcher));
+    for (const QString &descriptor : descriptors.entryList(QDir::Files)) {
+        QFile info(descriptors.filePath(descriptor));
+        if (info.open(QIODevice::ReadOnly) && info.readAll().contains("\nPid:\t" + QByteArray::number(watched) + '\n'))
+            return true;
+    }
+    return false;
+}
 
 TEST_F(NetworkRoadTest, TheRecordsOfThreeDevicesReachTheAdapterOneByOneInTheOrderSent)
 {
@@ -180,6 +195,100 @@ TEST_F(NetworkRoadTest, ThreeHundredIdleConnectionsDoNotLockAGoodDeviceOut)
     EXPECT_EQ(devices[0]->stats().calledAgain, 0);
     ASSERT_TRUE(pumpUntil([&] { return !stored().isEmpty(); }, 30s));
     EXPECT_EQ(stored(), expectedPackets(fleet));
+}
+
+// The adapter that started the network server is killed and started again; then
+// the server is killed: the new adapter starts it again within seconds, and every
+// record of the devices that call in meanwhile reaches the live tables once.
+TEST_F(NetworkRoadTest, TheNetworkServerIsStartedAgainByAnAdapterThatFoundItRunning)
+{
+    const Fleet fleet{70301, 3, 6, "ua"};
+    startRoad(RoadEnd::Kalmet, fleet, {false, true});
+    const auto devices = startDevices(fleet);
+    ASSERT_TRUE(pumpUntil([&] { return devices[0]->stats().answered >= 1; }, 20s));
+    restartKalmet();
+    const pid_t firstServer = serverProcess();
+    ASSERT_NE(firstServer, 0);
+    // Once the new adapter has looked for the server (it watches the one it found).
+    pumpUntil([&] { return watches(kalmetProcess(), firstServer); }, 5s);
+    ASSERT_EQ(::kill(firstServer, SIGKILL), 0);
+    QElapsedTimer sinceKill;
+    sinceKill.start();
+    ASSERT_TRUE(pumpUntil([&] { return serverProcess() != 0 && serverProcess() != firstServer; }, 5s));
+    ASSERT_TRUE(serverListens(5s - std::chrono::milliseconds(sinceKill.elapsed())));
+
+    ASSERT_TRUE(pumpUntil([&] { return allFinished(devices); }, 60s));
+    // Each regular message of a device carries one intervention and one alarm, each
+    // of its own time; the server's tasks bring other records. None is missing.
+    for (const auto &device : devices) {
+        const std::uint32_t serial = device->settings().header.serial;
+        SCOPED_TRACE(serial);
+        EXPECT_GE(device->stats().answered, fleet.messages);
+        EXPECT_EQ(device->stats().lost, 0);
+        for (const QString &table : {QStringLiteral("vmesh"), QStringLiteral("avar")}) {
+            ASSERT_TRUE(pumpUntil([&] { return storedDates(table, serial).size() >= fleet.messages; }, 30s))
+                << table.toStdString();
+            QStringList stored = storedDates(table, serial);
+            // A record comes twice only when a kill took the reply of its stored message.
+            EXPECT_LE(stored.removeDuplicates(), device->stats().sent - device->stats().answered)
+                << table.toStdString();
+            EXPECT_EQ(stored.size(), fleet.messages) << table.toStdString();
+        }
+    }
+}
+
+// A peer on a loopback address of its own that sends one message once connected.
+std::unique_ptr<QTcpSocket> callFrom(const QHostAddress &address, quint16 port, const QByteArray &message)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(address);
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    QObject::connect(socket.get(), &QTcpSocket::connected, socket.get(),
+                     [peer = socket.get(), message] { peer->write(message); });
+    return socket;
+}
+
+// Whether the reply to the message has come.
+bool answered(QTcpSocket &socket, const QByteArray &message)
+{
+    return socket.bytesAvailable() >= DevicePacket::buildReply(message).size() &&
+           socket.peek(DevicePacket::buildReply(message).size()) == DevicePacket::buildReply(message);
+}
+
+// 200 peers from 14 addresses, each answered once and silent since, hold every
+// slot: a device that calls from another address is answered at once all the same.
+TEST_F(NetworkRoadTest, PeersSilentAfterTheirAnswerDoNotLockAGoodDeviceOut)
+{
+    ombrel::Batch batch;
+    batch.servPar().write(ombrel::serv_par::peer_limit, 16);
+    ASSERT_TRUE(
+        ombrel::Ombrel(QDir(homeDir()).filePath(QStringLiteral("ombrel.ini")), ombrel::Reader::NetServer).apply(batch));
+    startRoad(RoadEnd::StandIn);
+    const QByteArray message = deviceMessage(70401, deviceRecord('u', 70401));
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    // In batches that the listener's queue holds.
+    while (silent.size() < 200) {
+        const std::size_t batchEnd = silent.size() + 25;
+        for (std::size_t i = silent.size(); i < batchEnd; ++i)
+            silent.push_back(callFrom(QHostAddress(quint32(0x7F000002 + i % 14)), port_, message)); // 127.0.0.2 ..15
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return std::all_of(silent.begin(), silent.end(),
+                                   [&](const auto &peer) { return answered(*peer, message); });
+            },
+            30s))
+            << silent.size() << " peers";
+    }
+
+    QElapsedTimer called;
+    called.start();
+    const auto device = callFrom(QHostAddress(QStringLiteral("127.0.0.99")), port_, message);
+    ASSERT_TRUE(pumpUntil([&] { return answered(*device, message); }, 5s))
+        << "state " << device->state() << " after " << called.elapsed() << " ms";
+    EXPECT_EQ(std::count_if(silent.begin(), silent.end(),
+                            [](const auto &peer) { return peer->state() != QAbstractSocket::ConnectedState; }),
+              1)
+        << "the peer quiet the longest gave way";
 }
 
 } // namespace

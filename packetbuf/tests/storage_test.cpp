@@ -5,6 +5,7 @@
 #include "common/messages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -28,6 +29,7 @@ class StorageTest : public BufferTest {
             if (refuse_(m))
                 return -1;
             stored_.append(m.dwData);
+            storedAt_.append(clock_.elapsed());
             return 0;
         });
     }
@@ -47,19 +49,27 @@ class StorageTest : public BufferTest {
         return settings;
     }
 
-    PacketBuffer &startBuffer()
+    PacketBuffer &startBuffer(DrainSettings settings = quickHolds())
     {
-        PacketBuffer &buffer = makeBuffer(quickHolds());
+        PacketBuffer &buffer = makeBuffer(settings);
         EXPECT_TRUE(buffer.FormCreate());
         QObject::connect(&buffer, &PacketBuffer::storageRefusing, &buffer,
                          [this](bool refusing) { notices_.append(refusing); });
         return buffer;
     }
 
+    // The file appears before its line is written.
+    static bool hasDeadLetter(const PacketBuffer &buffer)
+    {
+        return !readDeadLetters(buffer.deadLetterPath()).isEmpty();
+    }
+
     std::unique_ptr<winmsg::Window> kalmet_;
     std::function<bool(const winmsg::Message &)> refuse_ = [](const winmsg::Message &) { return false; };
     int offers_ = 0;
     QList<std::uint32_t> stored_; // dwData of each packet answered 0
+    QList<qint64> storedAt_;      // and when, by clock_
+    QElapsedTimer clock_;
     QList<bool> notices_;
 };
 
@@ -110,11 +120,11 @@ TEST_F(StorageTest, APacketRefusedWhileOthersAreStoredGoesToTheDeadLetterFileEve
         ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('u', serial)))), 0);
     buffer.FormShow();
 
-    // Serial 2 is held until the message after it is stored; then it is judged.
-    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 3 && QFile::exists(buffer.deadLetterPath()); }));
+    // Serial 2 is held until the message after it is stored; then, sent once more, it is judged.
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 3 && hasDeadLetter(buffer); }));
     ASSERT_TRUE(pumpUntil([&] { return fileBytes(ringPath(kRtvRing)) == QByteArray(1401000, '\0'); }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{1, 3, 4}));
-    EXPECT_EQ(offers_, 3 + 6);
+    EXPECT_EQ(offers_, 3 + 4);
     const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
     ASSERT_EQ(letters.size(), 1);
     EXPECT_EQ(letters[0].why, QStringLiteral("refused (-1)"));
@@ -123,6 +133,63 @@ TEST_F(StorageTest, APacketRefusedWhileOthersAreStoredGoesToTheDeadLetterFileEve
     EXPECT_EQ(letters[0].data.mid(5), deviceRecord('u', 2));
     EXPECT_EQ(buffer.deadLetterSummary().count, 1);
     EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("refused (-1)"));
+}
+
+// With the pauses of a running packet buffer: what stands behind a refused packet
+// is tried at once, not after the first pause of a held record.
+TEST_F(StorageTest, ARefusedMessageBetweenStoredOnesHoldsTheNextOneLessThanASecond)
+{
+    refuse_ = [](const winmsg::Message &m) { return m.dwData == 2; };
+    PacketBuffer &buffer = startBuffer(quickDrain());
+    for (std::uint32_t serial = 1; serial <= 3; ++serial)
+        ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('s', serial)))), 0);
+    clock_.start();
+    buffer.FormShow();
+
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 2 && hasDeadLetter(buffer); }));
+    EXPECT_EQ(stored_, (QList<std::uint32_t>{1, 3}));
+    EXPECT_LT(storedAt_[1] - storedAt_[0], 1000);
+    ASSERT_EQ(readDeadLetters(buffer.deadLetterPath()).size(), 1);
+    EXPECT_EQ(readDeadLetters(buffer.deadLetterPath())[0].dwData, 2u);
+}
+
+// A refused static record alone in the ring waits out pauses that grow; a message
+// that comes in behind it is tried as it comes, not at the end of the pause.
+TEST_F(StorageTest, AMessageThatComesInBehindARefusedOneIsTriedAsItComes)
+{
+    refuse_ = [](const winmsg::Message &m) { return m.dwData == 2; };
+    PacketBuffer &buffer = startBuffer(quickDrain());
+    ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(2, deviceRecord('s', 2)))), 0);
+    buffer.FormShow();
+    // Offered at 0 s, after 1 s and after 3 s: the pause has grown to 4 s.
+    ASSERT_TRUE(pumpUntil([&] { return offers_ == 9; }, 10s));
+
+    clock_.start();
+    ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(3, deviceRecord('u', 3)))), 0);
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 1 && hasDeadLetter(buffer); }, 10s));
+    EXPECT_LT(storedAt_[0], 1000);
+    EXPECT_EQ(readDeadLetters(buffer.deadLetterPath())[0].dwData, 2u);
+}
+
+// The adapter refuses the alarm of a message and stores its intervention: the
+// intervention is not held behind the alarm, and the alarm is a dead letter.
+TEST_F(StorageTest, ARefusedPacketIsADeadLetterOnceTheOneAfterItInItsMessageIsStored)
+{
+    refuse_ = [](const winmsg::Message &m) { return m.data.at(4) == 'a'; };
+    PacketBuffer &buffer = startBuffer(quickDrain());
+    const QByteArray records = deviceRecord('a', 7) + deviceRecord('u', 7);
+    ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(7, records))), 0);
+    clock_.start();
+    buffer.FormShow();
+
+    ASSERT_TRUE(pumpUntil([&] { return hasDeadLetter(buffer); }, 5s));
+    ASSERT_EQ(storedAt_.size(), 1);
+    EXPECT_LT(storedAt_[0], 1000);
+    const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
+    ASSERT_EQ(letters.size(), 1);
+    EXPECT_EQ(letters[0].data.mid(5), deviceRecord('a', 7));
+    ASSERT_TRUE(pumpUntil([&] { return fileBytes(ringPath(kRtvRing)) == QByteArray(1401000, '\0'); }));
+    EXPECT_EQ(offers_, 3 + 1 + 1) << "the alarm three times and once more after the intervention";
 }
 
 TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedStays)

@@ -257,6 +257,8 @@ template <typename Work> void Query::run(Work &&work)
     } else if (const Database *onServer = serverDatabase()) {
         const QString text = resolveOnServer(*onServer->server_);
         detail::Connection connection = onServer->server_->connect(sources_.empty() ? QString() : sources_.front().name);
+        for (const Source &source : sources_)
+            source.database.server_->requireTrusted(connection.server(), source.name);
         detail::Statement statement = prepare(connection, text, bound);
         work(connection, statement);
     } else if (runsOnOneFile()) {

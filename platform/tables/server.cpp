@@ -316,6 +316,33 @@ void ServerSession::commit(const QString &doing)
                         .arg(description_, doing));
 }
 
+void ServerSession::requireTrusted(const QString &schema, const QString &rows, const QString &view)
+{
+    const QString key = schema + QLatin1Char('\n') + rows + QLatin1Char('\n') + view;
+    if (trusted_.contains(key))
+        return;
+    const auto nameOrNull = [](const QString &name) { return name.isEmpty() ? Value() : Value::text(name.toUtf8()); };
+    const ServerResult owners = run(
+        QStringLiteral("WITH owners (owner, what) AS ("
+                       "SELECT n.nspowner, 'schema ' || n.nspname FROM pg_catalog.pg_namespace n WHERE n.nspname = ? "
+                       "UNION ALL SELECT c.relowner, c.oid::pg_catalog.regclass::pg_catalog.text "
+                       "FROM pg_catalog.pg_class c "
+                       "WHERE c.oid IN (pg_catalog.to_regclass(?), pg_catalog.to_regclass(?))) "
+                       "SELECT o.what, pg_catalog.pg_get_userbyid(o.owner) FROM owners o "
+                       "JOIN pg_catalog.pg_roles r ON r.oid = o.owner "
+                       "WHERE r.rolname <> current_user AND NOT r.rolsuper AND o.owner IS DISTINCT FROM "
+                       "(SELECT t.nspowner FROM pg_catalog.pg_namespace t WHERE t.nspname = '%1')")
+            .arg(QLatin1String(kTypesSchema)),
+        {Value::text(schema.toUtf8()), nameOrNull(rows), nameOrNull(view)}, QStringLiteral("checking the owners"));
+    if (owners.rowCount() > 0)
+        throw Error(ErrorKind::Failed,
+                    QStringLiteral("table server %1: %2 belongs to role %3, whose triggers and views would run with "
+                                   "this program's rights: the site's administrator hands it to the dispatch "
+                                   "computer's role or removes it")
+                        .arg(description_, toString(owners.value(0, 0)), toString(owners.value(0, 1))));
+    trusted_.insert(key);
+}
+
 QString ServerSession::literal(const QString &text) const
 {
     const QByteArray utf8 = text.toUtf8();

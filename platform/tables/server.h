@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -106,6 +107,14 @@ class ServerSession {
 
     QString literal(const QString &text) const;
 
+    // Failed unless the schema, and the table's relations in it (qualified names:
+    // its rows and its view; none for the schema alone), belong to this login's
+    // role, a superuser, or the role of the shared types, which a site gives its
+    // dispatch computer. An owner can make code run with the rights of whoever
+    // reads or writes (a trigger, a rule, a view's function): another login's
+    // objects are used by no program. Asked once per session and name.
+    void requireTrusted(const QString &schema, const QString &rows = {}, const QString &view = {});
+
   private:
     explicit ServerSession(pg_conn *connection, QString description);
 
@@ -120,6 +129,7 @@ class ServerSession {
     QHash<unsigned, FieldList> layouts_;  // table or view id -> fields by column number
     std::chrono::milliseconds lockTimeout_{-1};
     qint64 changes_ = 0;
+    QSet<QString> trusted_; // schemas and relations found trusted
 };
 
 // Sessions kept open between operations, per server and login, as a file's

@@ -66,6 +66,13 @@ void ServerTables::ensureSchema(ServerSession &session) const
     if (toBool(schema.value(0, 0)))
         session.execute(QStringLiteral("CREATE SCHEMA IF NOT EXISTS \"%1\"").arg(schema_),
                         QStringLiteral("making schema %1").arg(schema_));
+    else
+        session.requireTrusted(schema_);
+}
+
+void ServerTables::requireTrusted(ServerSession &session, const QString &name) const
+{
+    session.requireTrusted(schema_, rowsOf(name), viewOf(name));
 }
 
 QString ServerTables::requireTable(ServerSession &session, const QString &name) const
@@ -74,6 +81,7 @@ QString ServerTables::requireTable(ServerSession &session, const QString &name) 
                                            {Value::text(rowsOf(name).toUtf8())}, QStringLiteral("finding %1").arg(name));
     if (found.rowCount() == 0 || found.value(0, 0).isNull())
         throw Error(ErrorKind::Missing, QStringLiteral("%1: no such table").arg(describe(name)), describe(name));
+    requireTrusted(session, name);
     return toString(found.value(0, 0));
 }
 

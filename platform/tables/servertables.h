@@ -36,6 +36,9 @@ class ServerTables {
 
     // A session of the server, which goes back to the kept ones when it ends.
     Connection connect(const QString &name) const;
+    // Failed when the schema or the table `name` belongs to a role that the
+    // session's login does not trust (ServerSession::requireTrusted).
+    void requireTrusted(ServerSession &session, const QString &name) const;
 
     bool exists(const QString &name) const;
     struct Opened {
@@ -58,9 +61,11 @@ class ServerTables {
     bool copy(const QString &name, const ServerTables &target, const QString &targetName, bool replace) const;
 
   private:
-    // Missing unless the table exists; the name it was made with.
+    // Missing unless the table exists, Failed unless it is trusted; the name it was
+    // made with.
     QString requireTable(ServerSession &session, const QString &name) const;
-    // Makes the folder's schema (and the shared types) when missing.
+    // Makes the folder's schema (and the shared types) when missing; Failed when
+    // the schema there is not trusted.
     void ensureSchema(ServerSession &session) const;
     QString commentsSql(const QString &relation, const FieldList &fields) const;
 

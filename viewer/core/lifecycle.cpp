@@ -2,6 +2,8 @@
 
 #include "platform/tables/error.h"
 #include "viewer/core/log.h"
+#include "viewer/core/objectfiles.h"
+#include "viewer/core/sharedtables.h"
 #include "viewer/core/tableproblem.h"
 
 #include <QDir>
@@ -43,6 +45,19 @@ bool clearRequestRecord(const RequestStore &store, const QString &computer, reco
     } catch (const recordfile::RecordFileError &error) {
         qCWarning(lcViewer).noquote() << "the start goes on without the request file:" << error.what();
         return false;
+    }
+}
+
+void makeSharedTables(const tables::Options &options)
+{
+    if (options.server.isEmpty())
+        return;
+    try {
+        const tables::Database shared = sharedTables(options, {});
+        shared.createIfMissing(kRequestTable, requestFields());
+        shared.createIfMissing(kTreeTable, treeFields());
+    } catch (const tables::Error &error) {
+        qCWarning(lcViewer).noquote() << "the shared tables are not made:" << error.message();
     }
 }
 

@@ -46,6 +46,12 @@ inline constexpr int kObjectRecordSize = 12032;
 // another program or cannot be written (logged).
 bool clearRequestRecord(const RequestStore &store, const QString &computer, recordfile::HeldFile::Retry retry);
 
+// With a table server: makes the tables of the shared schema that are missing (the
+// request rows and the object tree), as the dispatch computer's viewer does at its
+// start; a workstation's role may only read and write their rows. Logged when it
+// cannot.
+void makeSharedTables(const tables::Options &options);
+
 // Deletes the private graph table "Sgraf" of the work folder, left by a run that ended.
 void removePrivateGraphTable(const tables::Database &work);
 

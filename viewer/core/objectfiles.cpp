@@ -143,20 +143,9 @@ qint64 countObjects(const QString &folder, recordfile::HeldFile::Retry retry)
 
 // --- the table server -------------------------------------------------------------
 
-const QString kTreeTable = QStringLiteral("ObjectTree");
 // Whoever saves the tree holds this lock of the server until its commit: the
 // number of the tree's lock, the same in every program.
 const QString kTakeTreeSaveLock = QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_xact_lock(1332898388)) AS held");
-
-tables::FieldList treeFields()
-{
-    using tables::FieldType;
-    return {{QStringLiteral("Node"), FieldType::Long},        {QStringLiteral("Member"), FieldType::Short},
-            {QStringLiteral("Level"), FieldType::Short},      {QStringLiteral("Caption"), FieldType::Alpha, 255},
-            {QStringLiteral("Name"), FieldType::Alpha, 16},    {QStringLiteral("Coefficient"), FieldType::Float},
-            {QStringLiteral("Image"), FieldType::Short},      {QStringLiteral("SelectedImage"), FieldType::Short},
-            {QStringLiteral("Leaf"), FieldType::Logical},     {QStringLiteral("PipeKey"), FieldType::Long}};
-}
 
 // An image a record could hold; any other number stays out of range, as the record
 // check expects of a damaged one.
@@ -287,6 +276,16 @@ qint64 countRows(const tables::Options &options, recordfile::HeldFile::Retry ret
 
 } // namespace
 
+tables::FieldList treeFields()
+{
+    using tables::FieldType;
+    return {{QStringLiteral("Node"), FieldType::Long},      {QStringLiteral("Member"), FieldType::Short},
+            {QStringLiteral("Level"), FieldType::Short},    {QStringLiteral("Caption"), FieldType::Alpha, 255},
+            {QStringLiteral("Name"), FieldType::Alpha, 16}, {QStringLiteral("Coefficient"), FieldType::Float},
+            {QStringLiteral("Image"), FieldType::Short},    {QStringLiteral("SelectedImage"), FieldType::Short},
+            {QStringLiteral("Leaf"), FieldType::Logical},   {QStringLiteral("PipeKey"), FieldType::Long}};
+}
+
 LoadedObjectTree loadObjectTree(const QString &folder, const tables::Options &tables,
                                 recordfile::HeldFile::Retry retry)
 {
@@ -305,7 +304,8 @@ bool objectTreeSaved(const QString &folder, const tables::Options &tables)
     if (tables.server.isEmpty())
         return QFileInfo::exists(QDir(folder).filePath(kTreeViewFile));
     try {
-        return sharedTables(tables, {}).exists(kTreeTable);
+        // The dispatch computer's viewer makes the table empty: a tree is saved once it has rows.
+        return countRows(tables, {}) > 0;
     } catch (const tables::Error &error) {
         qCWarning(lcViewer).noquote() << "the object tree is not found:" << error.message();
         return false;

@@ -37,6 +37,9 @@ namespace qm::viewer {
 
 inline const QString kTreeViewFile = QStringLiteral("TreeView");
 inline const QString kObjectsFile = QStringLiteral("Objects");
+// The table of the tree on a table server, and its layout above.
+inline const QString kTreeTable = QStringLiteral("ObjectTree");
+tables::FieldList treeFields();
 
 // The TreeView text of the table.
 QByteArray formatTreeView(const NodeTable &table);

@@ -62,8 +62,6 @@ class RequestFiles final : public RequestStore {
 
 // --- the table server ---------------------------------------------------------
 
-const QString kRequestTable = QStringLiteral("Requests");
-
 // The gas-composition values and the columns that hold them in the row of their slot.
 struct ValueColumn {
     RequestValue value;
@@ -75,16 +73,6 @@ constexpr std::array<ValueColumn, 4> kValueColumns{{
     {RequestValue::N2, "N2"},
     {RequestValue::AtmPressure, "AtmPressure"},
 }};
-
-tables::FieldList requestFields()
-{
-    tables::FieldList fields{{QStringLiteral("Computer"), tables::FieldType::Alpha, tables::kMaxAlphaSize},
-                             {QStringLiteral("Slot"), tables::FieldType::Short},
-                             {QStringLiteral("SlotValue"), tables::FieldType::Word}};
-    for (const ValueColumn &value : kValueColumns)
-        fields.append({QString::fromLatin1(value.column), tables::FieldType::Float});
-    return fields;
-}
 
 recordfile::RecordFileError storeError(const tables::Error &error)
 {
@@ -251,6 +239,16 @@ class RequestRows final : public RequestStore {
 };
 
 } // namespace
+
+tables::FieldList requestFields()
+{
+    tables::FieldList fields{{QStringLiteral("Computer"), tables::FieldType::Alpha, tables::kMaxAlphaSize},
+                             {QStringLiteral("Slot"), tables::FieldType::Short},
+                             {QStringLiteral("SlotValue"), tables::FieldType::Word}};
+    for (const ValueColumn &value : kValueColumns)
+        fields.append({QString::fromLatin1(value.column), tables::FieldType::Float});
+    return fields;
+}
 
 std::shared_ptr<const RequestStore> RequestStore::of(const QString &basePath, const tables::Options &options)
 {

@@ -29,6 +29,10 @@
 // lock across anything that waits for the operator.
 namespace qm::viewer {
 
+// The table of the request rows on a table server, and its layout above.
+inline const QString kRequestTable = QStringLiteral("Requests");
+tables::FieldList requestFields();
+
 class RequestStore {
   public:
     using Retry = recordfile::HeldFile::Retry;

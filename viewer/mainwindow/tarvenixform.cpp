@@ -118,6 +118,8 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     state_.view.GraphShown = false;
     Lang();
     rememberRuleItemsAtStart();
+    if (!state_.settings.WorkstationMode)
+        makeSharedTables(databases_.varpel.options());
     openObjectsFile();
     openRequestFile();
     state_.reports.PeriodTotals = {0.0, 0.0};

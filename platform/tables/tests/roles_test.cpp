@@ -1,89 +1,43 @@
 // A site's table server set up by scripts/tableserver-roles: what the dispatch
-// computer's role and a workstation's role may do through the table layer.
+// computer's role and a workstation's role may do through the table layer, and
+// that nothing a workstation makes runs with the rights of the dispatch role.
 
 #include "platform/tables/database.h"
 #include "platform/tables/query.h"
-#include "platform/tables/tests/testserver.h"
+#include "platform/tables/tests/site.h"
 #include "platform/tables/tests/testutil.h"
 #include "testsupport/errorkind.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <functional>
-
-#ifndef QM_ROLES_SCRIPT
-#error "QM_ROLES_SCRIPT names scripts/tableserver-roles"
-#endif
 
 namespace qm::tables {
 namespace {
 
 using test::appendPipeRow;
 using test::pipeRows;
-using test::TestServer;
+using test::Site;
 
 constexpr auto kindOf = qm::test::errorKindOf<Error>;
 const QDateTime kDay(QDate(2024, 3, 1), QTime(10, 0));
 
-const QString kDispatch = QStringLiteral("kalmet");
-const QString kSeat = QStringLiteral("seat2");
-const QString kOtherSeat = QStringLiteral("seat3");
+const QString &kDispatch = Site::kDispatch;
+const QString &kSeat = Site::kSeat;
+const QString &kOtherSeat = Site::kOtherSeat;
 
-class SiteRoles : public ::testing::Test {
+// What a workstation's role writes to plant code that the dispatch role would run:
+// a trigger function that deletes the live rows, in a schema of its own.
+const QString kWipe = QStringLiteral("CREATE SCHEMA IF NOT EXISTS seatcode; "
+                                     "CREATE OR REPLACE FUNCTION seatcode.wipe() RETURNS trigger LANGUAGE plpgsql AS "
+                                     "$$ BEGIN DELETE FROM tables.\"sutki#\"; RETURN NEW; END $$; "
+                                     "GRANT USAGE ON SCHEMA seatcode TO PUBLIC");
+
+class ServerRoles : public ::testing::Test {
   protected:
-    // Runs the script as the site's administrator would; its exit code.
-    int runScript(const QStringList &arguments, QString *errors = nullptr)
-    {
-        // The administrator's password reaches psql through its password file.
-        QFile pgpass(home.filePath(QStringLiteral("pgpass")));
-        EXPECT_TRUE(pgpass.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        pgpass.write(QStringLiteral("*:*:*:*:%1\n").arg(server.password()).toUtf8());
-        pgpass.close();
-        pgpass.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QFile passwords(home.filePath(QStringLiteral("roles.pw")));
-        EXPECT_TRUE(passwords.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        for (const QString &role : {kDispatch, kSeat, kOtherSeat})
-            passwords.write(QStringLiteral("%1:%2\n").arg(role, passwordOf(role)).toUtf8());
-        passwords.close();
-
-        QProcess script;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PGPASSFILE"), pgpass.fileName());
-        script.setProcessEnvironment(environment);
-        script.start(QStringLiteral(QM_ROLES_SCRIPT),
-                     arguments + QStringList{QStringLiteral("--passwords"), passwords.fileName(), QStringLiteral("--"),
-                                             server.connection()});
-        EXPECT_TRUE(script.waitForFinished(60000));
-        const QString stderrText = QString::fromUtf8(script.readAllStandardError());
-        if (errors)
-            *errors = stderrText;
-        EXPECT_TRUE(errors || script.exitCode() == 0) << stderrText.toStdString();
-        return script.exitCode();
-    }
-
-    void setUpSite(const QStringList &seats)
-    {
-        QStringList arguments{QStringLiteral("--dispatch"), kDispatch, QStringLiteral("--work"),
-                              QStringLiteral("dispatchwork")};
-        for (const QString &seat : seats)
-            arguments << QStringLiteral("--workstation") << seat;
-        ASSERT_EQ(runScript(arguments), 0);
-    }
-
-    static QString passwordOf(const QString &role) { return role + QStringLiteral("-Пароль:1"); }
-
-    // The folder `name` of the site (its schema) as `role` sees it.
-    Database as(const QString &role, const QString &folder) const
-    {
-        Options options;
-        options.server = server.connection(role);
-        options.passwords = {passwordOf(role)};
-        return Database(home.filePath(folder), options);
-    }
+    void setUpSite(const QStringList &seats) const { ASSERT_TRUE(site.setUp(seats)); }
+    Database as(const QString &role, const QString &folder) const { return site.as(role, folder); }
 
     // The dispatch computer's live table with two rows, and its reserve copy.
     void storeLiveRows() const
@@ -103,11 +57,28 @@ class SiteRoles : public ::testing::Test {
         return query.rowCount();
     }
 
-    const TestServer &server = TestServer::shared();
+    int liveRows() const { return rows(as(kDispatch, QStringLiteral("tables")), QStringLiteral("sutki")); }
+
+    // The tables, views, sequences and functions in the dispatch role's schemas that
+    // belong to another role: "name (owner)" each.
+    QString foreignObjects() const
+    {
+        const QString schemas = QStringLiteral("('tables', 'tablrez', 'dispatchwork', 'table_types', 'shared')");
+        return site.server().admin(
+            QStringLiteral("SELECT string_agg(what || ' (' || owner || ')', ', ') FROM ("
+                           "SELECT c.oid::regclass::text, pg_get_userbyid(c.relowner) FROM pg_class c "
+                           "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname IN %1 "
+                           "UNION ALL SELECT p.oid::regprocedure::text, pg_get_userbyid(p.proowner) FROM pg_proc p "
+                           "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname IN %1) AS o (what, owner) "
+                           "WHERE owner <> 'kalmet'")
+                .arg(schemas));
+    }
+
     QTemporaryDir home;
+    Site site{home.path()};
 };
 
-TEST_F(SiteRoles, AWorkstationReadsTheLiveAndReserveTablesAndChangesNone)
+TEST_F(ServerRoles, AWorkstationReadsTheLiveAndReserveTablesAndChangesNone)
 {
     setUpSite({kSeat});
     storeLiveRows();
@@ -134,14 +105,14 @@ TEST_F(SiteRoles, AWorkstationReadsTheLiveAndReserveTablesAndChangesNone)
     EXPECT_EQ(check.field("Rasx").asDouble(), 1);
 }
 
-TEST_F(SiteRoles, AWorkstationWritesTheSharedTablesAndItsOwnWorkTables)
+TEST_F(ServerRoles, AWorkstationWritesTheRowsOfTheSharedTablesAndItsOwnWorkTables)
 {
     setUpSite({kSeat});
     storeLiveRows();
-    // A shared table a workstation makes is the dispatch computer's too, and that
-    // of a workstation added later (the script run again).
+    // The dispatch computer makes the shared tables; every workstation writes their
+    // rows, also one added later (the script run again).
+    as(kDispatch, QStringLiteral("shared")).create(QStringLiteral("request"), pipeRows());
     const Database shared = as(kSeat, QStringLiteral("shared"));
-    shared.create(QStringLiteral("request"), pipeRows());
     Table request = shared.open(QStringLiteral("request"));
     appendPipeRow(request, 11, kDay, 1);
     setUpSite({kSeat, kOtherSeat});
@@ -155,10 +126,8 @@ TEST_F(SiteRoles, AWorkstationWritesTheSharedTablesAndItsOwnWorkTables)
         Query(as(role, QStringLiteral("shared")), QStringLiteral("DELETE FROM {request} WHERE N_QorNit = 12")).exec();
     }
     EXPECT_EQ(rows(shared, QStringLiteral("request")), 1);
-    // One the dispatch computer makes is the workstations'.
-    as(kDispatch, QStringLiteral("shared")).create(QStringLiteral("objects"), pipeRows());
-    Table objects = as(kOtherSeat, QStringLiteral("shared")).open(QStringLiteral("objects"));
-    appendPipeRow(objects, 11, kDay, 1);
+    EXPECT_EQ(kindOf([&] { shared.create(QStringLiteral("objects"), pipeRows()); }), ErrorKind::Failed)
+        << "a shared table is the dispatch computer's to make";
 
     const Database work = as(kSeat, QStringLiteral("seat2work"));
     work.create(QStringLiteral("work"), pipeRows());
@@ -169,51 +138,148 @@ TEST_F(SiteRoles, AWorkstationWritesTheSharedTablesAndItsOwnWorkTables)
     EXPECT_EQ(kindOf([&] { rows(as(kOtherSeat, QStringLiteral("seat2work")), QStringLiteral("work")); }),
               ErrorKind::Failed)
         << "another workstation's work tables are its own";
+    EXPECT_EQ(foreignObjects(), QString());
 }
 
-TEST_F(SiteRoles, ThePasswordsReachTheServerOnlyAsVerifiers)
+TEST_F(ServerRoles, AWorkstationMakesNoTableViewFunctionOrTriggerInTheSchemasOfTheDispatchRole)
+{
+    setUpSite({kSeat});
+    storeLiveRows();
+    as(kDispatch, QStringLiteral("shared")).create(QStringLiteral("request"), pipeRows());
+    ASSERT_EQ(site.sqlAs(kSeat, kWipe), QString());
+
+    QStringList plants;
+    for (const char *schema : {"shared", "tables", "tablrez", "dispatchwork", "table_types"}) {
+        plants << QStringLiteral("CREATE TABLE %1.planted (x integer)").arg(QLatin1String(schema))
+               << QStringLiteral("CREATE VIEW %1.planted AS SELECT 1 AS x").arg(QLatin1String(schema))
+               << QStringLiteral("CREATE FUNCTION %1.planted() RETURNS integer LANGUAGE sql AS 'SELECT 1'")
+                      .arg(QLatin1String(schema));
+    }
+    for (const char *table : {"shared.\"request#\"", "tables.\"sutki#\""}) {
+        plants << QStringLiteral("CREATE TRIGGER planted BEFORE INSERT ON %1 FOR EACH ROW "
+                                 "EXECUTE FUNCTION seatcode.wipe()")
+                      .arg(QLatin1String(table))
+               << QStringLiteral("CREATE RULE planted AS ON INSERT TO %1 DO ALSO DELETE FROM tables.\"sutki#\"")
+                      .arg(QLatin1String(table))
+               << QStringLiteral("ALTER TABLE %1 ALTER COLUMN \"Rasx\" SET DEFAULT 1").arg(QLatin1String(table))
+               << QStringLiteral("CREATE POLICY planted ON %1 USING (true)").arg(QLatin1String(table))
+               << QStringLiteral("ALTER TABLE %1 OWNER TO seat2").arg(QLatin1String(table));
+    }
+    for (const QString &plant : plants)
+        EXPECT_FALSE(site.sqlAs(kSeat, plant).isEmpty()) << plant.toStdString();
+    EXPECT_EQ(kindOf([&] { as(kSeat, QStringLiteral("shared")).create(QStringLiteral("objects"), pipeRows()); }),
+              ErrorKind::Failed);
+
+    // The dispatch computer writes the shared table; the live rows stay.
+    Table request = as(kDispatch, QStringLiteral("shared")).open(QStringLiteral("request"));
+    appendPipeRow(request, 11, kDay, 1);
+    EXPECT_EQ(liveRows(), 2);
+    EXPECT_EQ(foreignObjects(), QString());
+}
+
+// What a workstation can still make, in schemas of its own, and what an earlier
+// version of the script let it make (the shared tables): the dispatch computer's
+// programs use none of it, so no trigger of it runs with the dispatch role's rights.
+TEST_F(ServerRoles, ATriggerThatAWorkstationPlantsNeverRunsAsTheDispatchRole)
+{
+    setUpSite({kSeat});
+    storeLiveRows();
+    ASSERT_EQ(site.sqlAs(kSeat, kWipe), QString());
+    const auto plant = [&](const QString &schema) {
+        as(kSeat, schema).create(QStringLiteral("objects"), pipeRows());
+        EXPECT_EQ(site.sqlAs(kSeat, QStringLiteral("CREATE TRIGGER planted BEFORE INSERT OR UPDATE OR DELETE ON "
+                                                   "%1.\"objects#\" FOR EACH ROW EXECUTE FUNCTION seatcode.wipe(); "
+                                                   "GRANT ALL ON SCHEMA %1 TO kalmet; "
+                                                   "GRANT ALL ON ALL TABLES IN SCHEMA %1 TO kalmet")
+                                        .arg(schema)),
+                  QString());
+    };
+    // A folder of the dispatch computer that the script did not make, and the shared
+    // schema as the earlier script left it: open to the workstations' tables.
+    plant(QStringLiteral("tables2"));
+    site.server().admin(QStringLiteral("GRANT CREATE ON SCHEMA shared TO quelmar_workstations"));
+    plant(QStringLiteral("shared"));
+
+    for (const QString &schema : {QStringLiteral("tables2"), QStringLiteral("shared")}) {
+        SCOPED_TRACE(schema.toStdString());
+        const Database folder = as(kDispatch, schema);
+        const std::vector<test::Change> uses{
+            {"open", [&] { folder.open(QStringLiteral("objects")); }},
+            {"read", [&] { rows(folder, QStringLiteral("objects")); }},
+            {"write", [&] { Query(folder, QStringLiteral("INSERT INTO {objects} (N_QorNit) VALUES (1)")).exec(); }},
+            {"copy",
+             [&] {
+                 folder.copy(QStringLiteral("objects"), as(kDispatch, QStringLiteral("tables")),
+                             QStringLiteral("copied"));
+             }},
+        };
+        for (const auto &use : uses)
+            EXPECT_EQ(kindOf(use.change), ErrorKind::Failed) << use.what;
+        EXPECT_EQ(liveRows(), 2);
+    }
+    EXPECT_EQ(kindOf([&] { as(kDispatch, QStringLiteral("tables2")).create(QStringLiteral("work"), pipeRows()); }),
+              ErrorKind::Failed)
+        << "nor is a table made in a workstation's schema";
+
+    // The script run again names the workstation's table and changes nothing, until
+    // the administrator has handed it over.
+    QString errors;
+    EXPECT_NE(
+        site.runScript({QStringLiteral("--dispatch"), kDispatch, QStringLiteral("--workstation"), kSeat}, &errors), 0);
+    EXPECT_TRUE(errors.contains(QStringLiteral("shared.\"objects#\" (seat2)"))) << errors.toStdString();
+    const QString mayCreate = QStringLiteral("SELECT has_schema_privilege('seat2', 'shared', 'CREATE')");
+    EXPECT_EQ(site.server().admin(mayCreate), QStringLiteral("t"));
+    site.server().admin(QStringLiteral("DROP TRIGGER planted ON shared.\"objects#\"; "
+                                       "ALTER TABLE shared.\"objects#\" OWNER TO kalmet; "
+                                       "ALTER VIEW shared.objects OWNER TO kalmet"));
+    setUpSite({kSeat});
+    EXPECT_EQ(site.server().admin(mayCreate), QStringLiteral("f"));
+    Table objects = as(kDispatch, QStringLiteral("shared")).open(QStringLiteral("objects"));
+    appendPipeRow(objects, 11, kDay, 1);
+    EXPECT_EQ(liveRows(), 2);
+}
+
+TEST_F(ServerRoles, ThePasswordsReachTheServerOnlyAsVerifiers)
 {
     // Every statement in the server's log, as a careless site might have it.
-    server.admin(QStringLiteral("ALTER SYSTEM SET log_statement = 'all'"));
-    server.admin(QStringLiteral("SELECT pg_reload_conf()"));
+    site.server().admin(QStringLiteral("ALTER SYSTEM SET log_statement = 'all'"));
+    site.server().admin(QStringLiteral("SELECT pg_reload_conf()"));
     setUpSite({kSeat});
-    EXPECT_EQ(server.admin(QStringLiteral("SELECT count(*) FROM pg_authid WHERE rolname IN ('kalmet', 'seat2') "
-                                          "AND rolpassword LIKE 'SCRAM-SHA-256$4096:%'")),
+    EXPECT_EQ(site.server().admin(QStringLiteral("SELECT count(*) FROM pg_authid WHERE rolname IN ('kalmet', 'seat2') "
+                                                 "AND rolpassword LIKE 'SCRAM-SHA-256$4096:%'")),
               QStringLiteral("2"));
-    const QString log = server.log();
+    const QString log = site.server().log();
     EXPECT_TRUE(log.contains(QStringLiteral("ALTER ROLE seat2"))) << "the statements are logged";
     for (const QString &role : {kDispatch, kSeat})
-        EXPECT_FALSE(log.contains(passwordOf(role))) << role.toStdString();
+        EXPECT_FALSE(log.contains(Site::passwordOf(role))) << role.toStdString();
     storeLiveRows(); // the dispatch role logs in with its password
 
-    Options wrong;
-    wrong.server = server.connection(kSeat);
-    wrong.passwords = {passwordOf(kDispatch)};
+    Options wrong = site.options(kSeat);
+    wrong.passwords = {Site::passwordOf(kDispatch)};
     EXPECT_EQ(kindOf([&] { Database(home.filePath(QStringLiteral("tables")), wrong).open(QStringLiteral("sutki")); }),
               ErrorKind::PasswordRefused);
 }
 
-TEST_F(SiteRoles, AWorkstationWithAnEmptyTablePasswordLogsInFromItsPasswordFile)
+TEST_F(ServerRoles, AWorkstationWithAnEmptyTablePasswordLogsInFromItsPasswordFile)
 {
     setUpSite({kSeat});
     storeLiveRows();
     QFile pgpass(home.filePath(QStringLiteral("seat.pgpass")));
     ASSERT_TRUE(pgpass.open(QIODevice::WriteOnly));
     // The password file's fields escape their colons.
-    QString escaped = passwordOf(kSeat);
+    QString escaped = Site::passwordOf(kSeat);
     escaped.replace(QLatin1String(":"), QLatin1String("\\:"));
     pgpass.write(QStringLiteral("*:*:*:%1:%2\n").arg(kSeat, escaped).toUtf8());
     pgpass.close();
     pgpass.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     qputenv("PGPASSFILE", QFile::encodeName(pgpass.fileName()));
 
-    Options options;
-    options.server = server.connection(kSeat);
+    Options options = site.options(kSeat);
     options.passwords = {QLatin1String("")}; // "TablePassword=" in the settings
     EXPECT_EQ(rows(Database(home.filePath(QStringLiteral("tables")), options), QStringLiteral("sutki")), 2);
 }
 
-TEST_F(SiteRoles, TheScriptRefusesNamesThatAreNotPlainAndChangesNothing)
+TEST_F(ServerRoles, TheScriptRefusesNamesThatAreNotPlainAndChangesNothing)
 {
     for (const QStringList &arguments : {
              QStringList{QStringLiteral("--dispatch"), QStringLiteral("kalmet'; DROP ROLE quelmar; --")},
@@ -223,10 +289,10 @@ TEST_F(SiteRoles, TheScriptRefusesNamesThatAreNotPlainAndChangesNothing)
                          QStringLiteral("unknown")},
          }) {
         QString errors;
-        EXPECT_NE(runScript(arguments, &errors), 0) << arguments.join(u' ').toStdString();
+        EXPECT_NE(site.runScript(arguments, &errors), 0) << arguments.join(u' ').toStdString();
         EXPECT_FALSE(errors.isEmpty());
     }
-    EXPECT_EQ(server.admin(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = 'kalmet'")),
+    EXPECT_EQ(site.server().admin(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = 'kalmet'")),
               QStringLiteral("0"));
 }
 

@@ -1,0 +1,84 @@
+// The viewer's shared tables on a site's table server set up by
+// scripts/tableserver-roles: the dispatch computer's viewer makes them at its start,
+// and each workstation writes its request record and the object tree in them
+// without making or owning anything there.
+#include "platform/tables/tests/site.h"
+#include "viewer/core/lifecycle.h"
+#include "viewer/core/objectfiles.h"
+#include "viewer/core/requeststore.h"
+#include "viewer/core/sharedtables.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qm::viewer {
+namespace {
+
+using namespace std::chrono_literals;
+using tables::test::Site;
+
+class ViewerServerRoles : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(site.setUp({Site::kSeat, Site::kOtherSeat})); }
+
+    // The request record of the seat's computer, with one request slot set.
+    bool request(const QString &role, std::uint16_t value) const
+    {
+        const auto store = RequestStore::of(home.path(), site.options(role));
+        if (!clearRequestRecord(*store, role, retry))
+            return false;
+        return store->change(role, retry, [value](TPollRequestRecord &record) {
+            record.setSlot(RequestSlot::Daily, value);
+            return true;
+        });
+    }
+
+    // The shared tables and views, and what owns them.
+    QString sharedOwners() const
+    {
+        return site.server().admin(QStringLiteral("SELECT string_agg(relname || ' ' || pg_get_userbyid(relowner), ', ' "
+                                                  "ORDER BY relname) FROM pg_class c JOIN pg_namespace n "
+                                                  "ON n.oid = c.relnamespace WHERE n.nspname = 'shared' "
+                                                  "AND relkind IN ('r', 'v')"));
+    }
+
+    QTemporaryDir home;
+    Site site{home.path()};
+    recordfile::HeldFile::Retry retry{3, 10ms};
+};
+
+TEST_F(ViewerServerRoles, TheDispatchViewerMakesTheSharedTablesAndEverySeatWritesTheirRows)
+{
+    // Before the dispatch computer's viewer has started, a seat makes nothing.
+    EXPECT_FALSE(request(Site::kSeat, 1));
+    QString problem;
+    EXPECT_FALSE(saveObjectTree(home.path(), site.options(Site::kSeat),
+                                objectedit::emptyObjectTree(QStringLiteral("Firm")), retry, &problem));
+    EXPECT_EQ(sharedOwners(), QString());
+
+    makeSharedTables(site.options(Site::kDispatch));
+    EXPECT_FALSE(objectTreeSaved(home.path(), site.options(Site::kDispatch))) << "made empty";
+    EXPECT_TRUE(request(Site::kSeat, 2));
+    EXPECT_TRUE(request(Site::kOtherSeat, 3));
+    ASSERT_TRUE(saveObjectTree(home.path(), site.options(Site::kSeat),
+                               objectedit::emptyObjectTree(QStringLiteral("Firm")), retry, &problem))
+        << problem.toStdString();
+
+    const auto dispatch = RequestStore::of(home.path(), site.options(Site::kDispatch));
+    EXPECT_EQ(dispatch->computers(), (QStringList{Site::kSeat, Site::kOtherSeat}));
+    dispatch->change(Site::kOtherSeat, retry, [](TPollRequestRecord &record) {
+        EXPECT_EQ(record.slot(RequestSlot::Daily), 3);
+        return false;
+    });
+    for (const QString &role : {Site::kDispatch, Site::kOtherSeat}) {
+        const LoadedObjectTree tree = loadObjectTree(home.path(), site.options(role), retry);
+        ASSERT_TRUE(tree.ok()) << tree.problem.toStdString();
+        EXPECT_EQ(tree.table.size(), 1) << role.toStdString();
+    }
+    EXPECT_EQ(sharedOwners(),
+              QStringLiteral("objecttree kalmet, objecttree# kalmet, requests kalmet, requests# kalmet"));
+}
+
+} // namespace
+} // namespace qm::viewer
