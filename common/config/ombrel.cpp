@@ -16,12 +16,22 @@ namespace {
 // COM1 is the first serial port.
 QString defaultSerialDevice(int com) { return QStringLiteral("/dev/ttyS%1").arg(com - 1); }
 
-// The leading decimal number, as the integer reads of the profile layer take it.
+// The leading decimal number after blanks, as the integer reads of the profile layer
+// take it; none, or one beyond an int, gives 0. Every integer read takes its key's
+// default through here, so no pattern is matched.
 int leadingInt(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured().trimmed().toInt() : 0;
+    const QStringView view(text);
+    qsizetype begin = 0;
+    while (begin < view.size() && view[begin].isSpace())
+        ++begin;
+    qsizetype end = begin;
+    if (end < view.size() && (view[end] == QLatin1Char('+') || view[end] == QLatin1Char('-')))
+        ++end;
+    const qsizetype digits = end;
+    while (end < view.size() && view[end].isDigit())
+        ++end;
+    return end > digits ? view.mid(begin, end - begin).toInt() : 0;
 }
 
 // The leading floating-point number, "0.001abc" → 0.001; none gives 0.

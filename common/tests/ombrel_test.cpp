@@ -228,6 +228,12 @@ TEST_F(OmbrelTest, SectionNamesAndComputerNumbers)
     EXPECT_EQ(computerNumberOfSection("qor12"), 12);
     EXPECT_EQ(computerNumberOfSection("qor"), 0);
     EXPECT_EQ(computerNumberOfSection("xqor5"), 0); // the number starts at the fourth character
+    // Blanks and a sign before the digits, text after them; no digits or too many give 0.
+    EXPECT_EQ(computerNumberOfSection("qor \t+7x"), 7);
+    EXPECT_EQ(computerNumberOfSection("qor-3"), -3);
+    EXPECT_EQ(computerNumberOfSection("qor+"), 0);
+    EXPECT_EQ(computerNumberOfSection("qor 1 2"), 1);
+    EXPECT_EQ(computerNumberOfSection("qor99999999999"), 0);
     EXPECT_EQ(computerNumberOfSection("QOR5"), std::nullopt);
     EXPECT_EQ(computerNumberOfSection("groups"), std::nullopt);
 }

@@ -147,9 +147,9 @@ class MonthRecords {
 
     bool empty() const { return records_.empty(); }
 
-    // None when the day is not a period of the month's search or its records cannot
-    // be told here.
-    std::vector<DailyRecord> ofDay(const SqlFilter &day) const
+    // The records of a day, or of the month itself; none when the period is not
+    // within the search or its records cannot be told here.
+    std::vector<DailyRecord> of(const SqlFilter &day) const
     {
         if (!comparable_ || !day.bounds() || !filter_.bounds() || day.pipeKey() != filter_.pipeKey() ||
             day.line() != filter_.line() || !day.conditions().isEmpty() || !filter_.conditions().isEmpty())
@@ -345,13 +345,31 @@ class DailyView {
         if (family >= 1 && family <= 3 && (month == 3 || month == 10))
             findContractHourOfClockChange();
         const SqlFilter filter = periodFilter();
-        month_ = MonthRecords(filter, read(table(), filter));
+        month_ = monthRecords(filter);
         if (month_.empty())
             return;
         addAlarmSums(filter);
         loadMarks(filter);
         dayLoop();
         addTotals();
+    }
+
+    // The month's records. The days of a device that keeps them by date are searched
+    // from midnight: the month's search then starts at the first day's midnight, so
+    // that day's search is answered from it, and the month's own records are those
+    // from the contract hour on; where they cannot be told apart or there are none,
+    // the month's own search finds them, as it would fall back to the month archive.
+    MonthRecords monthRecords(const SqlFilter &filter)
+    {
+        const std::optional<FilterBounds> &bounds = filter.bounds();
+        if (int(c_.DeviceFamily) <= 1 || !bounds || bounds->from.time() == QTime(0, 0))
+            return MonthRecords(filter, read(table(), filter));
+        const SqlFilter fromMidnight =
+            FilterPipeDateTime(pipeKey(), QDateTime(bounds->from.date(), QTime(0, 0)), bounds->to);
+        MonthRecords month(fromMidnight, read(table(), fromMidnight));
+        if (!month.empty() && month.of(filter).empty())
+            return MonthRecords(filter, read(table(), filter));
+        return month;
     }
 
     // The hour the days start and end at in a month whose clock changes: from the
@@ -418,7 +436,7 @@ class DailyView {
     // find the day in the month archive.
     std::vector<DailyRecord> dayRecords(const SqlFilter &day)
     {
-        std::vector<DailyRecord> records = month_.ofDay(day);
+        std::vector<DailyRecord> records = month_.of(day);
         if (records.empty() || run_.fallback().readsCopy(table()))
             return read(table(), day);
         return records;
