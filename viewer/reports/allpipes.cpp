@@ -154,14 +154,16 @@ QList<PipeByPipeReports::PipeOnDate> PipeByPipeReports::pipesConcerned() const
 }
 
 // Reports by days read hourly data where the selected computer keeps them, and
-// ask while no list shows which data to read for the others.
+// ask while no list shows which data to read for the others. The Tarvenix families
+// keep no hourly archive at all: asking, or reading it, would print an empty day.
 bool PipeByPipeReports::hourlyDataChosen()
 {
     if (!state_.view.DayMode && !state_.reports.ReportFromHourly)
         return false;
     const PipeContext &c = state_.context;
-    if (!oneOf(c.DeviceFamily, {FamilyCode::TarvenixCalc, FamilyCode::Cosvari}) &&
-        (c.DeviceFamily != FamilyCode::MireldaProtocol || newerDailyView(c)))
+    if (oneOf(c.DeviceFamily, {FamilyCode::Tarvenix, FamilyCode::TarvenixCalc}))
+        return false;
+    if (c.DeviceFamily != FamilyCode::Cosvari && (c.DeviceFamily != FamilyCode::MireldaProtocol || newerDailyView(c)))
         return true;
     return !services_.window.dataListVisible() && services_.dialogs.askHourlyData();
 }

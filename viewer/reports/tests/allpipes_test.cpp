@@ -215,6 +215,34 @@ TEST_F(AllPipesReports, MarkedPipesAreEachPrintedOnTheirOwnDateWithTheListHidden
     EXPECT_EQ(window.closed, 1);
 }
 
+// A computer of the Tarvenix family keeps operative records and no hourly ones: the
+// report of its day prints those, without asking which to read.
+TEST_F(AllPipesReports, ADayOfATarvenixPipeIsReportedFromItsOperativeRecords)
+{
+    storeHeaderRows(kOlder);
+    storeHour(kOlder, kDay);
+    for (const FamilyCode family : {FamilyCode::Tarvenix, FamilyCode::TarvenixCalc}) {
+        SCOPED_TRACE(int(family));
+        tables::Table ident = base().open(QStringLiteral("ident"));
+        ASSERT_TRUE(ident.locate(u"N_QorNit", kOlder * 10 + 1));
+        ident.edit();
+        ident.field("TypeTV").setVariant(int(family));
+        ident.post();
+        setNodes({kOlder * 10 + 1});
+        selectForReport(kOlder, 'd', kDay);
+        window.listVisible = false;
+        dialogs.hourly = true;
+        sink.jobs.clear();
+        sink.rowTimes.clear();
+
+        builder().PrWindAll();
+
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(u' ').toStdString();
+        EXPECT_EQ(sink.jobs, (QList<PrintedJob>{{41, kDay, 'h'}}));
+        EXPECT_EQ(sink.rowTimes, (QList<QList<QDateTime>>{{QDateTime(kDay, QTime(11, 0))}}));
+    }
+}
+
 TEST_F(AllPipesReports, WithTextReportsEachMarkedPipeGetsItsOwnPages)
 {
     storeHeaderRows(kBoard27);
