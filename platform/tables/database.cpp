@@ -85,6 +85,30 @@ bool renameWithoutReplacing(const QString &from, const QString &to)
                 QStringLiteral("%1: cannot rename to %2: %3").arg(from, to, QString::fromLocal8Bit(strerror(errno))));
 }
 
+// A table file of no bytes holds no table yet: SQLite makes one whenever a program
+// opens a missing file with creation on (the sqlite3 shell does for any name it is
+// given), and it must not stand for a table, nor stand in the way of making one. Its
+// log is looked at too, lest rows that only the log holds be taken for none.
+bool holdsNoTable(const QFileInfo &file)
+{
+    return file.size() == 0 && QFileInfo(file.filePath() + QLatin1String("-wal")).size() == 0;
+}
+
+// Puts the new table file `from` in place as `to` unless a table is there already:
+// false when one is. A file there that holds no table is replaced under its claim, so
+// that a table another program puts there meanwhile is never replaced.
+bool placeUnlessTable(const QString &from, const QString &to, std::chrono::milliseconds timeout)
+{
+    if (renameWithoutReplacing(from, to))
+        return true;
+    const detail::Claim claim(to, timeout);
+    if (!holdsNoTable(QFileInfo(to)))
+        return false;
+    removeCompanions(to);
+    renameFile(from, to);
+    return true;
+}
+
 // A file name in the folder of the table being made, private to this process.
 QString temporaryPath(const QString &folder, const QString &name)
 {
@@ -226,7 +250,7 @@ std::optional<QString> Database::fileOf(const QString &name) const
     // One look at the disk finds a name spelt as its file is, two one found in
     // another case before ("Ident" and "ident.DB"): tables are looked up at every use.
     const QFileInfo file = paths::fileInfoInFolder(folder_, fileNameOf(name));
-    if (!file.isFile())
+    if (!file.isFile() || holdsNoTable(file))
         return std::nullopt;
     return file.filePath();
 }
@@ -360,7 +384,7 @@ bool Database::createTable(const QString &name, const FieldList &fields, const Q
             connection.exec(QStringLiteral("COMMIT"));
         }
         if (!replace) {
-            const bool made = renameWithoutReplacing(temporary, target);
+            const bool made = placeUnlessTable(temporary, target, options_.busyTimeout);
             if (!made)
                 removeFile(temporary);
             return made;
@@ -518,7 +542,9 @@ bool Database::copyIfMissing(const QString &name, const Database &target, const 
         return false;
     return copyThroughTemporaryFile(
         source.connection, source.file.table, target.folder(), targetName, options_.busyTimeout,
-        [&](const QString &temporary) { return renameWithoutReplacing(temporary, target.filePath(targetName)); });
+        [&](const QString &temporary) {
+            return placeUnlessTable(temporary, target.filePath(targetName), target.options().busyTimeout);
+        });
 }
 
 QString Database::setAside(const QString &name, const QString &backupFileName) const

@@ -15,6 +15,7 @@ namespace qm::tables {
 class TableHolder;
 
 namespace detail {
+class Attachments;
 struct OpenedFile;
 class ServerTables;
 } // namespace detail
@@ -44,7 +45,8 @@ struct Options {
 // locks do their work, and a lock wait beyond the busy timeout is Busy.
 //
 // A database is a folder; each table is one SQLite file "<name>.DB" in it holding
-// one table named <name>. Table names match file names without regard to case.
+// one table named <name>. Table names match file names without regard to case. A
+// file of no bytes holds no table: the table is missing, and making it replaces the file.
 // Every operation opens the file it needs and closes it again, unless the options
 // name a holder; the object itself is a cheap value.
 //
@@ -126,6 +128,7 @@ class Database {
 
   private:
     friend class Query;
+    friend class detail::Attachments;
 
     // False when `replace` is off and a table of that name exists.
     bool createTable(const QString &name, const FieldList &fields, const QString &password, const Index &index,

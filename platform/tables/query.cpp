@@ -69,9 +69,7 @@ class Attachments {
     // Returns the name of the table in the file.
     QString attachFile(const Database &database, const QString &name, const QString &schema)
     {
-        const QString path = database.filePath(name);
-        if (!QFileInfo(path).isFile())
-            throw Error(ErrorKind::Missing, QStringLiteral("%1: no table %2").arg(database.folder(), name), path);
+        const QString path = database.existingFile(name);
         try {
             Statement attach(connection_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema));
             attach.bindText(1, fileUri(path));

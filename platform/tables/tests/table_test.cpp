@@ -635,7 +635,6 @@ TEST_F(Tables, DamagedFilesAreReportedAsDamaged)
         QByteArray content;
     } cases[] = {
         {"garbage", QByteArray(3000, 'g')},
-        {"empty", QByteArray()},
         {"cut short", table.left(1024)},
         {"corrupt page", corrupt},
     };
@@ -651,6 +650,74 @@ TEST_F(Tables, DamagedFilesAreReportedAsDamaged)
                   }),
                   ErrorKind::Damaged)
             << c.what;
+    }
+}
+
+// The sqlite3 shell, asked about a table not yet made, leaves a file of no bytes.
+TEST_F(Tables, AFileOfNoBytesIsATableNotYetMadeWhicheverWayItIsMade)
+{
+    fill();
+    QDir(dir.path()).mkdir(QStringLiteral("tablRez"));
+    const Database reserve(dir.filePath(QStringLiteral("tablRez")));
+    const struct {
+        const char *how;
+        const Database &folder;
+        std::function<void()> make;
+    } cases[] = {
+        {"create", database, [&] { database.create(QStringLiteral("rour"), pipeRows()); }},
+        {"createIfMissing", database,
+         [&] { EXPECT_TRUE(database.createIfMissing(QStringLiteral("rour"), pipeRows())); }},
+        {"copy", reserve, [&] { database.copy(QStringLiteral("sutki"), reserve, QStringLiteral("rour")); }},
+        {"copyIfMissing", reserve,
+         [&] { EXPECT_TRUE(database.copyIfMissing(QStringLiteral("sutki"), reserve, QStringLiteral("rour"))); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString path = QDir(c.folder.folder()).filePath(QStringLiteral("ROUR.DB"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+        EXPECT_FALSE(c.folder.exists(QStringLiteral("rour")));
+        EXPECT_EQ(kindOf([&] { c.folder.open(QStringLiteral("rour")); }), ErrorKind::Missing);
+        EXPECT_EQ(kindOf([&] { Query(c.folder, QStringLiteral("SELECT * FROM {rour}")).open(); }),
+                  ErrorKind::Missing);
+        c.make();
+        {
+            Table made = c.folder.open(QStringLiteral("rour"));
+            appendPipeRow(made, 30, kDay, 7);
+        }
+        EXPECT_EQ(sqliteCli(path, QStringLiteral("SELECT count(*) FROM rour WHERE Rasx = 7")), QStringLiteral("1"));
+        EXPECT_EQ(QDir(c.folder.folder()).entryList({QStringLiteral("*our*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("ROUR.DB")})
+            << "the table took the place of the empty file; no temporary file is left";
+    }
+}
+
+TEST_F(Tables, AFileWithBytesIsNeverTakenForATableNotYetMade)
+{
+    fill();
+    const QString path = dir.filePath(QStringLiteral("rour.DB"));
+    const struct {
+        const char *what;
+        const char *file;
+        QByteArray bytes;
+    } cases[] = {
+        {"a file that is no table", "rour.DB", QByteArray(3000, 'g')},
+        {"a file of no bytes whose log holds pages", "rour.DB-wal", QByteArray(4096, 'w')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &file : QDir(dir.path()).entryList({QStringLiteral("rour*")}, QDir::Files))
+            QFile::remove(dir.filePath(file));
+        ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+        QFile content(dir.filePath(QLatin1String(c.file)));
+        ASSERT_TRUE(content.open(QIODevice::WriteOnly | QIODevice::Append));
+        content.write(c.bytes);
+        content.close();
+        const qint64 size = QFileInfo(path).size();
+        EXPECT_TRUE(database.exists(QStringLiteral("rour")));
+        EXPECT_FALSE(database.createIfMissing(QStringLiteral("rour"), pipeRows()));
+        EXPECT_FALSE(database.copyIfMissing(QStringLiteral("sutki"), database, QStringLiteral("rour")));
+        EXPECT_EQ(QFileInfo(path).size(), size) << "the file is kept as it was";
     }
 }
 
