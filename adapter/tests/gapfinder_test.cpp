@@ -4,12 +4,14 @@
 // go out, and a server that has to be started first.
 #include "adapter/declarations/livetables.h"
 #include "adapter/decoders/dailydecoders.h"
+#include "adapter/decoders/perioddecoders.h"
 #include "adapter/network/gapfinder.h"
 #include "adapter/network/netrecords.h"
 #include "adapter/outputs/foxprotwins.h"
 #include "adapter/outputs/legacyfiles.h"
 #include "adapter/tests/intakesupport.h"
 #include "common/captions.h"
+#include "common/crc16.h"
 #include "common/messages.h"
 #include "common/timecodes.h"
 #include "emulators/standins/launcher.h"
@@ -318,6 +320,42 @@ TEST_F(GapFinderTest, APacketArrivingWhileTheRequestsGoOutIsStored)
     EXPECT_EQ(tasks(), (QStringList{"1 d 11.06 00:00", "1 d 12.06 00:00", "1 d 13.06 00:00", "1 d 13.06 00:00 for 4800",
                                     "1 d 14.06 00:00 for 4800"}));
 }
+
+#ifndef QM_TABLES_ON_SERVER
+// The sqlite3 shell, asked about an hourly table not yet made, leaves a file of no
+// bytes: the scans go on asking for holes, and the first hourly record makes the table.
+TEST_F(GapFinderTest, AnHourlyTableFileOfNoBytesIsATableNotYetMade)
+{
+    Decoders records;
+    FoxProTwins twins(adapter->settings(), setup->store.database());
+    LegacyFiles legacyFiles(adapter->settings(), setup->ombrel, LegacyFiles::Retry{3, 10ms});
+    registerDailyDecoders(records, twins, legacyFiles);
+    registerPeriodDecoders(records, *setup, {twins, legacyFiles, alerts, [] {}});
+    NetRecords network(*setup, records);
+    packets->setNetworkRecords(&network);
+
+    writeOmbrel("[qor4711]\nIPServ=1\nIniType=1\n");
+    putPipe(QTime(9, 0), 450, {at(6, 12, 9), at(6, 14, 9)});
+    ASSERT_TRUE(QFile(QDir(base().folder()).filePath(QStringLiteral("rour.DB"))).open(QIODevice::WriteOnly));
+    LogCapture log(lcAdapter());
+    EXPECT_TRUE(scan->FindHoles());
+    EXPECT_EQ(tasks(), QStringList{"1 d 13.06 00:00"});
+
+    QByteArray record(74, '\0');
+    record[0] = 2;
+    record.replace(1, 3, *DeviceMinutes::pack(at(6, 15, 8, 30)));
+    AppendCrc16(record);
+    EXPECT_EQ(sendNetworkPacket(kSerial, QByteArray("\x01\x07\x15\x2dr", 5) + record), PacketIntake::kStored);
+    EXPECT_EQ(rowCount(QStringLiteral("rour"), int(kSerial)), 1);
+
+    server->received.clear();
+    EXPECT_TRUE(scan->FindHoles());
+    EXPECT_EQ(tasks(), (QStringList{"1 d 13.06 00:00", "1 r 15.06 09:00-15.06 11:00"}));
+    EXPECT_EQ(log.lines(), QStringList{}) << "nothing damaged, no scan ended";
+    EXPECT_EQ(QDir(base().folder()).entryList({QStringLiteral("rour*")}, QDir::Files),
+              QStringList{QStringLiteral("rour.DB")});
+}
+#endif
 
 TEST_F(GapFinderTest, TheStampsNameTheTimesAfterTheArguments)
 {
