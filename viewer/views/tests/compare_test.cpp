@@ -27,6 +27,7 @@ class ViewerCompare : public ViewerTablesTest {
         ViewerTablesTest::SetUp();
         format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
         format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
+        format::setDecimalSeparator(QLatin1Char('.'));
         const QVariantMap tarvenix = identOf(0, 0, 0, {{"KontrH", QTime(9, 0)}});
         preparePipe(2, "type=tarvenix\n", tarvenix);
         preparePipe(3, "type=mirelda\n", identOf(2, 380, 7, {{"KontrH", QTime(9, 0)}}));   // sut38, m3
@@ -43,6 +44,7 @@ class ViewerCompare : public ViewerTablesTest {
         harness.reset();
         format::setShortDateFormat({});
         format::setLongTimeFormat({});
+        format::setDecimalSeparator({});
         ViewerTablesTest::TearDown();
     }
 
