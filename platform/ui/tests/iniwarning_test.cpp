@@ -22,7 +22,7 @@ TEST(IniWarning, SaysSoOnlyForAnIniFileThatIsNotText)
         return int(IDOK);
     });
     warnIfNotText(path); // missing
-    for (const QByteArray &bytes : {QByteArray("[qor1]\r\nname=x\r\n"), QByteArray("[qor1]\0\0\0", 9)}) {
+    for (const QByteArray &bytes : {QByteArray("[qor1]\r\nname=x\r\n"), QByteArray("[qo\0r1]\r\n", 9)}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);

@@ -248,7 +248,7 @@ TEST_F(ViewerAlarmDecoder, ValuesThatAreNotNumbersReadNan)
 {
     EXPECT_EQ(decode({kMirelda}, {0, 0, 0, 255, std::numeric_limits<double>::quiet_NaN()}).EventValueText, "NAN");
     EXPECT_EQ(decode({kCosvari}, {1, 0, 0, 255, -std::numeric_limits<double>::infinity()}).EventValueText, "NAN");
-    EXPECT_EQ(decode({kMirelda}, {1, 0, 0, 255, -0.04}).EventValueText, "-0,0");
+    EXPECT_EQ(decode({kMirelda}, {1, 0, 0, 255, -0.04}).EventValueText, "0,0");
 }
 
 TEST_F(ViewerAlarmDecoder, SubTypesPastTheirTablesGiveAnEmptyWord)

@@ -31,7 +31,7 @@ TEST_F(ViewerFormatting, ByMagnitudeTheValueItselfChoosesTheDecimals)
         {1000, "1000.00"},
         {-3, "-3.0"},
         {0, "0.0"},
-        {-0.0004, "-0.0"},
+        {-0.0004, "0.0"},
         {0.00005, "0.00005000"},
         {12345678, "12345678"},
         {std::numeric_limits<double>::quiet_NaN(), "0"},

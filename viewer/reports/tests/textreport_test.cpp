@@ -321,7 +321,7 @@ TEST_F(CommercialTextReport, UserColumnCaptionsAndTheVolumeColumn)
                      {"Davl", 5.125}, {"Temp", 8.25}});
     // Perep, its mark; 8 blanks, Davl, its mark; 9 blanks, Temp, its mark.
     const QString values = QStringLiteral(" ") + QStringLiteral("     12,5000") + u' ' + QString(8, u' ') +
-                           QStringLiteral("  5,12") + u' ' + QString(9, u' ') + QStringLiteral("  8,25") + u' ';
+                           QStringLiteral("  5,13") + u' ' + QString(9, u' ') + QStringLiteral("  8,25") + u' ';
     struct Case {
         QString ini;
         QString captions, row;

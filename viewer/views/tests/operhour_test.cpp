@@ -191,8 +191,8 @@ TEST_F(ViewerOperHour, TheColoursCompareTheStoredValueWithTheLimits)
 
 TEST_F(ViewerOperHour, CellTexts)
 {
-    EXPECT_EQ(operhour::operCellText(u"Rasx1", 1.2345), QStringLiteral("   1.234"));
-    EXPECT_EQ(operhour::operCellText(u"Perep2", 12.25), QStringLiteral("   12.2"));
+    EXPECT_EQ(operhour::operCellText(u"Rasx1", 1.2345), QStringLiteral("   1.235"));
+    EXPECT_EQ(operhour::operCellText(u"Perep2", 12.25), QStringLiteral("   12.3"));
     EXPECT_EQ(operhour::operCellText(u"Davl1", 3.5), QStringLiteral("   3.50"));
     EXPECT_EQ(operhour::operCellText(u"Temp2", -1.25), QStringLiteral("  -1.25"));
     EXPECT_EQ(operhour::operCellText(u"Rasx2", QVariant()), QString());
