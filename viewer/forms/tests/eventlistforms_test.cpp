@@ -94,13 +94,14 @@ TEST_F(EventListFormTest, InterventionsPrintThePageHeaderAboveTheTitleAndValuesA
                            QStringLiteral("10.06.2024 09:30:05 Плотность 0.000012345678 "
                                           "1234567890123.5")}));
 
-    // Below a header form on the same page, still directly above its title.
+    // Below a header form on the same page the title follows it: the page header
+    // heads a page, never the middle of one.
     TitleOnlyForm header(QStringLiteral("ШАПКА ОТЧЕТА"));
     const report::Document document = layOut({&header.form, &form.form()});
     ASSERT_EQ(document.pages.size(), 1u);
     const QStringList lines = document.pages[0].lines();
-    EXPECT_EQ(lines.mid(0, 3), (QStringList{QStringLiteral("ШАПКА ОТЧЕТА"), kPipeLine + QStringLiteral(" стр. 1"),
-                                            QStringLiteral("ВМЕШАТЕЛЬСТВА В РАБОТУ ВЫЧИСЛИТЕЛЯ")}));
+    EXPECT_EQ(lines.mid(0, 2),
+              (QStringList{QStringLiteral("ШАПКА ОТЧЕТА"), QStringLiteral("ВМЕШАТЕЛЬСТВА В РАБОТУ ВЫЧИСЛИТЕЛЯ")}));
 }
 
 TEST_F(EventListFormTest, TitlesAndHeadingsByLanguage)

@@ -95,12 +95,13 @@ TEST_F(FlowVariantPdf, MonthOfHoursHasADaySubtotalEachDayAndTheTotal)
         EXPECT_EQ(lines.filter(QRegularExpression(u"^Всего за сутки"_qs)).size(), 31) << name;
         EXPECT_TRUE(lines.contains(QString::fromUtf8(total)) || lines.contains(QString::fromUtf8(total) + u" тыс.м3"_qs))
             << name;
-        // The summary body's page header follows the header block on the first page, above the title.
+        // On the first page the title follows the header block; the body's page header
+        // heads each page after it.
         const qsizetype rows = lines.indexOf(QRegularExpression(u"^Молярная доля"_qs));
-        const qsizetype pipeLine = lines.indexOf(QRegularExpression(u"^МЕСЯЧНЫЙ ОТЧЕТ .* по т/пр\\. .* стр\\. 1$"_qs));
         const qsizetype title = lines.indexOf(u"ЧАСОВЫЕ ИЗМЕРИТЕЛЬНЫЕ ДАННЫЕ"_qs);
-        EXPECT_LT(rows, pipeLine) << name;
-        EXPECT_EQ(pipeLine + 1, title) << name;
+        const qsizetype secondPage = lines.indexOf(QRegularExpression(u"^МЕСЯЧНЫЙ ОТЧЕТ .* по т/пр\\. .* стр\\. 2$"_qs));
+        EXPECT_LT(rows, title) << name;
+        EXPECT_LT(title, secondPage) << name;
     }
 }
 

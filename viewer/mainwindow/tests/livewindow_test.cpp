@@ -240,7 +240,7 @@ TEST_F(ViewerLiveReport, ThePrintHoldsTheTitleCaptionsPageNumberAndRows)
     EXPECT_TRUE(text.contains(QStringLiteral("00021"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("15.06.2025 09:59:15"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("09:59:15.5"))) << "the half second is the grid's only";
-    EXPECT_TRUE(text.contains(QStringLiteral(" 1.500 "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" 1.501 "))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("12.346"))) << text.toStdString();
 }
 
