@@ -35,6 +35,7 @@ class ViewerGraphWindow : public ViewerWindowTest {
         adapter::registerDailyDecoders(decoders, *twins, *legacyFiles);
         format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
         format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
+        format::setDecimalSeparator(QLatin1Char('.'));
         identifyComputer(QTime(9, 0));
         putIdent(52, {{"TypeTV", 1}, {"KontrH", QTime(9, 0)}, {"NameNit", QStringLiteral("Нитка 2")}});
         for (int day = 1; day <= 20; ++day) {
@@ -62,6 +63,7 @@ class ViewerGraphWindow : public ViewerWindowTest {
         window.reset();
         format::setShortDateFormat({});
         format::setLongTimeFormat({});
+        format::setDecimalSeparator({});
         ViewerWindowTest::TearDown();
     }
 

@@ -5,6 +5,7 @@
 #include "common/captions.h"
 #include "common/config/ombrel.h"
 #include "common/messages.h"
+#include "platform/format/regional.h"
 #include "platform/process/process.h"
 #include "platform/winmsg/winmsg.h"
 #include "viewer/core/nitident.h"
@@ -24,6 +25,16 @@ const QByteArray kMireldaSection = "[qor5]\ntype=mirelda\nnVersPO=25\nnPlat=7\n"
 
 class NitIdentTest : public ReportTablesTest {
   protected:
+    void SetUp() override
+    {
+        ReportTablesTest::SetUp();
+        format::setDecimalSeparator(QLatin1Char('.')); // not the machine's locale
+    }
+    void TearDown() override
+    {
+        format::setDecimalSeparator({});
+        ReportTablesTest::TearDown();
+    }
     bool identify(ViewerState &state) const { return NitIdent(base()).identify(state); }
 
     // The ident table as older adapters made it: without the network, Nak and

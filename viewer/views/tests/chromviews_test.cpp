@@ -3,6 +3,7 @@
 // and Sgraf23, the hourly and 5-minute views and Mgraf23, the calibrations, the
 // record details, the status key and the hand-overs with the presentation question.
 #include "adapter/decoders/controllerstatus.h"
+#include "platform/format/regional.h"
 #include "viewer/core/langtexts.h"
 #include "viewer/views/daily.h"
 #include "viewer/views/hourly.h"
@@ -18,6 +19,7 @@ namespace {
 
 TEST(ViewerChromDerivation, SettingsMakeOverTheRecord)
 {
+    format::setDecimalSeparator(QLatin1Char('.')); // not the machine's locale
     const ChromValues sum992 =
         composition({{1, 0.1}, {2, 1}, {3, 0.2}, {4, 0.2}, {5, 0.05}, {6, 0.05}, {7, 0.05}, {8, 1}, {9, 94}, {10, 0.5},
                      {11, 2.05}});

@@ -45,7 +45,13 @@ class ViewerFrame : public ViewerTablesTest {
     void SetUp() override
     {
         ViewerTablesTest::SetUp();
+        format::setDecimalSeparator(QLatin1Char('.')); // not the machine's locale
         views = std::make_unique<ViewHarness>(homePath());
+    }
+    void TearDown() override
+    {
+        format::setDecimalSeparator({});
+        ViewerTablesTest::TearDown();
     }
 
     void run(const ViewBody &body = dailyView) { runView(views->services, {'d', QStringLiteral("sutki"), true}, body); }
