@@ -32,8 +32,8 @@
 #include "platform/winmsg/window.h"
 #include "viewer/core/tablesearch.h"
 #include "viewer/mainwindow/program.h"
+#include "viewer/printing/reportjob.h"
 #include "viewer/reports/autoreports.h"
-#include "viewer/reports/reportjob.h"
 #include "viewer/views/viewframe.h"
 
 #include <QAction>

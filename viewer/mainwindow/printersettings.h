@@ -2,7 +2,7 @@
 
 #include "common/config/tarvenix.h"
 #include "viewer/core/viewerstate.h"
-#include "viewer/reports/reportjob.h"
+#include "viewer/printing/reportjob.h"
 
 class QWidget;
 

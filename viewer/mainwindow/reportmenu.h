@@ -1,8 +1,8 @@
 #pragma once
 
-#include "viewer/forms/chromdocuments.h"
-#include "viewer/reports/allpipes.h"
-#include "viewer/reports/reportcommand.h"
+#include "viewer/printing/allpipes.h"
+#include "viewer/printing/chromdocuments.h"
+#include "viewer/printing/reportcommand.h"
 
 // What the main window's report command works with: the window's list and timers,
 // its dialogs, the chromatograph documents, the page viewer of text reports and the

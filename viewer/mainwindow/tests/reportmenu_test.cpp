@@ -4,7 +4,7 @@
 #include "viewer/mainwindow/tests/windowsupport.h"
 
 #include "platform/ui/reportlist.h"
-#include "viewer/reports/reportjob.h"
+#include "viewer/printing/reportjob.h"
 
 #include <QAction>
 #include <QTimer>

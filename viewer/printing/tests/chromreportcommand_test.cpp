@@ -1,7 +1,7 @@
 // The start of a chromatograph controller's report: the questions asked, the daily
 // analyses filled first, the documents each ChromReport goes to, and the forms and
 // orientation of the report of the shown kind.
-#include "viewer/reports/tests/reportcommandsupport.h"
+#include "viewer/printing/tests/reportcommandsupport.h"
 
 namespace qm::viewer::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/reports/reportjob.h"
+#include "viewer/printing/reportjob.h"
 
 #include "platform/format/regional.h"
 #include "platform/report/rows.h"

@@ -2,9 +2,9 @@
 
 #include "testsupport/logcapture.h"
 #include "viewer/core/log.h"
-#include "viewer/forms/chromdocuments.h"
 #include "viewer/forms/sertif.h"
-#include "viewer/reports/tests/reportcommandstandins.h"
+#include "viewer/printing/chromdocuments.h"
+#include "viewer/printing/tests/reportcommandstandins.h"
 #include "viewer/views/tests/chromsupport.h"
 
 #include <QDialog>

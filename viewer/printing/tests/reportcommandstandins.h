@@ -4,7 +4,7 @@
 #include "testsupport/application.h"
 #include "testsupport/pdf.h"
 #include "viewer/forms/reportforms.h"
-#include "viewer/reports/reportcommand.h"
+#include "viewer/printing/reportcommand.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "viewer/reports/pipereport.h"
+#include "viewer/printing/pipereport.h"
 
 #include "viewer/core/worktables.h"
 #include "viewer/reports/headercreate.h"

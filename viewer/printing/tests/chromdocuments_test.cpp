@@ -2,7 +2,7 @@
 // passport of a day of Sgraf23 and of a focused 5-minute analysis of Mgraf23, the
 // monthly certificate, each previewed and printed.
 #include "viewer/forms/passportdialog.h"
-#include "viewer/reports/tests/chromcommandsupport.h"
+#include "viewer/printing/tests/chromcommandsupport.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 // Mgraf23 that its views filled from rows the controller decoders stored: the
 // dialog the operator's choice opens, the print it previews, its PDF and its margins.
 #include "viewer/forms/dailypassportdialog.h"
-#include "viewer/reports/tests/chromcommandsupport.h"
+#include "viewer/printing/tests/chromcommandsupport.h"
 
 namespace qm::viewer::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "common/config/tarvenix.h"
 #include "platform/tables/database.h"
-#include "viewer/reports/reportjob.h"
+#include "viewer/printing/reportjob.h"
 #include "viewer/reports/textreport.h"
 #include "viewer/views/eventfill.h"
 #include "viewer/views/viewframe.h"

@@ -2,7 +2,7 @@
 
 #include "testsupport/logcapture.h"
 #include "viewer/core/log.h"
-#include "viewer/reports/tests/reportcommandstandins.h"
+#include "viewer/printing/tests/reportcommandstandins.h"
 #include "viewer/views/tests/paramsupport.h"
 
 // The report command over tables that the adapter's decoders filled, with its

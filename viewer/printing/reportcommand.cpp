@@ -1,11 +1,11 @@
-#include "viewer/reports/reportcommand.h"
+#include "viewer/printing/reportcommand.h"
 
 #include "platform/format/regional.h"
 #include "platform/tables/error.h"
 #include "platform/ui/messagebox.h"
 #include "viewer/core/log.h"
 #include "viewer/core/tableproblem.h"
-#include "viewer/reports/reportcommandtexts.h"
+#include "viewer/printing/reportcommandtexts.h"
 #include "viewer/reports/reporttexts.h"
 
 #include <QByteArrayView>

@@ -1,4 +1,4 @@
-#include "viewer/forms/chromdocuments.h"
+#include "viewer/printing/chromdocuments.h"
 
 #include "platform/format/regional.h"
 #include "platform/ui/messagebox.h"

@@ -8,7 +8,7 @@
 #include "testsupport/pdf.h"
 #include "testsupport/typestables.h"
 #include "viewer/core/formatting.h"
-#include "viewer/reports/tests/reportcommandsupport.h"
+#include "viewer/printing/tests/reportcommandsupport.h"
 #include "viewer/views/daily.h"
 #include "viewer/views/hourly.h"
 

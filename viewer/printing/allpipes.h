@@ -2,9 +2,9 @@
 
 #include "common/config/ombrel.h"
 #include "viewer/core/viewroutines.h"
+#include "viewer/printing/pipereport.h"
+#include "viewer/printing/reportcommand.h"
 #include "viewer/reports/autoreports.h"
-#include "viewer/reports/pipereport.h"
-#include "viewer/reports/reportcommand.h"
 
 #include <QDate>
 #include <QList>

@@ -2,7 +2,7 @@
 // report command: StrAv23 and StrVm23 as the event fills wrote them from diag23 and
 // audi23 rows that the adapter's controller decoders stored, printed with the
 // report forms made as at start and read back from the PDF.
-#include "viewer/reports/tests/reportcommandstandins.h"
+#include "viewer/printing/tests/reportcommandstandins.h"
 #include "viewer/views/chromevents.h"
 #include "viewer/views/tests/eventsupport.h"
 #include "viewer/views/tests/viewsupport.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "viewer/forms/passportdialog.h"
-#include "viewer/reports/reportcommand.h"
+#include "viewer/printing/reportcommand.h"
 
 #include <QDateTime>
 

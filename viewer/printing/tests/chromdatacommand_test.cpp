@@ -1,7 +1,7 @@
 // The chromatograph data table (TQSH23) through the report command, over Mgraf23 as
 // the hourly and 5-minute views filled it from houp23 and mgnv23 rows that the
 // adapter's controller decoders stored, printed and read back from the PDF.
-#include "viewer/reports/tests/chromcommandsupport.h"
+#include "viewer/printing/tests/chromcommandsupport.h"
 
 namespace qm::viewer::test {
 namespace {

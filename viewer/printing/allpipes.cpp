@@ -1,10 +1,10 @@
-#include "viewer/reports/allpipes.h"
+#include "viewer/printing/allpipes.h"
 
 #include "platform/format/regional.h"
 #include "platform/ui/messagebox.h"
 #include "viewer/core/log.h"
 #include "viewer/core/pipeselection.h"
-#include "viewer/reports/allpipestexts.h"
+#include "viewer/printing/allpipestexts.h"
 #include "viewer/reports/reporttexts.h"
 #include "viewer/reports/textreportfiles.h"
 
