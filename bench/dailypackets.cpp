@@ -163,6 +163,12 @@ void DailyIntake::letGoTables()
         holder->letGoIdle();
 }
 
+void DailyIntake::holdTables(const QStringList &names)
+{
+    for (const QString &name : names)
+        base().open(name);
+}
+
 double secondsOf(const std::function<void()> &work)
 {
     const auto begin = std::chrono::steady_clock::now();
@@ -182,10 +188,11 @@ double cpuSeconds()
 } // namespace
 
 std::optional<IntakeRun> runIntake(DailyIntake &intake, const std::vector<QByteArray> &packets,
-                                   const std::function<void()> &fresh)
+                                   const std::function<void()> &fresh, const QStringList &held)
 {
     intake.letGoTables();
     fresh();
+    intake.holdTables(held);
     IntakeRun run;
     bool stored = false;
     const double cpu = cpuSeconds();

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -63,6 +64,9 @@ class DailyIntake {
     bool store(const std::vector<QByteArray> &packets);
     // Closes the tables it holds, as between runs of the adapter.
     void letGoTables();
+    // Opens the tables and gives them to the adapter's holder, as a running adapter
+    // holds the tables of its last packets.
+    void holdTables(const QStringList &names);
 
   private:
     struct Parts;
@@ -70,14 +74,15 @@ class DailyIntake {
 };
 
 // One run of the intake: its tables let go and made by `fresh` as a run starts
-// with them, then every packet stored. The seconds and the CPU seconds the storing
-// took; nothing when a packet was not stored.
+// with them, the tables `held` opened and held as a running adapter holds them,
+// then every packet stored. The seconds and the CPU seconds the storing took;
+// nothing when a packet was not stored.
 struct IntakeRun {
     double seconds = 0;
     double cpuSeconds = 0;
 };
 std::optional<IntakeRun> runIntake(DailyIntake &intake, const std::vector<QByteArray> &packets,
-                                   const std::function<void()> &fresh);
+                                   const std::function<void()> &fresh, const QStringList &held = {});
 
 // The seconds that `work` took.
 double secondsOf(const std::function<void()> &work);

@@ -5,8 +5,10 @@
 // appended through the table layer in one transaction per packet, in the same run.
 // The layer's rows go into a table held open for the whole run, as the adapter
 // holds its tables between packets, and, for comparison, into a table opened anew
-// for each packet. Each run of the intake starts with its tables let go, so that it
-// pays for opening them once. The three run in turns; the running complex's 258
+// for each packet. All three start from the same tables: the identification and an
+// empty daily table, made before the clock starts; the intake starts with both held
+// open, as a running adapter holds the tables of its last packets. All commit with
+// the same durability, once a packet. The three run in turns; the running complex's 258
 // window records are there, so that the adapter's lookup for each packet (is a
 // viewer there to tell?) costs what it costs in the complex.
 #include "bench/complexwindows.h"
@@ -93,6 +95,8 @@ double layerPerPacket(const std::vector<Day> &all)
     });
 }
 
+const QStringList kIntakeTables = {QStringLiteral("ident"), QStringLiteral("sutki")};
+
 Ratios againstHeldOpen;
 Ratios againstPerPacket;
 double adapterCpuPerPacket = 0;
@@ -106,11 +110,11 @@ void Intake(benchmark::State &state)
     std::vector<double> heldOpen, perPacket, stored, cpu;
     // A round not counted, so that none of the three meets a cold cache.
     layerHeldOpen(all);
-    runIntake(intake, packets, freshTables);
+    runIntake(intake, packets, freshDaily, kIntakeTables);
     layerPerPacket(all);
     for (auto _ : state) {
         heldOpen.push_back(layerHeldOpen(all));
-        const std::optional<IntakeRun> run = runIntake(intake, packets, freshTables);
+        const std::optional<IntakeRun> run = runIntake(intake, packets, freshDaily, kIntakeTables);
         perPacket.push_back(layerPerPacket(all));
         if (!run) {
             state.SkipWithError("a packet was not stored");
