@@ -7,8 +7,10 @@
 #include "common/messages.h"
 #include "common/scanpacket.h"
 #include "common/timecodes.h"
+#include "platform/tables/holder.h"
 #include "platform/tables/query.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <stdexcept>
 
 namespace qm::adapter::test {
@@ -351,6 +354,47 @@ TEST_F(Intake, ADamagedTableIsMovedAsideAndMadeAnew)
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), garbage);
     EXPECT_TRUE(log.contains(QStringLiteral("moved aside")));
+}
+
+// The adapter keeps its live tables open between packets; another program that packs,
+// makes anew, copies over or removes one meanwhile has the next packet stored in the
+// table that is there now, never in the file the adapter held.
+TEST_F(Intake, HeldTablesReplacedByAnotherProgramTakeTheNextPacket)
+{
+    setup->store = LiveStore(adapter->databases().varpel);
+    const std::shared_ptr<tables::TableHolder> holder = setup->store.database().options().holder;
+    ASSERT_TRUE(holder);
+    const tables::Database reserve(inHome(QStringLiteral("rez")), base().options());
+    ASSERT_TRUE(QDir().mkpath(reserve.folder()));
+    const QString sutki = QStringLiteral("sutki");
+
+    struct Case {
+        const char *what;
+        std::function<void()> replace;
+        QList<QDate> before; // what the table holds once it is replaced
+    };
+    const QDate first(2025, 6, 1);
+    const std::vector<Case> cases = {
+        {"packed", [&] { base().pack(sutki); }, {first}},
+        {"copied over from a reserve copy of no rows",
+         [&] {
+             LiveTables(reserve, tablePassword()).Creat(sutki);
+             reserve.copy(sutki, base(), sutki);
+         },
+         {}},
+        {"made anew, empty", [&] { base().create(sutki, base().fields(sutki), tablePassword()); }, {}},
+        {"removed", [&] { base().remove(sutki); }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (base().exists(sutki))
+            base().remove(sutki);
+        ASSERT_EQ(sendPacket('d', 1, kComputer, day(first, 1)), PacketIntake::kStored);
+        ASSERT_GT(holder->heldCount(), 0) << "the packet's tables are held";
+        c.replace();
+        EXPECT_EQ(sendPacket('d', 1, kComputer, day(first.addDays(1), 2)), PacketIntake::kStored);
+        EXPECT_EQ(storedDays(), c.before + QList<QDate>{first.addDays(1)});
+    }
 }
 
 // An iteration count planted in the password record is a damaged table, told at once:
