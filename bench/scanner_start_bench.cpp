@@ -46,18 +46,6 @@ constexpr auto kMapWait = std::chrono::seconds(60);
     std::exit(1);
 }
 
-void onADisplay(char **argv)
-{
-    if (std::getenv("DISPLAY"))
-        return;
-    std::vector<char *> command{const_cast<char *>(QUELMAR_BENCH_WITH_DISPLAY)};
-    for (char **arg = argv; *arg; ++arg)
-        command.push_back(*arg);
-    command.push_back(nullptr);
-    execv(command.front(), command.data());
-    fail("scripts/with-display could not be started");
-}
-
 std::string readText(const fs::path &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -237,7 +225,7 @@ std::string figure(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    onADisplay(argv);
+    qm::bench::onADisplay(argv, QUELMAR_BENCH_WITH_DISPLAY);
     const int starts = argc > 1 ? std::atoi(argv[1]) : 7;
     if (starts < 1)
         fail("usage: scanner_start_bench [starts]");
