@@ -311,24 +311,11 @@ void printSteps(const bench::DispatchArchive &archive)
     }
 }
 
-// Runs the benchmark again on a private X display when there is none.
-void onADisplay(char **argv)
-{
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        return;
-    std::vector<char *> command{const_cast<char *>(QUELMAR_BENCH_WITH_DISPLAY)};
-    for (char **arg = argv; *arg; ++arg)
-        command.push_back(*arg);
-    command.push_back(nullptr);
-    execv(command.front(), command.data());
-    fail("scripts/with-display could not be started");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    onADisplay(argv);
+    bench::onADisplay(argv, QUELMAR_BENCH_WITH_DISPLAY);
     qputenv("QT_QPA_PLATFORM", "xcb");
     process::readTimeZoneOnce(); // as the viewer does
     PaintClock application(argc, argv);

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 namespace qm::bench {
 
@@ -35,6 +39,19 @@ void printLoad(const char *when)
     std::printf("machine load %s: %.2f %.2f %.2f (1, 5, 15 min) on %u cores\n", when, one, five, fifteen,
                 std::thread::hardware_concurrency());
     std::fflush(stdout);
+}
+
+void onADisplay(char **argv, const char *withDisplay)
+{
+    if (const char *display = std::getenv("DISPLAY"); display && *display)
+        return;
+    std::vector<char *> command{const_cast<char *>(withDisplay)};
+    for (char **arg = argv; *arg; ++arg)
+        command.push_back(*arg);
+    command.push_back(nullptr);
+    execv(command.front(), command.data());
+    std::fprintf(stderr, "%s could not be started\n", withDisplay);
+    std::exit(1);
 }
 
 } // namespace qm::bench

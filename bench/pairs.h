@@ -46,4 +46,8 @@ double secondsPerCall(Once once, std::chrono::duration<double> duration = std::c
 // mean little without it.
 void printLoad(const char *when);
 
+// Runs the benchmark again through `withDisplay` (scripts/with-display, a private
+// Xvfb) when there is no X display; returns only when there is one.
+void onADisplay(char **argv, const char *withDisplay);
+
 } // namespace qm::bench

@@ -28,10 +28,17 @@ std::optional<ShowCommand> showCommandOf(std::uint32_t value)
 
 } // namespace
 
-Window::Window(const QString &className, const QString &caption, QObject *parent) : QObject(parent)
+Window::Window(const QString &className, const QString &caption, QObject *parent)
+    : Window(className, caption, 0, parent)
+{
+}
+
+Window::Window(const QString &className, const QString &caption, std::int32_t userValue, QObject *parent)
+    : QObject(parent)
 {
     info_.className = className;
     info_.caption = caption;
+    info_.userValue = userValue;
     info_.pid = registry::currentProcess().pid;
     Hub &hub = Hub::instance();
     if (!hub.start())

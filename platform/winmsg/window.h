@@ -26,6 +26,9 @@ class Window : public QObject {
     using Handler = std::function<std::int32_t(const Message &message)>;
 
     Window(const QString &className, const QString &caption, QObject *parent = nullptr);
+    // With its user value in the record from the start: one record write where
+    // setUserValue() after the constructor makes two.
+    Window(const QString &className, const QString &caption, std::int32_t userValue, QObject *parent = nullptr);
     ~Window() override;
 
     // 0 when the window could not be registered (the reason is logged).

@@ -10,6 +10,7 @@
 #include "platform/process/singleinstance.h"
 #include "platform/process/usage.h"
 #include "platform/ui/bridge.h"
+#include "platform/ui/showcommand.h"
 #include "platform/ui/translations.h"
 #include "platform/ui/trayicon.h"
 #include "scanner/app/maindialog.h"
@@ -20,6 +21,7 @@
 #include "scanner/views/resultdialoghost.h"
 
 #include <QApplication>
+#include <QTimer>
 
 using namespace qm;
 using namespace qm::scanner;
@@ -60,8 +62,8 @@ int main(int argc, char *argv[])
     ui::UiBridge bridge;
     auto resultDialogs = std::make_shared<ResultDialogs>(bridge, scannerDialogs());
     auto environment = std::make_shared<ChannelEnvironment>(ChannelEnvironment{ini});
-    environment->linkReplies = std::make_shared<LinkReplies>();
-    environment->linkReplies->OpenEndpoints();
+    auto linkReplies = std::make_shared<LinkReplies>();
+    environment->linkReplies = linkReplies;
     environment->resultDialogs = resultDialogs;
 
     ScannerLogFile logFile;
@@ -71,10 +73,16 @@ int main(int argc, char *argv[])
     CoreEngine engine(core, [&resultDialogs](const GroupOptions &options) { resultDialogs->setOptions(options); });
     MainDialog mainDialog(ini, engine, windows, logFile, *adapter != 0);
     dialog = &mainDialog;
-    if (rule.showWindow)
+    // The 254 link windows' records were a good part of the start: they are made
+    // once the main window is on screen (or by the first request, if it is earlier).
+    const auto openEndpoints = [linkReplies] { linkReplies->OpenEndpoints(); };
+    if (rule.showWindow) {
         mainDialog.show();
-    else
+        ui::afterFirstPaint(&mainDialog, openEndpoints);
+    } else {
         ui::hideIntoTray(&mainDialog);
+        QTimer::singleShot(0, &mainDialog, openEndpoints);
+    }
 
     const int status = QApplication::exec();
     QuitAdapterUnlessBufferRuns(engine.AdapterWindow());

@@ -88,9 +88,8 @@ bool LinkReplies::OpenEndpoints()
     bool opened = true;
     for (int index = static_cast<int>(m_windows.size()); index < kScannerChannels; ++index) {
         auto window = std::make_unique<winmsg::Window>(QString::fromUtf16(kChannelWindowClass),
-                                                       text::kChannelCaption.toString().arg(index + 1));
+                                                       text::kChannelCaption.toString().arg(index + 1), index);
         opened = opened && window->hwnd() != 0;
-        window->setUserValue(index);
         LinkReplySlot &replySlot = slot(index);
         // Only the program's answers; every other message is left alone, so that
         // no WM_CLOSE to a channel window can end the scanner.

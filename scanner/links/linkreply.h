@@ -24,7 +24,7 @@ class Window;
 // and an event that wakes the channel's worker when one came.
 //
 //   LinkReplies replies;
-//   replies.OpenEndpoints();                    // on the UI thread, once
+//   replies.OpenEndpoints();                    // on the UI thread, before the workers
 //   LinkReplySlot &slot = replies.slot(100);    // the worker of channel 100
 //   slot.Expect(program);                       // before it sends a frame
 //   slot.WaitForReply(stop, 50s);
@@ -80,8 +80,10 @@ public:
 
     LinkReplySlot &slot(int channel) { return m_slots[static_cast<std::size_t>(channel)]; }
 
-    // UI thread, once: a window for each channel ("Канал N", its index as user
-    // value) that takes the program's answers. False when one could not be made.
+    // UI thread: a window for each channel ("Канал N", its index as user value)
+    // that takes the program's answers, unless they are open already; before any
+    // worker runs, since the workers read them unlocked. False when one could not
+    // be made.
     bool OpenEndpoints();
     // The window of a channel; 0 before OpenEndpoints().
     winmsg::Hwnd endpoint(int channel) const;

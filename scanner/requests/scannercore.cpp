@@ -1,6 +1,7 @@
 #include "scanner/requests/scannercore.h"
 
 #include "common/captions.h"
+#include "scanner/links/linkreply.h"
 #include "scanner/requests/requesttexts.h"
 #include "scanner/requests/requestworker.h"
 
@@ -94,6 +95,9 @@ void ScannerCore::StartRequest(const StartForm &form)
     joinWorker(index);
     if (!channel->MarkBusy())
         return;
+    // The program opens them after its window is on screen; a request may come first.
+    if (m_environment->linkReplies)
+        m_environment->linkReplies->OpenEndpoints();
     keepTimer(index).stop();
     const unsigned generation = ++m_generation[static_cast<std::size_t>(index)];
     RequestContext &context = m_contexts[static_cast<std::size_t>(index)];

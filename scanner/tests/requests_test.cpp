@@ -11,6 +11,7 @@
 #include "platform/process/process.h"
 #include "platform/winmsg/tests/support.h"
 #include "scanner/links/link.h"
+#include "scanner/links/linkreply.h"
 #include "scanner/requests/clockcorrection.h"
 #include "scanner/requests/lastrecordquery.h"
 #include "scanner/requests/requesttexts.h"
@@ -493,6 +494,34 @@ TEST_F(Requests, AConnectFailureDropsTheComputersRequests)
     ASSERT_EQ(drops.size(), 1);
     EXPECT_EQ(drops.front().wParam, std::uint32_t(kNumber));
     EXPECT_EQ(window->states().back(), text::kChannelFree.toString());
+}
+
+// The program makes the windows that take the data-link program's answers after
+// its own window is on screen; a request that comes first makes them before its
+// worker runs, and a peer finds each by its caption with the channel as user value.
+TEST_F(Requests, AnEarlyRequestMakesTheLinkWindowsFirst)
+{
+    const auto replies = std::make_shared<LinkReplies>();
+    environment->linkReplies = replies;
+    const auto linkWindow = [](int index) {
+        return winmsg::FindWindow(QStringLiteral("#32770"), QStringLiteral("Канал %1").arg(index + 1));
+    };
+    const std::uint16_t port = line.startTcp();
+    line.stop();
+    startCore(LinkHome::onTcp(port));
+    EXPECT_EQ(linkWindow(served()), 0u);
+    core->StartRequest(form('c', false));
+    for (const int index : {0, served(), kScannerChannels - 1}) {
+        const winmsg::Hwnd endpoint = replies->endpoint(index);
+        ASSERT_NE(endpoint, 0u) << index;
+        EXPECT_EQ(linkWindow(index), endpoint) << index;
+        EXPECT_EQ(winmsg::GetWindowInfo(endpoint)->userValue, index);
+    }
+    ASSERT_TRUE(core->WaitUntilFree(served(), 20s));
+    ASSERT_TRUE(replies->OpenEndpoints());
+    EXPECT_EQ(winmsg::EnumWindows(QStringLiteral("#32770"), QStringLiteral("Канал %1").arg(served() + 1)).size(),
+              1)
+        << "made once";
 }
 
 // The kept connection serves the next request; once the keep time is over the

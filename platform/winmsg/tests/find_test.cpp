@@ -71,9 +71,9 @@ TEST_F(FindWindowTest, ASenderIsKnownByTheWindowsItsProcessOwns)
 TEST_F(FindWindowTest, ADataLinkWindowIsPickedByItsUserValue)
 {
     Window com5(text(Caption::DataLinkClass), text(Caption::DataLink));
-    Window com7(text(Caption::DataLinkClass), text(Caption::DataLink));
     com5.setUserValue(5);
-    com7.setUserValue(7);
+    // Its user value in its record from the start.
+    Window com7(text(Caption::DataLinkClass), text(Caption::DataLink), 7);
 
     const QList<WindowInfo> links = EnumWindows(text(Caption::DataLinkClass), text(Caption::DataLink));
     ASSERT_EQ(links.size(), 2);
