@@ -22,7 +22,8 @@ void ViewerParamsTest::SetUp()
                 "[qor1]\ntype=tarvenix\n"
                 "[qor2]\ntype=mirelda\nnVersPO=37\nnPlat=27\n"
                 "[qor3]\ntype=mirelda\nnVersPO=38\nnPlat=20\n"
-                "[qor5]\ntype=mirelda\nnVersPO=37\nnPlat=20\n");
+                "[qor5]\ntype=mirelda\nnVersPO=37\nnPlat=20\n"
+                "[qor6]\ntype=mirelda\nnVersPO=30\nnPlat=1\n");
     // Family 1 with the calculation flag, two runs, contract hour 10:00.
     ASSERT_EQ(sendPacket('i', 1, kTarvenix,
                          RawRecord(59)

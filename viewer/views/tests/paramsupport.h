@@ -39,6 +39,7 @@ class ViewerParamsTest : public ViewerTablesTest {
     static constexpr int kBoard27 = 2;  // family 2, firmware 37 on board 27, an orifice
     static constexpr int kCounter = 3;  // family 2, firmware 38 on board 20, a counter
     static constexpr int kRisen = 5;    // family 2, firmware 37 until 1 June 2025, then 40
+    static constexpr int kOldBoard = 6; // family 2, firmware 30 on board 1 as the demo's; identified by its test
 
     void SetUp() override;
     void TearDown() override;
