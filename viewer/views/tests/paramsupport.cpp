@@ -1,7 +1,6 @@
 #include "viewer/views/tests/paramsupport.h"
 
 #include "common/types/typeslayouts.h"
-#include "platform/format/regional.h"
 #include "viewer/core/langtexts.h"
 #include "viewer/core/nitident.h"
 
@@ -15,9 +14,6 @@ void ViewerParamsTest::SetUp()
 {
     ViewerTablesTest::SetUp();
     receiveParameters();
-    format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-    format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-    format::setDecimalSeparator(QLatin1Char('.'));
     writeOmbrel("[groups]\n"
                 "[qor1]\ntype=tarvenix\n"
                 "[qor2]\ntype=mirelda\nnVersPO=37\nnPlat=27\n"
@@ -52,14 +48,6 @@ void ViewerParamsTest::SetUp()
         .closeView = [this] { ++closed; },
     };
     registerParameterViews(routines, views->services, hooks);
-}
-
-void ViewerParamsTest::TearDown()
-{
-    format::setShortDateFormat({});
-    format::setLongTimeFormat({});
-    format::setDecimalSeparator({});
-    ViewerTablesTest::TearDown();
 }
 
 tables::Database ViewerParamsTest::types() const
