@@ -37,13 +37,15 @@ KeyField rangeKey(const char *name, qint64 first, qint64 last, FieldType type = 
 }
 
 // The parameter names of the static and instantaneous views, one row per case their
-// filter can ask for and per language; the eighth key numbers the rows.
+// filter can ask for and per language; the eighth key numbers the rows. The viewer's
+// algorithm codes reach 13: on a board older than 10 it reads the device's codes 2
+// to 5 as 8, 9, 12 and 13.
 TypesLayout parameterNames(const char *table, KeyField family, KeyField second, const adapter::Schema &schema)
 {
     return {QString::fromLatin1(table),
             {std::move(family),
              std::move(second),
-             rangeKey("Algoritm", 0, 9),
+             rangeKey("Algoritm", 0, 13),
              rangeKey("SCH", 0, 2),
              rangeKey("Kondens", 0, 1, FieldType::Logical),
              rangeKey("Lang", 0, 2),

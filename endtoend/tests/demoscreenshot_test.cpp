@@ -7,9 +7,9 @@
 #include "emulators/callingin/records.h"
 #include "emulators/device/factreplies.h"
 #include "endtoend/tests/emulatedreplies.h"
-#include "platform/format/regional.h"
 #include "platform/ui/reportlist.h"
 #include "testsupport/eventpump.h"
+#include "testsupport/regionalformats.h"
 #include "testsupport/screenshot.h"
 #include "testsupport/typestables.h"
 #include "viewer/core/viewroutines.h"
@@ -30,13 +30,11 @@ const QDateTime kNow(QDate(2024, 3, 11), QTime(12, 0));
 
 class DemoScreenshots : public viewer::test::ViewerWindowTest {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char(',')};
     void SetUp() override
     {
         ViewerWindowTest::SetUp();
         ASSERT_TRUE(qm::test::installTypesTables(homePath()));
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        format::setDecimalSeparator(QLatin1Char(','));
         decoders = adapter::Decoders{};
         adapter::registerAllDecoders(
             decoders, *setup, {adapter->settings(), adapter->databases().types, alerts, *twins, *legacyFiles, [] {}});
@@ -47,9 +45,6 @@ class DemoScreenshots : public viewer::test::ViewerWindowTest {
     void TearDown() override
     {
         network.reset();
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-        format::setDecimalSeparator({});
         ViewerWindowTest::TearDown();
     }
 

@@ -215,14 +215,15 @@ TEST(TypesParamLists, EveryStaticFilterFindsTheFirstRowTheSourceListsForIt)
 }
 
 // The instantaneous view: family (-1 for a Brastow computer), density input with the
-// isQ offset, the algorithm code, meter kind and condensate; a condensate run
-// without the algorithm, a pitot tube by family and meter kind alone.
+// isQ offset, the algorithm code (12 and 13: the device's codes 4 and 5 on a board
+// older than 10), meter kind and condensate; a condensate run without the
+// algorithm, a pitot tube by family and meter kind alone.
 TEST(TypesParamLists, EveryInstantFilterFindsTheFirstRowTheSourceListsForIt)
 {
     expectEveryFilterFindsTheFirstListedRow("mgnList", [](const std::function<void(Filter)> &ask) {
         for (int family = -1; family <= 3; ++family) {
             for (const int density : {0, 1, 2, 3, 4, 10, 11, 12, 13, 14}) {
-                for (const int algorithm : {0, 1, 4, 5, 6, 7, 8, 9}) {
+                for (const int algorithm : {0, 1, 4, 5, 6, 7, 8, 9, 12, 13}) {
                     for (int meter = 0; meter <= 2; ++meter) {
                         for (const bool condensate : {false, true}) {
                             if (meter == 2)

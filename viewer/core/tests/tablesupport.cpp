@@ -343,7 +343,7 @@ void ViewerTablesTest::storeIntervention(int computer, const QDateTime &when)
 
 using adapter::test::RawRecord;
 
-QByteArray ViewerTablesTest::mireldaIdent(int firmware, int board, int flags, int b153)
+QByteArray ViewerTablesTest::mireldaIdent(int firmware, int board, int flags, int b153, int algorithm)
 {
     return RawRecord(200)
         .byte(0, 1)
@@ -353,7 +353,7 @@ QByteArray ViewerTablesTest::mireldaIdent(int firmware, int board, int flags, in
         .byte(59, firmware)
         .byte(64, 0x02) // b4
         .byte(65, board)
-        .byte(66, 0x00) // algorithm 0
+        .byte(66, algorithm)
         .byte(67, 0x00) // run 1: gas, density not measured
         .byte(148, b153)
         .byte(149, 0x08) // accumulated totals

@@ -148,8 +148,8 @@ class ViewerTablesTest : public adapter::test::PeriodIntakeTest {
     void storeIntervention(int computer, const QDateTime &when);
 
     // A family 2 identification record of one run of this firmware on this board;
-    // `flags` of the run (0x80 a counter), the B153 byte.
-    static QByteArray mireldaIdent(int firmware, int board, int flags = 0, int b153 = 0);
+    // `flags` of the run (0x80 a counter), the B153 byte, the device's algorithm code.
+    static QByteArray mireldaIdent(int firmware, int board, int flags = 0, int b153 = 0, int algorithm = 0);
     // A current-value record (Mgnov) at `time` with these readings by column, and
     // the half second; a counter's Rez is given as an integer.
     static QByteArray currentRecord(const QDateTime &time, const QVariantMap &readings, bool halfSecond = false);

@@ -4,6 +4,7 @@
 #include "adapter/tests/currentsupport.h"
 #include "adapter/tests/periodsupport.h"
 #include "platform/format/regional.h"
+#include "testsupport/regionalformats.h"
 #include "viewer/core/nitident.h"
 #include "viewer/forms/sertif.h"
 #include "viewer/views/daily.h"
@@ -28,6 +29,7 @@ namespace qm::viewer::test {
 
 class MonthlyCertificateTest : public ViewerTablesTest {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char('.')};
     static constexpr int kFlow = 2;
     static constexpr int kFlowPipe = kFlow * 10 + 1;
     // Days 4, 11 and 20 have no analysis.
@@ -51,9 +53,6 @@ class MonthlyCertificateTest : public ViewerTablesTest {
                                                {"NPlat", 21},
                                                {"KontrH", QTime(9, 0)},
                                                {"NameNit", QStringLiteral("Вызов %1").arg(run)}});
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        format::setDecimalSeparator(QLatin1Char('.'));
         views = std::make_unique<ViewHarness>(homePath());
         views->services.pipeStorages = [this] {
             return PipeStorages(setup->ombrel.snapshot(), databases().varpel, QDate(2025, 6, 15));
@@ -82,9 +81,6 @@ class MonthlyCertificateTest : public ViewerTablesTest {
         sertif.reset();
         chrom.reset();
         views.reset();
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-        format::setDecimalSeparator({});
         ViewerTablesTest::TearDown();
     }
 

@@ -3,6 +3,7 @@
 #include "platform/format/regional.h"
 #include "platform/report/layout.h"
 #include "platform/report/rows.h"
+#include "testsupport/regionalformats.h"
 #include "viewer/core/worktables.h"
 #include "viewer/forms/flowbody.h"
 #include "viewer/forms/tests/sgraf.h"
@@ -21,12 +22,10 @@ namespace qm::viewer::test {
 
 class FlowBodyTest : public ::testing::Test {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char('.')};
     void SetUp() override
     {
         qm::test::application();
-        format::setDecimalSeparator(QLatin1Char('.'));
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
         setLanguage(UiLanguage::Russian);
         state.folders.IniDir = dir.path();
         state.view.CurDataKind = 'd';
@@ -40,12 +39,6 @@ class FlowBodyTest : public ::testing::Test {
         state.settings.marks.SummSutki = false;
         state.reports.ReportPipeLine = QStringLiteral("Нитка 1");
         sgraf = WorkTables(tables::Database(dir.path())).Creat('g').front();
-    }
-    void TearDown() override
-    {
-        format::setDecimalSeparator({});
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
     }
 
     void setLanguage(UiLanguage language)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/format/regional.h"
+#include "testsupport/regionalformats.h"
 #include "viewer/core/nitident.h"
 #include "viewer/core/worktables.h"
 #include "viewer/reports/headercreate.h"
@@ -16,13 +17,11 @@ namespace qm::viewer::test {
 
 class IdentifiedPipeTest : public ReportTablesTest {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char('.')};
     void SetUp() override
     {
         ReportTablesTest::SetUp();
         qm::test::application();
-        format::setDecimalSeparator(QLatin1Char('.'));
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
         writeOmbrel("[qor1]\ntype=tarvenix\n");
         storeTarvenixIdent();
         state = stateOf(12);
@@ -37,13 +36,6 @@ class IdentifiedPipeTest : public ReportTablesTest {
         state.context.CurComputerName = u"ГРС Северная"_qs;
         state.context.DeviceTypeName = u"Mirelda - ЛК"_qs;
         state.context.FlowmeterText = u"Диафрагма"_qs;
-    }
-    void TearDown() override
-    {
-        format::setDecimalSeparator({});
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-        ReportTablesTest::TearDown();
     }
 
     void setLanguage(UiLanguage language)

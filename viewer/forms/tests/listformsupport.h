@@ -4,6 +4,7 @@
 #include "platform/report/composite.h"
 #include "platform/report/layout.h"
 #include "platform/report/rows.h"
+#include "testsupport/regionalformats.h"
 #include "viewer/core/worktables.h"
 #include "viewer/forms/formparts.h"
 #include "viewer/forms/listform.h"
@@ -89,23 +90,15 @@ class TitleOnlyForm {
 // Russian regional formats, and a pipe selected for its reports.
 class FormSetting {
   public:
+    const qm::test::RegionalFormats regional{QLatin1Char('.')};
     FormSetting()
     {
         qm::test::application();
-        format::setDecimalSeparator(QLatin1Char('.'));
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
         setLanguage(UiLanguage::Russian);
         state.view.CurDataKind = 'L';
         state.context.QuantityWord = QStringLiteral("Объем");
         state.context.VolumeUnitText = QStringLiteral("тыс.м3");
         state.reports.ReportPipeLine = QStringLiteral("ГРС Северная нитка 1");
-    }
-    ~FormSetting()
-    {
-        format::setDecimalSeparator({});
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
     }
     FormSetting(const FormSetting &) = delete;
     FormSetting &operator=(const FormSetting &) = delete;

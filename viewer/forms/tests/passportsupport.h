@@ -11,6 +11,7 @@
 #include "viewer/forms/passportdialog.h"
 
 #include "testsupport/application.h"
+#include "testsupport/regionalformats.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,7 @@ class NoFeedback : public Feedback {
 
 class PassportTest : public ::testing::Test {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char('.')};
     PassportTest()
         : work(tables::Database(home.path())), archives(MonthArchives{}, tables::Database(home.path()),
                                                          UiLanguage::Russian, busy, feedback),
@@ -57,9 +59,6 @@ class PassportTest : public ::testing::Test {
         qm::test::application();
         qputenv("QUELMAR_HOME", QFile::encodeName(home.path()));
         qputenv("QUELMAR_CONFIG_DIR", QFile::encodeName(home.path()));
-        format::setDecimalSeparator(u'.');
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
         ui::setMessageBoxHook([this](const ui::MessageBoxRequest &request) {
             messages.append(request.text);
             return int(ui::IDOK);
@@ -76,9 +75,6 @@ class PassportTest : public ::testing::Test {
     ~PassportTest() override
     {
         ui::setMessageBoxHook({});
-        format::setDecimalSeparator({});
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
         qunsetenv("QUELMAR_HOME");
         qunsetenv("QUELMAR_CONFIG_DIR");
     }

@@ -2,9 +2,9 @@
 // kalmet the identification and a daily record of a firmware-45 meter run, and the
 // daily command of the main window hands the pipe over to the view, which lists the
 // day with its volume, marks and alarm volumes.
+#include "testsupport/regionalformats.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
 
-#include "platform/format/regional.h"
 #include "platform/tables/query.h"
 #include "viewer/mainwindow/viewdisplay.h"
 
@@ -15,22 +15,13 @@ namespace {
 
 class ViewerNewerDailyBesideTheAdapter : public ViewerBesideTheAdapter {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char(',')};
     void SetUp() override
     {
         ViewerBesideTheAdapter::SetUp();
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        format::setDecimalSeparator(QLatin1Char(','));
         writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\nBase_Path=c:\\base\n");
         writeHomeFile(QStringLiteral("ombrel.ini"), "[qor7]\ntype=mirelda\nnVersPO=45\n");
         ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("base"))));
-    }
-    void TearDown() override
-    {
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-        format::setDecimalSeparator({});
-        ViewerBesideTheAdapter::TearDown();
     }
     qint64 rowsOf(const char *table) const
     {

@@ -3,6 +3,7 @@
 // Mouse and key events go through the window system's queue (QPA), so that an open
 // menu takes them as it takes the operator's.
 #define QTEST_QPA_MOUSE_HANDLING
+#include "testsupport/regionalformats.h"
 #include "viewer/mainwindow/program.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
 
@@ -22,19 +23,10 @@ namespace qm::viewer::test {
 
 class ViewerOnDesktop : public ViewerWindowTest {
   protected:
-    void SetUp() override
-    {
-        ViewerWindowTest::SetUp();
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        format::setDecimalSeparator(QLatin1Char(','));
-    }
+    const qm::test::RegionalFormats regional{QLatin1Char(',')};
     void TearDown() override
     {
         window.reset();
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-        format::setDecimalSeparator({});
         ViewerWindowTest::TearDown();
     }
 

@@ -1,12 +1,12 @@
 // The graph and the comparisons in the main window on a real display: the four
 // graph modes, the two-node comparison list and the marked comparison's grid, the
 // graph menu where the chart was right-clicked, and "Выход" giving the menus back.
+#include "testsupport/regionalformats.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
 
 #include "adapter/decoders/dailydecoders.h"
 #include "adapter/tests/dailysupport.h"
 #include "platform/chart/chartview.h"
-#include "platform/format/regional.h"
 #include "platform/ui/reportlist.h"
 #include "testsupport/screenshot.h"
 #include "viewer/core/worktables.h"
@@ -26,6 +26,7 @@ namespace {
 
 class ViewerGraphWindow : public ViewerWindowTest {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char('.')};
     void SetUp() override
     {
         ViewerWindowTest::SetUp();
@@ -33,9 +34,6 @@ class ViewerGraphWindow : public ViewerWindowTest {
         legacyFiles = std::make_unique<adapter::LegacyFiles>(adapter->settings(), setup->ombrel,
                                                              adapter::LegacyFiles::Retry{3, 10ms});
         adapter::registerDailyDecoders(decoders, *twins, *legacyFiles);
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        format::setDecimalSeparator(QLatin1Char('.'));
         identifyComputer(QTime(9, 0));
         putIdent(52, {{"TypeTV", 1}, {"KontrH", QTime(9, 0)}, {"NameNit", QStringLiteral("Нитка 2")}});
         for (int day = 1; day <= 20; ++day) {
@@ -61,9 +59,6 @@ class ViewerGraphWindow : public ViewerWindowTest {
     void TearDown() override
     {
         window.reset();
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-        format::setDecimalSeparator({});
         ViewerWindowTest::TearDown();
     }
 

@@ -1,9 +1,9 @@
 // The monthly view beside the running adapter: packettool hands kalmet three monthly
 // records of a Mirelda meter run, and the main window lists them as the golden file
 // shows them; the window with its monthly list on a real display.
+#include "testsupport/regionalformats.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
 
-#include "platform/format/regional.h"
 #include "platform/ui/reportlist.h"
 #include "platform/tables/query.h"
 #include "testsupport/screenshot.h"
@@ -17,25 +17,16 @@ namespace {
 
 class ViewerMonthlyScreenshot : public ViewerBesideTheAdapter {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char(',')};
     void SetUp() override
     {
         ViewerBesideTheAdapter::SetUp();
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        format::setDecimalSeparator(QLatin1Char(','));
         prepareHome("[qor3]\ntype=mirelda\n", {{"N_QorNit", 31},
                                                  {"TypeTV", 2},
                                                  {"TypDan", 450},
                                                  {"NPlat", 5},
                                                  {"KontrH", QTime(9, 0)},
                                                  {"NameNit", QStringLiteral("Нитка 3")}});
-    }
-    void TearDown() override
-    {
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-        format::setDecimalSeparator({});
-        ViewerBesideTheAdapter::TearDown();
     }
     qint64 monthRows() const
     {

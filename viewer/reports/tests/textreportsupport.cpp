@@ -1,7 +1,6 @@
 #include "viewer/reports/tests/textreportsupport.h"
 
 #include "platform/codepage/codepage.h"
-#include "platform/format/regional.h"
 #include "platform/tables/table.h"
 #include "viewer/core/worktables.h"
 
@@ -13,9 +12,6 @@ namespace qm::viewer::test {
 void TextReportTest::SetUp()
 {
     ASSERT_TRUE(home.isValid());
-    format::setDecimalSeparator(QLatin1Char(','));
-    format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-    format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
     folder = QDir(home.path()).filePath(QStringLiteral("TextReports"));
     QDir().mkpath(folder);
     WorkTables tables(work);
@@ -48,13 +44,6 @@ void TextReportTest::SetUp()
 
     sources.settings = [this] { return tarvenix::Tarvenix(QDir(home.path()).filePath(QStringLiteral("Tarvenix.ini"))); };
     sources.now = [] { return QDateTime(QDate(2026, 10, 6), QTime(8, 30, 15)); };
-}
-
-void TextReportTest::TearDown()
-{
-    format::setDecimalSeparator({});
-    format::setShortDateFormat({});
-    format::setLongTimeFormat({});
 }
 
 void TextReportTest::setLanguage(UiLanguage language)

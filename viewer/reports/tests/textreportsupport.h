@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/tables/database.h"
+#include "testsupport/regionalformats.h"
 #include "viewer/core/viewerstate.h"
 #include "viewer/reports/textreport.h"
 
@@ -30,8 +31,8 @@ QByteArray textReportGolden(const QString &name);
 
 class TextReportTest : public ::testing::Test {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char(',')};
     void SetUp() override;
-    void TearDown() override;
 
     void setLanguage(UiLanguage language);
     // Rows of a work table by field names, stored together.

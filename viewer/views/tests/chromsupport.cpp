@@ -1,7 +1,6 @@
 #include "viewer/views/tests/chromsupport.h"
 
 #include "adapter/decoders/controllers.h"
-#include "platform/format/regional.h"
 #include "viewer/core/langtexts.h"
 
 #include <QDir>
@@ -95,9 +94,6 @@ void ViewerChrom::SetUp()
     writeOmbrel("[qor6]\ntype=Pelmark\n[qor7]\ntype=Pelmark\n");
     for (int computer : {kController, kOtherController})
         putIdent(computer * 10 + 1, {{QStringLiteral("TypeTV"), 4}, {QStringLiteral("TypDan"), 50}});
-    format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-    format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-    format::setDecimalSeparator(QLatin1Char('.'));
     views = std::make_unique<ViewHarness>(homePath());
     ViewerState &state = views->state;
     state.pipe.CurPipeId = kControllerPipe;
@@ -122,9 +118,6 @@ void ViewerChrom::TearDown()
 {
     chrom.reset();
     views.reset();
-    format::setShortDateFormat({});
-    format::setLongTimeFormat({});
-    format::setDecimalSeparator({});
     CurrentIntakeTest::TearDown();
 }
 

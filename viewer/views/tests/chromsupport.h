@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adapter/tests/currentsupport.h"
+#include "testsupport/regionalformats.h"
 #include "viewer/views/chromdetails.h"
 #include "viewer/views/chromviews.h"
 #include "viewer/views/tests/viewsupport.h"
@@ -42,6 +43,7 @@ QByteArray calibrationRecord(const QDateTime &when, int prizn);
 
 class ViewerChrom : public adapter::test::CurrentIntakeTest {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char('.')};
     void SetUp() override;
     void TearDown() override;
 

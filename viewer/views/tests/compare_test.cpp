@@ -6,7 +6,7 @@
 #include "adapter/tests/dailysupport.h"
 #include "common/crc16.h"
 #include "common/timecodes.h"
-#include "platform/format/regional.h"
+#include "testsupport/regionalformats.h"
 #include "viewer/core/langtexts.h"
 #include "viewer/views/comparisons.h"
 #include "viewer/views/tests/viewsupport.h"
@@ -22,12 +22,10 @@ using adapter::test::identOf;
 
 class ViewerCompare : public ViewerTablesTest {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char('.')};
     void SetUp() override
     {
         ViewerTablesTest::SetUp();
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        format::setDecimalSeparator(QLatin1Char('.'));
         const QVariantMap tarvenix = identOf(0, 0, 0, {{"KontrH", QTime(9, 0)}});
         preparePipe(2, "type=tarvenix\n", tarvenix);
         preparePipe(3, "type=mirelda\n", identOf(2, 380, 7, {{"KontrH", QTime(9, 0)}}));   // sut38, m3
@@ -42,9 +40,6 @@ class ViewerCompare : public ViewerTablesTest {
     void TearDown() override
     {
         harness.reset();
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-        format::setDecimalSeparator({});
         ViewerTablesTest::TearDown();
     }
 

@@ -2,7 +2,6 @@
 
 #include "common/crc16.h"
 #include "common/timecodes.h"
-#include "platform/format/regional.h"
 
 #include <QtEndian>
 
@@ -15,9 +14,6 @@ void DailyAlarmViewTest::SetUp()
     CurrentIntakeTest::SetUp();
     network = std::make_unique<adapter::NetRecords>(*setup, decoders);
     packets->setNetworkRecords(network.get());
-    format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-    format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-    format::setDecimalSeparator(QLatin1Char('.'));
     resetViewer();
 }
 
@@ -38,8 +34,6 @@ void DailyAlarmViewTest::TearDown()
 {
     views.reset();
     network.reset();
-    format::setShortDateFormat({});
-    format::setLongTimeFormat({});
     CurrentIntakeTest::TearDown();
 }
 

@@ -2,6 +2,7 @@
 
 #include "adapter/network/netrecords.h"
 #include "adapter/tests/currentsupport.h"
+#include "testsupport/regionalformats.h"
 #include "viewer/views/dailyalarmviews.h"
 #include "viewer/views/tests/viewsupport.h"
 
@@ -20,6 +21,7 @@ namespace qm::viewer::test {
 
 class DailyAlarmViewTest : public adapter::test::CurrentIntakeTest {
   public:
+    const qm::test::RegionalFormats regional{QLatin1Char('.')};
     static constexpr int kPipe = 21; // computer 2, run 1
     static constexpr std::uint32_t kSerial = 512034;
 

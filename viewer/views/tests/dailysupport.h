@@ -6,6 +6,7 @@
 #include "adapter/tests/currentsupport.h"
 #include "adapter/tests/dailysupport.h"
 #include "platform/format/regional.h"
+#include "testsupport/regionalformats.h"
 #include "viewer/core/nitident.h"
 #include "viewer/views/daily.h"
 #include "viewer/views/tests/viewsupport.h"
@@ -134,6 +135,7 @@ inline QByteArray dayAlarm36(QDate day, float alarmS, std::array<std::int32_t, 5
 
 class ViewerDaily : public ViewerTablesTest {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char(',')};
     // The pipes (run 1 of each computer), all with the contract hour 09:00:
     static constexpr int kFirmware30 = 2; // family 2, firmware 30 on board 20 (SytkiCorr)
     static constexpr int kFirmware18 = 3; // family 2, firmware 18 (SytkiCorr)
@@ -150,9 +152,6 @@ class ViewerDaily : public ViewerTablesTest {
         adapter::registerAlarmSummaryDecoders(decoders, *twins);
         adapter::registerIdentDecoders(decoders, *twins, *legacyFiles, setup->ombrel);
         receiveEvents();
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        format::setDecimalSeparator(QLatin1Char(','));
         const QVariantMap nine{{"KontrH", QTime(9, 0)}, {"Period", 60}};
         const struct {
             int computer;
@@ -179,13 +178,6 @@ class ViewerDaily : public ViewerTablesTest {
         views->state.settings.AvVmOption = true;
         routines.add(QString::fromLatin1(routine::Sytki38), [this] { handedTo.append(QStringLiteral("Sytki38")); });
         routines.add(QString::fromLatin1(routine::Sytki23), [this] { handedTo.append(QStringLiteral("Sytki23")); });
-    }
-    void TearDown() override
-    {
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-        format::setDecimalSeparator({});
-        ViewerTablesTest::TearDown();
     }
 
     const char *decoderOf(int computer) const

@@ -5,8 +5,8 @@
 #include "adapter/events/eventdecoders.h"
 #include "adapter/events/eventrecords.h"
 #include "adapter/tests/eventsupport.h"
-#include "platform/format/regional.h"
 #include "platform/ui/reportlist.h"
+#include "testsupport/regionalformats.h"
 #include "testsupport/screenshot.h"
 #include "testsupport/typestables.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
@@ -26,25 +26,16 @@ QDateTime march5(int hour, int minute)
 
 class ViewerEventsScreenshot : public ViewerWindowTest {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char(',')};
     void SetUp() override
     {
         ViewerWindowTest::SetUp();
         ASSERT_TRUE(qm::test::installTypesTables(homePath()));
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        format::setDecimalSeparator(QLatin1Char(','));
         adapter::registerEventDecoders(decoders, *setup,
                                        {adapter->databases().types, alerts, *twins, *legacyFiles, [] {}});
         adapter::registerControllerDecoders(decoders, adapter->settings(), *twins, alerts);
     }
 
-    void TearDown() override
-    {
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-        format::setDecimalSeparator({});
-        ViewerWindowTest::TearDown();
-    }
 
     // The window on the selected pipe's list of `routine`, 5 March 2024.
     void expectList(const char *routine, const QString &name)

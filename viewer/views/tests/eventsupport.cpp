@@ -3,7 +3,6 @@
 #include "adapter/decoders/controllers.h"
 #include "adapter/events/eventdecoders.h"
 #include "adapter/tests/eventsupport.h"
-#include "platform/format/regional.h"
 #include "viewer/core/langtexts.h"
 
 #include <QDir>
@@ -53,17 +52,6 @@ void EventTablesTest::SetUp()
     putIdent(kMirelda45Pipe, {{QStringLiteral("TypeTV"), 2}, {QStringLiteral("TypDan"), 450}});
     putIdent(kCosvariPipe, {{QStringLiteral("TypeTV"), 3}, {QStringLiteral("TypDan"), 40}});
     putIdent(kControllerPipe, {{QStringLiteral("TypeTV"), 4}, {QStringLiteral("TypDan"), 50}});
-    format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-    format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-    format::setDecimalSeparator(QLatin1Char(','));
-}
-
-void EventTablesTest::TearDown()
-{
-    format::setShortDateFormat({});
-    format::setLongTimeFormat({});
-    format::setDecimalSeparator({});
-    CurrentIntakeTest::TearDown();
 }
 
 void EventTablesTest::send(char letter, int pipeKey, const QByteArray &records) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adapter/tests/currentsupport.h"
+#include "testsupport/regionalformats.h"
 #include "viewer/core/arcsearch.h"
 #include "viewer/core/busy.h"
 #include "viewer/core/tablesearch.h"
@@ -55,8 +56,8 @@ QByteArray controllerIntervention(const QDateTime &when, int table, int field, i
 // Russian regional settings: "dd.MM.yyyy", "HH:mm:ss" and a decimal comma.
 class EventTablesTest : public adapter::test::CurrentIntakeTest {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char(',')};
     void SetUp() override;
-    void TearDown() override;
 
     // Sends the records of one packet of the pipe; asserts that they were stored.
     void send(char letter, int pipeKey, const QByteArray &records) const;

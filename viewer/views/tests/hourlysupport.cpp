@@ -2,7 +2,6 @@
 
 #include "adapter/decoders/alarmsummaries.h"
 #include "platform/codepage/codepage.h"
-#include "platform/format/regional.h"
 
 #include <QFile>
 
@@ -18,9 +17,6 @@ void HourlyViewTest::SetUp()
     ViewerTablesTest::SetUp();
     adapter::registerAlarmSummaryDecoders(decoders, *twins);
     receiveEvents();
-    format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-    format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-    format::setDecimalSeparator(QLatin1Char('.'));
     const QVariantMap clock{{"KontrH", QTime(9, 0)}, {"Period", 60}};
     const struct {
         int computer;
@@ -59,9 +55,6 @@ void HourlyViewTest::SetUp()
 void HourlyViewTest::TearDown()
 {
     views.reset();
-    format::setShortDateFormat({});
-    format::setLongTimeFormat({});
-    format::setDecimalSeparator({});
     ViewerTablesTest::TearDown();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testsupport/regionalformats.h"
 #include "viewer/views/hourly.h"
 #include "viewer/views/tests/viewsupport.h"
 
@@ -24,6 +25,7 @@ QDateTime marchAt(int day, int hour, int minute = 0);
 
 class HourlyViewTest : public ViewerTablesTest {
   public:
+    const qm::test::RegionalFormats regional{QLatin1Char('.')};
     // Computers of family 2 with their firmware and board, one run each; computer
     // 8 is a Cosvari computer, the computer kSerial calls in over the network.
     static constexpr int kFirmware30 = 2, kFirmware45 = 3, kBoard27 = 4, kBoard26 = 5, kDelvane = 6,

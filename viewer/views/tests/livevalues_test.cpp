@@ -4,7 +4,7 @@
 // check.
 #include "viewer/views/livevalues.h"
 
-#include "platform/format/regional.h"
+#include "testsupport/regionalformats.h"
 #include "viewer/core/viewroutines.h"
 #include "viewer/views/granictable.h"
 #include "viewer/views/tests/paramsupport.h"
@@ -57,18 +57,7 @@ TEST(ViewerLiveColours, EachValueFieldHasItsOwnPairOfLimits)
 
 class ViewerLiveTexts : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        format::setDecimalSeparator(QLatin1Char('.'));
-    }
-    void TearDown() override
-    {
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-        format::setDecimalSeparator({});
-    }
+    const qm::test::RegionalFormats regional{QLatin1Char('.')};
 };
 
 TEST_F(ViewerLiveTexts, CellsOfTheGrid)

@@ -4,7 +4,7 @@
 // in the list, the totals and Sgraf, and golden renderings of meter and orifice runs
 // in m3 and in thousands.
 #include "adapter/decoders/alarmsummaries.h"
-#include "platform/format/regional.h"
+#include "testsupport/regionalformats.h"
 #include "viewer/views/monthly.h"
 #include "viewer/views/tests/listfit.h"
 #include "viewer/views/tests/viewsupport.h"
@@ -43,15 +43,13 @@ std::vector<MonthRecord> firstQuarter(bool withEndTimes)
 
 class ViewerMonthly : public ViewerTablesTest {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char(',')};
     // Computer 2 runs firmware 30 (its months by the Month decoder), computer 3
     // firmware 45 (Month45); both of family 2 with the contract hour 09:00.
     void SetUp() override
     {
         ViewerTablesTest::SetUp();
         adapter::registerAlarmSummaryDecoders(decoders, *twins);
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        format::setDecimalSeparator(QLatin1Char(','));
         for (const auto &[computer, typDan] : {std::pair{2, 300}, {3, 450}})
             preparePipe(computer, "type=mirelda\n",
                         adapter::test::identOf(2, typDan, 5, {{"KontrH", QTime(9, 0)}, {"Period", 60}}));
@@ -61,13 +59,6 @@ class ViewerMonthly : public ViewerTablesTest {
         };
         views->state.view.SelYear = 2025;
         views->state.view.SelMonth = 1;
-    }
-    void TearDown() override
-    {
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-        format::setDecimalSeparator({});
-        ViewerTablesTest::TearDown();
     }
 
     void storeMonths(int computer, const std::vector<MonthRecord> &records)

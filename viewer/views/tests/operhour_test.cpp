@@ -4,7 +4,7 @@
 // computer that calls in, the update in place, and the colours against Granic.
 #include "viewer/views/operhour.h"
 
-#include "platform/format/regional.h"
+#include "testsupport/regionalformats.h"
 #include "viewer/views/granictable.h"
 #include "viewer/views/tests/viewsupport.h"
 
@@ -38,23 +38,14 @@ QDateTime at(int hour)
 
 class ViewerOperHour : public ViewerTablesTest {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char('.')};
     void SetUp() override
     {
         ViewerTablesTest::SetUp();
-        format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-        format::setDecimalSeparator(QLatin1Char('.'));
         preparePipe(kFirmware45, "type=mirelda\nnVersPO=45\nnPlat=20\n", named(identOf(2, 450, 20), "ГРС-45"));
         preparePipe(kFirmware30, "type=mirelda\nnVersPO=30\nnPlat=5\n", named(identOf(2, 300, 5), "ГРС-30"));
         preparePipe(kEmpty, "type=mirelda\nnVersPO=30\nnPlat=5\n", named(identOf(2, 300, 5), "Пустая"));
         views = std::make_unique<ViewHarness>(homePath());
-    }
-    void TearDown() override
-    {
-        format::setShortDateFormat({});
-        format::setLongTimeFormat({});
-        format::setDecimalSeparator({});
-        ViewerTablesTest::TearDown();
     }
 
     operhour::ShownPerStored fill(bool showInM3, bool update = false)

@@ -3,6 +3,7 @@
 // finds, the rows and values shown, the older period read from the copies the
 // identification kept at a firmware rise, and the messages of a missing table or
 // row. Two whole views are compared with golden files written by hand.
+#include "testsupport/typestables.h"
 #include "viewer/views/tests/listfit.h"
 #include "viewer/views/tests/paramsupport.h"
 
@@ -273,6 +274,36 @@ TEST_F(ViewerParamsViews, AChromatographControllerGoesToItsOwnView)
     EXPECT_EQ(handedTo, QStringList{QStringLiteral("mgnov23")});
     EXPECT_EQ(instantHandOver(FamilyCode::PelmarkController, true), InstantHandOver::ThisView);
     EXPECT_EQ(instantHandOver(FamilyCode::MireldaProtocol, false), InstantHandOver::ThisView);
+}
+
+// The shipped name tables, as the viewer finds them in its Types folder.
+class ViewerParamsShippedNames : public ViewerParamsTest {
+  protected:
+    void SetUp() override
+    {
+        ViewerParamsTest::SetUp();
+        ASSERT_TRUE(qm::test::installTypesTables(homePath()));
+    }
+};
+
+// On a board older than 10 the viewer reads the device's codes 2 to 5 as 8, 9, 12
+// and 13 before it looks the names up; every code a device tells (the scanner
+// knows 0 to 9 and 12) still finds them. The demo's Mirelda tells 5.
+TEST_F(ViewerParamsShippedNames, AnOlderBoardListsItsInstantValuesWhateverItsAlgorithm)
+{
+    QStringList listed;
+    for (const int algorithm : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12}) {
+        SCOPED_TRACE(algorithm);
+        ASSERT_EQ(sendPacket('i', 1, kOldBoard, mireldaIdent(30, 1, 0, 0, algorithm)), 0);
+        storeCurrent(kOldBoard, kReading, {{"StPress", 3.25}, {"Temp", 15.5}});
+        selectPipe(kOldBoard);
+        const QStringList shown = captions(runRoutine(routine::mgnovP));
+        if (listed.isEmpty())
+            listed = shown;
+        EXPECT_GT(shown.size(), 10);
+        EXPECT_EQ(shown, listed) << "the names do not depend on the algorithm";
+        EXPECT_TRUE(told.isEmpty());
+    }
 }
 
 } // namespace

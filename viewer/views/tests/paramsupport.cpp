@@ -1,7 +1,6 @@
 #include "viewer/views/tests/paramsupport.h"
 
 #include "common/types/typeslayouts.h"
-#include "platform/format/regional.h"
 #include "viewer/core/langtexts.h"
 #include "viewer/core/nitident.h"
 
@@ -15,14 +14,12 @@ void ViewerParamsTest::SetUp()
 {
     ViewerTablesTest::SetUp();
     receiveParameters();
-    format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-    format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
-    format::setDecimalSeparator(QLatin1Char('.'));
     writeOmbrel("[groups]\n"
                 "[qor1]\ntype=tarvenix\n"
                 "[qor2]\ntype=mirelda\nnVersPO=37\nnPlat=27\n"
                 "[qor3]\ntype=mirelda\nnVersPO=38\nnPlat=20\n"
-                "[qor5]\ntype=mirelda\nnVersPO=37\nnPlat=20\n");
+                "[qor5]\ntype=mirelda\nnVersPO=37\nnPlat=20\n"
+                "[qor6]\ntype=mirelda\nnVersPO=30\nnPlat=1\n");
     // Family 1 with the calculation flag, two runs, contract hour 10:00.
     ASSERT_EQ(sendPacket('i', 1, kTarvenix,
                          RawRecord(59)
@@ -51,14 +48,6 @@ void ViewerParamsTest::SetUp()
         .closeView = [this] { ++closed; },
     };
     registerParameterViews(routines, views->services, hooks);
-}
-
-void ViewerParamsTest::TearDown()
-{
-    format::setShortDateFormat({});
-    format::setLongTimeFormat({});
-    format::setDecimalSeparator({});
-    ViewerTablesTest::TearDown();
 }
 
 tables::Database ViewerParamsTest::types() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adapter/tests/parametersupport.h"
+#include "testsupport/regionalformats.h"
 #include "viewer/views/params.h"
 #include "viewer/views/tests/viewsupport.h"
 
@@ -34,14 +35,15 @@ inline QString golden(const char *name)
 
 class ViewerParamsTest : public ViewerTablesTest {
   protected:
+    const qm::test::RegionalFormats regional{QLatin1Char('.')};
     // Computers (run 1 of each):
     static constexpr int kTarvenix = 1; // family 1, two orifice runs, contract hour 10:00
     static constexpr int kBoard27 = 2;  // family 2, firmware 37 on board 27, an orifice
     static constexpr int kCounter = 3;  // family 2, firmware 38 on board 20, a counter
     static constexpr int kRisen = 5;    // family 2, firmware 37 until 1 June 2025, then 40
+    static constexpr int kOldBoard = 6; // family 2, firmware 30 on board 1 as the demo's; identified by its test
 
     void SetUp() override;
-    void TearDown() override;
 
     // A row of a name table under these keys, in the language Lang; each name is
     // `prefix` + the field's name ("s:Plotn").
