@@ -1,10 +1,12 @@
 #include "platform/ui/reportlist.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <array>
 
 namespace qm::ui {
 
@@ -51,6 +53,7 @@ class Cell : public QTableWidgetItem {
         auto *cell = item && item->type() == kType ? static_cast<Cell *>(item) : nullptr;
         return cell && cell->plain_ ? cell : nullptr;
     }
+    const QString &text() const { return text_; }
     void replaceText(const QString &text)
     {
         text_ = text;
@@ -66,6 +69,45 @@ class Cell : public QTableWidgetItem {
 };
 
 } // namespace
+
+TextWidths::TextWidths(const QFont &font) : font_(font), metrics_(font)
+{
+    single_.fill(-1);
+}
+
+// The shaper places a text of these scripts pair by pair (advances and kerning), so
+// the widths of its first character and of each pair with the one before make it up.
+std::optional<qreal> TextWidths::estimate(const QString &text)
+{
+    qreal width = 0;
+    char16_t previous = 0;
+    for (const QChar character : text) {
+        const char16_t code = character.unicode();
+        if (code >= kCharacters)
+            return std::nullopt;
+        width += previous == 0 ? single(code) : pair(previous, code) - single(previous);
+        previous = code;
+    }
+    return width;
+}
+
+qreal TextWidths::single(char16_t code)
+{
+    qreal &width = single_[code];
+    if (width < 0)
+        width = metrics_.horizontalAdvance(QString(QChar(code)));
+    return width;
+}
+
+qreal TextWidths::pair(char16_t first, char16_t second)
+{
+    const quint32 key = quint32(first) << 16 | second;
+    const auto known = pairs_.constFind(key);
+    if (known != pairs_.cend())
+        return *known;
+    const char16_t both[] = {first, second};
+    return *pairs_.insert(key, metrics_.horizontalAdvance(QString(reinterpret_cast<const QChar *>(both), 2)));
+}
 
 ReportList::ReportList(QWidget *parent, Selection selection) : QTableWidget(parent)
 {
@@ -115,6 +157,7 @@ int ReportList::insertCaptionedColumn(int index, int width, const QString &capti
     const int at = std::clamp(index, 0, columnCount());
     insertColumn(at);
     setCaption(at, width, caption);
+    fitColumn(at);
     return at;
 }
 
@@ -130,6 +173,7 @@ void ReportList::setContents(const QList<Column> &columns, int rows, const CellT
         setRowCount(0);
         setColumnCount(int(columns.size()));
     }
+    // Not fitted here: the owner fits the columns to the new rows, never to the old.
     for (int column = 0; column < columnCount(); ++column)
         setCaption(column, columns[column].width, columns[column].caption);
     setRowCount(rows);
@@ -160,8 +204,6 @@ void ReportList::setCaption(int column, int width, const QString &caption)
     setHorizontalHeaderItem(column, header);
     if (width >= 0)
         setColumnWidth(column, width);
-    else
-        fitColumn(column);
 }
 
 void ReportList::fitColumnWidths()
@@ -197,15 +239,22 @@ int ReportList::captionWidth(int column) const
 int ReportList::widestCell(int column, int atLeast) const
 {
     const QFontMetrics metrics = fontMetrics();
-    // Shaping every cell of a long list costs; a text too short to pass the widest
-    // so far, even in the face's widest characters, is not measured.
-    const int widestCharacter = metrics.maxWidth();
+    if (!widths_ || widths_->font() != font())
+        widths_ = std::make_unique<TextWidths>(font());
+    // Shaping each of thousands of cells costs; a cell whose width from its pairs is
+    // no more than that of a cell already measured cannot be the widest.
+    qreal widestEstimate = -1;
     int widest = atLeast;
     for (int row = 0; row < rowCount(); ++row) {
-        const QString text = cell(row, column);
-        if (text.size() * widestCharacter + kTextMargins <= widest)
+        const QTableWidgetItem *at = item(row, column);
+        const Cell *plain = at && at->type() == Cell::kType ? static_cast<const Cell *>(at) : nullptr;
+        const QString text = plain ? plain->text() : cell(row, column);
+        const std::optional<qreal> estimate = widths_->estimate(text);
+        if (estimate && *estimate <= widestEstimate)
             continue;
         widest = std::max(widest, metrics.horizontalAdvance(text) + kTextMargins);
+        if (estimate)
+            widestEstimate = *estimate;
     }
     return widest;
 }

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 #include <QTableWidget>
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -12,6 +18,26 @@ class QWidget;
 // editable. Rows and columns are inserted at an index, cells set one by one by row
 // and column; a cell left unset stays empty. The owner names it (setObjectName).
 namespace qm::ui {
+
+// Widths of cell texts in a face, told from the widths of their characters and of
+// each pair of them, each shaped once: a column of thousands of cells holds few.
+class TextWidths {
+  public:
+    explicit TextWidths(const QFont &font);
+    const QFont &font() const { return font_; }
+    // None for a text of characters beyond Latin and Cyrillic: shape it whole.
+    std::optional<qreal> estimate(const QString &text);
+
+  private:
+    static constexpr char16_t kCharacters = 0x500;
+    qreal single(char16_t code);
+    qreal pair(char16_t first, char16_t second);
+
+    QFont font_;
+    QFontMetricsF metrics_;
+    std::array<qreal, kCharacters> single_;
+    QHash<quint32, qreal> pairs_;
+};
 
 class ReportList : public QTableWidget {
     Q_OBJECT
@@ -42,7 +68,8 @@ public:
     // row (the row's last cells stay empty).
     using CellText = std::function<const QString *(int row, int column)>;
     // Replaces the rows and columns at once with `rows` rows of `text`. For lists of
-    // thousands of cells, which a cell at a time would fill with a signal each.
+    // thousands of cells, which a cell at a time would fill with a signal each. Columns
+    // of pixel widths take them; the others wait for fitColumnWidths.
     void setContents(const QList<Column> &columns, int rows, const CellText &text);
     // Sizes the columns inserted with kFitContents to their widest cell, as the rows
     // are now, and those with kFitCaption to their caption. The owner calls it once
@@ -61,6 +88,7 @@ private:
     int widestCell(int column, int atLeast) const;
 
     bool widenToText_ = false;
+    mutable std::unique_ptr<TextWidths> widths_;
 };
 
 } // namespace qm::ui

@@ -155,5 +155,36 @@ TEST(ReportList, ColumnsWidenedToTheirTextCutNeitherCaptionNorCell)
     EXPECT_EQ(list.columnWidth(4), 200) << "a column wide enough keeps its width";
 }
 
+TEST(ReportList, AFittedColumnIsAsWideAsItsWidestCellExactly)
+{
+    test::application();
+    // Columns whose widest cell is not the longest, comes late, is kerned ("AV",
+    // "To"), or is of a script outside the pair widths (Greek).
+    const QList<QStringList> columns = {
+        {QStringLiteral("  1111,1"), QStringLiteral("  8888,8"), QStringLiteral("11111,11"), QStringLiteral("  1234,5")},
+        {QStringLiteral("iiiiiiii"), QStringLiteral("WW"), QStringLiteral("iii")},
+        {QStringLiteral("AVAVAV"), QStringLiteral("AAVVAA"), QStringLiteral("ToToTo"), QStringLiteral("TTooTT")},
+        {QStringLiteral("Длит. сит."), QStringLiteral("Ж,Ш"), QStringLiteral("ЖЖЖЖЖ")},
+        {QStringLiteral("ab"), QStringLiteral("ΩΩΩΩ"), QStringLiteral("abc")},
+    };
+    int rows = 0;
+    for (const QStringList &cells : columns)
+        rows = std::max(rows, int(cells.size()));
+    ReportList list;
+    QList<ReportList::Column> layout;
+    for (qsizetype column = 0; column < columns.size(); ++column)
+        layout.append({ReportList::kFitContents, QString()});
+    list.setContents(layout, rows, [&columns](int row, int column) {
+        return row < columns[column].size() ? &columns[column][row] : nullptr;
+    });
+    list.fitColumnWidths();
+    for (qsizetype column = 0; column < columns.size(); ++column) {
+        int widest = 0;
+        for (const QString &cell : columns[column])
+            widest = std::max(widest, list.fontMetrics().horizontalAdvance(cell));
+        EXPECT_EQ(list.columnWidth(int(column)), widest + 12) << columns[column].join(u'|').toStdString();
+    }
+}
+
 } // namespace
 } // namespace qm::ui
