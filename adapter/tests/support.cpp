@@ -79,16 +79,7 @@ QByteArray backendSettings()
 void clearBackend()
 {
 #ifdef QM_TABLES_ON_SERVER
-    // The sessions of the tests before in this database, which nothing takes any
-    // more, end; the shared field types stay: every schema's tables use them.
-    const tables::test::TestServer &server = tables::test::TestServer::shared();
-    server.admin(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
-                                " WHERE application_name = 'quelmar' AND datname = current_database()"));
-    server.admin(
-        QStringLiteral("DO $$ DECLARE s name; BEGIN"
-                       " FOR s IN SELECT nspname FROM pg_namespace WHERE nspname NOT LIKE 'pg\\_%' AND nspname NOT IN"
-                       " ('information_schema', 'public', 'table_types') LOOP"
-                       " EXECUTE format('DROP SCHEMA %I CASCADE', s); END LOOP; END $$"));
+    tables::test::TestServer::shared().clearDatabase();
 #endif
 }
 

@@ -3,6 +3,7 @@
 #include "platform/tables/sqlite.h"
 #include "platform/tables/tests/testutil.h"
 #include "testsupport/errorkind.h"
+#include "testsupport/eventpump.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -483,7 +484,13 @@ TEST_F(Tables, PackReclaimsSpaceAndKeepsTableOrder)
                                : QFileInfo(database.filePath(QStringLiteral("hour1"))).size();
     };
     const qint64 before = size();
-    database.pack(QStringLiteral("hour1"));
+    // On a server packing keeps deleted rows that a snapshot may still see, and the
+    // sessions of other tests on the shared cluster can hold one for a moment:
+    // packing again once it has gone reclaims them.
+    qm::test::pumpUntil([&] {
+        database.pack(QStringLiteral("hour1"));
+        return size() < before * 3 / 4;
+    });
     EXPECT_LT(size(), before * 3 / 4);
     Table table = database.open(QStringLiteral("hour1"));
     EXPECT_EQ(table.rowCount(), 1500);

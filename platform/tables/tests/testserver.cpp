@@ -551,6 +551,16 @@ QString TestServer::admin(const QString &sql) const
     return rows.join(u'\n');
 }
 
+void TestServer::clearDatabase() const
+{
+    admin(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                         " WHERE application_name = 'quelmar' AND datname = current_database()"));
+    admin(QStringLiteral("DO $$ DECLARE s name; BEGIN"
+                         " FOR s IN SELECT nspname FROM pg_namespace WHERE nspname NOT LIKE 'pg\\_%' AND nspname NOT IN"
+                         " ('information_schema', 'public', 'table_types') LOOP"
+                         " EXECUTE format('DROP SCHEMA %I CASCADE', s); END LOOP; END $$"));
+}
+
 void TestServer::createRole(const QString &definition) const
 {
     // Test processes that share the cluster may make the same role at once: the

@@ -51,6 +51,10 @@ class TestServer {
     // Makes a login role of the cluster unless a test process that shares it made
     // the same one: `definition` follows CREATE ROLE (name and options).
     void createRole(const QString &definition) const;
+    // Empties the database of this process for the next test in it: the sessions
+    // of the tests before end and their schemas go; the shared field types stay,
+    // as every schema's tables use them.
+    void clearDatabase() const;
 
   private:
     QString folder_;

@@ -5,6 +5,7 @@
 #include "viewer/core/pollrequests.h"
 #include "viewer/core/tests/requeststoresupport.h"
 #include "testsupport/childlines.h"
+#include "testsupport/eventpump.h"
 #include "testsupport/timelimit.h"
 
 #include <QElapsedTimer>
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -109,36 +109,46 @@ TEST_F(ViewerPollRequestsWithTheStandIn, EveryRequestIsReportedOnceWhileTheStand
                                        {10, u"часовых"_qs},      {11, u"цикловых"_qs},
                                        {12, u"суточных аварийных"_qs}};
     const int items[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12};
-    QElapsedTimer took;
-    took.start();
-    for (int round = 0; round < 1500; ++round) {
-        const QString &name = names[items[round % std::size(items)]];
-        if (!outstanding.value(name)) {
-            const qsizetype from = report.texts.size();
-            requests.requestItemClicked(items[round % std::size(items)], 51);
-            if (report.texts.size() == from + 1) { // only the queuing text: written
-                ++accepted[name];
-                outstanding[name] = true;
+    const auto total = [&] {
+        int sum = 0;
+        for (const int count : accepted)
+            sum += count;
+        return sum;
+    };
+    // The rounds race the stand-in's passes; a loaded machine slows the stand-in more
+    // than us, so they go on until enough requests made it through, not for a set time.
+    constexpr int kEnough = 41;
+    int round = 0;
+    qm::test::pumpUntil(
+        [&] {
+            const QString &name = names[items[round % std::size(items)]];
+            if (!outstanding.value(name)) {
+                const qsizetype from = report.texts.size();
+                requests.requestItemClicked(items[round % std::size(items)], 51);
+                if (report.texts.size() == from + 1) { // only the queuing text: written
+                    ++accepted[name];
+                    outstanding[name] = true;
+                }
             }
-        }
-        tick();
-        // The stand-in's pace slows with the build as ours does: the rounds keep in step with it.
-        QThread::usleep(200 * qm::test::timeFactor());
-    }
+            tick();
+            return ++round >= 1500 && total() >= kEnough;
+        },
+        60s);
+    EXPECT_GE(total(), kEnough) << "requests made it through the races";
     // The stand-in finishes what is left; the ticks report it.
-    while (reported != accepted && took.elapsed() < qm::test::timeLimitMs(30s)) {
-        tick();
-        QThread::msleep(2);
-    }
+    qm::test::pumpUntil(
+        [&] {
+            tick();
+            return reported == accepted;
+        },
+        30s);
     EXPECT_EQ(reported, accepted);
-    int total = 0;
-    for (const int count : accepted)
-        total += count;
-    EXPECT_GT(total, 40) << "requests made it through the races";
-    EXPECT_EQ(report.reruns.size(), total);
+    EXPECT_EQ(report.reruns.size(), total());
+    // The stand-in writes its record after it wrote the slots, which we may have read first.
+    qm::test::pumpUntil([&] { return recordLines().filter(QStringLiteral(" done: ")).size() >= total(); }, 10s);
     const QStringList lines = recordLines();
-    EXPECT_EQ(lines.filter(QStringLiteral(" queued: ")).size(), total) << "each request was queued once";
-    EXPECT_EQ(lines.filter(QStringLiteral(" done: ")).size(), total) << "and done once";
+    EXPECT_EQ(lines.filter(QStringLiteral(" queued: ")).size(), total()) << "each request was queued once";
+    EXPECT_EQ(lines.filter(QStringLiteral(" done: ")).size(), total()) << "and done once";
 }
 
 } // namespace

@@ -214,6 +214,9 @@ void putTypes(const tables::Database &folder, const QString &table, const QList<
 
 void ViewerTablesTest::SetUp()
 {
+    // The tests of one process share its database: each starts on an empty one.
+    if (tablesOnServer)
+        tables::test::TestServer::shared().clearDatabase();
     PeriodIntakeTest::SetUp();
     startWith("[Files]\nBase_Path=c:\\base\nBase_Rez=c:\\rez\nArch_Path=c:\\arc\n" + tableServerKeys());
     ASSERT_TRUE(QDir().mkpath(archiveFolder()));
