@@ -39,14 +39,21 @@ std::optional<QDateTime> stampAt(const QByteArray &bytes, int at)
     return DeviceMinutes::decode(bytes.mid(at, 3));
 }
 
-// The times from `from` to `to`, both included, `step` apart, at most kMaxTaskRecords.
-QList<QDateTime> timesBetween(const QDateTime &from, const QDateTime &to, qint64 stepSeconds)
+// The times from `from` to `to`, both included, each the one before moved by `next`,
+// at most kMaxTaskRecords.
+template <typename Next>
+QList<QDateTime> timesBetween(const QDateTime &from, const QDateTime &to, Next next)
 {
     QList<QDateTime> times;
-    for (QDateTime at = from; at <= to && times.size() < kMaxTaskRecords; at = at.addSecs(stepSeconds))
+    for (QDateTime at = from; at <= to && times.size() < kMaxTaskRecords; at = next(at))
         times.append(at);
     return times;
 }
+
+// A device keeps civil time: its days follow the calendar, also across a shift of
+// the zone's clocks, where a day is 23 or 25 hours long.
+QDateTime nextDay(const QDateTime &at) { return at.addDays(1); }
+QDateTime nextHour(const QDateTime &at) { return at.addSecs(3600); }
 
 std::optional<QList<QByteArray>> recordsAt(char letter, const QList<QDateTime> &times,
                                            const DevicePacket::Header &device)
@@ -119,9 +126,9 @@ std::optional<QList<QByteArray>> recordsForTask(const QByteArray &taskBlock, con
     if (code == TaskBlock::kReadDaily && length == 6 && from)
         return recordsAt('d', {*from}, device);
     if (code == TaskBlock::kReadDaily && length == 9 && from && to)
-        return recordsAt('d', timesBetween(*from, *to, 24 * 3600), device);
+        return recordsAt('d', timesBetween(*from, *to, nextDay), device);
     if (code == TaskBlock::kReadHourly && length == 9 && from && to)
-        return recordsAt('r', timesBetween(*from, *to, 3600), device);
+        return recordsAt('r', timesBetween(*from, *to, nextHour), device);
     if (code == TaskBlock::kReadStatics)
         return recordsAt('s', {now}, device);
     return QList<QByteArray>(); // gas parameters: taken, nothing to send

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 
 namespace qm::callingin {
@@ -110,6 +111,44 @@ TEST(CallingInRecords, TasksAreAnsweredWithTheRecordsTheyAskFor)
     EXPECT_FALSE(recordsForTask(block(3, QByteArray(4, '\0')), now, header(1)));
     EXPECT_FALSE(recordsForTask(block(9, {}), now, header(1)));
     EXPECT_FALSE(recordsForTask(QByteArray("\x05\x04\x00", 3), now, header(1)));
+}
+
+// The zone of the machine the emulator runs on, for one test; the one before comes back.
+class ZoneOfTheMachine {
+public:
+    explicit ZoneOfTheMachine(const char *zone) : before_(qgetenv("TZ")), hadOne_(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneOfTheMachine()
+    {
+        if (hadOne_)
+            qputenv("TZ", before_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray before_;
+    bool hadOne_;
+};
+
+TEST(CallingInRecords, DaysAskedForAcrossAShiftOfTheClocksAreEachAnswered)
+{
+    const ZoneOfTheMachine newYork("America/New_York");
+    const QDateTime now = at(2023, 11, 10, 10, 7);
+    for (const QDate shift : {QDate(2023, 3, 12), QDate(2023, 11, 5)}) {
+        const QDateTime from(shift.addDays(-1), QTime(10, 0));
+        const QDateTime to(shift.addDays(1), QTime(10, 0));
+        const std::optional<QList<QByteArray>> records = recordsForTask(block(3, stamp(from) + stamp(to)), now, header(1));
+        ASSERT_TRUE(records);
+        QList<QDateTime> times;
+        for (const QByteArray &record : *records)
+            times.append(*recordTime(record));
+        EXPECT_EQ(times, (QList<QDateTime>{from, from.addDays(1), to})) << shift.toString(Qt::ISODate).toStdString();
+    }
 }
 
 TEST(CallingInDevice, ChecksThatAReplyAnswersItsMessage)
