@@ -1,12 +1,15 @@
 #include "platform/ui/reportlist.h"
 
+#include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace qm::ui {
 
@@ -70,6 +73,26 @@ class Cell : public QTableWidgetItem {
 
 } // namespace
 
+// Widths of cell texts in a face, told from the widths of their characters and of
+// each pair of them, each shaped once: a column of thousands of cells holds few.
+class TextWidths {
+  public:
+    explicit TextWidths(const QFont &font);
+    const QFont &font() const { return font_; }
+    // None for a text of characters beyond Latin and Cyrillic: shape it whole.
+    std::optional<qreal> estimate(const QString &text);
+
+  private:
+    static constexpr char16_t kCharacters = 0x500;
+    qreal single(char16_t code);
+    qreal pair(char16_t first, char16_t second);
+
+    QFont font_;
+    QFontMetricsF metrics_;
+    std::array<qreal, kCharacters> single_;
+    QHash<quint32, qreal> pairs_;
+};
+
 TextWidths::TextWidths(const QFont &font) : font_(font), metrics_(font)
 {
     single_.fill(-1);
@@ -125,6 +148,8 @@ ReportList::ReportList(QWidget *parent, Selection selection) : QTableWidget(pare
     setSelectionMode(selection == Selection::Single ? QAbstractItemView::SingleSelection
                                                     : QAbstractItemView::ExtendedSelection);
 }
+
+ReportList::~ReportList() = default;
 
 int ReportList::insertEmptyRow(int row)
 {

@@ -1,15 +1,10 @@
 #pragma once
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QHash>
 #include <QString>
 #include <QTableWidget>
 
-#include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QWidget;
 
@@ -19,25 +14,7 @@ class QWidget;
 // and column; a cell left unset stays empty. The owner names it (setObjectName).
 namespace qm::ui {
 
-// Widths of cell texts in a face, told from the widths of their characters and of
-// each pair of them, each shaped once: a column of thousands of cells holds few.
-class TextWidths {
-  public:
-    explicit TextWidths(const QFont &font);
-    const QFont &font() const { return font_; }
-    // None for a text of characters beyond Latin and Cyrillic: shape it whole.
-    std::optional<qreal> estimate(const QString &text);
-
-  private:
-    static constexpr char16_t kCharacters = 0x500;
-    qreal single(char16_t code);
-    qreal pair(char16_t first, char16_t second);
-
-    QFont font_;
-    QFontMetricsF metrics_;
-    std::array<qreal, kCharacters> single_;
-    QHash<quint32, qreal> pairs_;
-};
+class TextWidths;
 
 class ReportList : public QTableWidget {
     Q_OBJECT
@@ -53,6 +30,7 @@ public:
     };
 
     explicit ReportList(QWidget *parent = nullptr, Selection selection = Selection::Multiple);
+    ~ReportList() override;
 
     // Inserts an empty row at `row` (clamped to the end); its index.
     int insertEmptyRow(int row);
