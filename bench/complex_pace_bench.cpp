@@ -1,16 +1,18 @@
 // A poll of 31 days of hourly records in the running complex, against the device's
-// own pace. Each round makes a fresh demo workspace (the demo's ombrel.ini, with
-// computer 1, a Mirelda-protocol computer, on TCP to the device emulator, which
-// answers each frame after 10 ms), starts the scanner as the dispatcher does (`scanner 0`), and
-// the scanner's start-up chain follows: the database adapter, the network server,
-// the packet buffer. The identification is polled first, as scripts/run does; then
-// the hourly poll is asked for with WM_POLL_REQUEST as the dispatcher's manual page
-// asks, and timed from that message to the scanner's log line that ends the poll
-// ("Часовые данные считаны", once its records are handed over, into the packet
-// buffer's ring) and to the last of its rows in the adapter's hourly table. The
-// device's pace is the frames the emulator took during the poll × its reply delay.
+// own pace. On a fresh demo workspace (the demo's ombrel.ini, with computer 1, a
+// Mirelda-protocol computer, on TCP to the device emulator, which answers each frame
+// after 10 ms) the scanner starts as the dispatcher starts it (`scanner 0`), and its
+// start-up chain follows: the database adapter, the network server, the packet
+// buffer. The identification is polled first, as scripts/run does; then the hourly
+// poll is asked for with WM_POLL_REQUEST as the dispatcher's manual page asks, and
+// timed from that message to the scanner's log line that ends the poll ("Часовые
+// данные считаны", once its records are handed over into the packet buffer's ring)
+// and to the last of its rows in the adapter's hourly table. The device's pace is
+// the frames the emulator took during the poll × its reply delay. The first poll
+// makes the hourly table and is shown apart; before each further poll the rows are
+// deleted, so that it reads the same month again into a table that is there.
 //
-//   complex_pace_bench [rounds]       (default 7; a private Xvfb when there is no display)
+//   complex_pace_bench [polls]       (default 7; a private Xvfb when there is no display)
 
 #include "bench/demoini.h"
 #include "bench/pairs.h"
@@ -247,14 +249,13 @@ class ScannerLog {
     {
     }
 
-    bool has(const QString &text)
+    // How often the line has been written so far.
+    int count(const QString &text)
     {
         if (!file_.isOpen() && !file_.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray line = codepage::toCp1251(text);
-        const qsizetype searched = std::max<qsizetype>(0, read_.size() - line.size());
+            return 0;
         read_ += file_.readAll();
-        return read_.indexOf(line, searched) >= 0;
+        return int(read_.count(codepage::toCp1251(text)));
     }
 
   private:
@@ -278,51 +279,80 @@ void stopComplex(QProcess &scanner)
 }
 
 struct Round {
-    double endOfPoll = 0; // seconds from the request to the scanner's stamp
+    double endOfPoll = 0; // seconds from the request to the scanner's end of the poll
     double lastRow = 0;   // to the last row in the adapter's table
     long frames = 0;
 };
 
-Round pollOnce(const fs::path &home, const QString &programs)
-{
-    Device device(programs);
-    makeWorkspace(home, device.port());
-    if (::chdir(home.c_str()) != 0)
-        fail("cannot enter " + home.string());
-    qputenv("QUELMAR_HOME", QByteArray::fromStdString(home.string()));
-    qputenv("QUELMAR_CONFIG_DIR", QByteArray::fromStdString(home.string()));
-    QProcess scanner;
-    scanner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    scanner.setWorkingDirectory(QString::fromStdString(home.string()));
-    scanner.start(programs + QStringLiteral("/scanner"), {QStringLiteral("0")});
-    for (const char16_t *window : {Caption::Scanner, Caption::Adapter, Caption::NetServer, Caption::PacketBuffer}) {
-        if (!waitUntil([window] { return winmsg::FindWindow(QString(), caption(window)) != 0; }))
-            fail("no window " + caption(window).toStdString());
+// The complex on a fresh workspace, from the scanner's start to the end of the
+// identification's poll.
+class Complex {
+  public:
+    Complex(const fs::path &home, const QString &programs) : home_(home), device_(programs), log_(home)
+    {
+        makeWorkspace(home, device_.port());
+        if (::chdir(home.c_str()) != 0)
+            fail("cannot enter " + home.string());
+        qputenv("QUELMAR_HOME", QByteArray::fromStdString(home.string()));
+        qputenv("QUELMAR_CONFIG_DIR", QByteArray::fromStdString(home.string()));
+        scanner_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        scanner_.setWorkingDirectory(QString::fromStdString(home.string()));
+        scanner_.start(programs + QStringLiteral("/scanner"), {QStringLiteral("0")});
+        for (const char16_t *window : {Caption::Scanner, Caption::Adapter, Caption::NetServer, Caption::PacketBuffer}) {
+            if (!waitUntil([window] { return winmsg::FindWindow(QString(), caption(window)) != 0; }))
+                fail("no window " + caption(window).toStdString());
+        }
+        Rows idents(home / "base" / "ident.DB", "ident");
+        askForPoll('i', [] {});
+        if (!waitUntil([&] { return idents.count() > 0; }))
+            fail("the identification was not stored");
+    }
+    ~Complex() { stopComplex(scanner_); }
+
+    Round pollHourly()
+    {
+        const int ended = log_.count(caption(kEndOfPoll));
+        // The scanner takes the poll once the poll before has sent its last frame: the
+        // frames counted before the ask it took are none of this poll's.
+        long framesBefore = 0;
+        const Clock::time_point asked = askForPoll('r', [&] { framesBefore = device_.frames(); });
+        Round round;
+        if (!waitUntil([&] { return log_.count(caption(kEndOfPoll)) > ended; }))
+            fail("the hourly poll did not end");
+        round.endOfPoll = secondsSince(asked);
+        const int expected = pastHours();
+        if (!waitUntil([&] { return hours_.count() >= expected; }))
+            fail("the hourly records were not stored: " + std::to_string(hours_.count()) + " of " +
+                 std::to_string(expected) + " rows");
+        round.lastRow = secondsSince(asked);
+        round.frames = device_.frames() - framesBefore;
+        return round;
     }
 
-    Rows idents(home / "base" / "ident.DB", "ident");
-    askForPoll('i', [] {});
-    if (!waitUntil([&] { return idents.count() > 0; }))
-        fail("the identification was not stored");
-    // The scanner takes the hourly poll once the identification's last frames are
-    // through: the frames counted before the ask it took are none of the hourly poll's.
-    Rows hours(home / "base" / "rour.DB", "rour");
-    ScannerLog log(home);
-    long framesBefore = 0;
-    const Clock::time_point asked = askForPoll('r', [&] { framesBefore = device.frames(); });
-    Round round;
-    if (!waitUntil([&] { return log.has(QStringLiteral("Часовые данные считаны")); }))
-        fail("the hourly poll did not end");
-    round.endOfPoll = secondsSince(asked);
-    const int expected = pastHours();
-    if (!waitUntil([&] { return hours.count() >= expected; }))
-        fail("the hourly records were not stored: " + std::to_string(hours.count()) + " of " +
-             std::to_string(expected) + " rows");
-    round.lastRow = secondsSince(asked);
-    round.frames = device.frames() - framesBefore;
-    stopComplex(scanner);
-    return round;
-}
+    // The pipe's hourly rows deleted, as a reader of the tables may, so that the
+    // next poll reads the month again into a table that is there.
+    void emptyHourlyTable()
+    {
+        sqlite3 *db = nullptr;
+        const std::string delete_ = "delete from rour where N_QorNit = " + std::to_string(kPipe);
+        const bool done = sqlite3_open_v2((home_ / "base" / "rour.DB").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+                              SQLITE_OK
+                          && sqlite3_busy_timeout(db, 30000) == SQLITE_OK
+                          && sqlite3_exec(db, delete_.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        if (!done || hours_.count() != 0)
+            fail("the hourly rows could not be deleted");
+    }
+
+  private:
+    static constexpr char16_t kEndOfPoll[] = u"Часовые данные считаны";
+
+    fs::path home_;
+    Device device_;
+    QProcess scanner_;
+    ScannerLog log_;
+    Rows hours_{home_ / "base" / "rour.DB", "rour"};
+};
 
 std::string figure(std::vector<double> values, int decimals)
 {
@@ -341,14 +371,13 @@ int main(int argc, char **argv)
     // scripts/bench hands every benchmark the same options: only a number is ours.
     const int rounds = argc > 1 && std::isdigit(static_cast<unsigned char>(argv[1][0])) ? std::atoi(argv[1]) : 7;
     if (rounds < 1)
-        fail("usage: complex_pace_bench [rounds]");
+        fail("usage: complex_pace_bench [polls]");
     char pattern[] = "/tmp/quelmar-complex-pace.XXXXXX";
     if (!mkdtemp(pattern))
         fail("no temporary folder");
     const fs::path root = pattern;
     fs::create_directory(root / "run");
     fs::permissions(root / "run", fs::perms::owner_all);
-    // One runtime folder for every round: each round's programs have ended before the next start.
     setenv("QUELMAR_RUNTIME_DIR", (root / "run").c_str(), 1);
     setenv("QUELMAR_PROGRAMS_DIR", QUELMAR_BENCH_PROGRAMS_DIR, 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -357,16 +386,24 @@ int main(int argc, char **argv)
 
     bench::printLoad("before");
     std::vector<double> polls, rows, pollRatios, rowRatios;
-    for (int k = 0; k < rounds; ++k) {
-        const Round round = pollOnce(root / "home", programs);
-        const double pace = double(round.frames) * std::chrono::duration<double>(kReplyDelay).count();
-        std::printf("  poll %d: %ld frames, device %.3f s, end of poll %.3f s, last row %.3f s\n", k + 1,
-                    round.frames, pace, round.endOfPoll, round.lastRow);
-        std::fflush(stdout);
-        polls.push_back(round.endOfPoll);
-        rows.push_back(round.lastRow);
-        pollRatios.push_back(round.endOfPoll / pace);
-        rowRatios.push_back(round.lastRow / pace);
+    {
+        Complex complex(root / "home", programs);
+        for (int k = 0; k <= rounds; ++k) {
+            if (k > 0)
+                complex.emptyHourlyTable();
+            const Round round = complex.pollHourly();
+            const double pace = double(round.frames) * std::chrono::duration<double>(kReplyDelay).count();
+            std::printf("  poll %d%s: %ld frames, device %.3f s, end of poll %.3f s (%.3f), last row %.3f s (%.3f)\n",
+                        k, k == 0 ? " (makes the hourly table)" : "", round.frames, pace, round.endOfPoll,
+                        round.endOfPoll / pace, round.lastRow, round.lastRow / pace);
+            std::fflush(stdout);
+            if (k == 0)
+                continue;
+            polls.push_back(round.endOfPoll);
+            rows.push_back(round.lastRow);
+            pollRatios.push_back(round.endOfPoll / pace);
+            rowRatios.push_back(round.lastRow / pace);
+        }
     }
     bench::printLoad("after");
     std::printf("hourly poll in the running complex / the device's pace: %s (target at most 1.1)\n",
