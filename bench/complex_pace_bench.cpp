@@ -31,7 +31,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -368,8 +367,7 @@ std::string figure(std::vector<double> values, int decimals)
 int main(int argc, char **argv)
 {
     bench::onADisplay(argv, QUELMAR_BENCH_WITH_DISPLAY);
-    // scripts/bench hands every benchmark the same options: only a number is ours.
-    const int rounds = argc > 1 && std::isdigit(static_cast<unsigned char>(argv[1][0])) ? std::atoi(argv[1]) : 7;
+    const int rounds = bench::countArgument(argc, argv, 7);
     if (rounds < 1)
         fail("usage: complex_pace_bench [polls]");
     char pattern[] = "/tmp/quelmar-complex-pace.XXXXXX";

@@ -12,7 +12,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -190,8 +189,7 @@ std::string figure(std::vector<double> values)
 int main(int argc, char **argv)
 {
     qm::bench::onADisplay(argv, QUELMAR_BENCH_WITH_DISPLAY);
-    // scripts/bench hands every benchmark the same options: only a number is ours.
-    const int starts = argc > 1 && std::isdigit(static_cast<unsigned char>(argv[1][0])) ? std::atoi(argv[1]) : 7;
+    const int starts = qm::bench::countArgument(argc, argv, 7);
     if (starts < 1)
         fail("usage: scanner_start_bench [starts]");
     char pattern[] = "/tmp/quelmar-scanner-start.XXXXXX";
