@@ -64,11 +64,13 @@ constexpr auto kLook = 1ms;
     std::exit(1);
 }
 
-double secondsSince(Clock::time_point begin) { return std::chrono::duration<double>(Clock::now() - begin).count(); }
+double secondsSince(Clock::time_point begin)
+{
+    return std::chrono::duration<double>(Clock::now() - begin).count();
+}
 
 // Looks at `done` every kLook until it holds; false after kWait.
-template <class Done>
-bool waitUntil(Done done)
+template <class Done> bool waitUntil(Done done)
 {
     for (const Clock::time_point until = Clock::now() + kWait; !done();) {
         if (Clock::now() > until)
@@ -78,10 +80,13 @@ bool waitUntil(Done done)
     return true;
 }
 
-QString caption(const char16_t *text) { return QString::fromUtf16(text); }
+QString caption(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
 
-// The device's records: every hour of last month and on to 31 days, from its first
-// hour on, the month from which the demo's ini has the complex read.
+// The first of the device's hourly records: the start of last month, from which the
+// workspace's ombrel.ini has the complex read.
 QDateTime firstHour()
 {
     const QDate today = QDate::currentDate();
@@ -119,9 +124,9 @@ class Rows {
     {
         if (!fs::exists(file_))
             return false;
-        if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
-            || sqlite3_prepare_v2(db_, ("select count(*) from \"" + table_ + "\" where N_QorNit = ?").c_str(), -1,
-                                  &count_, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db_, ("select count(*) from \"" + table_ + "\" where N_QorNit = ?").c_str(), -1, &count_,
+                               nullptr) != SQLITE_OK) {
             sqlite3_finalize(count_);
             sqlite3_close(db_);
             count_ = nullptr;
@@ -144,12 +149,13 @@ class Device {
   public:
     explicit Device(const QString &programs)
     {
-        line_.start(programs + QStringLiteral("/deviceemu"),
-                    {QStringLiteral("--protocol"), QStringLiteral("mirelda"), QStringLiteral("--address"),
-                     QString::number(kComputer), QStringLiteral("--firmware"), QStringLiteral("30"),
-                     QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--reply-delay"),
-                     QString::number(kReplyDelay.count()), QStringLiteral("--generate"),
-                     QStringLiteral("r,%1,%2,1h").arg(firstHour().toString(QStringLiteral("yyyy-MM-ddTHH:mm"))).arg(kHours)});
+        line_.start(
+            programs + QStringLiteral("/deviceemu"),
+            {QStringLiteral("--protocol"), QStringLiteral("mirelda"), QStringLiteral("--address"),
+             QString::number(kComputer), QStringLiteral("--firmware"), QStringLiteral("30"), QStringLiteral("--tcp"),
+             QStringLiteral("0"), QStringLiteral("--reply-delay"), QString::number(kReplyDelay.count()),
+             QStringLiteral("--generate"),
+             QStringLiteral("r,%1,%2,1h").arg(firstHour().toString(QStringLiteral("yyyy-MM-ddTHH:mm"))).arg(kHours)});
         const QByteArray served = nextLine();
         if (!served.startsWith("tcp 127.0.0.1:"))
             fail("the device emulator did not start");
@@ -215,8 +221,7 @@ void makeWorkspace(const fs::path &home, int port)
 // Asks the scanner for a poll with "Запись в БД" as the dispatcher's manual page does,
 // again while it answers 0 (its channel is busy), `beforeEach` done before each ask;
 // the moment of the ask it took.
-template <class BeforeEach>
-Clock::time_point askForPoll(char letter, BeforeEach beforeEach)
+template <class BeforeEach> Clock::time_point askForPoll(char letter, BeforeEach beforeEach)
 {
     PollRequest request;
     request.number = kComputer;
@@ -243,7 +248,8 @@ class ScannerLog {
   public:
     explicit ScannerLog(const fs::path &home)
         : file_(QString::fromStdString(
-              (home / (QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".log")).toStdString())
+              (home /
+               (QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".log")).toStdString())
                   .string()))
     {
     }
@@ -334,10 +340,10 @@ class Complex {
     {
         sqlite3 *db = nullptr;
         const std::string delete_ = "delete from rour where N_QorNit = " + std::to_string(kPipe);
-        const bool done = sqlite3_open_v2((home_ / "base" / "rour.DB").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
-                              SQLITE_OK
-                          && sqlite3_busy_timeout(db, 30000) == SQLITE_OK
-                          && sqlite3_exec(db, delete_.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        const bool done =
+            sqlite3_open_v2((home_ / "base" / "rour.DB").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_busy_timeout(db, 30000) == SQLITE_OK &&
+            sqlite3_exec(db, delete_.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(db);
         if (!done || hours_.count() != 0)
             fail("the hourly rows could not be deleted");
@@ -357,8 +363,8 @@ std::string figure(std::vector<double> values, int decimals)
 {
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
     char text[96];
-    std::snprintf(text, sizeof text, "%.*f (%.*f to %.*f over %zu polls)", decimals, bench::medianOf(values),
-                  decimals, *low, decimals, *high, values.size());
+    std::snprintf(text, sizeof text, "%.*f (%.*f to %.*f over %zu polls)", decimals, bench::medianOf(values), decimals,
+                  *low, decimals, *high, values.size());
     return text;
 }
 

@@ -83,9 +83,9 @@ TEST(CommandLine, AWindowProgramNamesTheArgumentsItDoesNotKnow)
 TEST(CommandLine, TheDeviceEmulatorTellsTheFramesItTookOnSigusr1AndRunsOn)
 {
     QProcess emulator;
-    emulator.start(program("deviceemu"), {QStringLiteral("--protocol"), QStringLiteral("mirelda"),
-                                          QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--tcp"),
-                                          QStringLiteral("0")});
+    emulator.start(program("deviceemu"),
+                   {QStringLiteral("--protocol"), QStringLiteral("mirelda"), QStringLiteral("--address"),
+                    QStringLiteral("1"), QStringLiteral("--tcp"), QStringLiteral("0")});
     const auto nextLine = [&emulator] {
         while (!emulator.canReadLine() && emulator.waitForReadyRead(qm::test::timeLimitMs(10s))) {
         }
