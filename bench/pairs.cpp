@@ -1,6 +1,7 @@
 #include "bench/pairs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -39,6 +40,11 @@ void printLoad(const char *when)
     std::printf("machine load %s: %.2f %.2f %.2f (1, 5, 15 min) on %u cores\n", when, one, five, fifteen,
                 std::thread::hardware_concurrency());
     std::fflush(stdout);
+}
+
+int countArgument(int argc, char **argv, int fallback)
+{
+    return argc > 1 && std::isdigit(static_cast<unsigned char>(argv[1][0])) ? std::atoi(argv[1]) : fallback;
 }
 
 void onADisplay(char **argv, const char *withDisplay)

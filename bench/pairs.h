@@ -46,6 +46,10 @@ double secondsPerCall(Once once, std::chrono::duration<double> duration = std::c
 // mean little without it.
 void printLoad(const char *when);
 
+// The count given as the first argument of a benchmark run by hand, else `fallback`:
+// scripts/bench hands every benchmark the same options, and only a number is ours.
+int countArgument(int argc, char **argv, int fallback);
+
 // Runs the benchmark again through `withDisplay` (scripts/with-display, a private
 // Xvfb) when there is no X display; returns only when there is one.
 void onADisplay(char **argv, const char *withDisplay);

@@ -6,12 +6,12 @@
 //
 //   scanner_start_bench [starts]       (default 7; a private Xvfb when there is no display)
 
+#include "bench/demoini.h"
 #include "bench/pairs.h"
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +19,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <iconv.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -47,47 +45,11 @@ constexpr auto kMapWait = std::chrono::seconds(60);
     std::exit(1);
 }
 
-std::string readText(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The complex keeps its ini files in code page 1251 with CR LF line ends.
-std::string toCp1251Lines(const std::string &utf8)
-{
-    iconv_t convert = iconv_open("CP1251", "UTF-8");
-    if (convert == iconv_t(-1))
-        fail("no CP1251 conversion");
-    std::string out(utf8.size() * 2, '\0');
-    char *in = const_cast<char *>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char *to = out.data();
-    std::size_t toLeft = out.size();
-    if (iconv(convert, &in, &inLeft, &to, &toLeft) == std::size_t(-1))
-        fail("ombrel.ini does not convert to CP1251");
-    iconv_close(convert);
-    out.resize(out.size() - toLeft);
-    std::string lines;
-    for (char c : out) {
-        if (c == '\n')
-            lines += '\r';
-        lines += c;
-    }
-    return lines;
-}
-
 // The demo's ombrel.ini; its ports and links point nowhere, since nothing polls.
 void writeIni(const fs::path &home)
 {
-    std::string text = readText(QUELMAR_BENCH_DEMO_INI);
-    for (const char *placeholder : {"@MIRELDA_PTY@", "@TARVENIX_PTY@", "@COSVARI_PORT@", "@SERVER_PORT@"}) {
-        for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;)
-            text.replace(at, std::strlen(placeholder), "1");
-    }
-    std::ofstream(home / "ombrel.ini", std::ios::binary) << toCp1251Lines(text);
+    if (const std::string problem = qm::bench::writeDemoOmbrel(QUELMAR_BENCH_DEMO_INI, home); !problem.empty())
+        fail(problem);
 }
 
 pid_t spawn(const std::vector<std::string> &arguments)
@@ -227,8 +189,7 @@ std::string figure(std::vector<double> values)
 int main(int argc, char **argv)
 {
     qm::bench::onADisplay(argv, QUELMAR_BENCH_WITH_DISPLAY);
-    // scripts/bench hands every benchmark the same options: only a number is ours.
-    const int starts = argc > 1 && std::isdigit(static_cast<unsigned char>(argv[1][0])) ? std::atoi(argv[1]) : 7;
+    const int starts = qm::bench::countArgument(argc, argv, 7);
     if (starts < 1)
         fail("usage: scanner_start_bench [starts]");
     char pattern[] = "/tmp/quelmar-scanner-start.XXXXXX";

@@ -4,6 +4,8 @@
 //   deviceemu --protocol mirelda --address 5 --firmware 45 --platform 27 --pty
 //   deviceemu --protocol tarvenix --address 3 --address 4 --tcp 4001 --fault crc:2
 //   deviceemu --eeprom --firmware 45 --generate d,2024-03-01T00:00,40,1d --archive hourly.txt --tcp 0
+//
+// SIGUSR1 prints "frames <n>": the request frames the line has taken so far.
 #include "emulators/device/deviceemulator.h"
 #include "emulators/device/factreplies.h"
 
@@ -95,12 +97,13 @@ void installDemoFacts(DeviceModel &device, bool quindle)
     }
 }
 
-sigset_t endSignals()
+sigset_t handledSignals()
 {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGUSR1);
     return set;
 }
 
@@ -109,8 +112,8 @@ sigset_t endSignals()
 int main(int argc, char **argv)
 {
     // Blocked before the line's thread starts, so that only sigwait takes them.
-    const sigset_t ending = endSignals();
-    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+    const sigset_t handled = handledSignals();
+    pthread_sigmask(SIG_BLOCK, &handled, nullptr);
 
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
@@ -212,7 +215,9 @@ int main(int argc, char **argv)
     else
         std::printf("tcp 127.0.0.1:%u\n", line.startTcp(static_cast<std::uint16_t>(parser.value(tcpOption).toUInt())));
     std::fflush(stdout);
-    int received = 0;
-    sigwait(&ending, &received);
+    for (int received = 0; sigwait(&handled, &received) == 0 && received == SIGUSR1;) {
+        std::printf("frames %lld\n", static_cast<long long>(line.requests().size()));
+        std::fflush(stdout);
+    }
     return 0;
 }

@@ -4,9 +4,12 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 namespace {
 
@@ -74,6 +77,40 @@ TEST(CommandLine, AWindowProgramNamesTheArgumentsItDoesNotKnow)
     configurator.kill();
     configurator.waitForFinished();
     EXPECT_TRUE(err.contains(expected)) << qPrintable(err);
+}
+
+// A benchmark counts the frames a poll cost by asking the running emulator.
+TEST(CommandLine, TheDeviceEmulatorTellsTheFramesItTookOnSigusr1AndRunsOn)
+{
+    QProcess emulator;
+    emulator.start(program("deviceemu"),
+                   {QStringLiteral("--protocol"), QStringLiteral("mirelda"), QStringLiteral("--address"),
+                    QStringLiteral("1"), QStringLiteral("--tcp"), QStringLiteral("0")});
+    const auto nextLine = [&emulator] {
+        while (!emulator.canReadLine() && emulator.waitForReadyRead(qm::test::timeLimitMs(10s))) {
+        }
+        return QString::fromLatin1(emulator.readLine()).trimmed();
+    };
+    const QString served = nextLine();
+    ASSERT_TRUE(served.startsWith(QLatin1String("tcp 127.0.0.1:"))) << qPrintable(served);
+    const auto frames = [&] {
+        ::kill(pid_t(emulator.processId()), SIGUSR1);
+        return nextLine();
+    };
+    EXPECT_EQ(frames(), QStringLiteral("frames 0"));
+
+    QTcpSocket line;
+    line.connectToHost(QStringLiteral("127.0.0.1"), quint16(served.section(QLatin1Char(':'), 1).toUInt()));
+    ASSERT_TRUE(line.waitForConnected(qm::test::timeLimitMs(10s)));
+    // The identification request to address 1, with its CRC.
+    line.write(QByteArray::fromHex("ffffffffffaa01060c7399"));
+    ASSERT_TRUE(line.waitForReadyRead(qm::test::timeLimitMs(10s)));
+    EXPECT_EQ(frames(), QStringLiteral("frames 1"));
+
+    emulator.terminate();
+    ASSERT_TRUE(emulator.waitForFinished(qm::test::timeLimitMs(10s)));
+    EXPECT_EQ(emulator.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(emulator.exitCode(), 0);
 }
 
 } // namespace
