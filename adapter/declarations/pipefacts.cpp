@@ -39,7 +39,8 @@ int intField(const tables::Table &table, const char *name)
     return index < 0 ? 0 : table.field(index).asInt();
 }
 
-// The row the table stands on.
+} // namespace
+
 IdentRow currentIdentRow(const tables::Table &ident)
 {
     IdentRow row;
@@ -53,8 +54,6 @@ IdentRow currentIdentRow(const tables::Table &ident)
                  intField(ident, "Schet")};
     return row;
 }
-
-} // namespace
 
 void readSectionItems(PacketContext &context, const QorSection &section, QDate today)
 {

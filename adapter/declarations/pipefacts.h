@@ -35,6 +35,8 @@ struct IdentRow {
     IdentItems items;
 };
 
+// The row the table stands on; fields that an older layout lacks read as 0.
+IdentRow currentIdentRow(const tables::Table &ident);
 // Locates the row of the pipe key; nothing when the table has none. Fields that an
 // older layout lacks read as 0.
 std::optional<IdentRow> findIdentRow(tables::Table &ident, int pipeKey);

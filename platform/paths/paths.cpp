@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,12 +37,71 @@ bool isWindowsStyle(const QString &path)
     return path.contains(QLatin1Char('\\')) || drive.match(path).hasMatch();
 }
 
+// The names in folders, each listed again only when its folder changed. Adding,
+// removing or renaming an entry sets the folder's change time, which no program can
+// set back; a listing made in the same second as that change is not kept, since a
+// further change within the file system's clock tick would leave the time as it was.
+// A name asked for again and again while missing (a month archive not copied in) then
+// costs one stat of its folder, not a listing.
+class FolderListings {
+  public:
+    QStringList names(const QString &folder)
+    {
+        struct stat before {};
+        const QByteArray native = QFile::encodeName(folder);
+        if (stat(native.constData(), &before) != 0)
+            return {};
+        const Version version{before.st_dev, before.st_ino, before.st_ctim.tv_sec, before.st_ctim.tv_nsec};
+        {
+            const std::lock_guard lock(mutex_);
+            const auto known = listings_.constFind(folder);
+            if (known != listings_.cend() && known->version == version)
+                return known->names;
+        }
+        const QStringList names =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (settled(before.st_ctim)) {
+            const std::lock_guard lock(mutex_);
+            if (listings_.size() >= kMost)
+                listings_.clear();
+            listings_.insert(folder, {version, names});
+        }
+        return names;
+    }
+
+  private:
+    struct Version {
+        dev_t device;
+        ino_t inode;
+        time_t seconds;
+        long nanoseconds;
+        bool operator==(const Version &) const = default;
+    };
+    struct Listing {
+        Version version;
+        QStringList names;
+    };
+
+    static bool settled(const timespec &changed)
+    {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return now.tv_sec - changed.tv_sec > 1;
+    }
+
+    static constexpr qsizetype kMost = 256;
+    std::mutex mutex_;
+    QHash<QString, Listing> listings_;
+};
+
+FolderListings folderListings;
+
 QString entryNoCase(const QString &folder, const QString &name)
 {
     const QDir dir(folder);
     if (dir.exists(name))
         return name;
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = folderListings.names(dir.absolutePath());
     for (const QString &entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;

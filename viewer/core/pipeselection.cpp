@@ -63,8 +63,9 @@ void readQorOptions(const ombrel::SectionReader<ombrel::Kind::Qor> &section, int
 }
 
 PipeSelection::PipeSelection(ViewerState &state, tables::Database varpel, ombrel::Ombrel ombrel,
-                             PipeIdentifier *identifier)
-    : state_(state), varpel_(std::move(varpel)), ombrel_(std::move(ombrel)), identifier_(identifier)
+                             PipeIdentifier *identifier, IdentRead identRead)
+    : state_(state), varpel_(std::move(varpel)), ombrel_(std::move(ombrel)), identifier_(identifier),
+      identRead_(std::move(identRead))
 {
 }
 
@@ -124,8 +125,12 @@ PipeSelection::Outcome PipeSelection::loadPipe(int pipeKey, const std::optional<
         context.TypDanText =
             context.DeviceFamily == FamilyCode::Cosvari ? ident.field("TypDan").asString() : QString();
         setUnitTexts(ident, state_.Language, context);
+        if (identRead_)
+            identRead_(&ident);
     });
     if (!located.found) {
+        if (identRead_)
+            identRead_(nullptr);
         if (identifier_)
             identifier_->identify(state_);
         selectObject();

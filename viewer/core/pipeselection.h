@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <functional>
+
 #include <optional>
 
 // What selecting a node of the left tree sets: the pipe (an object's first member),
@@ -28,8 +30,13 @@ class PipeSelection {
         Ignored,   // a selection already running, or no such node
     };
 
+    // Told of each selection's ident row: the table standing on it, or nullptr when
+    // the pipe has none.
+    using IdentRead = std::function<void(const tables::Table *ident)>;
+
     // Without an identifier the context keeps what the selection itself sets.
-    PipeSelection(ViewerState &state, tables::Database varpel, ombrel::Ombrel ombrel, PipeIdentifier *identifier);
+    PipeSelection(ViewerState &state, tables::Database varpel, ombrel::Ombrel ombrel, PipeIdentifier *identifier,
+                  IdentRead identRead = {});
 
     // The node of the left tree at this index became selected.
     Outcome MyList1Change(int nodeIndex);
@@ -60,6 +67,7 @@ class PipeSelection {
     tables::Database varpel_;
     ombrel::Ombrel ombrel_;
     PipeIdentifier *identifier_;
+    IdentRead identRead_;
     bool selecting_ = false;
 };
 

@@ -25,6 +25,7 @@
 #include "viewer/views/hourly.h"
 #include "viewer/views/monthly.h"
 #include "viewer/views/params.h"
+#include "viewer/views/storage.h"
 #include "viewer/views/viewframe.h"
 
 #include <QAction>
@@ -96,7 +97,8 @@ void TTarvenix::buildListViews()
         .members = nullptr,
         .pipeStorages = [this] {
             return PipeStorages(ombrel::Ombrel::forReader(ombrel::Reader::Viewer).snapshot(), databases_.varpel,
-                                options_.clock().date());
+                                options_.clock().date(),
+                                selectedIdent_ ? std::optional(*selectedIdent_) : std::nullopt);
         },
     });
     registerMonthlyView(routines_, *viewServices_);

@@ -7,8 +7,10 @@
 #include "viewer/core/feedback.h"
 #include "viewer/mainwindow/livewindow.h"
 #include "viewer/mainwindow/operwindow.h"
+#include "viewer/views/storage.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace qm::viewer {
@@ -59,6 +61,7 @@ void TTarvenix::buildLiveWindows()
 // tree's highlighted node stays.
 void TTarvenix::openFromLiveWindow(int pipeKey, const QString &item)
 {
+    const auto forgetRow = qScopeGuard([this] { selectedIdent_.reset(); });
     if (selection_->selectPipe(pipeKey) == PipeSelection::Outcome::Ignored)
         return;
     applyMenuRules();

@@ -12,11 +12,13 @@
 #include "viewer/mainwindow/nodetree.h"
 #include "viewer/mainwindow/tarvenixform.h"
 #include "viewer/mainwindow/texts.h"
+#include "viewer/views/storage.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -152,6 +154,7 @@ void TTarvenix::MyList1Change(QTreeWidgetItem *node)
     const int index = absoluteIndex(MyList1, node);
     if (index < 0)
         return;
+    const auto forgetRow = qScopeGuard([this] { selectedIdent_.reset(); });
     switch (selection_->MyList1Change(index)) {
     case PipeSelection::Outcome::Selected:
         applyMenuRules();

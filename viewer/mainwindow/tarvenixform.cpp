@@ -24,6 +24,7 @@
 #include "viewer/mainwindow/texts.h"
 #include "viewer/mainwindow/valuelist.h"
 #include "viewer/mainwindow/viewdisplay.h"
+#include "viewer/views/storage.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -78,7 +79,13 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     }
     selection_ = std::make_unique<PipeSelection>(state_, databases_.varpel,
                                                  ombrel::Ombrel::forReader(ombrel::Reader::Viewer),
-                                                 options_.identifier);
+                                                 options_.identifier, [this](const tables::Table *ident) {
+                                                     selectedIdent_.reset();
+                                                     if (ident)
+                                                         selectedIdent_.reset(new SelectedIdentRow{
+                                                             state_.pipe.CurPipeId, state_.context.IpServ,
+                                                             adapter::currentIdentRow(*ident)});
+                                                 });
     setObjectName(QStringLiteral("Tarvenix"));
     setWindowTitle(QString::fromUtf16(Caption::Viewer));
     state_.Language = language;

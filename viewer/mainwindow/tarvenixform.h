@@ -74,6 +74,7 @@ struct ViewServices;
 class WorkTables;
 class PipeIdentifier;
 class RangeDialogs;
+struct SelectedIdentRow;
 class TDiapazon;
 class TKoef_Dlg;
 class TNastr;
@@ -303,6 +304,9 @@ class TTarvenix : public QMainWindow {
     tarvenix::Tarvenix ini_;
     Databases databases_;
     std::unique_ptr<PipeSelection> selection_;
+    // The selected pipe's ident row while the selection's own run reads the pipe's
+    // storage: the row is read once per selection.
+    std::unique_ptr<SelectedIdentRow> selectedIdent_;
     ViewRoutines routines_;
     ViewerBusy busy_;
     std::unique_ptr<ViewRunner> runner_;

@@ -26,7 +26,17 @@ void ViewDisplay::viewStarted(bool reportMenus, bool graphMenus)
     setBusyCursor(true);
     running_ = true;
     listWasVisible_ = !controls_.list->isHidden();
-    controls_.list->hide();
+    // The list is hidden as soon as anything can be drawn while the run is on (a dialog
+    // of the run, the archiver's wait), so that its rows of the last run are never seen
+    // meanwhile; a run that ends before the events are handled never hides it, and
+    // spares hiding and showing the list with each of its parts.
+    QMetaObject::invokeMethod(
+        controls_.list,
+        [this, run = ++runs_] {
+            if (running_ && run == runs_)
+                controls_.list->hide();
+        },
+        Qt::QueuedConnection);
 }
 
 bool ViewDisplay::graphShown() const
@@ -41,9 +51,9 @@ void ViewDisplay::viewEnded(const ViewResult &result, ViewEnd end)
     fillList(result);
     controls_.title->setText(result.Label1);
     controls_.subtitle->setText(result.Label2);
+    controls_.list->setVisible(end == ViewEnd::ListShown);
     switch (end) {
     case ViewEnd::ListShown:
-        controls_.list->show();
         controls_.list->setFocus();
         break;
     case ViewEnd::GraphRedrawn:
@@ -63,8 +73,7 @@ void ViewDisplay::viewFailed(const QString &message)
         for (std::size_t i = 0; i < kRunItems.size(); ++i)
             controls_.menus->action(kRunItems[i])->setEnabled(itemsWereEnabled_[i]);
         setBusyCursor(false);
-        if (listWasVisible_)
-            controls_.list->show();
+        controls_.list->setVisible(listWasVisible_);
     }
     ui::messageBox(controls_.window, message, QString::fromUtf16(text::ApplicationTitle), ui::MB_OK | ui::MB_ICONERROR,
                    controls_.language);

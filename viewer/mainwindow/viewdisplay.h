@@ -61,6 +61,8 @@ class ViewDisplay : public ViewWindow {
     ViewResult shown_;
     // Between viewStarted and the run's end.
     bool running_ = false;
+    // Counts the runs, so that a run's late hiding of the list never hides a later one's.
+    unsigned runs_ = 0;
     bool listWasVisible_ = false;
     std::array<bool, kRunItems.size()> itemsWereEnabled_{};
 };

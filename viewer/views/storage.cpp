@@ -14,8 +14,11 @@ namespace {
 
 const QString kNitka = QStringLiteral("Nitka");
 
-std::optional<adapter::IdentRow> identRowOf(const tables::Database &live, int pipeKey, bool network)
+std::optional<adapter::IdentRow> identRowOf(const tables::Database &live, int pipeKey, bool network,
+                                            const SelectedIdentRow *selected)
 {
+    if (selected && selected->pipeKey == pipeKey && selected->network == network)
+        return selected->row;
     const QString name = QStringLiteral("ident");
     if (!live.exists(name))
         return std::nullopt;
@@ -39,7 +42,7 @@ PipeStorage::PipeStorage(int pipeKey, adapter::PacketContext identity, ConfigCha
 }
 
 std::optional<PipeStorage> PipeStorage::read(const ombrel::Ombrel &ini, const tables::Database &live, int pipeKey,
-                                             QDate today)
+                                             QDate today, const SelectedIdentRow *selected)
 {
     const adapter::QorSection section = ini.qor(pipeKey / 10);
     if (!section.exists())
@@ -52,7 +55,7 @@ std::optional<PipeStorage> PipeStorage::read(const ombrel::Ombrel &ini, const ta
     context.run = pipeKey % 10;
     context.pipeKey = context.network ? pipeKey / 10 : pipeKey;
     adapter::readSectionItems(context, section, today);
-    const std::optional<adapter::IdentRow> row = identRowOf(live, pipeKey, context.network);
+    const std::optional<adapter::IdentRow> row = identRowOf(live, pipeKey, context.network, selected);
     if (!row)
         return std::nullopt;
     adapter::applyIdentRow(context, *row);
@@ -132,8 +135,9 @@ std::optional<PipeRows> PipeStorage::rowsIn(const tables::Database &database, co
     return rowsIn(database.fields(table));
 }
 
-PipeStorages::PipeStorages(ombrel::Ombrel ini, tables::Database live, QDate today)
-    : ini_(std::move(ini)), live_(std::move(live)), today_(today)
+PipeStorages::PipeStorages(ombrel::Ombrel ini, tables::Database live, QDate today,
+                           std::optional<SelectedIdentRow> selected)
+    : ini_(std::move(ini)), live_(std::move(live)), today_(today), selected_(std::move(selected))
 {
 }
 
@@ -141,7 +145,7 @@ const PipeStorage *PipeStorages::of(int pipeKey)
 {
     auto found = read_.find(pipeKey);
     if (found == read_.end())
-        found = read_.emplace(pipeKey, PipeStorage::read(ini_, live_, pipeKey, today_)).first;
+        found = read_.emplace(pipeKey, PipeStorage::read(ini_, live_, pipeKey, today_, selected_ ? &*selected_ : nullptr)).first;
     return found->second ? &*found->second : nullptr;
 }
 

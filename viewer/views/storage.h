@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adapter/declarations/packetcontext.h"
+#include "adapter/declarations/pipefacts.h"
 #include "common/config/ombrel.h"
 #include "platform/tables/database.h"
 #include "viewer/core/configchange.h"
@@ -38,14 +39,25 @@ struct PipeRows {
 // table without Nitka holds none of them (nothing; the caller sends no query).
 std::optional<PipeRows> pipeRowsIn(int pipeKey, bool ipServed, const tables::FieldList &fields);
 
+// The ident row the selection of a pipe read: the runs until the next selection take
+// it from here rather than read the row again. A row the adapter changes meanwhile is
+// read at the pipe's next selection, as the selection's context is.
+struct SelectedIdentRow {
+    int pipeKey = 0;
+    // Found by serial and run: the network server serves the pipe.
+    bool network = false;
+    adapter::IdentRow row;
+};
+
 class PipeStorage {
   public:
     // The identity of pipe `pipeKey` (number × 10 + run) as the adapter builds it for
     // the pipe's packets, from the pipe's section of `ini` (a snapshot per run) and its
     // row of `ident`; nothing when either is missing. `today` corrects the section's
-    // dates as the adapter does. Throws tables::Error when `ident` cannot be read.
+    // dates as the adapter does. The row is `selected`'s when it is the same pipe's,
+    // found the same way. Throws tables::Error when `ident` cannot be read.
     static std::optional<PipeStorage> read(const ombrel::Ombrel &ini, const tables::Database &live, int pipeKey,
-                                           QDate today);
+                                           QDate today, const SelectedIdentRow *selected = nullptr);
 
     int pipeKey() const { return pipeKey_; }
     // [qor<N>] IPServ = 1: the computer calls in and the network path stores its rows.
@@ -92,7 +104,8 @@ class PipeStorage {
 // report of all pipes), each read once.
 class PipeStorages {
   public:
-    PipeStorages(ombrel::Ombrel ini, tables::Database live, QDate today);
+    PipeStorages(ombrel::Ombrel ini, tables::Database live, QDate today,
+                 std::optional<SelectedIdentRow> selected = std::nullopt);
 
     // Nothing for a pipe without section or ident row. Throws as PipeStorage::read.
     const PipeStorage *of(int pipeKey);
@@ -101,6 +114,7 @@ class PipeStorages {
     ombrel::Ombrel ini_;
     tables::Database live_;
     QDate today_;
+    std::optional<SelectedIdentRow> selected_;
     std::map<int, std::optional<PipeStorage>> read_;
 };
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <sys/stat.h>
 
 namespace qm::paths {
@@ -60,6 +63,25 @@ TEST(Paths, NamesAreFoundWithoutCase)
     // Cyrillic names fold case too.
     touch(dir.filePath(QString::fromUtf8("Отчет.txt")));
     EXPECT_EQ(fileInFolder(dir.path(), QString::fromUtf8("ОТЧЕТ.TXT")), dir.filePath(QString::fromUtf8("Отчет.txt")));
+}
+
+// A folder's listing is kept only once the folder has not changed for a second; the
+// lookups below must see what was added or renamed after it was kept.
+TEST(Paths, ANameMissingFromAListedFolderIsFoundOnceItAppears)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("arc"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    touch(folder + QStringLiteral("/Sutki_1125.rar"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(fileInFolder(folder, QStringLiteral("sutki_1225.rar")), folder + QStringLiteral("/sutki_1225.rar"));
+    EXPECT_EQ(fileInFolder(folder, QStringLiteral("SUTKI_1125.RAR")), folder + QStringLiteral("/Sutki_1125.rar"));
+
+    touch(folder + QStringLiteral("/SUTKI_1225.RAR"));
+    EXPECT_EQ(fileInFolder(folder, QStringLiteral("sutki_1225.rar")), folder + QStringLiteral("/SUTKI_1225.RAR"));
+    ASSERT_TRUE(QFile::rename(folder + QStringLiteral("/Sutki_1125.rar"), folder + QStringLiteral("/Sutki_1125.old")));
+    EXPECT_EQ(fileInFolder(folder, QStringLiteral("SUTKI_1125.RAR")), folder + QStringLiteral("/SUTKI_1125.RAR"));
+    EXPECT_EQ(fileInFolder(folder, QStringLiteral("sutki_1125.OLD")), folder + QStringLiteral("/Sutki_1125.old"));
 }
 
 TEST(Paths, ProgramsResolveByBaseNameInTheProgramsFolder)

@@ -10,11 +10,14 @@
 #include "platform/ui/reportlist.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace qm::viewer::test {
@@ -94,6 +97,29 @@ TEST_F(ViewerFrameWindow, WithTheGraphShownTheGraphIsDrawnAnewAndTheListStaysHid
     runView();
     EXPECT_EQ(graphDrawn, 1);
     EXPECT_TRUE(list()->isHidden());
+}
+
+// A dialog of the run (the period asked, the archiver waited for) runs the events:
+// the rows of the last run are not seen meanwhile, and the new ones are shown after.
+TEST_F(ViewerFrameWindow, WhileARunHandlesEventsTheListOfTheLastRunIsHidden)
+{
+    QCoreApplication::processEvents(); // the window's activation
+    runView();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(list()->isHidden()) << "a run that ended hides no list later";
+    std::optional<bool> hiddenDuringDialog;
+    registerView(window->viewRoutines(), window->viewServices(), QString::fromLatin1(routine::sytki),
+                 [](const ViewerState &) { return ViewSpec{'d', QStringLiteral("Ident"), false}; },
+                 [&](ViewRun &run) {
+                     QEventLoop dialog;
+                     QTimer::singleShot(0, &dialog, &QEventLoop::quit);
+                     dialog.exec();
+                     hiddenDuringDialog = list()->isHidden();
+                     identView(run);
+                 });
+    runView();
+    EXPECT_EQ(hiddenDuringDialog, true);
+    EXPECT_FALSE(list()->isHidden());
 }
 
 TEST_F(ViewerFrameWindow, AHeldLiveTableIsToldOnceAndTheListMenusAndCursorsStayAsTheyWere)

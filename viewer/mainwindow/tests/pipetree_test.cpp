@@ -7,6 +7,9 @@
 #include "testsupport/application.h"
 #include "viewer/core/objectfiles.h"
 #include "viewer/mainwindow/nodetree.h"
+#include "platform/ui/reportlist.h"
+#include "viewer/views/storage.h"
+#include "viewer/views/viewframe.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -87,6 +90,38 @@ TEST_F(ViewerPipeListWindow, TheSelectedPipesFamilyRulesTheMenusAndTheStatusBar)
               QStringLiteral("MR 100 1, v.38, pl.7,''"));
     window.menus().action("N54")->trigger();
     EXPECT_TRUE(cycleRan) << "the cycle item runs its routine through the registry";
+}
+
+// The adapter rewrites ident rows while the viewer runs: a selection's run takes the
+// row as that selection read it, and a later selection or run reads it anew.
+TEST_F(ViewerPipeListWindow, EachSelectionsRunSeesThePipesIdentRowAsItIsThen)
+{
+    identifyThree();
+    const auto window = shownWindow();
+    const auto setFirmware = [&](int typDan) {
+        tables::Table ident = base().open(QStringLiteral("ident"));
+        ASSERT_TRUE(ident.locate(QStringLiteral("N_QorNit"), 1001));
+        ident.edit();
+        ident.field(QStringLiteral("TypDan")).setInt(typDan);
+        ident.post();
+    };
+    QList<int> firmware;
+    window->viewRoutines().add(QLatin1String(routine::sytki), [&] {
+        const PipeStorage *storage = window->viewServices().pipeStorages().of(window->state().pipe.CurPipeId);
+        firmware.append(storage ? storage->identity().firmware : -1);
+    });
+    window->state().view.CurDataKind = 'd';
+    window->valueList()->show();
+    QTreeWidget *pipes = window->pipeTree();
+
+    setFirmware(380);
+    pipes->setCurrentItem(pipes->topLevelItem(1));
+    setFirmware(450);
+    pipes->setCurrentItem(pipes->topLevelItem(0));
+    pipes->setCurrentItem(pipes->topLevelItem(1));
+    setFirmware(390);
+    window->findChild<QAbstractButton *>(QStringLiteral("SpinButton1Up"))->click();
+    EXPECT_EQ(firmware, (QList<int>{38, 0, 45, 39})) << "pipe 1001 at each selection, pipe 51 between, then a day on";
 }
 
 TEST_F(ViewerPeriodWindow, SpinButtonsMoveTheCalendarAndTheArrowHidesTheTrees)
