@@ -50,6 +50,15 @@ char encodingOf(QAnyStringView name)
     });
 }
 
+// Blanks every value of a row of `size` fields. Each blank is moved in: assigning
+// copies of one blank copies each text out of line.
+void blank(std::vector<Value> &row, std::size_t size)
+{
+    row.resize(size);
+    for (Value &value : row)
+        value = Value();
+}
+
 } // namespace
 
 // --- FieldIndex ------------------------------------------------------------
@@ -296,7 +305,7 @@ bool Table::fetch(detail::Statement &statement)
     if (read(statement))
         return true;
     rowid_ = -1;
-    std::fill(row_.begin(), row_.end(), Value());
+    blank(row_, row_.size());
     return false;
 }
 
@@ -380,7 +389,7 @@ void Table::append()
 {
     requireBrowse("appending");
     saved_.swap(row_); // kept for cancel
-    row_.assign(fields_.size(), Value());
+    blank(row_, fields_.size());
     state_ = State::Append;
 }
 
