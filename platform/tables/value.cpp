@@ -223,10 +223,18 @@ QByteArray utf8Of(const QString &text)
 
 const QByteArray &oneByteText(char byte)
 {
+    // Each byte followed by a NUL, as a text's own data is. Texts over data of their
+    // own keep no count of references: a copy costs no atomic operation.
+    static constexpr std::array<char, 512> bytes = [] {
+        std::array<char, 512> all{};
+        for (std::size_t i = 0; i < 256; ++i)
+            all[2 * i] = static_cast<char>(i);
+        return all;
+    }();
     static const std::array<QByteArray, 256> texts = [] {
         std::array<QByteArray, 256> all;
         for (std::size_t i = 0; i < all.size(); ++i)
-            all[i] = QByteArray(1, static_cast<char>(i));
+            all[i] = QByteArray::fromRawData(&bytes[2 * i], 1);
         return all;
     }();
     return texts[static_cast<unsigned char>(byte)];
