@@ -50,6 +50,39 @@ char encodingOf(QAnyStringView name)
     });
 }
 
+template <class Word>
+Word wordAt(const char *at)
+{
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether the `bytes` bytes at `given` are those remembered at `kept` (at most
+// Spelling::kMaxBytes), compared a word at a time without a call: a name has too few
+// bytes to pay for memcmp. Two words of one size cover every length from that size to
+// twice it, overlapping in the middle.
+bool sameBytes(const char *kept, const void *given, qsizetype bytes)
+{
+    const auto *text = static_cast<const char *>(given);
+    const auto sameEnds = [&]<class Word>(Word) {
+        const qsizetype last = bytes - qsizetype(sizeof(Word));
+        return wordAt<Word>(kept) == wordAt<Word>(text) && wordAt<Word>(kept + last) == wordAt<Word>(text + last);
+    };
+    if (bytes >= 8) {
+        for (qsizetype at = 8; at < bytes - 8; at += 8) {
+            if (wordAt<quint64>(kept + at) != wordAt<quint64>(text + at))
+                return false;
+        }
+        return sameEnds(quint64());
+    }
+    if (bytes >= 4)
+        return sameEnds(quint32());
+    if (bytes >= 2)
+        return sameEnds(quint16());
+    return bytes == 0 || kept[0] == text[0];
+}
+
 // Blanks every value of a row of `size` fields. Each blank is moved in: assigning
 // copies of one blank copies each text out of line.
 void blank(std::vector<Value> &row, std::size_t size)
@@ -83,18 +116,29 @@ std::size_t FieldIndex::homeOf(const void *data)
 int FieldIndex::find(QAnyStringView name) const
 {
     const qsizetype bytes = name.size_bytes();
+    if (bytes <= Spelling::kMaxBytes && !spellings_.empty()) {
+        const char encoding = encodingOf(name);
+        const std::size_t home = homeOf(name.data());
+        for (std::size_t probe = 0; probe < kProbes; ++probe) {
+            const Spelling &spelling = spellings_[(home + probe) % kSpellings];
+            if (spelling.data == name.data() && spelling.bytes == bytes && spelling.encoding == encoding &&
+                sameBytes(spelling.text, name.data(), bytes))
+                return spelling.field;
+        }
+    }
+    return learn(name);
+}
+
+// Kept out of find, which every row calls, so that finding a spelling met before
+// makes no call.
+[[gnu::noinline]] int FieldIndex::learn(QAnyStringView name) const
+{
+    const qsizetype bytes = name.size_bytes();
     if (bytes > Spelling::kMaxBytes)
         return search(name);
     if (spellings_.empty())
         spellings_.resize(kSpellings);
-    const char encoding = encodingOf(name);
     const std::size_t home = homeOf(name.data());
-    for (std::size_t probe = 0; probe < kProbes; ++probe) {
-        const Spelling &spelling = spellings_[(home + probe) % kSpellings];
-        if (spelling.data == name.data() && spelling.bytes == bytes && spelling.encoding == encoding &&
-            std::memcmp(spelling.text, name.data(), std::size_t(bytes)) == 0)
-            return spelling.field;
-    }
     // A free place near home, else home itself.
     Spelling *place = &spellings_[home];
     for (std::size_t probe = 0; probe < kProbes; ++probe) {
@@ -107,7 +151,7 @@ int FieldIndex::find(QAnyStringView name) const
     place->field = search(name);
     place->data = name.data();
     place->bytes = bytes;
-    place->encoding = encoding;
+    place->encoding = encodingOf(name);
     std::memcpy(place->text, name.data(), std::size_t(bytes));
     return place->field;
 }
