@@ -83,6 +83,18 @@ bool sameBytes(const char *kept, const void *given, qsizetype bytes)
     return bytes == 0 || kept[0] == text[0];
 }
 
+// The failures of the look-ups and setters that every row calls, kept out of them so
+// that those stay small enough to inline.
+[[noreturn, gnu::cold, gnu::noinline]] void throwNoField(const QString &table, QAnyStringView name)
+{
+    throw Error(ErrorKind::Invalid, QStringLiteral("table %1 has no field %2").arg(table, name.toString()));
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void throwSetOutsideEdit(const QString &table, const QString &field)
+{
+    throw Error(ErrorKind::Invalid, QStringLiteral("table %1: field %2 is set outside append or edit").arg(table, field));
+}
+
 // Blanks every value of a row of `size` fields. Each blank is moved in: assigning
 // copies of one blank copies each text out of line.
 void blank(std::vector<Value> &row, std::size_t size)
@@ -230,8 +242,8 @@ Table::Table(detail::Connection connection, const QString &name, FieldList field
 int Table::requireField(QAnyStringView name) const
 {
     const int index = fieldIndex(name);
-    if (index < 0)
-        throw Error(ErrorKind::Invalid, QStringLiteral("table %1 has no field %2").arg(name_, name.toString()));
+    if (index < 0) [[unlikely]]
+        throwNoField(name_, name);
     return index;
 }
 
@@ -274,9 +286,8 @@ ConstField Table::field(int index) const
 
 void Table::store(int index, Value value)
 {
-    if (state_ == State::Browse)
-        throw Error(ErrorKind::Invalid,
-                    QStringLiteral("table %1: field %2 is set outside append or edit").arg(name_, fields_[index].name));
+    if (state_ == State::Browse) [[unlikely]]
+        throwSetOutsideEdit(name_, fields_[index].name);
     row_[index] = std::move(value);
 }
 
