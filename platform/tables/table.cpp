@@ -469,8 +469,7 @@ void Table::post()
                                                          .arg(relation_, columnNamesSql(fields_),
                                                               marks.join(QLatin1String(", ")), returning));
         }
-        for (int i = 0; i < fieldCount(); ++i)
-            insert_.bind(i + 1, row_[i]);
+        insert_.bind(1, row_);
         insert_.step();
         rowid_ = connection_.isServer() ? insert_.columnInt64(0) : connection_.lastInsertRowid();
         insert_.reset();
@@ -482,8 +481,7 @@ void Table::post()
             update_ = detail::Statement(connection_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                                          .arg(relation_, assignments.join(QLatin1String(", "))));
         }
-        for (int i = 0; i < fieldCount(); ++i)
-            update_.bind(i + 1, row_[i]);
+        update_.bind(1, row_);
         update_.bind(fieldCount() + 1, Value::integer(rowid_));
         update_.step();
         update_.reset();
