@@ -86,20 +86,21 @@ void putDate(char *out, const DateParts &date)
     putDigits(out + 8, date.day, 2);
 }
 
-// "HH:MM:SS" at `out`.
-void putTime(char *out, QTime time)
+// "HH:MM:SS" at `out` for the milliseconds since midnight, which QTime gives in one
+// call where each of its hour(), minute() and second() is one.
+void putTime(char *out, int msecs)
 {
-    putDigits(out, time.hour(), 2);
+    putDigits(out, msecs / 3600000, 2);
     out[2] = ':';
-    putDigits(out + 3, time.minute(), 2);
+    putDigits(out + 3, msecs / 60000 % 60, 2);
     out[5] = ':';
-    putDigits(out + 6, time.second(), 2);
+    putDigits(out + 6, msecs / 1000 % 60, 2);
 }
 
 QByteArray timeText(QTime time)
 {
     char text[8];
-    putTime(text, time);
+    putTime(text, time.msecsSinceStartOfDay());
     return QByteArray(text, sizeof text);
 }
 
@@ -113,11 +114,12 @@ QByteArray dateText(const DateParts &date)
 QByteArray timestampText(const DateParts &date, QTime time)
 {
     char text[23];
+    const int msecs = time.msecsSinceStartOfDay();
     putDate(text, date);
     text[10] = ' ';
-    putTime(text + 11, time);
+    putTime(text + 11, msecs);
     text[19] = '.';
-    putDigits(text + 20, time.msec(), 3);
+    putDigits(text + 20, msecs % 1000, 3);
     return QByteArray(text, sizeof text);
 }
 
