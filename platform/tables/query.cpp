@@ -283,8 +283,7 @@ detail::Statement Query::prepare(detail::Connection &connection, const QString &
                                             .arg(sql_));
     for (const QVariant &parameter : parameters_)
         bound.push_back(parameterValue(parameter));
-    for (size_t i = 0; i < bound.size(); ++i)
-        statement.bind(static_cast<int>(i) + 1, bound[i]);
+    statement.bind(1, bound);
     return statement;
 }
 

@@ -224,31 +224,42 @@ void Statement::reset()
 
 void Statement::bind(int index, const Value &value)
 {
+    bind(index, std::span<const Value>(&value, 1));
+}
+
+void Statement::bind(int first, std::span<const Value> values)
+{
+    int index = first;
     if (server_) {
-        if (index < 1 || index > static_cast<int>(server_->values.size()))
-            throw Error(ErrorKind::Invalid,
-                        QStringLiteral("no parameter %1 in \"%2\"").arg(index).arg(server_->sql));
-        server_->values[index - 1] = value;
+        for (const Value &value : values) {
+            if (index < 1 || index > static_cast<int>(server_->values.size()))
+                throw Error(ErrorKind::Invalid,
+                            QStringLiteral("no parameter %1 in \"%2\"").arg(index).arg(server_->sql));
+            server_->values[index++ - 1] = value;
+        }
         return;
     }
-    int code = SQLITE_OK;
-    switch (value.kind()) {
-    case Value::Kind::Null:
-        code = sqlite3_bind_null(stmt_, index);
-        break;
-    case Value::Kind::Integer:
-        code = sqlite3_bind_int64(stmt_, index, value.integerValue());
-        break;
-    case Value::Kind::Real:
-        code = sqlite3_bind_double(stmt_, index, value.realValue());
-        break;
-    case Value::Kind::Text:
-        code = sqlite3_bind_text(stmt_, index, value.textValue().constData(),
-                                 static_cast<int>(value.textValue().size()), SQLITE_STATIC);
-        break;
+    for (const Value &value : values) {
+        int code = SQLITE_OK;
+        switch (value.kind()) {
+        case Value::Kind::Null:
+            code = sqlite3_bind_null(stmt_, index);
+            break;
+        case Value::Kind::Integer:
+            code = sqlite3_bind_int64(stmt_, index, value.integerValue());
+            break;
+        case Value::Kind::Real:
+            code = sqlite3_bind_double(stmt_, index, value.realValue());
+            break;
+        case Value::Kind::Text:
+            code = sqlite3_bind_text(stmt_, index, value.textValue().constData(),
+                                     static_cast<int>(value.textValue().size()), SQLITE_STATIC);
+            break;
+        }
+        if (code != SQLITE_OK)
+            raise(db_, code, QStringLiteral("binding parameter %1").arg(index));
+        ++index;
     }
-    if (code != SQLITE_OK)
-        raise(db_, code, QStringLiteral("binding parameter %1").arg(index));
 }
 
 void Statement::bindText(int index, const QString &text)

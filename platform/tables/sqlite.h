@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -55,6 +56,8 @@ class Statement {
     void reset();
     // A text value is bound without a copy: it must live until the next reset.
     void bind(int index, const Value &value);
+    // The values to the parameters from `first` on, as a row is bound in one call.
+    void bind(int first, std::span<const Value> values);
     // Bound with a copy.
     void bindText(int index, const QString &text);
 

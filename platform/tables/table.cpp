@@ -50,6 +50,60 @@ char encodingOf(QAnyStringView name)
     });
 }
 
+template <class Word>
+Word wordAt(const char *at)
+{
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether the `bytes` bytes at `given` are those remembered at `kept` (at most
+// Spelling::kMaxBytes), compared a word at a time without a call: a name has too few
+// bytes to pay for memcmp. Two words of one size cover every length from that size to
+// twice it, overlapping in the middle.
+bool sameBytes(const char *kept, const void *given, qsizetype bytes)
+{
+    const auto *text = static_cast<const char *>(given);
+    const auto sameEnds = [&]<class Word>(Word) {
+        const qsizetype last = bytes - qsizetype(sizeof(Word));
+        return wordAt<Word>(kept) == wordAt<Word>(text) && wordAt<Word>(kept + last) == wordAt<Word>(text + last);
+    };
+    if (bytes >= 8) {
+        for (qsizetype at = 8; at < bytes - 8; at += 8) {
+            if (wordAt<quint64>(kept + at) != wordAt<quint64>(text + at))
+                return false;
+        }
+        return sameEnds(quint64());
+    }
+    if (bytes >= 4)
+        return sameEnds(quint32());
+    if (bytes >= 2)
+        return sameEnds(quint16());
+    return bytes == 0 || kept[0] == text[0];
+}
+
+// The failures of the look-ups and setters that every row calls, kept out of them so
+// that those stay small enough to inline.
+[[noreturn, gnu::cold, gnu::noinline]] void throwNoField(const QString &table, QAnyStringView name)
+{
+    throw Error(ErrorKind::Invalid, QStringLiteral("table %1 has no field %2").arg(table, name.toString()));
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void throwSetOutsideEdit(const QString &table, const QString &field)
+{
+    throw Error(ErrorKind::Invalid, QStringLiteral("table %1: field %2 is set outside append or edit").arg(table, field));
+}
+
+// Blanks every value of a row of `size` fields. Each blank is moved in: assigning
+// copies of one blank copies each text out of line.
+void blank(std::vector<Value> &row, std::size_t size)
+{
+    row.resize(size);
+    for (Value &value : row)
+        value = Value();
+}
+
 } // namespace
 
 // --- FieldIndex ------------------------------------------------------------
@@ -74,18 +128,29 @@ std::size_t FieldIndex::homeOf(const void *data)
 int FieldIndex::find(QAnyStringView name) const
 {
     const qsizetype bytes = name.size_bytes();
+    if (bytes <= Spelling::kMaxBytes && !spellings_.empty()) {
+        const char encoding = encodingOf(name);
+        const std::size_t home = homeOf(name.data());
+        for (std::size_t probe = 0; probe < kProbes; ++probe) {
+            const Spelling &spelling = spellings_[(home + probe) % kSpellings];
+            if (spelling.data == name.data() && spelling.bytes == bytes && spelling.encoding == encoding &&
+                sameBytes(spelling.text, name.data(), bytes))
+                return spelling.field;
+        }
+    }
+    return learn(name);
+}
+
+// Kept out of find, which every row calls, so that finding a spelling met before
+// makes no call.
+[[gnu::noinline]] int FieldIndex::learn(QAnyStringView name) const
+{
+    const qsizetype bytes = name.size_bytes();
     if (bytes > Spelling::kMaxBytes)
         return search(name);
     if (spellings_.empty())
         spellings_.resize(kSpellings);
-    const char encoding = encodingOf(name);
     const std::size_t home = homeOf(name.data());
-    for (std::size_t probe = 0; probe < kProbes; ++probe) {
-        const Spelling &spelling = spellings_[(home + probe) % kSpellings];
-        if (spelling.data == name.data() && spelling.bytes == bytes && spelling.encoding == encoding &&
-            std::memcmp(spelling.text, name.data(), std::size_t(bytes)) == 0)
-            return spelling.field;
-    }
     // A free place near home, else home itself.
     Spelling *place = &spellings_[home];
     for (std::size_t probe = 0; probe < kProbes; ++probe) {
@@ -98,7 +163,7 @@ int FieldIndex::find(QAnyStringView name) const
     place->field = search(name);
     place->data = name.data();
     place->bytes = bytes;
-    place->encoding = encoding;
+    place->encoding = encodingOf(name);
     std::memcpy(place->text, name.data(), std::size_t(bytes));
     return place->field;
 }
@@ -177,8 +242,8 @@ Table::Table(detail::Connection connection, const QString &name, FieldList field
 int Table::requireField(QAnyStringView name) const
 {
     const int index = fieldIndex(name);
-    if (index < 0)
-        throw Error(ErrorKind::Invalid, QStringLiteral("table %1 has no field %2").arg(name_, name.toString()));
+    if (index < 0) [[unlikely]]
+        throwNoField(name_, name);
     return index;
 }
 
@@ -221,9 +286,8 @@ ConstField Table::field(int index) const
 
 void Table::store(int index, Value value)
 {
-    if (state_ == State::Browse)
-        throw Error(ErrorKind::Invalid,
-                    QStringLiteral("table %1: field %2 is set outside append or edit").arg(name_, fields_[index].name));
+    if (state_ == State::Browse) [[unlikely]]
+        throwSetOutsideEdit(name_, fields_[index].name);
     row_[index] = std::move(value);
 }
 
@@ -296,7 +360,7 @@ bool Table::fetch(detail::Statement &statement)
     if (read(statement))
         return true;
     rowid_ = -1;
-    std::fill(row_.begin(), row_.end(), Value());
+    blank(row_, row_.size());
     return false;
 }
 
@@ -380,7 +444,7 @@ void Table::append()
 {
     requireBrowse("appending");
     saved_.swap(row_); // kept for cancel
-    row_.assign(fields_.size(), Value());
+    blank(row_, fields_.size());
     state_ = State::Append;
 }
 
@@ -405,8 +469,7 @@ void Table::post()
                                                          .arg(relation_, columnNamesSql(fields_),
                                                               marks.join(QLatin1String(", ")), returning));
         }
-        for (int i = 0; i < fieldCount(); ++i)
-            insert_.bind(i + 1, row_[i]);
+        insert_.bind(1, row_);
         insert_.step();
         rowid_ = connection_.isServer() ? insert_.columnInt64(0) : connection_.lastInsertRowid();
         insert_.reset();
@@ -418,8 +481,7 @@ void Table::post()
             update_ = detail::Statement(connection_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                                          .arg(relation_, assignments.join(QLatin1String(", "))));
         }
-        for (int i = 0; i < fieldCount(); ++i)
-            update_.bind(i + 1, row_[i]);
+        update_.bind(1, row_);
         update_.bind(fieldCount() + 1, Value::integer(rowid_));
         update_.step();
         update_.reset();

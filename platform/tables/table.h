@@ -86,6 +86,7 @@ class FieldIndex {
     static constexpr std::size_t kSpellings = 64;
     static constexpr std::size_t kProbes = 8;
 
+    int learn(QAnyStringView name) const;
     int search(QAnyStringView name) const;
     static std::size_t homeOf(const void *data);
 

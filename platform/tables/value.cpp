@@ -56,47 +56,70 @@ int readDigits(const char *in, int width)
     return number;
 }
 
+// A date's year, month and day, read together: each of QDate's year(), month() and
+// day() works the whole calendar date out again.
+struct DateParts {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+DateParts partsOf(QDate date)
+{
+    DateParts parts;
+    date.getDate(&parts.year, &parts.month, &parts.day);
+    return parts;
+}
+
+bool hasStoredYear(const DateParts &date)
+{
+    return date.year >= 1 && date.year <= 9999;
+}
+
+// "YYYY-MM-DD" at `out`.
+void putDate(char *out, const DateParts &date)
+{
+    putDigits(out, date.year, 4);
+    out[4] = '-';
+    putDigits(out + 5, date.month, 2);
+    out[7] = '-';
+    putDigits(out + 8, date.day, 2);
+}
+
+// "HH:MM:SS" at `out` for the milliseconds since midnight, which QTime gives in one
+// call where each of its hour(), minute() and second() is one.
+void putTime(char *out, int msecs)
+{
+    putDigits(out, msecs / 3600000, 2);
+    out[2] = ':';
+    putDigits(out + 3, msecs / 60000 % 60, 2);
+    out[5] = ':';
+    putDigits(out + 6, msecs / 1000 % 60, 2);
+}
+
 QByteArray timeText(QTime time)
 {
-    char text[8] = {0, 0, ':', 0, 0, ':', 0, 0};
-    putDigits(text, time.hour(), 2);
-    putDigits(text + 3, time.minute(), 2);
-    putDigits(text + 6, time.second(), 2);
+    char text[8];
+    putTime(text, time.msecsSinceStartOfDay());
     return QByteArray(text, sizeof text);
 }
 
-QByteArray dateText(QDate date)
+QByteArray dateText(const DateParts &date)
 {
-    char text[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
-    putDigits(text, date.year(), 4);
-    putDigits(text + 5, date.month(), 2);
-    putDigits(text + 8, date.day(), 2);
+    char text[10];
+    putDate(text, date);
     return QByteArray(text, sizeof text);
 }
 
-bool hasStoredYear(QDate date)
-{
-    return date.year() >= 1 && date.year() <= 9999;
-}
-
-QByteArray timestampText(const QDateTime &moment)
+QByteArray timestampText(const DateParts &date, QTime time)
 {
     char text[23];
-    const QDate date = moment.date();
-    const QTime time = moment.time();
-    putDigits(text, date.year(), 4);
-    text[4] = '-';
-    putDigits(text + 5, date.month(), 2);
-    text[7] = '-';
-    putDigits(text + 8, date.day(), 2);
+    const int msecs = time.msecsSinceStartOfDay();
+    putDate(text, date);
     text[10] = ' ';
-    putDigits(text + 11, time.hour(), 2);
-    text[13] = ':';
-    putDigits(text + 14, time.minute(), 2);
-    text[16] = ':';
-    putDigits(text + 17, time.second(), 2);
+    putTime(text + 11, msecs);
     text[19] = '.';
-    putDigits(text + 20, time.msec(), 3);
+    putDigits(text + 20, msecs % 1000, 3);
     return QByteArray(text, sizeof text);
 }
 
@@ -202,10 +225,18 @@ QByteArray utf8Of(const QString &text)
 
 const QByteArray &oneByteText(char byte)
 {
+    // Each byte followed by a NUL, as a text's own data is. Texts over data of their
+    // own keep no count of references: a copy costs no atomic operation.
+    static constexpr std::array<char, 512> bytes = [] {
+        std::array<char, 512> all{};
+        for (std::size_t i = 0; i < 256; ++i)
+            all[2 * i] = static_cast<char>(i);
+        return all;
+    }();
     static const std::array<QByteArray, 256> texts = [] {
         std::array<QByteArray, 256> all;
         for (std::size_t i = 0; i < all.size(); ++i)
-            all[i] = QByteArray(1, static_cast<char>(i));
+            all[i] = QByteArray::fromRawData(&bytes[2 * i], 1);
         return all;
     }();
     return texts[static_cast<unsigned char>(byte)];
@@ -364,15 +395,16 @@ Value encodeDateTime(const FieldDef &field, const QDateTime &moment)
 {
     if (!moment.isValid())
         return {};
-    if (!hasStoredYear(moment.date()))
-        throw notFit(field, QStringLiteral("the year %1").arg(moment.date().year()));
+    const DateParts date = partsOf(moment.date());
+    if (!hasStoredYear(date))
+        throw notFit(field, QStringLiteral("the year %1").arg(date.year));
     switch (field.type) {
     case FieldType::Timestamp:
-        return Value::text(timestampText(moment));
+        return Value::text(timestampText(date, moment.time()));
     case FieldType::Time:
         return encodeTime(field, moment.time());
     case FieldType::Alpha:
-        return encodeString(field, QString::fromLatin1(timestampText(moment)));
+        return encodeString(field, QString::fromLatin1(timestampText(date, moment.time())));
     default:
         throw notFit(field, QStringLiteral("a date and time"));
     }
@@ -419,11 +451,16 @@ Value parameterValue(const QVariant &value)
         return Value::text(value.toString().toUtf8());
     case QMetaType::QTime:
         return value.toTime().isValid() ? Value::text(timeText(value.toTime())) : Value();
-    case QMetaType::QDate:
-        return hasStoredYear(value.toDate()) ? Value::text(dateText(value.toDate())) : Value();
+    case QMetaType::QDate: {
+        const DateParts date = partsOf(value.toDate());
+        return hasStoredYear(date) ? Value::text(dateText(date)) : Value();
+    }
     case QMetaType::QDateTime: {
         const QDateTime moment = value.toDateTime();
-        return moment.isValid() && hasStoredYear(moment.date()) ? Value::text(timestampText(moment)) : Value();
+        if (!moment.isValid())
+            return {};
+        const DateParts date = partsOf(moment.date());
+        return hasStoredYear(date) ? Value::text(timestampText(date, moment.time())) : Value();
     }
     default:
         throw Error(ErrorKind::Invalid,

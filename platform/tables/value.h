@@ -54,7 +54,7 @@ Value parameterValue(const QVariant &value);
 
 // The text of one byte, and the text of one ASCII character, each made once: the
 // flag columns of a month of records hold thousands of them, and a shared copy
-// needs no allocation.
+// needs no allocation (nor, for the byte, a count of references).
 const QByteArray &oneByteText(char byte);
 const QString &oneCharacterText(char ascii);
 

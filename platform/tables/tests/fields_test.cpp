@@ -290,5 +290,30 @@ TEST(FieldIndex, FindsTheNameACallersBufferHoldsNow)
     EXPECT_EQ(index.find(u"дат"), 2);
 }
 
+// The remembered bytes are compared a word at a time, in words of a size that
+// depends on the name's length: a byte changed anywhere in a name of any length the
+// index remembers makes it another name.
+TEST(FieldIndex, AByteChangedAnywhereInANameMakesItAnotherName)
+{
+    FieldList fields;
+    for (int length = 1; length <= 32; ++length)
+        fields.append({QStringLiteral("F") + QString(length - 1, QLatin1Char('x')), FieldType::Long});
+    const FieldIndex index(fields);
+    char buffer[40];
+    for (int length = 1; length <= 32; ++length) {
+        std::memset(buffer, 'x', sizeof buffer);
+        buffer[0] = 'F';
+        const QLatin1StringView name(buffer, length);
+        ASSERT_EQ(index.find(name), length - 1) << length;
+        for (int at = 0; at < length; ++at) {
+            const char kept = buffer[at];
+            buffer[at] = '9';
+            EXPECT_EQ(index.find(name), -1) << "length " << length << ", byte " << at;
+            buffer[at] = kept;
+            EXPECT_EQ(index.find(name), length - 1) << "length " << length << ", byte " << at;
+        }
+    }
+}
+
 } // namespace
 } // namespace qm::tables
