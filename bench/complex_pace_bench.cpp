@@ -359,15 +359,6 @@ class Complex {
     Rows hours_{home_ / "base" / "rour.DB", "rour"};
 };
 
-std::string figure(std::vector<double> values, int decimals)
-{
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    char text[96];
-    std::snprintf(text, sizeof text, "%.*f (%.*f to %.*f over %zu polls)", decimals, bench::medianOf(values), decimals,
-                  *low, decimals, *high, values.size());
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -411,10 +402,10 @@ int main(int argc, char **argv)
     }
     bench::printLoad("after");
     std::printf("hourly poll in the running complex / the device's pace: %s (target at most 1.1)\n",
-                figure(pollRatios, 3).c_str());
-    std::printf("its last row stored / the device's pace: %s\n", figure(rowRatios, 3).c_str());
-    std::printf("  end of poll  %s s\n", figure(polls, 3).c_str());
-    std::printf("  last row     %s s\n", figure(rows, 3).c_str());
+                bench::spreadText(pollRatios, 3, "polls").c_str());
+    std::printf("its last row stored / the device's pace: %s\n", bench::spreadText(rowRatios, 3, "polls").c_str());
+    std::printf("  end of poll  %s s\n", bench::spreadText(polls, 3, "polls").c_str());
+    std::printf("  last row     %s s\n", bench::spreadText(rows, 3, "polls").c_str());
     ::chdir("/");
     fs::remove_all(root);
     return 0;

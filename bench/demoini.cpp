@@ -1,9 +1,11 @@
 #include "bench/demoini.h"
 
+#include "platform/codepage/codepage.h"
+
+#include <QString>
+
 #include <fstream>
 #include <sstream>
-
-#include <iconv.h>
 
 namespace qm::bench {
 
@@ -11,33 +13,11 @@ namespace {
 
 constexpr const char *kPlaceholders[] = {"@MIRELDA_PTY@", "@TARVENIX_PTY@", "@COSVARI_PORT@", "@SERVER_PORT@"};
 
-std::string toCp1251(const std::string &utf8, std::string &problem)
-{
-    iconv_t convert = iconv_open("CP1251", "UTF-8");
-    if (convert == iconv_t(-1)) {
-        problem = "no CP1251 conversion";
-        return {};
-    }
-    std::string out(utf8.size() * 2, '\0');
-    char *in = const_cast<char *>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char *to = out.data();
-    std::size_t toLeft = out.size();
-    if (iconv(convert, &in, &inLeft, &to, &toLeft) == std::size_t(-1))
-        problem = "the text does not convert to CP1251";
-    iconv_close(convert);
-    out.resize(out.size() - toLeft);
-    return out;
-}
-
 } // namespace
 
 std::string writeComplexIni(const std::filesystem::path &path, const std::string &utf8)
 {
-    std::string problem;
-    const std::string cp1251 = toCp1251(utf8, problem);
-    if (!problem.empty())
-        return path.filename().string() + ": " + problem;
+    const QByteArray cp1251 = codepage::toCp1251(QString::fromStdString(utf8));
     std::string lines;
     for (const char c : cp1251) {
         if (c == '\n')

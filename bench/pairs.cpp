@@ -21,15 +21,20 @@ double medianOf(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+std::string spreadText(const std::vector<double> &values, int decimals, const char *counted, const char *note)
+{
+    if (values.empty())
+        return std::string("no ") + counted;
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+    char line[256];
+    std::snprintf(line, sizeof line, "%.*f (%.*f to %.*f over %zu %s%s%s)", decimals, medianOf(values), decimals,
+                  *lowest, decimals, *highest, values.size(), counted, note ? "; " : "", note ? note : "");
+    return line;
+}
+
 std::string Ratios::text(int decimals, const char *note) const
 {
-    if (ratios_.empty())
-        return "no pairs";
-    const auto [lowest, highest] = std::minmax_element(ratios_.begin(), ratios_.end());
-    char line[256];
-    std::snprintf(line, sizeof line, "%.*f (%.*f to %.*f over %zu pairs%s%s)", decimals, median(), decimals, *lowest,
-                  decimals, *highest, ratios_.size(), note ? "; " : "", note ? note : "");
-    return line;
+    return spreadText(ratios_, decimals, "pairs", note);
 }
 
 void printLoad(const char *when)

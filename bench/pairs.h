@@ -12,6 +12,10 @@ namespace qm::bench {
 
 double medianOf(std::vector<double> values);
 
+// "0.82 (0.78 to 0.86 over 9 <counted>; <note>)": the median of `values` with their spread.
+std::string spreadText(const std::vector<double> &values, int decimals, const char *counted,
+                       const char *note = nullptr);
+
 class Ratios {
   public:
     void add(double ratio) { ratios_.push_back(ratio); }

@@ -1,7 +1,7 @@
 # xcb comes with Qt's X11 development files (qt6-base-dev → libx11-dev → libxcb1-dev).
 find_library(QUELMAR_XCB_LIBRARY xcb)
 if(QUELMAR_XCB_LIBRARY)
-  quelmar_bench(scanner_start_bench SOURCES scanner_start_bench.cpp demoini.cpp pairs.cpp DEPS ${QUELMAR_XCB_LIBRARY})
+  quelmar_bench(scanner_start_bench SOURCES scanner_start_bench.cpp demoini.cpp pairs.cpp DEPS platform_codepage ${QUELMAR_XCB_LIBRARY})
 endif()
 if(TARGET scanner_start_bench)
   target_compile_definitions(scanner_start_bench PRIVATE
