@@ -92,7 +92,8 @@ bool sameBytes(const char *kept, const void *given, qsizetype bytes)
 
 [[noreturn, gnu::cold, gnu::noinline]] void throwSetOutsideEdit(const QString &table, const QString &field)
 {
-    throw Error(ErrorKind::Invalid, QStringLiteral("table %1: field %2 is set outside append or edit").arg(table, field));
+    throw Error(ErrorKind::Invalid,
+                QStringLiteral("table %1: field %2 is set outside append or edit").arg(table, field));
 }
 
 // Blanks every value of a row of `size` fields. Each blank is moved in: assigning

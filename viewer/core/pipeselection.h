@@ -8,7 +8,6 @@
 #include <QDate>
 
 #include <functional>
-
 #include <optional>
 
 // What selecting a node of the left tree sets: the pipe (an object's first member),

@@ -82,9 +82,9 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
                                                  options_.identifier, [this](const tables::Table *ident) {
                                                      selectedIdent_.reset();
                                                      if (ident)
-                                                         selectedIdent_.reset(new SelectedIdentRow{
+                                                         selectedIdent_ = std::make_unique<SelectedIdentRow>(
                                                              state_.pipe.CurPipeId, state_.context.IpServ,
-                                                             adapter::currentIdentRow(*ident)});
+                                                             adapter::currentIdentRow(*ident));
                                                  });
     setObjectName(QStringLiteral("Tarvenix"));
     setWindowTitle(QString::fromUtf16(Caption::Viewer));

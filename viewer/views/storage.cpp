@@ -144,8 +144,10 @@ PipeStorages::PipeStorages(ombrel::Ombrel ini, tables::Database live, QDate toda
 const PipeStorage *PipeStorages::of(int pipeKey)
 {
     auto found = read_.find(pipeKey);
-    if (found == read_.end())
-        found = read_.emplace(pipeKey, PipeStorage::read(ini_, live_, pipeKey, today_, selected_ ? &*selected_ : nullptr)).first;
+    if (found == read_.end()) {
+        const SelectedIdentRow *selected = selected_ ? &*selected_ : nullptr;
+        found = read_.emplace(pipeKey, PipeStorage::read(ini_, live_, pipeKey, today_, selected)).first;
+    }
     return found->second ? &*found->second : nullptr;
 }
 

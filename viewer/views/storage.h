@@ -39,9 +39,9 @@ struct PipeRows {
 // table without Nitka holds none of them (nothing; the caller sends no query).
 std::optional<PipeRows> pipeRowsIn(int pipeKey, bool ipServed, const tables::FieldList &fields);
 
-// The ident row the selection of a pipe read: the runs until the next selection take
-// it from here rather than read the row again. A row the adapter changes meanwhile is
-// read at the pipe's next selection, as the selection's context is.
+// The ident row the selection of a pipe read, for the run that selection starts: it
+// takes the row from here rather than read it again. Every other run reads the row
+// anew, so a row the adapter changed meanwhile is seen.
 struct SelectedIdentRow {
     int pipeKey = 0;
     // Found by serial and run: the network server serves the pipe.

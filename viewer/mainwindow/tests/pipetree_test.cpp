@@ -4,10 +4,10 @@
 #include "viewer/mainwindow/tests/pipetreesupport.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/ui/reportlist.h"
 #include "testsupport/application.h"
 #include "viewer/core/objectfiles.h"
 #include "viewer/mainwindow/nodetree.h"
-#include "platform/ui/reportlist.h"
 #include "viewer/views/storage.h"
 #include "viewer/views/viewframe.h"
 
