@@ -34,6 +34,7 @@ public:
         return true;
     }
     void StoreControllerGasFacts(CChannel &) override {}
+    bool PagesStored(CChannel &) override { return true; }
 };
 
 constexpr char kLetters[] = "dhaurkLKbFpADHMQU";

@@ -122,15 +122,25 @@ QString pagingLine(QStringView text, const CChannel &channel)
     return text.toString().arg(channel.environment().clock().toString(QStringLiteral("hh:mm:ss")));
 }
 
-bool ReadArchivePages(CChannel &channel, PageSink &sink, bool onePageToDb)
+namespace {
+
+bool readPages(CChannel &channel, PageSink &sink, bool onePageToDb)
 {
-    channel.SetArchiveSize(0);
     const char letter = channel.request().letter;
     if (channel.IsEepromDevice())
         return isOneOf(letter, "dprauhLKbF") ? ReadEepromPages(channel, sink, onePageToDb) : true;
     if (channel.IsPelmark())
         return isOneOf(letter, "ADHMQU") ? ReadControllerPages(channel, sink, onePageToDb) : true;
     return isOneOf(letter, "dhaurkLKbF") ? ReadStandardPages(channel, sink, onePageToDb) : true;
+}
+
+} // namespace
+
+bool ReadArchivePages(CChannel &channel, PageSink &sink, bool onePageToDb)
+{
+    channel.SetArchiveSize(0);
+    const bool complete = readPages(channel, sink, onePageToDb);
+    return sink.PagesStored(channel) && complete;
 }
 
 bool ReadStandardPages(CChannel &channel, PageSink &sink, bool onePageToDb)

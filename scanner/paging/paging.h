@@ -41,7 +41,8 @@ inline constexpr int kRepeatedPageLimit = 5;
 // Resets the archive buffer and runs the loop of the channel's device for its
 // letter: eeprom devices the eeprom loop, the chromatograph controller the
 // controller loop, others the standard loop. A letter outside the loop's archives
-// reads nothing and answers true. `onePageToDb` is [groups] OnePageToDB.
+// reads nothing and answers true. `onePageToDb` is [groups] OnePageToDB. It returns
+// once the sink has stored, or failed to store, every page handed to it.
 bool ReadArchivePages(CChannel &channel, PageSink &sink, bool onePageToDb);
 
 // Letters d, h, a, u, r, k, L, K, b, F.

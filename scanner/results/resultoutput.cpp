@@ -82,7 +82,7 @@ ResultOutput::ResultOutput(std::shared_ptr<const PacketRoad> road, bool onePageT
 
 bool ResultOutput::SendPageResults(CChannel &channel)
 {
-    if (m_cut)
+    if (!PagesStored(channel))
         return false;
     RecordRun run{keyOf(channel, channel.request().letter), TakePageRecords(channel, m_foundNewer),
                   channel.GetRecordSize(), PacketHint(channel), false};
@@ -90,12 +90,12 @@ bool ResultOutput::SendPageResults(CChannel &channel)
         return true;
     if (turnsByteOrder(channel))
         ReverseRecordBytes(run.key.letter, byteOrderDeviceOf(channel), run.records, run.recordSize);
-    return send(channel, run);
+    return handOverPage(channel, std::move(run));
 }
 
 bool ResultOutput::SendRecordsToDatabase(CChannel &channel, const PageRecords &records)
 {
-    if (m_cut)
+    if (!PagesStored(channel))
         return false;
     RecordRun run{keyOf(channel, channel.request().letter),
                   QByteArray(reinterpret_cast<const char *>(records.bytes.data()),
@@ -105,12 +105,19 @@ bool ResultOutput::SendRecordsToDatabase(CChannel &channel, const PageRecords &r
         return true;
     if (channel.NeedsByteSwap())
         ReverseRecordBytes(run.key.letter, byteOrderDeviceOf(channel), run.records, run.recordSize);
-    return send(channel, run);
+    return handOverPage(channel, std::move(run));
 }
 
 void ResultOutput::StoreControllerGasFacts(CChannel &channel)
 {
     scanner::StoreControllerGasFacts(channel);
+}
+
+bool ResultOutput::PagesStored(CChannel &channel)
+{
+    if (!m_handOver.inFlight())
+        return !m_cut;
+    return account(channel, m_pageInFlight, m_handOver.wait());
 }
 
 bool ResultOutput::SendArchiveResults(CChannel &channel)
@@ -162,7 +169,7 @@ bool ResultOutput::SendControllerResults(CChannel &channel)
 
 bool ResultOutput::sendWhole(CChannel &channel, const RecordRun &run)
 {
-    if (m_cut)
+    if (!PagesStored(channel))
         return false;
     if (!m_road->KnowsAdapter()) {
         m_cut = true;
@@ -176,15 +183,27 @@ bool ResultOutput::sendWhole(CChannel &channel, const RecordRun &run)
 
 bool ResultOutput::send(CChannel &channel, const RecordRun &run)
 {
-    if (m_cut)
-        return false;
-    const RunDelivery delivery = m_road->Send(run, m_intoBuffer, channel.stopSignal());
+    return account(channel, recordsIn(run), m_road->Send(run, m_intoBuffer, channel.stopSignal()));
+}
+
+// The page goes on its way and the read goes on; nothing else of this request is
+// sent, and no other state of this output changes, until it has been waited for.
+bool ResultOutput::handOverPage(CChannel &channel, RecordRun run)
+{
+    m_pageInFlight = recordsIn(run);
+    m_handOver.start([road = m_road, run = std::move(run), &intoBuffer = m_intoBuffer,
+                      &stop = channel.stopSignal()] { return road->Send(run, intoBuffer, stop); });
+    return true;
+}
+
+bool ResultOutput::account(CChannel &channel, int records, const RunDelivery &delivery)
+{
     const int before = m_storedRecords;
     m_storedRecords += delivery.storedRecords;
     if (delivery.stored())
         return true;
     m_cut = true;
-    reportCut(channel, m_storedRecords, before + recordsIn(run), reasonOf(delivery));
+    reportCut(channel, m_storedRecords, before + records, reasonOf(delivery));
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "scanner/paging/pagesink.h"
 #include "scanner/results/packetroad.h"
+#include "scanner/results/pagehandover.h"
 
 #include <memory>
 
@@ -19,7 +20,10 @@
 // Records go in order. A packet that is not stored is tried again for a bounded
 // time; when it still is not, the rest of the request's records are not sent, the
 // channel's log and status box say so, and the next poll reads again from the
-// adapter's last stored record.
+// adapter's last stored record. A page sent while the read runs is handed over
+// behind it (PageHandOver): the call that takes the next page, or the read's end
+// (PagesStored), learns whether it was stored, so that a refused page n ends the
+// read at page n + 1, which is never sent.
 namespace qm::scanner {
 
 class CChannel;
@@ -34,6 +38,7 @@ class ResultOutput : public PageSink {
     // by index each packet with the archive index of its first record.
     bool SendRecordsToDatabase(CChannel &channel, const PageRecords &records) override;
     void StoreControllerGasFacts(CChannel &channel) override;
+    bool PagesStored(CChannel &channel) override;
 
     // After a flow-computer request: the archive buffer from its first newer record
     // (unless the pages went one by one), or the one record of a parameter reply.
@@ -47,6 +52,8 @@ class ResultOutput : public PageSink {
 
   private:
     bool send(CChannel &channel, const RecordRun &run);
+    bool handOverPage(CChannel &channel, RecordRun run);
+    bool account(CChannel &channel, int records, const RunDelivery &delivery);
     bool sendWhole(CChannel &channel, const RecordRun &run);
     void reportCut(CChannel &channel, int stored, int total, const QString &reason);
     bool pagesWentToDatabase(const CChannel &channel) const;
@@ -57,6 +64,8 @@ class ResultOutput : public PageSink {
     bool m_foundNewer = false; // a page sent before held a newer record
     int m_storedRecords = 0;   // of this request, in the database or the packet buffer's ring
     bool m_cut = false;
+    int m_pageInFlight = 0; // records of the page being handed over
+    PageHandOver m_handOver; // last: it ends before the state its run writes
 };
 
 } // namespace qm::scanner

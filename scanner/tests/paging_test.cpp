@@ -56,6 +56,7 @@ public:
         return pages.size() <= accepted;
     }
     void StoreControllerGasFacts(CChannel &channel) override { gasPages.append(channel.GetReplyFrame()[5 + 3]); }
+    bool PagesStored(CChannel &) override { return pages.size() <= accepted; }
 
     QList<QByteArray> pages;
     QList<int> gasPages; // hour of each page's first record

@@ -315,21 +315,59 @@ TEST_F(ResultRoad, ARefusingPacketBufferStopsTheResultInOrder)
     EXPECT_EQ(received(kBuffer).size(), 5);
 }
 
-// With OnePageToDB a refused page ends the read: no later page is asked for.
-TEST_F(ResultRoad, ARefusedPageEndsTheRead)
+// With OnePageToDB each page is handed over while the next one is read: the
+// packet buffer gets the pages whole and in the order of the archive.
+TEST_F(ResultRoad, PagesReachThePacketBufferInOrderAsTheReadGoesOn)
 {
     startStandin(kAdapter);
-    startStandin(kBuffer, QStringLiteral("0,-1"));
+    startStandin(kBuffer);
+    device({Protocol::Mirelda, kAddress, 30, 1}).archives().generate('h', at(2024, 3, 1), kHour, 40);
+    model->setPageRecords(8);
+    connect({});
+    ResultOutput result(road, true);
+    ASSERT_TRUE(read(result, 'h', period(at(2024, 3, 1), at(2024, 5, 1)), true));
+    QByteArray expected = archiveBuffer();
+    ReverseRecordBytes('h', byteOrderDeviceOf(*channel), expected, channel->GetRecordSize());
+    const QList<winmsg::Message> packets = received(kBuffer);
+    EXPECT_EQ(packets.size(), 5);
+    EXPECT_EQ(bufferedRecords(packets), expected);
+    EXPECT_TRUE(result.SendArchiveResults(*channel)); // the pages went one by one: nothing here
+    EXPECT_EQ(received(kBuffer).size(), 5);
+    EXPECT_TRUE(received(kAdapter).isEmpty());
+}
+
+// A refused page ends the read. The page after it was asked for while it was
+// handed over; it is dropped, never sent, and nothing later is asked for. A
+// refused last page leaves the read incomplete as well.
+class RefusedPage : public ResultRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RefusedPage, EndsTheReadAndTheNextPageIsNeverStored)
+{
+    const int refused = GetParam(); // of five pages of eight records
+    startStandin(kAdapter);
+    startStandin(kBuffer, QStringLiteral("0,").repeated(refused - 1) + QStringLiteral("-1"));
     device({Protocol::Mirelda, kAddress, 30, 1}).archives().generate('h', at(2024, 3, 1), kHour, 40);
     model->setPageRecords(8);
     connect({});
     ResultOutput result(road, true);
     EXPECT_FALSE(read(result, 'h', period(at(2024, 3, 1), at(2024, 5, 1)), true));
-    EXPECT_EQ(line.requests().size(), 2);
-    EXPECT_EQ(received(kBuffer).size(), 1 + 3);
+    EXPECT_EQ(line.requests().size(), std::min(refused + 1, 5));
+    const QList<winmsg::Message> packets = received(kBuffer);
+    ASSERT_EQ(packets.size(), refused - 1 + 3); // the refused page three times
+    QByteArray pagesUpToTheRefusedOne = archiveBuffer(); // the page after it is not kept either
+    ReverseRecordBytes('h', byteOrderDeviceOf(*channel), pagesUpToTheRefusedOne, channel->GetRecordSize());
+    EXPECT_EQ(bufferedRecords(packets.mid(0, refused)), pagesUpToTheRefusedOne);
+    EXPECT_EQ(packets.at(refused).data, packets.at(refused - 1).data);
+    EXPECT_EQ(logCount(QString::fromUtf8("в БД передано %1 из %2 записей").arg(8 * (refused - 1)).arg(8 * refused)),
+              1);
+    EXPECT_TRUE(result.cut());
     EXPECT_TRUE(result.SendArchiveResults(*channel)); // the pages went one by one: nothing here
-    EXPECT_EQ(received(kBuffer).size(), 4);
+    EXPECT_FALSE(result.SendPageResults(*channel));
+    EXPECT_EQ(received(kBuffer).size(), packets.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(ResultRoad, RefusedPage, ::testing::Values(2, 5),
+                         [](const auto &info) { return info.param == 5 ? "Last" : "Second"; });
 
 // A packet buffer that goes in the middle of a result leaves the rest unsent:
 // the adapter must not get records past those the ring still holds.
