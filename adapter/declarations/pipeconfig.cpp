@@ -33,10 +33,10 @@ void logCorrection(const QString &section, const ombrel::DeviceDate &read, const
 std::optional<QDate> configurationDate(const QorSection &section, QDate today)
 {
     const ombrel::DeviceDate read = section.read(ombrel::qor::configDate);
-    const ombrel::DeviceDate used = ombrel::correctedConfigurationDate(section, today);
+    const ombrel::DeviceDate used = ombrel::correctedConfigurationDate(read, today);
     if (used != read)
         logCorrection(section.name(), read, used);
-    return ombrel::configurationDateOf(section, today);
+    return ombrel::dateOf(used);
 }
 
 int indexBase(int board)

@@ -40,8 +40,7 @@ tables::Table LiveStore::rebuildDamaged(const QString &name, const QString &reas
 
 tables::Table LiveStore::openUsable(const QString &name) const
 {
-    if (!database().exists(name))
-        bringBack(name);
+    // Opening finds the file: a missing table is told by the open, not looked up first.
     try {
         return database().open(name);
     } catch (const tables::Error &error) {

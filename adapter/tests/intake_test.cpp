@@ -397,6 +397,41 @@ TEST_F(Intake, HeldTablesReplacedByAnotherProgramTakeTheNextPacket)
     }
 }
 
+// The identification is held between packets as the daily table is: a packet after
+// another program replaced or removed it goes by what the table holds then.
+TEST_F(Intake, AHeldIdentTableReplacedByAnotherProgramIsReadAnew)
+{
+    setup->store = LiveStore(adapter->databases().varpel);
+    const std::shared_ptr<tables::TableHolder> holder = setup->store.database().options().holder;
+    ASSERT_TRUE(holder);
+    const QString ident = QStringLiteral("ident");
+    const auto storedTimes = [&] {
+        tables::Query rows(base(), QStringLiteral("SELECT Dat FROM {sutki} ORDER BY rowid"));
+        rows.open();
+        QList<QTime> times;
+        for (bool more = rows.first(); more; more = rows.next())
+            times.append(rows.field(0).asDateTime().time());
+        return times;
+    };
+    const QDate first(2025, 6, 1);
+    ASSERT_EQ(sendPacket('d', 1, kComputer, day(first, 1)), PacketIntake::kStored);
+    ASSERT_GT(holder->heldCount(), 1) << "the daily table and the identification are held";
+
+    // Made anew with another contract hour: the day's time follows it.
+    base().create(ident, base().fields(ident), tablePassword());
+    putIdent(kPipe, {{QStringLiteral("TypeTV"), 0}, {QStringLiteral("KontrH"), QTime(10, 0)}});
+    EXPECT_EQ(sendPacket('d', 1, kComputer, day(first.addDays(1), 2)), PacketIntake::kStored);
+    EXPECT_EQ(storedTimes(), (QList<QTime>{QTime(9, 0), QTime(10, 0)}));
+
+    // Removed: made again, empty, and the packet has no row to go by.
+    LogCapture log(lcAdapter());
+    base().remove(ident);
+    EXPECT_EQ(sendPacket('d', 1, kComputer, day(first.addDays(2), 3)), PacketIntake::kNotStored);
+    EXPECT_TRUE(log.contains(QStringLiteral("no ident row for pipe 51")));
+    EXPECT_TRUE(base().exists(ident));
+    EXPECT_EQ(storedTimes().size(), 2);
+}
+
 // An iteration count planted in the password record is a damaged table, told at once:
 // a derivation of two thousand million rounds would hold every packet for minutes.
 TEST_F(Intake, APlantedPasswordIterationCountIsADamagedTableMovedAsideAtOnce)

@@ -11,9 +11,8 @@ constexpr int kStartOfMonthDepth = 2;
 } // namespace
 
 // January has every day 1..31, so a corrected month never makes the day impossible.
-DeviceDate correctedConfigurationDate(const SectionReader<Kind::Qor> &section, QDate today)
+DeviceDate correctedConfigurationDate(DeviceDate date, QDate today)
 {
-    DeviceDate date = section.read(qor::configDate);
     if (date.month < 1 || date.month > 12)
         date.month = 1;
     if (date.day < 1 || date.day > 31)
@@ -21,13 +20,17 @@ DeviceDate correctedConfigurationDate(const SectionReader<Kind::Qor> &section, Q
     return date;
 }
 
+std::optional<QDate> dateOf(const DeviceDate &date)
+{
+    const QDate made(date.year, date.month, date.day);
+    if (!made.isValid())
+        return std::nullopt;
+    return made;
+}
+
 std::optional<QDate> configurationDateOf(const SectionReader<Kind::Qor> &section, QDate today)
 {
-    const DeviceDate used = correctedConfigurationDate(section, today);
-    const QDate date(used.year, used.month, used.day);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    return dateOf(correctedConfigurationDate(section.read(qor::configDate), today));
 }
 
 std::optional<PipeStart> pipeStart(const SectionReader<Kind::Qor> &section, QDate today)

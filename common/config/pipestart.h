@@ -13,14 +13,16 @@
 // adapter answers for an empty table, and the scanner recognises.
 namespace qm::ombrel {
 
-// cfg_year (year − 2000, or the full year), cfg_month (cfg_mont in older files)
-// and cfg_day, each 1 when missing, with the corrections that keep the pipe read:
-// a month outside 1..12 is taken as 1 and a day outside 1..31 as today's day (the
-// month's last when it is shorter).
-DeviceDate correctedConfigurationDate(const SectionReader<Kind::Qor> &section, QDate today);
+// The section's configDate as read (cfg_year: year − 2000, or the full year;
+// cfg_month, cfg_mont in older files; cfg_day; each 1 when missing), with the
+// corrections that keep the pipe read: a month outside 1..12 is taken as 1 and a day
+// outside 1..31 as today's day (the month's last when it is shorter).
+DeviceDate correctedConfigurationDate(DeviceDate date, QDate today);
+// The date of a corrected configuration date; nothing when its values still make no
+// date (day 31 in April).
+std::optional<QDate> dateOf(const DeviceDate &date);
 
-// The device's last configuration: the corrected date; nothing when the values
-// still make no date (day 31 in April).
+// The device's last configuration: the corrected date of the section, or nothing.
 std::optional<QDate> configurationDateOf(const SectionReader<Kind::Qor> &section, QDate today);
 
 struct PipeStart {

@@ -96,6 +96,11 @@ std::optional<Declared> parseDeclaration(QStringView text)
     return declared;
 }
 
+void appendQuoted(QString &text, const QString &name)
+{
+    text.append(QLatin1Char('"')).append(name).append(QLatin1Char('"'));
+}
+
 } // namespace
 
 bool isValidTableName(const QString &name)
@@ -172,16 +177,24 @@ FieldDef fieldFromDeclaration(const QString &name, const QString &declaration)
 
 QString quoted(const QString &name)
 {
-    return QLatin1Char('"') + name + QLatin1Char('"');
+    QString text;
+    text.reserve(name.size() + 2);
+    appendQuoted(text, name);
+    return text;
 }
 
+// Every open of a table builds this list: one allocation, not three a name.
 QString columnNamesSql(const FieldList &fields)
 {
+    qsizetype size = 0;
+    for (const FieldDef &field : fields)
+        size += field.name.size() + 4;
     QString columns;
+    columns.reserve(size);
     for (const FieldDef &field : fields) {
         if (!columns.isEmpty())
-            columns += QLatin1String(", ");
-        columns += quoted(field.name);
+            columns.append(QLatin1String(", "));
+        appendQuoted(columns, field.name);
     }
     return columns;
 }
