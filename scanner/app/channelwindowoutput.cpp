@@ -15,15 +15,9 @@ ChannelWindowOutput::ChannelWindowOutput(ScannerWindows &windows, int index, Sca
 {
 }
 
-// At once on the UI thread; queued from a worker, which need not wait for it. The
-// window is made by the first change it shows.
-template <typename Change>
-void ChannelWindowOutput::onWindow(Change change)
+void ChannelWindowOutput::onWindow(ScannerWindows::Change change)
 {
-    ScannerWindows &windows = m_windows;
-    const int index = m_index;
-    QMetaObject::invokeMethod(
-        &windows.uiContext(), [&windows, index, change] { change(windows.channel(index)); }, Qt::AutoConnection);
+    m_windows.change(m_index, std::move(change));
 }
 
 void ChannelWindowOutput::logLine(const QString &line)
@@ -59,10 +53,12 @@ void ChannelWindowOutput::messageBox(const QString &text, const QString &caption
 {
     const ui::MessageBoxRequest request{text, caption, ui::MB_OK};
     // The UI thread never waits on itself; a worker waits for the operator's answer.
-    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
         ui::openMessageBox(nullptr, request, UiLanguage::Russian, [](int) {});
-    else
+    } else {
+        m_windows.takeChangesNext();
         m_bridge.messageBox(request, UiLanguage::Russian);
+    }
 }
 
 } // namespace qm::scanner::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scanner/app/channelwindow.h"
+#include "scanner/app/scannerwindows.h"
 #include "scanner/app/logfile.h"
 #include "scanner/channel/channeloutput.h"
 
@@ -12,8 +13,6 @@ class UiBridge;
 // the UI thread: the window changes on the UI thread, in the order the lines came,
 // and a line reaches the daily log file at once, from the thread that wrote it.
 namespace qm::scanner::app {
-
-class ScannerWindows;
 
 class ChannelWindowOutput : public ChannelOutput {
 public:
@@ -28,8 +27,7 @@ public:
     void messageBox(const QString &text, const QString &caption) override;
 
 private:
-    template <typename Change>
-    void onWindow(Change change);
+    void onWindow(ScannerWindows::Change change);
 
     ScannerWindows &m_windows;
     const int m_index;

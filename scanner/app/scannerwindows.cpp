@@ -3,12 +3,75 @@
 #include "scanner/app/channelwindowoutput.h"
 #include "scanner/channel/groupoptions.h"
 
+#include <QThread>
+
+#include <utility>
+
 namespace qm::scanner::app {
 
 ScannerWindows::ScannerWindows(const ombrel::Ombrel &ini, LocalClock clock, std::function<qint64()> shownComputer)
     : cycle(ini, std::move(clock), std::move(shownComputer)), requestList(ini), m_ini(ini),
       m_offerDump(readGroupOptions(ini).showDump), m_channels(kScannerChannels)
 {
+    m_batchTimer.setSingleShot(true);
+    m_batchTimer.setInterval(kChangeBatch);
+    QObject::connect(&m_batchTimer, &QTimer::timeout, &m_uiContext, [this] { makeQueued(); });
+}
+
+void ScannerWindows::change(int index, Change change)
+{
+    if (QThread::currentThread() == m_uiContext.thread()) {
+        makeQueuedNow();
+        change(channel(index));
+        return;
+    }
+    bool post = false;
+    {
+        const std::lock_guard lock(m_queueMutex);
+        m_queued.push_back({index, std::move(change)});
+        post = !std::exchange(m_takeScheduled, true);
+    }
+    if (post)
+        QMetaObject::invokeMethod(
+            &m_uiContext, [this] { makeQueued(); }, Qt::QueuedConnection);
+}
+
+void ScannerWindows::takeChangesNext()
+{
+    QMetaObject::invokeMethod(
+        &m_uiContext, [this] { makeQueuedNow(); }, Qt::QueuedConnection);
+}
+
+void ScannerWindows::makeQueuedNow()
+{
+    std::vector<Queued> taken;
+    {
+        const std::lock_guard lock(m_queueMutex);
+        taken = std::exchange(m_queued, {});
+    }
+    make(taken);
+}
+
+void ScannerWindows::make(std::vector<Queued> &taken)
+{
+    for (Queued &queued : taken)
+        queued.change(channel(queued.index));
+}
+
+// UI thread: what came is made now; the next take waits for the batch timer, and
+// only an empty queue lets the next change from a worker post a take again.
+void ScannerWindows::makeQueued()
+{
+    std::vector<Queued> taken;
+    {
+        const std::lock_guard lock(m_queueMutex);
+        taken = std::exchange(m_queued, {});
+        m_takeScheduled = !taken.empty();
+    }
+    if (taken.empty())
+        return;
+    make(taken);
+    m_batchTimer.start();
 }
 
 ChannelWindow &ScannerWindows::channel(int index)

@@ -3,6 +3,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/tcp/address.h"
 #include "scanner/channel/channel.h"
+#include "scanner/links/hexdump.h"
 #include "scanner/links/datalink.h"
 #include "scanner/links/lineadapter.h"
 #include "scanner/links/linktexts.h"
@@ -33,19 +34,6 @@ std::uint8_t expectedStart(std::uint8_t requestStart)
     if (requestStart == 0xBB)
         return 0x66;
     return 0x33;
-}
-
-QString hexDump(const std::uint8_t *bytes, int count, const FrameSecrets &secrets)
-{
-    QString text;
-    text.reserve(count * 3);
-    for (int i = 0; i < count; ++i) {
-        if (secrets.covers(i))
-            text += QLatin1String("** ");
-        else
-            text += QStringLiteral("%1 ").arg(bytes[i], 2, 16, QLatin1Char('0'));
-    }
-    return text;
 }
 
 // Modem and adapter answers as text; their line ends and other control bytes

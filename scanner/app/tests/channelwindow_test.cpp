@@ -7,6 +7,7 @@
 #include "windowsfixture.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -54,6 +55,40 @@ TEST_F(ChannelWindowTest, LinesFromAWorkerArriveInOrderOnTheWindowOfTheirChannel
     EXPECT_EQ(lines.back(), QStringLiteral("line 49"));
     EXPECT_EQ(control<QLabel>(&windows->channel(200), 1043)->text(), QStringLiteral("Соединение"));
     EXPECT_EQ(windows->channel(200).windowTitle(), QStringLiteral("Канал 201"));
+}
+
+// Worker lines wait for the UI thread's next take; a line of the UI thread itself
+// comes after every line queued before it, and the next batch shows by itself.
+TEST_F(ChannelWindowTest, BatchedWorkerLinesKeepTheirOrderAndShowPromptly)
+{
+    CChannel &channel = engine->channels().channel(3);
+    const auto fromWorker = [&channel](int first, int last) {
+        std::thread([&channel, first, last] {
+            for (int i = first; i <= last; ++i)
+                channel.PrintLog(QStringLiteral("line %1").arg(i));
+        }).join();
+    };
+    const auto lines = [this] { return boxText(3, 1031).split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
+    QStringList expected;
+    for (int i = 0; i <= 9; ++i)
+        expected << QStringLiteral("line %1").arg(i);
+
+    fromWorker(0, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(lines(), expected.mid(0, 1));
+    fromWorker(1, 9);
+    channel.PrintLog(QStringLiteral("from the UI thread"));
+    expected << QStringLiteral("from the UI thread");
+    ASSERT_EQ(lines(), expected);
+
+    fromWorker(10, 19);
+    for (int i = 10; i <= 19; ++i)
+        expected << QStringLiteral("line %1").arg(i);
+    QElapsedTimer waited;
+    waited.start();
+    while (lines().size() < expected.size() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(lines(), expected);
 }
 
 TEST(AppendLog, FullBoxShedsItsFirstHundredLinesBeforeTheNextLine)
