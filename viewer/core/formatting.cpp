@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <iterator>
 
 namespace qm::viewer {
 
@@ -51,6 +52,18 @@ QString FormatDateDots(QDate date) { return format::asprintf("%.2d.%.2d.%.4d", d
 QString FormatTimeColons(QTime time)
 {
     return format::asprintf("%.2d:%.2d:%.2d", time.hour(), time.minute(), time.second());
+}
+
+QString FormatHourMinuteColons(QTime time)
+{
+    // Written without the formatter: views write two in each of hundreds of rows.
+    if (!time.isValid())
+        return format::asprintf("%.2d:%.2d", time.hour(), time.minute());
+    const auto digit = [](int value) { return QChar(u'0' + value); };
+    const int hour = time.hour();
+    const int minute = time.minute();
+    const QChar text[] = {digit(hour / 10), digit(hour % 10), u':', digit(minute / 10), digit(minute % 10)};
+    return QString(text, std::size(text));
 }
 
 QString DayMonthText(QDate date)
