@@ -275,7 +275,19 @@ void ReportList::fitColumn(int column)
 
 int ReportList::captionWidth(int column) const
 {
-    return horizontalHeader()->fontMetrics().horizontalAdvance(caption(column)) + kTextMargins;
+    // Shaping a caption costs more than the rest of fitting a short list, and the lists
+    // of a window show the same few captions again and again.
+    constexpr qsizetype kCaptionsKept = 1000;
+    const QFontMetrics metrics = horizontalHeader()->fontMetrics();
+    if (metrics != captionMetrics_ || captionWidths_.size() >= kCaptionsKept) {
+        captionMetrics_ = metrics;
+        captionWidths_.clear();
+    }
+    const QString text = caption(column);
+    const auto known = captionWidths_.constFind(text);
+    if (known != captionWidths_.cend())
+        return *known;
+    return *captionWidths_.insert(text, metrics.horizontalAdvance(text) + kTextMargins);
 }
 
 int ReportList::widestCell(int column, int atLeast) const
