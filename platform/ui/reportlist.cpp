@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace qm::ui {
 
@@ -84,16 +85,21 @@ class TextWidths {
 
   private:
     static constexpr char16_t kCharacters = 0x500;
+    // Pairs of ASCII characters, which most cells hold (numbers, dates), are kept in
+    // a table: a hash look-up for each character of thousands of cells costs.
+    static constexpr char16_t kAscii = 0x80;
     qreal single(char16_t code);
     qreal pair(char16_t first, char16_t second);
+    qreal shapedPair(char16_t first, char16_t second);
 
     QFont font_;
     QFontMetricsF metrics_;
     std::array<qreal, kCharacters> single_;
+    std::vector<qreal> asciiPairs_;
     QHash<quint32, qreal> pairs_;
 };
 
-TextWidths::TextWidths(const QFont &font) : font_(font), metrics_(font)
+TextWidths::TextWidths(const QFont &font) : font_(font), metrics_(font), asciiPairs_(kAscii * kAscii, -1)
 {
     single_.fill(-1);
 }
@@ -124,12 +130,23 @@ qreal TextWidths::single(char16_t code)
 
 qreal TextWidths::pair(char16_t first, char16_t second)
 {
+    if (first < kAscii && second < kAscii) {
+        qreal &width = asciiPairs_[first * kAscii + second];
+        if (width < 0)
+            width = shapedPair(first, second);
+        return width;
+    }
     const quint32 key = quint32(first) << 16 | second;
     const auto known = pairs_.constFind(key);
     if (known != pairs_.cend())
         return *known;
+    return *pairs_.insert(key, shapedPair(first, second));
+}
+
+qreal TextWidths::shapedPair(char16_t first, char16_t second)
+{
     const char16_t both[] = {first, second};
-    return *pairs_.insert(key, metrics_.horizontalAdvance(QString(reinterpret_cast<const QChar *>(both), 2)));
+    return metrics_.horizontalAdvance(QString(reinterpret_cast<const QChar *>(both), 2));
 }
 
 ReportList::ReportList(QWidget *parent, Selection selection) : QTableWidget(parent)
@@ -258,7 +275,19 @@ void ReportList::fitColumn(int column)
 
 int ReportList::captionWidth(int column) const
 {
-    return horizontalHeader()->fontMetrics().horizontalAdvance(caption(column)) + kTextMargins;
+    // Shaping a caption costs more than the rest of fitting a short list, and the lists
+    // of a window show the same few captions again and again.
+    constexpr qsizetype kCaptionsKept = 1000;
+    const QFontMetrics metrics = horizontalHeader()->fontMetrics();
+    if (metrics != captionMetrics_ || captionWidths_.size() >= kCaptionsKept) {
+        captionMetrics_ = metrics;
+        captionWidths_.clear();
+    }
+    const QString text = caption(column);
+    const auto known = captionWidths_.constFind(text);
+    if (known != captionWidths_.cend())
+        return *known;
+    return *captionWidths_.insert(text, metrics.horizontalAdvance(text) + kTextMargins);
 }
 
 int ReportList::widestCell(int column, int atLeast) const

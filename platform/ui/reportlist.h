@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFontMetrics>
+#include <QHash>
 #include <QString>
 #include <QTableWidget>
 
@@ -67,6 +69,8 @@ private:
 
     bool widenToText_ = false;
     mutable std::unique_ptr<TextWidths> widths_;
+    mutable QFontMetrics captionMetrics_{QFont()};
+    mutable QHash<QString, int> captionWidths_;
 };
 
 } // namespace qm::ui

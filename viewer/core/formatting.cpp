@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <iterator>
 
 namespace qm::viewer {
 
@@ -16,6 +17,28 @@ namespace {
 // is compared in whole hundredths, so that 3725.49, whose double lies a hair below,
 // counts as 0.49.
 constexpr double kHalfSecondFromHundredths = 49;
+
+// A regional format with a part of it removed, worked out again only when the
+// regional format changes: views write such a text in each of hundreds of rows.
+class ShortenedFormat {
+  public:
+    explicit ShortenedFormat(const QString &removed) : removed_(removed) {}
+
+    const QString &of(const QString &format)
+    {
+        if (!known_ || format != format_) {
+            format_ = format;
+            shortened_ = QString(format).remove(removed_);
+            known_ = true;
+        }
+        return shortened_;
+    }
+
+  private:
+    const QRegularExpression removed_;
+    bool known_ = false;
+    QString format_, shortened_;
+};
 
 } // namespace
 
@@ -31,17 +54,29 @@ QString FormatTimeColons(QTime time)
     return format::asprintf("%.2d:%.2d:%.2d", time.hour(), time.minute(), time.second());
 }
 
+QString FormatHourMinuteColons(QTime time)
+{
+    // Written without the formatter: views write two in each of hundreds of rows.
+    if (!time.isValid())
+        return format::asprintf("%.2d:%.2d", time.hour(), time.minute());
+    const auto digit = [](int value) { return QChar(u'0' + value); };
+    const int hour = time.hour();
+    const int minute = time.minute();
+    const QChar text[] = {digit(hour / 10), digit(hour % 10), u':', digit(minute / 10), digit(minute % 10)};
+    return QString(text, std::size(text));
+}
+
 QString DayMonthText(QDate date)
 {
     // The year with the separator between it and the rest.
-    static const QRegularExpression year(QStringLiteral("^y+[^dMy]*|[^dMy]*y+"));
-    return date.toString(format::shortDateFormat().remove(year));
+    thread_local ShortenedFormat withoutYear(QStringLiteral("^y+[^dMy]*|[^dMy]*y+"));
+    return date.toString(withoutYear.of(format::shortDateFormat()));
 }
 
 QString HourMinuteText(QTime time)
 {
-    static const QRegularExpression seconds(QStringLiteral("[^hHmsaApP]*s+(\\.z+)?"));
-    return time.toString(format::longTimeFormat().remove(seconds));
+    thread_local ShortenedFormat withoutSeconds(QStringLiteral("[^hHmsaApP]*s+(\\.z+)?"));
+    return time.toString(withoutSeconds.of(format::longTimeFormat()));
 }
 
 QString SecondsToHms(std::int32_t seconds)

@@ -16,6 +16,8 @@ namespace qm::viewer {
 QString FormatDateTimeDots(const QDateTime &moment);
 QString FormatDateDots(QDate date);
 QString FormatTimeColons(QTime time);
+// "hh:mm" of the views' time columns.
+QString FormatHourMinuteColons(QTime time);
 
 // What the views call the first 5 characters of the short date and of the time text:
 // the day and the month in the order and with the separator of the regional short

@@ -4,6 +4,7 @@
 #include "platform/tables/error.h"
 #include "viewer/core/log.h"
 #include "viewer/core/pipeidentifier.h"
+#include "viewer/core/tableref.h"
 #include "viewer/core/unittexts.h"
 
 #include <QScopeGuard>
@@ -191,9 +192,10 @@ PipeSelection::Located PipeSelection::locateIdent(bool ipServ,
     pipe.CurLineText = ipServ ? QString::number(key % 10) : QString();
     Located located;
     try {
-        if (!varpel_.exists(QStringLiteral("Ident")))
+        std::optional<tables::Table> table = openIfPresent(varpel_, QStringLiteral("Ident"));
+        if (!table)
             return located;
-        tables::Table ident = varpel_.open(QStringLiteral("Ident"));
+        tables::Table &ident = *table;
         located.found = ipServ ? ident.locate("N_QorNit", key / 10, "Nitka", key % 10) : ident.locate("N_QorNit", key);
         if (!located.found)
             return located;

@@ -203,11 +203,11 @@ QList<TableRef> WorkTables::Creat(char kind)
 
 bool WorkTables::emptied(const QString &name, const tables::FieldList &fields) const
 {
-    if (!folder_.exists(name))
-        return false;
     try {
         return folder_.emptyIfFieldsAre(name, fields);
     } catch (const tables::Error &error) {
+        if (error.kind() == tables::ErrorKind::Missing)
+            return false;
         // Making it anew would wait for the same program again.
         if (error.kind() == tables::ErrorKind::Busy)
             throw;

@@ -46,7 +46,7 @@ ChromValues recordValues(const tables::Query &record, int count)
 
 QString hoursMinutes(const QDateTime &moment)
 {
-    return format::asprintf("%.2d:%.2d", moment.time().hour(), moment.time().minute());
+    return FormatHourMinuteColons(moment.time());
 }
 
 QString dayCaption(const QDateTime &moment)

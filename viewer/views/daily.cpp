@@ -539,8 +539,7 @@ class DailyView {
         } else {
             caption = DayMonthText(rowDate.date());
             if (beginEndColumns())
-                cells << format::asprintf("%.2d:%.2d", rowDate.time().hour(), rowDate.time().minute())
-                      << format::asprintf("%.2d:%.2d", rowDateEnd.time().hour(), rowDateEnd.time().minute());
+                cells << FormatHourMinuteColons(rowDate.time()) << FormatHourMinuteColons(rowDateEnd.time());
             if (meterRun()) {
                 const int digits = c_.MeterDigitsText.trimmed().toInt() + (inM3() ? 0 : 3);
                 if (inM3())

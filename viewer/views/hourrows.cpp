@@ -31,7 +31,7 @@ QString fixed(double value, int decimals)
 
 QString hhmm(const QDateTime &moment)
 {
-    return format::asprintf("%.2d:%.2d", moment.time().hour(), moment.time().minute());
+    return FormatHourMinuteColons(moment.time());
 }
 
 // The counter's working volume as the read value gives it.

@@ -60,6 +60,10 @@ TEST_F(ViewerFormatting, DatesAndTimesWithDotsAndColonsAndTruncatedSeconds)
     EXPECT_EQ(FormatDateTimeDots(moment), "05.03.2012 08:05:09");
     EXPECT_EQ(FormatDateDots(QDate(987, 12, 31)), "31.12.0987");
     EXPECT_EQ(FormatTimeColons(QTime(23, 59, 59, 999)), "23:59:59");
+    EXPECT_EQ(FormatHourMinuteColons(QTime(8, 5, 59)), "08:05");
+    EXPECT_EQ(FormatHourMinuteColons(QTime(0, 0)), "00:00");
+    EXPECT_EQ(FormatHourMinuteColons(QTime(23, 59)), "23:59");
+    EXPECT_EQ(FormatHourMinuteColons(QTime()), "-01:-01") << "as the formatter writes an invalid time";
 }
 
 TEST_F(ViewerFormatting, DayAndMonthAndHoursAndMinutesInTheRegionalOrder)
