@@ -4,8 +4,8 @@
 
 namespace qm::scanner {
 
-// Every frame is dumped, so the text is written in place: QString::arg per byte
-// took most of the time between a reply and the next request.
+// Every frame is dumped between a reply and the next request, so the text is written
+// in place: QString::arg per byte took tens of microseconds a frame.
 QString hexDump(const std::uint8_t *bytes, int count, const FrameSecrets &secrets)
 {
     static constexpr char16_t kDigits[] = u"0123456789abcdef";

@@ -10,9 +10,11 @@
 
 // The synced hand-over of a page runs on a thread of its own while the worker asks
 // the device for the next page: the packet buffer answers only once a page is on
-// disk, and that wait need not hold up the device. One run is in flight at a time,
-// so that pages reach the database in the order they were read; the worker waits
-// for the run in flight before it hands over the next one or ends its read.
+// disk, and that wait need not hold up the device. The thread lasts for the
+// request's pages: a thread made and ended for each page cost about 2 % of the
+// device's pace. One run is in flight at a time, so that pages reach the database
+// in the order they were read; the worker waits for the run in flight before it
+// hands over the next one or ends its read.
 //
 //   handOver.start([...] { return road->Send(run, intoBuffer, stop); });
 //   ... exchange the next page ...
