@@ -60,6 +60,14 @@ QString whatOf(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+// A table another program holds, or one that is away for a while (its folder on a
+// share that comes back, a table put back from its reserve copy), keeps the packet
+// out only until it is offered again.
+bool passes(const tables::Error &error)
+{
+    return error.kind() == tables::ErrorKind::Busy || error.kind() == tables::ErrorKind::Missing;
+}
+
 // Runs one piece of work after the commit; its failure leaves the packet stored.
 template <typename Work> void afterTheCommit(const PacketContext &context, const char *what, Work &&work)
 {
@@ -94,6 +102,13 @@ std::int32_t PacketIntake::receive(const winmsg::Message &message)
     Outcome outcome = Outcome::NotStored;
     try {
         outcome = isNetRecordPacket(message.wParam) ? receiveNetwork(context, message) : receiveLocal(context, message);
+    } catch (const tables::Error &error) {
+        outcome = passes(error) ? Outcome::TableBusy : Outcome::NotStored;
+        qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 not stored: %2%3")
+                                              .arg(keyText(context), whatOf(error),
+                                                   outcome == Outcome::TableBusy
+                                                       ? QStringLiteral("; it is stored when offered again")
+                                                       : QString());
     } catch (const std::exception &error) {
         qCWarning(lcAdapter).noquote()
             << QStringLiteral("packet %1 not stored: %2").arg(keyText(context), whatOf(error));
@@ -102,8 +117,17 @@ std::int32_t PacketIntake::receive(const winmsg::Message &message)
     // computer, stored or not; it may send a packet of its own meanwhile.
     if (!context.network && context.letter == 's' && outcome != Outcome::Dropped)
         forwardStatic(message);
-    setup_.status->showOutcome(outcome == Outcome::NotStored);
-    return outcome == Outcome::NotStored ? kNotStored : kStored;
+    setup_.status->showOutcome(outcome == Outcome::NotStored || outcome == Outcome::TableBusy);
+    switch (outcome) {
+    case Outcome::Stored:
+    case Outcome::Dropped:
+        return kStored;
+    case Outcome::TableBusy:
+        return kTableBusy;
+    case Outcome::NotStored:
+        break;
+    }
+    return kNotStored;
 }
 
 PacketIntake::Outcome PacketIntake::receiveLocal(PacketContext &context, const winmsg::Message &message)

@@ -309,14 +309,14 @@ class Holder {
     sqlite3 *db_ = nullptr;
 };
 
-TEST_F(Intake, ABusyTableIsNeverRecreated)
+TEST_F(Intake, ABusyTableIsNeverRecreatedAndTheSenderIsToldToOfferThePacketAgain)
 {
     LogCapture log(lcAdapter());
     ASSERT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
     const QString file = base().filePath(QStringLiteral("sutki"));
     {
         Holder holder(file);
-        EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 2}, 2)), PacketIntake::kNotStored);
+        EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 2}, 2)), PacketIntake::kTableBusy);
         EXPECT_EQ(query('d', 1, kComputer), LastRecordQuery::kNoPipe);
     }
     EXPECT_FALSE(QFile::exists(base().folder() + QStringLiteral("/sutki.bak")));
