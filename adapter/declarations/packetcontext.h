@@ -47,6 +47,9 @@ struct LastStored {
     QDateTime time;                   // invalid: no lower bound
     std::optional<StoredValue> value; // empty: nothing to compare with
     bool noIndexYet = false;          // the daily alarm table holds no row of the pipe
+    // Read by archive index: the Index of the pipe's last row itself (V may have
+    // gone on to the daily table's index).
+    std::optional<qint64> storedIndex;
     // T is where the pipe's archive starts by ombrel.ini, not a stored row: a
     // record stamped with T itself is not stored yet.
     bool isPipeStart = false;

@@ -253,18 +253,17 @@ void PacketIntake::storeRecords(PacketContext &context, const Route &route, Deco
 void PacketIntake::decodeNewRecords(PacketContext &context, const Route &route, Decoder &decoder, PacketTables &tables,
                                     QByteArrayView records)
 {
-    context.last = lastStored(context, route, tables.main());
-    const auto storedAt = [&](const QDateTime &time) {
-        return tables.main().locate(QStringLiteral("N_QorNit"), context.pipeKey, QStringLiteral("Dat"), time);
+    tables::Table &table = tables.main();
+    context.last = lastStored(context, route, table);
+    const auto storedBetween = [&](const QDateTime &from, const QDateTime &until) {
+        return StoredBetween(context, table, from, until);
     };
-    const std::optional<int> start =
-        findStart(route.walk, {records, route.recordSize, &context, setup_.clock(), storedAt});
+    const auto storedIndex = [&](qint64 index) { return HoldsIndex(context, table, index); };
+    const std::vector<int> chosen =
+        recordsToStore(route.walk, {records, route.recordSize, &context, setup_.clock(), storedBetween, storedIndex});
     if (route.walk.kind == WalkKind::Index && context.newConfiguration)
         clearNewConfiguration(context);
-    if (!start)
-        return;
-    const int count = recordCount(records.size(), route.recordSize);
-    for (int i = *start; i < count; ++i) {
+    for (const int i : chosen) {
         const RecordCursor record(records, qsizetype(i) * route.recordSize, route.recordSize);
         context.recordTime = recordTime(record.bytes(), route.walk.time, context.contractHour).value_or(QDateTime());
         context.archiveIndex = qint64(context.hint) + i;
