@@ -98,6 +98,9 @@ struct PacketContext {
     bool shortRecord = false;
     LastStored last;
     QDateTime recordTime;
+    // A network static record read before another run's stored one: the device's
+    // names and facts in ombrel.ini are newer than its own and stay.
+    bool olderThanDeviceFacts = false;
     // Set by a decoder that rejects a record: the other records are stored and
     // the packet is answered "not stored".
     bool error = false;
