@@ -53,7 +53,8 @@ class TableHeldElsewhere {
     {
         sqlite_.start(QStringLiteral("sqlite3"), {file});
         EXPECT_TRUE(sqlite_.waitForStarted(5000));
-        sqlite_.write("BEGIN EXCLUSIVE;\n");
+        // A reader of the moment would have a lone BEGIN fail at once: wait it out.
+        sqlite_.write(".timeout 5000\nBEGIN EXCLUSIVE;\n");
         EXPECT_TRUE(pumpUntil([&] { return isWriteLocked(file_); }));
     }
     ~TableHeldElsewhere() { release(); }
