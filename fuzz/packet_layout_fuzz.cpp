@@ -54,9 +54,13 @@ void local(std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data)
     const Route *route = chooseRoute(context);
     if (!route || route->recordSize == 0)
         return;
-    const WalkInput input{data, route->recordSize, &context, kNow, [](const QDateTime &) { return false; }};
-    const std::optional<int> start = findStart(route->walk, input);
-    for (int i = start.value_or(0); start && i < recordCount(data.size(), route->recordSize); ++i) {
+    // Half of the stored rows the walk looks up are there, by the bits of their time.
+    const auto storedBetween = [](const QDateTime &from, const QDateTime &) {
+        return from.toSecsSinceEpoch() / 60 % 2 == 0 ? std::vector<StoredValue>{{1, 1}} : std::vector<StoredValue>{};
+    };
+    const auto storedIndex = [](qint64 index) { return index % 2 == 0; };
+    const WalkInput input{data, route->recordSize, &context, kNow, storedBetween, storedIndex};
+    for (const int i : recordsToStore(route->walk, input)) {
         const RecordCursor record(data, qsizetype(i) * route->recordSize, route->recordSize);
         recordTime(record.bytes(), route->walk.time, context.contractHour);
     }

@@ -6,6 +6,17 @@
 
 namespace qm::packetbuf {
 
+namespace {
+
+// A device's records of one letter, whichever run they are of: its static records
+// of two runs both write the device's own names.
+DrainThread::Stream streamOf(const NetRecordPacket &packet)
+{
+    return DrainThread::Stream(packet.serial) << 8 | std::uint8_t(packet.header.letter);
+}
+
+} // namespace
+
 TBuf_Thread::TBuf_Thread(RingFile file, int readIndex, const std::atomic<int> &writeIndex, DrainContext context)
     : drain_(std::move(file), readIndex, writeIndex, context)
 {
@@ -28,7 +39,7 @@ DrainThread::Delivery TBuf_Thread::SendRtvRecords(int index, const QByteArray &r
                                << "fail their CRC; skipped";
     QList<DrainThread::Packet> packets;
     for (const NetRecordPacket &packet : records)
-        packets.append({NetRecordPacket::kWParam, packet.serial, packet.data()});
+        packets.append({NetRecordPacket::kWParam, packet.serial, packet.data(), streamOf(packet)});
     return drain_.deliverPackets(index, packets);
 }
 

@@ -1,5 +1,6 @@
 #include "packetbuf/drainthread.h"
 
+#include "common/packetanswers.h"
 #include "packetbuf/log.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@ QString whyNotStored(const winmsg::SendResult &result)
 {
     switch (result.status) {
     case winmsg::SendStatus::Answered:
+        if (result.result == PACKET_TABLE_BUSY)
+            return QStringLiteral("a table is busy (%1)").arg(result.result);
         return QStringLiteral("refused (%1)").arg(result.result);
     case winmsg::SendStatus::WindowGone:
         return QStringLiteral("adapter window gone");
@@ -98,7 +101,7 @@ void DrainThread::drainStep()
         return;
     }
     if (*flag == 0 && index != writer) {
-        if (steppedOver_++ == 0)
+        if (!freedBehind_.remove(index) && steppedOver_++ == 0)
             firstSteppedOver_ = index;
         advance();
         return;
@@ -108,16 +111,9 @@ void DrainThread::drainStep()
         pause(settings().emptyPoll);
         return;
     }
-    const std::optional<QByteArray> record = file_.readRecord(index);
-    if (!record) {
-        qCWarning(lcPacketBuffer).noquote() << "cannot read record" << index << "of" << ringName();
-        pause(kAgainPause);
-        return;
-    }
-    switch (deliver_(index, *record)) {
+    passWaiting_.clear();
+    switch (deliverAt(index)) {
     case Delivery::Done:
-        heldPause_ = std::chrono::milliseconds(0);
-        triedBehind_.reset();
         if (releaseRecord(index))
             advance();
         return;
@@ -125,137 +121,193 @@ void DrainThread::drainStep()
         pause(kAgainPause);
         return;
     case Delivery::Held:
-        holdFront(index);
+        serveBehind(index);
         return;
     case Delivery::Stopped:
         return;
     }
 }
 
+DrainThread::Delivery DrainThread::deliverAt(int index)
+{
+    const auto progress = held_.constFind(index);
+    if (progress != held_.cend() && !mayDeliver(*progress))
+        return Delivery::Held;
+    const std::optional<QByteArray> record = file_.readRecord(index);
+    if (!record) {
+        qCWarning(lcPacketBuffer).noquote() << "cannot read record" << index << "of" << ringName();
+        return Delivery::Again;
+    }
+    return deliver_(index, *record);
+}
+
+// Whether a packet of a held record may go now; the streams it waits for join
+// those of the pass, as its delivery would have them.
+bool DrainThread::mayDeliver(const Progress &progress)
+{
+    for (std::size_t k = 0; k < progress.streams.size(); ++k) {
+        const Stream stream = progress.streams[k];
+        if (progress.delivered[k] || passWaiting_.contains(stream))
+            continue;
+        if (isDue(stream))
+            return true;
+        passWaiting_.insert(stream);
+    }
+    return false;
+}
+
 DrainThread::Delivery DrainThread::deliverPackets(int index, const QList<Packet> &packets)
 {
     Progress progress = held_.take(index);
-    progress.packets.resize(std::size_t(packets.size()), PacketState::Waiting);
-    std::optional<Delivery> cut = sendRefused(packets, progress);
-    for (std::size_t k = 0; !cut && k < progress.packets.size(); ++k) {
-        if (progress.packets[k] != PacketState::Waiting)
-            continue;
-        std::optional<Clock::time_point> refused;
-        switch (send(packets[qsizetype(k)], refused)) {
-        case Sent::Stored:
-            progress.packets[k] = PacketState::Delivered;
-            // The storage works: the packets refused before this one are judged now.
-            cut = sendRefused(packets, progress);
-            break;
-        case Sent::GivenUp:
-            progress.packets[k] = PacketState::Delivered;
-            break;
-        case Sent::NotSaved:
-            cut = Delivery::Again;
-            [[fallthrough]];
-        case Sent::Refused:
-            progress.packets[k] = PacketState::Refused;
-            progress.refused = std::max(progress.refused.value_or(*refused), *refused);
-            break;
-        case Sent::Stopped:
-            cut = Delivery::Stopped;
-            break;
-        }
-        if (!cut)
-            pause(settings().recordPause);
+    if (progress.streams.size() != std::size_t(packets.size())) {
+        progress.streams.clear();
+        for (const Packet &packet : packets)
+            progress.streams.push_back(packet.stream);
+        progress.delivered.assign(progress.streams.size(), false);
     }
-    const bool refused = std::find(progress.packets.begin(), progress.packets.end(), PacketState::Refused) !=
-                         progress.packets.end();
-    if (!cut && !refused)
-        return Delivery::Done;
-    held_.insert(index, std::move(progress));
-    return cut.value_or(Delivery::Held);
-}
-
-std::optional<DrainThread::Delivery> DrainThread::sendRefused(const QList<Packet> &packets, Progress &progress)
-{
-    for (std::size_t k = 0; k < progress.packets.size(); ++k) {
-        if (progress.packets[k] != PacketState::Refused)
+    for (std::size_t k = 0; k < progress.streams.size(); ++k) {
+        const Packet &packet = packets[qsizetype(k)];
+        if (progress.delivered[k] || passWaiting_.contains(packet.stream))
             continue;
-        std::optional<Clock::time_point> refused = progress.refused;
-        switch (send(packets[qsizetype(k)], refused)) {
+        if (!isDue(packet.stream)) {
+            passWaiting_.insert(packet.stream);
+            continue;
+        }
+        switch (sendFirstOfStream(packet)) {
         case Sent::Stored:
         case Sent::GivenUp:
-            progress.packets[k] = PacketState::Delivered;
+            progress.delivered[k] = true;
             break;
+        case Sent::Busy:
         case Sent::Refused:
-            return std::nullopt;
         case Sent::NotSaved:
-            return Delivery::Again;
+            passWaiting_.insert(packet.stream);
+            break;
         case Sent::Stopped:
+            held_.insert(index, std::move(progress));
             return Delivery::Stopped;
         }
         pause(settings().recordPause);
     }
-    return std::nullopt;
+    if (std::all_of(progress.delivered.begin(), progress.delivered.end(), [](bool delivered) { return delivered; }))
+        return Delivery::Done;
+    held_.insert(index, std::move(progress));
+    return Delivery::Held;
 }
 
-// The front record's packets are refused, and nothing else was stored since: what
-// waits behind it tells whether the adapter refuses them or stores nothing at all.
-// Once something is stored, the front goes again at once and its refused packets
-// are judged; while everything is refused, it waits out the pause, and each record
-// that comes in meanwhile is tried as it comes.
-void DrainThread::holdFront(int front)
+// While the front waits, each record behind it is offered as it comes and each
+// held stream when its pause is over; a packet of this ring stored meanwhile has a
+// refused stream judged at once.
+void DrainThread::serveBehind(int front)
 {
-    heldPause_ = heldPause_.count() == 0 ? settings().heldPause : std::min(heldPause_ * 2, settings().heldPauseCap);
-    const auto until = Clock::now() + heldPause_;
+    const QSet<Stream> frontWaits = passWaiting_;
     for (;;) {
-        tryBehind(front);
-        const std::optional<Clock::time_point> refused = held_.value(front).refused;
-        if (refused && context_.storage.storedSince(*refused))
+        const int writer = writeIndex_.load();
+        if (!passBehind(front, writer, frontWaits))
             return;
-        context_.storage.noteRefusingAll(lastRefusal_, settings().heldPauseCap);
-        if (!pauseForNewRecord(until))
+        if (std::any_of(frontWaits.begin(), frontWaits.end(), [this](Stream stream) { return isDue(stream); }))
+            return;
+        noteWhetherRefusingAll();
+        if (!waitForDueOrRecord(writer) || offerRequested_.load())
             return;
     }
 }
 
-// A waiting record behind the front: the first not tried yet, else the one after
-// the record tried last, so that over the holds each gets its turn. Freed, it is a
-// gap that the drain steps over after the front.
-void DrainThread::tryBehind(int front)
+bool DrainThread::passBehind(int front, int writer, const QSet<Stream> &frontWaits)
 {
-    const int behind = (front + 1) % kRingRecords;
-    std::optional<int> index = nextWaiting(behind, front, true);
-    if (!index)
-        index = nextWaiting(triedBehind_ ? (*triedBehind_ + 1) % kRingRecords : behind, front, false);
-    if (!index && triedBehind_)
-        index = nextWaiting(behind, front, false);
-    if (!index)
-        return;
-    triedBehind_ = index;
-    const std::optional<QByteArray> record = file_.readRecord(*index);
-    if (record && deliver_(*index, *record) == Delivery::Done)
-        releaseRecord(*index);
-}
-
-std::optional<int> DrainThread::nextWaiting(int from, int front, bool untried) const
-{
-    const int writer = writeIndex_.load();
-    for (int index = from; index != writer && index != front; index = (index + 1) % kRingRecords) {
+    passWaiting_ = frontWaits;
+    for (int index = (front + 1) % kRingRecords; index != writer; index = (index + 1) % kRingRecords) {
         const std::optional<std::uint8_t> flag = file_.readFlag(index);
-        if (!flag)
-            return std::nullopt;
-        if (*flag != 0 && !(untried && held_.contains(index)))
-            return index;
-    }
-    return std::nullopt;
-}
-
-bool DrainThread::pauseForNewRecord(Clock::time_point until)
-{
-    const int writer = writeIndex_.load();
-    while (writeIndex_.load() == writer) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-        if (left.count() <= 0 || !pause(std::min(left, settings().emptyPoll)))
+        if (!flag || *flag == 0)
+            continue;
+        switch (deliverAt(index)) {
+        case Delivery::Done:
+            if (releaseRecord(index))
+                freedBehind_.insert(index);
+            break;
+        case Delivery::Stopped:
+            return false;
+        case Delivery::Again:
+        case Delivery::Held:
+            break;
+        }
+        if (stop_.stop_requested())
             return false;
     }
     return true;
+}
+
+bool DrainThread::waitForDueOrRecord(int writer)
+{
+    const Clock::time_point until = nextDue();
+    while (writeIndex_.load() == writer && !offerRequested_.load()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0)
+            return true;
+        if (!pause(std::min(left, settings().emptyPoll)))
+            return false;
+    }
+    return true;
+}
+
+bool DrainThread::isDue(Stream stream) const
+{
+    const auto hold = holds_.constFind(stream);
+    if (hold == holds_.cend())
+        return true;
+    return Clock::now() >= hold->due || (hold->refused && storedSince(*hold->refused));
+}
+
+DrainThread::Clock::time_point DrainThread::nextDue() const
+{
+    Clock::time_point next = Clock::time_point::max();
+    for (auto hold = holds_.cbegin(); hold != holds_.cend(); ++hold)
+        next = std::min(next, isDue(hold.key()) ? Clock::now() : hold->due);
+    return next;
+}
+
+DrainThread::Sent DrainThread::sendFirstOfStream(const Packet &packet)
+{
+    std::optional<Clock::time_point> refused = holds_.value(packet.stream).refused;
+    const Sent sent = send(packet, refused);
+    switch (sent) {
+    case Sent::Stored:
+    case Sent::GivenUp:
+        holds_.remove(packet.stream);
+        break;
+    case Sent::Busy:
+    case Sent::Refused:
+    case Sent::NotSaved:
+        holdStream(packet.stream, refused);
+        break;
+    case Sent::Stopped:
+        break;
+    }
+    return sent;
+}
+
+void DrainThread::holdStream(Stream stream, const std::optional<Clock::time_point> &refused)
+{
+    const auto now = Clock::now();
+    Hold &hold = holds_[stream];
+    if (hold.pause.count() == 0) {
+        hold.since = now;
+        hold.pause = settings().heldPause;
+    } else {
+        hold.pause = std::min(hold.pause * 2, settings().heldPauseCap);
+    }
+    hold.due = now + hold.pause;
+    hold.refused = refused;
+}
+
+// Nothing of this ring stored since its oldest hold began: the storage, not a
+// packet, is at fault, and the operator is told once.
+void DrainThread::noteWhetherRefusingAll()
+{
+    const auto oldest = std::min_element(holds_.cbegin(), holds_.cend(),
+                                         [](const Hold &a, const Hold &b) { return a.since < b.since; });
+    if (oldest != holds_.cend() && !storedSince(oldest->since))
+        context_.storage.noteRefusingAll(lastRefusal_, settings().heldPauseCap);
 }
 
 // What an earlier offer left goes first, then the file as it is now.
@@ -338,10 +390,9 @@ winmsg::Hwnd DrainThread::adapterWindow()
             return adapter_;
         const auto now = std::chrono::steady_clock::now();
         if (now >= nextLog) {
-            qCWarning(lcPacketBuffer).noquote()
-                << "still no adapter window after"
-                << std::chrono::duration_cast<std::chrono::seconds>(now - since).count() << "s; record"
-                << readIndex_.load() << "of" << ringName() << "waits";
+            qCWarning(lcPacketBuffer).noquote() << "still no adapter window after"
+                                                << std::chrono::duration_cast<std::chrono::seconds>(now - since).count()
+                                                << "s; record" << readIndex_.load() << "of" << ringName() << "waits";
             nextLog += settings().missingLogEvery;
         }
         if (!pause(settings().adapterPoll))
@@ -360,17 +411,20 @@ DrainThread::Sent DrainThread::send(const Packet &packet, std::optional<Clock::t
         // Another packet stored since this one's first refusal shows a storage that
         // works; one stored while this send is refused may be the storage coming back
         // just then, and counts for the next send.
-        const bool othersStored = refused && context_.storage.storedSince(*refused);
+        const bool othersStored = refused && storedSince(*refused);
         const auto sentAt = Clock::now();
         const winmsg::SendResult result =
             winmsg::SendCopyData(hwnd, packet.wParam, packet.dwData, packet.data, settings().sendTimeout);
-        if (result.answered() && result.result == 0) {
-            context_.storage.noteStored(sentAt);
+        if (result.answered() && result.result == PACKET_STORED) {
+            noteStored(sentAt);
             return Sent::Stored;
         }
         if (result.status == winmsg::SendStatus::WindowGone)
             adapter_ = 0;
         lastRefusal_ = whyNotStored(result);
+        // The adapter waited out its busy limit already: the packet waits its turn.
+        if (result.answered() && result.result == PACKET_TABLE_BUSY)
+            return Sent::Busy;
         if (!refused)
             refused = Clock::now();
         if (othersStored)
@@ -379,11 +433,18 @@ DrainThread::Sent DrainThread::send(const Packet &packet, std::optional<Clock::t
     return Sent::Refused;
 }
 
+void DrainThread::noteStored(Clock::time_point sentAt)
+{
+    lastStoredSentAt_ = std::max(lastStoredSentAt_, sentAt);
+    context_.storage.noteStored(sentAt);
+}
+
 DrainThread::Sent DrainThread::giveUp(const QString &why, const Packet &packet)
 {
     if (!context_.deadLetters.save(why, packet.wParam, packet.dwData, packet.data)) {
         qCWarning(lcPacketBuffer).noquote()
-            << QStringLiteral("a packet of %1 for serial or key %2 was not stored and cannot be saved to %3; it stays in the ring")
+            << QStringLiteral(
+                   "a packet of %1 for serial or key %2 was not stored and cannot be saved to %3; it stays in the ring")
                    .arg(ringName())
                    .arg(packet.dwData)
                    .arg(context_.deadLetters.path());

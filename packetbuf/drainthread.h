@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <atomic>
 #include <condition_variable>
@@ -29,30 +30,32 @@ struct DrainContext {
     StorageWatch &storage;
 };
 
-// Empties one ring file into the adapter, one record at a time in ring order. A
-// record stays used until its content is delivered: stored by the adapter, or
-// saved to the dead-letter file when the adapter refuses it while it stores
-// others. So a record whose delivery a stop or a crash cut short is delivered
-// again after the next start.
+// Empties one ring file into the adapter in ring order. A record stays used until
+// its content is delivered: stored by the adapter, or saved to the dead-letter
+// file when the adapter refuses it while it stores others. So a record whose
+// delivery a stop or a crash cut short is delivered again after the next start.
 //
-// A packet the adapter refuses is told from an adapter that stores nothing by
-// what stands behind it: the rest of its message, then the records waiting
-// behind its own. Once one of them is stored, the refused packet is sent once
-// more and, refused again, goes to the dead-letter file. While everything is
-// refused, the record at the front is held: it is offered again after a pause
-// that grows to a cap, while each record that comes in behind it is tried as it
-// comes and, at each offer, one more of those that wait; the ring fills behind it.
+// The adapter stores a pipe's (or a device's) records of one archive letter in the
+// order they come: a later page stored first would have it skip an earlier one. So
+// each packet belongs to a stream, its pipe or device and letter, and a packet the
+// adapter does not store holds its stream: nothing of that stream passes it, while
+// the packets of other streams behind it go on. A held packet is offered again
+// after a pause that grows to a cap.
+//
+// The adapter answers a table that another program holds apart from a packet it
+// refuses: the first only waits, however long. A refused packet is told from a
+// storage that refuses everything by what this ring stores meanwhile: once a
+// packet of this ring sent after the refusal is stored, the refused packet is sent
+// once more and, refused again, goes to the dead-letter file.
 class DrainThread {
   public:
     using Clock = StorageWatch::Clock;
+    // A pipe or a device and an archive letter.
+    using Stream = std::uint64_t;
 
     // What became of a used record: delivered (it is freed), left for the next
-    // start, to be taken again a moment later, or held while nothing is stored.
+    // start, to be taken again a moment later, or held while some of its streams wait.
     enum class Delivery { Done, Stopped, Again, Held };
-    // What became of a packet: stored, given up to the dead-letter file, refused
-    // while nothing else was stored since (it waits), or neither because the thread
-    // stops or the dead-letter file cannot take it.
-    enum class Sent { Stored, GivenUp, Refused, Stopped, NotSaved };
     // Delivers the record at a ring index.
     using Deliver = std::function<Delivery(int index, const QByteArray &record)>;
 
@@ -61,6 +64,7 @@ class DrainThread {
         std::uint32_t wParam = 0;
         std::uint32_t dwData = 0;
         QByteArray data;
+        Stream stream = 0;
     };
 
     // `writeIndex` is the intake's RingWriteIndex of the same file: a free record
@@ -87,8 +91,8 @@ class DrainThread {
     const DrainSettings &settings() const { return context_.settings; }
 
     // For the deliverers, on the thread. The packets of the ring record at `index`
-    // in order, with the pause after each; a held record goes on where it was left:
-    // its refused packets first, and its delivered ones are not sent again.
+    // in order, each whose stream is free, with the pause after each; a held record
+    // goes on where it was left: its delivered packets are not sent again.
     Delivery deliverPackets(int index, const QList<Packet> &packets);
     // Whether an earlier delivery left the record at `index` held.
     bool isHeld(int index) const { return held_.contains(index); }
@@ -96,37 +100,59 @@ class DrainThread {
     Delivery saveUnreadable(int index, const QByteArray &record);
 
   private:
-    enum class PacketState : std::uint8_t { Waiting, Refused, Delivered };
+    // What became of a packet: stored, given up to the dead-letter file, kept out
+    // by a busy table, refused while nothing else of this ring was stored since,
+    // neither because the thread stops, or not saved to the dead-letter file.
+    enum class Sent { Stored, GivenUp, Busy, Refused, Stopped, NotSaved };
+
+    // A stream whose first undelivered packet was not stored.
+    struct Hold {
+        Clock::time_point since; // first not stored
+        Clock::time_point due;   // offered again
+        std::chrono::milliseconds pause{0};
+        // When the adapter first refused the packet (a busy table is no refusal).
+        std::optional<Clock::time_point> refused;
+    };
     // How far the packets of a held record got.
     struct Progress {
-        std::vector<PacketState> packets;
-        // The latest first refusal among its refused packets: a packet stored after
-        // it shows that the adapter refuses them for what they are.
-        std::optional<Clock::time_point> refused;
+        std::vector<Stream> streams;
+        std::vector<bool> delivered;
     };
 
     void Execute(std::stop_token stop);
     void drainStep();
     bool pause(std::chrono::milliseconds duration);
-    // Pauses until `until`, or until a record comes in (true).
-    bool pauseForNewRecord(Clock::time_point until);
 
-    // A packet to the adapter's window, sent up to three times while it is not
-    // stored. `refused` holds when it was first refused, by an earlier send or by
-    // these. Refused once more after another packet was stored since then, it is
-    // given up to the dead-letter file; refused while nothing else was stored, it
-    // is Refused. A missing adapter is waited for without limit.
+    // The record at `index`, unless every packet of it that is not delivered
+    // waits for its stream. Streams held here join passWaiting_.
+    Delivery deliverAt(int index);
+    bool mayDeliver(const Progress &progress);
+    // The front record waits: the records behind it go on until a stream of the
+    // front is due, a dead-letter offer is asked for, or the thread stops.
+    void serveBehind(int front);
+    // One pass over the records behind the front, up to the writer's place; false
+    // when the thread stops.
+    bool passBehind(int front, int writer, const QSet<Stream> &frontWaits);
+    // Until a held stream is due or the writer leaves its place; false on a stop.
+    bool waitForDueOrRecord(int writer);
+
+    bool isDue(Stream stream) const;
+    Clock::time_point nextDue() const;
+    // Sends the first undelivered packet of a stream, and holds or frees the stream.
+    Sent sendFirstOfStream(const Packet &packet);
+    void holdStream(Stream stream, const std::optional<Clock::time_point> &refused);
+    void noteWhetherRefusingAll();
+
+    // A packet to the adapter's window, sent up to three times while it is refused,
+    // once while its table is busy. `refused` holds when it was first refused, by an
+    // earlier send or by these. Refused once more after another packet of this ring
+    // was stored since then, it is given up to the dead-letter file. A missing
+    // adapter is waited for without limit.
     Sent send(const Packet &packet, std::optional<Clock::time_point> &refused);
     Sent giveUp(const QString &why, const Packet &packet);
-    // Sends the refused packets again; one still refused while nothing was stored
-    // leaves the others waiting with it. What ends the delivery, if anything.
-    std::optional<Delivery> sendRefused(const QList<Packet> &packets, Progress &progress);
-
-    void holdFront(int front);
-    void tryBehind(int front);
-    // The first used record from `from` on, before the writer and the front; with
-    // `untried`, one that no delivery left held.
-    std::optional<int> nextWaiting(int from, int front, bool untried) const;
+    void noteStored(Clock::time_point sentAt);
+    // Whether a packet of this ring sent after `time` has been stored.
+    bool storedSince(Clock::time_point time) const { return lastStoredSentAt_ > time; }
 
     struct Offered {
         int stored = 0;
@@ -149,14 +175,16 @@ class DrainThread {
     winmsg::Hwnd adapter_ = 0; // as last found
     int steppedOver_ = 0;      // free records among waiting ones, left by an earlier program
     int firstSteppedOver_ = 0;
-    // Records whose delivery was cut short, by ring index: the held front and those
-    // tried behind it.
+    // Records whose delivery was cut short, by ring index.
     QHash<int, Progress> held_;
-    // The record last tried behind the held front.
-    std::optional<int> triedBehind_;
+    // Records behind the front freed after their delivery: gaps the drain steps over.
+    QSet<int> freedBehind_;
+    QHash<Stream, Hold> holds_;
+    // The streams that wait in the records of the current pass so far.
+    QSet<Stream> passWaiting_;
+    Clock::time_point lastStoredSentAt_ = Clock::time_point::min();
     QString lastRefusal_;
     std::atomic<bool> offerRequested_{false};
-    std::chrono::milliseconds heldPause_{0};
     std::stop_token stop_;
     std::mutex pauseMutex_;
     std::condition_variable_any pauseWake_;

@@ -4,8 +4,7 @@
 
 namespace qm::packetbuf {
 
-TScn_Buf_Thread::TScn_Buf_Thread(RingFile file, int readIndex, const std::atomic<int> &writeIndex,
-                                 DrainContext context)
+TScn_Buf_Thread::TScn_Buf_Thread(RingFile file, int readIndex, const std::atomic<int> &writeIndex, DrainContext context)
     : drain_(std::move(file), readIndex, writeIndex, context)
 {
 }
@@ -20,7 +19,9 @@ DrainThread::Delivery TScn_Buf_Thread::SendScnMessage(int index, const QByteArra
     const std::optional<ScanPacket> packet = ScanPacketOfScnRecord(record);
     if (!packet)
         return drain_.saveUnreadable(index, record);
-    return drain_.deliverPackets(index, {{packet->hint, packet->key.pack(), packet->records}});
+    // The key names the pipe and the letter: it is the packet's stream.
+    const std::uint32_t key = packet->key.pack();
+    return drain_.deliverPackets(index, {{packet->hint, key, packet->records, key}});
 }
 
 } // namespace qm::packetbuf

@@ -6,10 +6,6 @@ namespace qm::packetbuf {
 
 void StorageWatch::noteStored(Clock::time_point sentAt)
 {
-    const Clock::rep sent = sentAt.time_since_epoch().count();
-    Clock::rep last = lastStoredSentAt_.load();
-    while (last < sent && !lastStoredSentAt_.compare_exchange_weak(last, sent)) {
-    }
     {
         const std::lock_guard lock(mutex_);
         // A packet sent before the refusals were noticed says nothing of now.
@@ -38,11 +34,6 @@ void StorageWatch::noteRefusingAll(const QString &why, std::chrono::milliseconds
                .arg(std::chrono::duration_cast<std::chrono::seconds>(longestPause).count());
     if (notice_)
         notice_(true, why);
-}
-
-bool StorageWatch::storedSince(Clock::time_point time) const
-{
-    return lastStoredSentAt_.load() > time.time_since_epoch().count();
 }
 
 } // namespace qm::packetbuf

@@ -47,6 +47,9 @@ struct LastStored {
     QDateTime time;                   // invalid: no lower bound
     std::optional<StoredValue> value; // empty: nothing to compare with
     bool noIndexYet = false;          // the daily alarm table holds no row of the pipe
+    // Read by archive index: the Index of the pipe's last row itself (V may have
+    // gone on to the daily table's index).
+    std::optional<qint64> storedIndex;
     // T is where the pipe's archive starts by ombrel.ini, not a stored row: a
     // record stamped with T itself is not stored yet.
     bool isPipeStart = false;
@@ -95,6 +98,9 @@ struct PacketContext {
     bool shortRecord = false;
     LastStored last;
     QDateTime recordTime;
+    // A network static record read before another run's stored one: the device's
+    // names and facts in ombrel.ini are newer than its own and stay.
+    bool olderThanDeviceFacts = false;
     // Set by a decoder that rejects a record: the other records are stored and
     // the packet is answered "not stored".
     bool error = false;

@@ -2,8 +2,9 @@
 
 #include "adapter/declarations/recordcursor.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
+#include <numeric>
 
 namespace qm::adapter {
 
@@ -12,11 +13,9 @@ namespace {
 constexpr double kNearFloat = 0.0001;
 constexpr double kRelativeFloat = 0.00001;
 
-bool valueMatches(const CheckValue &check, const RecordCursor &record, const PacketContext &context)
+bool valueMatches(const CheckValue &check, const RecordCursor &record, const PacketContext &context,
+                  const StoredValue &v)
 {
-    if (!context.last.value)
-        return false;
-    const StoredValue &v = *context.last.value;
     using Kind = CheckValue::Kind;
     switch (check.kind) {
     case Kind::None:
@@ -47,7 +46,10 @@ template <typename Stamp> bool newerThanLast(const Stamp &record, const Stamp &l
     return record > last || (stored.isPipeStart && record == last);
 }
 
-bool isStart(const WalkSpec &walk, const WalkInput &input, const RecordCursor &record, const QDateTime &time)
+// What a record's time alone says of it: new, to be skipped, or to be looked up.
+enum class ByTime { New, Skipped, LookedUp };
+
+ByTime byTime(const WalkSpec &walk, const WalkInput &input, const QDateTime &time)
 {
     const PacketContext &context = *input.context;
     const QDateTime &last = context.last.time;
@@ -56,37 +58,131 @@ bool isStart(const WalkSpec &walk, const WalkInput &input, const RecordCursor &r
     const bool future = time > input.now.addSecs(walk.marginSeconds);
     switch (walk.kind) {
     case WalkKind::Plain:
-        return newer;
+        return newer ? ByTime::New : ByTime::LookedUp;
     case WalkKind::PlainNoFuture:
-        return newer && !future;
-    case WalkKind::PlainOnDates:
-        return !bounded || newerThanLast(time.date(), last.date(), context.last);
     case WalkKind::Compared:
-        if ((bounded && time < last) || future)
-            return false;
-        return newer || !valueMatches(walk.check, record, context);
+        if (future)
+            return ByTime::Skipped;
+        return newer ? ByTime::New : ByTime::LookedUp;
+    case WalkKind::PlainOnDates:
+        return !bounded || newerThanLast(time.date(), last.date(), context.last) ? ByTime::New : ByTime::LookedUp;
     case WalkKind::Located:
-        if ((bounded && time < last) || future)
-            return !input.storedAt(time);
-        return newer || !valueMatches(walk.check, record, context);
+        return newer && !future ? ByTime::New : ByTime::LookedUp;
     case WalkKind::All:
     case WalkKind::Index:
         break;
     }
-    return true;
+    return ByTime::New;
 }
 
-std::optional<int> indexStart(const WalkInput &input, int count)
+// The stretch of time the row of a record stamped `time` bears: its decoder keeps
+// the time no coarser than the walk reads it, and may keep it finer (the start
+// minute of a day the walk reads by its hour or date, half a second).
+std::pair<QDateTime, QDateTime> rowStretch(const WalkSpec &walk, const QDateTime &time)
 {
-    const PacketContext &context = *input.context;
-    if (context.last.noIndexYet || context.newConfiguration || !context.last.value)
-        return count > 0 ? std::optional<int>(0) : std::nullopt;
-    const double stored = std::trunc(context.last.value->real);
-    for (int i = 0; i < count; ++i) {
-        if (double(context.hint) + i > stored)
-            return i;
+    const RecordTimeLayout &layout = walk.time;
+    const QDate date = time.date();
+    if (layout.day < 0) {
+        const QDateTime month(QDate(date.year(), date.month(), 1), QTime(0, 0));
+        return {month, month.addMonths(1)};
     }
-    return std::nullopt;
+    if (walk.kind == WalkKind::PlainOnDates || layout.clock == RecordTimeLayout::Clock::ContractHour ||
+        layout.hour < 0) {
+        const QDateTime day(date, QTime(0, 0));
+        return {day, day.addDays(1)};
+    }
+    const QTime clock = time.time();
+    if (layout.minute < 0) {
+        const QDateTime hour(date, QTime(clock.hour(), 0));
+        return {hour, hour.addSecs(3600)};
+    }
+    if (layout.second < 0) {
+        const QDateTime minute(date, QTime(clock.hour(), clock.minute()));
+        return {minute, minute.addSecs(60)};
+    }
+    const QDateTime second(date, QTime(clock.hour(), clock.minute(), clock.second()));
+    return {second, second.addSecs(1)};
+}
+
+class TimeWalk {
+  public:
+    TimeWalk(const WalkSpec &walk, const WalkInput &input)
+        : walk_(walk), input_(input), context_(*input.context),
+          // Before the pipe's first row only the located walk looks records up: the
+          // others skip what lies before the pipe's start.
+          looksUp_(walk.kind == WalkKind::Located || (context_.last.time.isValid() && !context_.last.isPipeStart))
+    {
+    }
+
+    std::vector<int> records() const
+    {
+        std::vector<int> chosen;
+        const int count = recordCount(input_.data.size(), input_.recordSize);
+        for (int i = 0; i < count; ++i) {
+            const RecordCursor record(input_.data, qsizetype(i) * input_.recordSize, input_.recordSize);
+            if (isStored(record, chosen.empty()))
+                continue;
+            chosen.push_back(i);
+        }
+        return chosen;
+    }
+
+  private:
+    // Before the start a record that is not new by its time is skipped unless its
+    // row is missing; after the start only a record whose row is there is skipped
+    // (a record without a valid time goes to its decoder, which refuses it).
+    bool isStored(const RecordCursor &record, bool beforeStart) const
+    {
+        const std::optional<QDateTime> time = recordTime(record.bytes(), walk_.time, context_.contractHour);
+        if (!time)
+            return beforeStart;
+        switch (byTime(walk_, input_, *time)) {
+        case ByTime::New:
+            return false;
+        case ByTime::Skipped:
+            return beforeStart;
+        case ByTime::LookedUp:
+            break;
+        }
+        if (!looksUp_)
+            return beforeStart;
+        return hasRow(record, *time);
+    }
+
+    // A row of the pipe at the record's time and, where the walk compares a value,
+    // with the record's value.
+    bool hasRow(const RecordCursor &record, const QDateTime &time) const
+    {
+        const auto [from, until] = rowStretch(walk_, time);
+        const std::vector<StoredValue> values = input_.storedBetween(from, until);
+        if (walk_.check.kind == CheckValue::Kind::None)
+            return !values.empty();
+        return std::any_of(values.begin(), values.end(),
+                           [&](const StoredValue &v) { return valueMatches(walk_.check, record, context_, v); });
+    }
+
+    const WalkSpec &walk_;
+    const WalkInput &input_;
+    const PacketContext &context_;
+    const bool looksUp_;
+};
+
+// Records up to the last stored index are looked up by their index; those between
+// it and an index the daily table went on to are skipped.
+std::vector<int> indexRecords(const WalkInput &input, int count)
+{
+    std::vector<int> chosen;
+    const PacketContext &context = *input.context;
+    const bool everyRecord = context.last.noIndexYet || context.newConfiguration || !context.last.value;
+    const double stored = everyRecord ? 0 : std::trunc(context.last.value->real);
+    for (int i = 0; i < count; ++i) {
+        const qint64 index = qint64(context.hint) + i;
+        const bool missing =
+            context.last.storedIndex && index <= *context.last.storedIndex && !input.storedIndex(index);
+        if (everyRecord || double(index) > stored || missing)
+            chosen.push_back(i);
+    }
+    return chosen;
 }
 
 } // namespace
@@ -115,20 +211,25 @@ int recordCount(qsizetype dataLength, int recordSize)
     return recordSize > 0 ? int(dataLength / recordSize) : 0;
 }
 
-std::optional<int> findStart(const WalkSpec &walk, const WalkInput &input)
+std::vector<int> recordsToStore(const WalkSpec &walk, const WalkInput &input)
 {
     const int count = recordCount(input.data.size(), input.recordSize);
-    if (walk.kind == WalkKind::All)
-        return count > 0 ? std::optional<int>(0) : std::nullopt;
-    if (walk.kind == WalkKind::Index)
-        return indexStart(input, count);
-    for (int i = 0; i < count; ++i) {
-        const RecordCursor record(input.data, qsizetype(i) * input.recordSize, input.recordSize);
-        const std::optional<QDateTime> time = recordTime(record.bytes(), walk.time, input.context->contractHour);
-        if (time && isStart(walk, input, record, *time))
-            return i;
+    switch (walk.kind) {
+    case WalkKind::All: {
+        std::vector<int> every(std::size_t(std::max(count, 0)));
+        std::iota(every.begin(), every.end(), 0);
+        return every;
     }
-    return std::nullopt;
+    case WalkKind::Index:
+        return indexRecords(input, count);
+    case WalkKind::Plain:
+    case WalkKind::PlainNoFuture:
+    case WalkKind::PlainOnDates:
+    case WalkKind::Compared:
+    case WalkKind::Located:
+        break;
+    }
+    return TimeWalk(walk, input).records();
 }
 
 } // namespace qm::adapter

@@ -9,12 +9,16 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The record walk: a packet usually repeats records that are stored already (the
 // scanner reads from the last stored record on, pages overlap, a failed packet is
 // sent again). The walk finds the first record to store; from there on every
-// record is stored without further checks. While the table holds no row of the
-// pipe, T is the pipe's start and a record stamped with T itself is new.
+// record is stored, but one not later than T whose row the table holds. A record
+// not later than T is looked up in the table and stored when its row is missing
+// (a page that came late, a packet set aside and offered again): no record is
+// skipped for its time alone once the pipe has rows. While the table holds no row
+// of the pipe, T is the pipe's start and a record stamped with T itself is new.
 namespace qm::adapter {
 
 enum class WalkKind : std::uint8_t {
@@ -60,14 +64,17 @@ struct WalkInput {
     int recordSize = 0;
     const PacketContext *context = nullptr; // T, V, contract hour, hint, new configuration
     QDateTime now;
-    // Located walks: whether the pipe has a row at this time.
-    std::function<bool(const QDateTime &)> storedAt;
+    // The values V of the pipe's rows stamped from `from` up to before `until`
+    // (blank values where the table keeps none).
+    std::function<std::vector<StoredValue>(const QDateTime &from, const QDateTime &until)> storedBetween;
+    // Walks by archive index: whether the pipe has a row of this index.
+    std::function<bool(qint64 index)> storedIndex;
 };
 
 // The number of whole records in the packet; a partial record at the end is ignored.
 int recordCount(qsizetype dataLength, int recordSize);
 
-// The first record to store, or nothing when every record is stored already.
-std::optional<int> findStart(const WalkSpec &walk, const WalkInput &input);
+// The records to store, in order; empty when every record is stored already.
+std::vector<int> recordsToStore(const WalkSpec &walk, const WalkInput &input);
 
 } // namespace qm::adapter

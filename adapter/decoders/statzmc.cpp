@@ -130,6 +130,8 @@ class StatZMC final : public Decoder {
     // are committed.
     void writeDeviceFacts(PacketContext &context, const RecordCursor &record) const
     {
+        if (context.olderThanDeviceFacts)
+            return;
         ombrel::Batch facts;
         auto section = facts.qor(int(context.number));
         section.write(ombrel::qor::configDate, deviceDate(record, Z::configured));

@@ -60,6 +60,14 @@ QString whatOf(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+// A table another program holds, or one that is away for a while (its folder on a
+// share that comes back, a table put back from its reserve copy), keeps the packet
+// out only until it is offered again.
+bool passes(const tables::Error &error)
+{
+    return error.kind() == tables::ErrorKind::Busy || error.kind() == tables::ErrorKind::Missing;
+}
+
 // Runs one piece of work after the commit; its failure leaves the packet stored.
 template <typename Work> void afterTheCommit(const PacketContext &context, const char *what, Work &&work)
 {
@@ -94,6 +102,13 @@ std::int32_t PacketIntake::receive(const winmsg::Message &message)
     Outcome outcome = Outcome::NotStored;
     try {
         outcome = isNetRecordPacket(message.wParam) ? receiveNetwork(context, message) : receiveLocal(context, message);
+    } catch (const tables::Error &error) {
+        outcome = passes(error) ? Outcome::TableBusy : Outcome::NotStored;
+        qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 not stored: %2%3")
+                                              .arg(keyText(context), whatOf(error),
+                                                   outcome == Outcome::TableBusy
+                                                       ? QStringLiteral("; it is stored when offered again")
+                                                       : QString());
     } catch (const std::exception &error) {
         qCWarning(lcAdapter).noquote()
             << QStringLiteral("packet %1 not stored: %2").arg(keyText(context), whatOf(error));
@@ -102,8 +117,17 @@ std::int32_t PacketIntake::receive(const winmsg::Message &message)
     // computer, stored or not; it may send a packet of its own meanwhile.
     if (!context.network && context.letter == 's' && outcome != Outcome::Dropped)
         forwardStatic(message);
-    setup_.status->showOutcome(outcome == Outcome::NotStored);
-    return outcome == Outcome::NotStored ? kNotStored : kStored;
+    setup_.status->showOutcome(outcome == Outcome::NotStored || outcome == Outcome::TableBusy);
+    switch (outcome) {
+    case Outcome::Stored:
+    case Outcome::Dropped:
+        return kStored;
+    case Outcome::TableBusy:
+        return kTableBusy;
+    case Outcome::NotStored:
+        break;
+    }
+    return kNotStored;
 }
 
 PacketIntake::Outcome PacketIntake::receiveLocal(PacketContext &context, const winmsg::Message &message)
@@ -229,18 +253,17 @@ void PacketIntake::storeRecords(PacketContext &context, const Route &route, Deco
 void PacketIntake::decodeNewRecords(PacketContext &context, const Route &route, Decoder &decoder, PacketTables &tables,
                                     QByteArrayView records)
 {
-    context.last = lastStored(context, route, tables.main());
-    const auto storedAt = [&](const QDateTime &time) {
-        return tables.main().locate(QStringLiteral("N_QorNit"), context.pipeKey, QStringLiteral("Dat"), time);
+    tables::Table &table = tables.main();
+    context.last = lastStored(context, route, table);
+    const auto storedBetween = [&](const QDateTime &from, const QDateTime &until) {
+        return StoredBetween(context, table, from, until);
     };
-    const std::optional<int> start =
-        findStart(route.walk, {records, route.recordSize, &context, setup_.clock(), storedAt});
+    const auto storedIndex = [&](qint64 index) { return HoldsIndex(context, table, index); };
+    const std::vector<int> chosen =
+        recordsToStore(route.walk, {records, route.recordSize, &context, setup_.clock(), storedBetween, storedIndex});
     if (route.walk.kind == WalkKind::Index && context.newConfiguration)
         clearNewConfiguration(context);
-    if (!start)
-        return;
-    const int count = recordCount(records.size(), route.recordSize);
-    for (int i = *start; i < count; ++i) {
+    for (const int i : chosen) {
         const RecordCursor record(records, qsizetype(i) * route.recordSize, route.recordSize);
         context.recordTime = recordTime(record.bytes(), route.walk.time, context.contractHour).value_or(QDateTime());
         context.archiveIndex = qint64(context.hint) + i;

@@ -8,6 +8,7 @@
 #include "adapter/intake/decoder.h"
 #include "adapter/intake/livestore.h"
 #include "common/config/ombrel.h"
+#include "common/packetanswers.h"
 #include "platform/winmsg/winmsg.h"
 
 #include <QString>
@@ -18,8 +19,10 @@
 
 // The packet intake: WM_COPYDATA packets from the scanner and the packet buffer,
 // each stored in one transaction per table and answered 0 (stored, or dropped for a
-// flow computer without a section in ombrel.ini) or −1 (not stored) only after the
-// commit. The viewer hears of each stored packet by WM_DATA_STORED.
+// flow computer without a section in ombrel.ini) only after the commit, −2 when a
+// table it goes to is busy, held by another program or missing (the same packet is
+// stored when offered again), −1 when it is not stored for anything else. The
+// viewer hears of each stored packet by WM_DATA_STORED.
 //
 //   IntakeSetup setup = IntakeSetup::of(adapter);
 //   Decoders decoders;
@@ -73,8 +76,9 @@ class NetworkRecords {
 
 class PacketIntake {
   public:
-    static constexpr std::int32_t kStored = 0;
-    static constexpr std::int32_t kNotStored = -1;
+    static constexpr std::int32_t kStored = PACKET_STORED;
+    static constexpr std::int32_t kNotStored = PACKET_NOT_STORED;
+    static constexpr std::int32_t kTableBusy = PACKET_TABLE_BUSY;
 
     struct Options {
         // How long a static packet may take the request-transfer program.
@@ -91,7 +95,7 @@ class PacketIntake {
     void setNetworkRecords(NetworkRecords *records) { network_ = records; }
 
   private:
-    enum class Outcome { Stored, NotStored, Dropped };
+    enum class Outcome { Stored, NotStored, TableBusy, Dropped };
 
     Outcome receiveLocal(PacketContext &context, const winmsg::Message &message);
     Outcome receiveNetwork(PacketContext &context, const winmsg::Message &message);

@@ -156,12 +156,39 @@ LastStored LastRec(const tables::Database &database, const PacketContext &contex
     if (!last.time.isValid() && context.start)
         last.time = context.start->monthStart(context.contractHour);
     if (byIndex) {
-        const double index = lastIndex(database, context, dailyTable, query.field(1).asInt64());
+        last.storedIndex = query.field(1).asInt64();
+        const double index = lastIndex(database, context, dailyTable, *last.storedIndex);
         last.value = StoredValue{index, qint64(index)};
     } else if (value) {
         last.value = valueOf(query.field(1));
     }
     return last;
+}
+
+std::vector<StoredValue> StoredBetween(const PacketContext &context, tables::Table &table, const QDateTime &from,
+                                       const QDateTime &until)
+{
+    const char *value = valueField(context);
+    const QString column = value ? tables::quoted(QString::fromLatin1(value)) : QStringLiteral("N_QorNit");
+    tables::Query rows(
+        table,
+        QStringLiteral("SELECT %1 FROM {%2} WHERE N_QorNit = ? AND Dat >= ? AND Dat < ?").arg(column, table.name()),
+        {context.pipeKey, from, until});
+    rows.open();
+    std::vector<StoredValue> values;
+    for (bool more = rows.first(); more; more = rows.next())
+        values.push_back(value ? valueOf(rows.field(0)) : StoredValue{});
+    return values;
+}
+
+bool HoldsIndex(const PacketContext &context, tables::Table &table, qint64 index)
+{
+    tables::Query rows(table,
+                       QStringLiteral("SELECT N_QorNit FROM {%1} WHERE N_QorNit = ? AND %2 = ? LIMIT 1")
+                           .arg(table.name(), tables::quoted(QStringLiteral("Index"))),
+                       {context.pipeKey, index});
+    rows.open();
+    return rows.rowCount() > 0;
 }
 
 } // namespace qm::adapter

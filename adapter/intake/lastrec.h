@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The last stored record of a pipe: the time T and the value V of its last row in
 // `Dat` order, which the last-record query answers with and from which the record
 // walk starts.
@@ -18,5 +20,12 @@ namespace qm::adapter {
 // cannot be told (its configuration date is no date).
 LastStored LastRec(const tables::Database &database, const PacketContext &context, const QString &dailyTable,
                    tables::Table &table);
+
+// The values V of the pipe's rows in `table` stamped from `from` up to before
+// `until`, as LastRec reads V (blank values for a letter that keeps none).
+std::vector<StoredValue> StoredBetween(const PacketContext &context, tables::Table &table, const QDateTime &from,
+                                       const QDateTime &until);
+// Whether the pipe has a row of this archive index in `table`.
+bool HoldsIndex(const PacketContext &context, tables::Table &table, qint64 index);
 
 } // namespace qm::adapter

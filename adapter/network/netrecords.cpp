@@ -1,11 +1,13 @@
 #include "adapter/network/netrecords.h"
 
 #include "adapter/declarations/dispatchtable.h"
+#include "adapter/declarations/log.h"
 #include "adapter/declarations/pipefacts.h"
 #include "adapter/decoders/dosletters.h"
 #include "common/device.h"
 #include "common/netrecord.h"
 #include "common/timecodes.h"
+#include "platform/tables/query.h"
 
 #include <QtEndian>
 
@@ -53,6 +55,15 @@ std::optional<QDateTime> minutesAt(const QByteArray &data, int at)
     return DeviceMinutes::decode(data.mid(at, 3));
 }
 
+// The device's time of reading a static record, to the second where its seconds
+// byte holds one, as the static decoder stamps the rows with it.
+std::optional<QDateTime> readingTimeAt(const QByteArray &data)
+{
+    if (const std::optional<QDateTime> read = DeviceMinutes::decode(data.mid(kStaticTimeAt, 4)))
+        return read;
+    return minutesAt(data, kStaticTimeAt);
+}
+
 bool endsPacket(char letter)
 {
     return letter == 'L' || letter == 'a';
@@ -84,10 +95,50 @@ std::optional<std::pair<QString, QVariant>> keyBesideTime(const PacketContext &c
     }
 }
 
-bool isStoredAlready(tables::Table &table, const PacketContext &context)
+// The reading times of the static rows stored for the pipe and, newest of any
+// run, for its device.
+struct StoredStatics {
+    QDateTime pipe;
+    QDateTime device;
+};
+
+StoredStatics storedStatics(tables::Table &stat, const PacketContext &context)
+{
+    tables::Query rows(stat, QStringLiteral("SELECT Nitka, Dat FROM {%1} WHERE N_QorNit = ?").arg(stat.name()),
+                       {context.pipeKey});
+    rows.open();
+    StoredStatics stored;
+    for (bool more = rows.first(); more; more = rows.next()) {
+        const QDateTime read = rows.field(1).asDateTime();
+        if (rows.field(0).asInt64() == context.run && (!stored.pipe.isValid() || read > stored.pipe))
+            stored.pipe = read;
+        if (!stored.device.isValid() || read > stored.device)
+            stored.device = read;
+    }
+    return stored;
+}
+
+// A static record read before the one stored for its pipe comes late (offered
+// again after newer ones): its rows and names would put older values over newer
+// ones. One read before another run's stored record still fills its own pipe's
+// rows, but leaves the device's names and facts as the newer record wrote them.
+bool isStaticSuperseded(tables::Table &stat, PacketContext &context)
+{
+    const StoredStatics stored = storedStatics(stat, context);
+    context.olderThanDeviceFacts = stored.device.isValid() && context.recordTime < stored.device;
+    if (!stored.pipe.isValid() || context.recordTime >= stored.pipe)
+        return false;
+    qCInfo(lcAdapter).noquote() << QStringLiteral("the static record %1 read at %2 is older than the one stored (%3); "
+                                                  "it stays out")
+                                       .arg(keyText(context), context.recordTime.toString(Qt::ISODate),
+                                            stored.pipe.toString(Qt::ISODate));
+    return true;
+}
+
+bool isStoredAlready(tables::Table &table, PacketContext &context)
 {
     if (context.letter == 's')
-        return false;
+        return isStaticSuperseded(table, context);
     table.setFilter(QStringLiteral("N_QorNit"), context.pipeKey, QStringLiteral("Nitka"), context.run);
     const auto besides = keyBesideTime(context);
     const bool found = besides ? table.locate(QStringLiteral("Dat"), rowTime(context), besides->first, besides->second)
@@ -116,7 +167,7 @@ QString counterType(const QByteArray &data)
 QDateTime networkRecordTime(const PacketContext &context, const QDateTime &now)
 {
     if (context.letter == 's')
-        return minutesAt(context.data, kStaticTimeAt).value_or(now);
+        return readingTimeAt(context.data).value_or(now);
     const std::optional<QDateTime> time = minutesAt(context.data, kTimeAt);
     if (!time)
         throw std::runtime_error("the record's time does not decode");
@@ -200,11 +251,13 @@ void NetRecords::writeDeviceNames(PacketContext &context) const
     ombrel::Batch names;
     auto section = names.qor(int(context.number));
     writeChangedFact(section, current, key::run, deviceName(data, kRunNameAt), kNameBytes, context.run);
-    writeChangedFact(section, current, key::Zav_N, deviceName(data, kSerialTextAt), kNameBytes);
-    writeChangedFact(section, current, key::complname, deviceName(data, kComplexNameAt), kNameBytes);
-    writeChangedFact(section, current, key::versPOstr, deviceName(data, kFirmwareTextAt), kNameBytes);
     writeChangedFact(section, current, key::count_type, counterType(data), kNameBytes + kCounterModelBytes,
                      context.run);
+    if (!context.olderThanDeviceFacts) {
+        writeChangedFact(section, current, key::Zav_N, deviceName(data, kSerialTextAt), kNameBytes);
+        writeChangedFact(section, current, key::complname, deviceName(data, kComplexNameAt), kNameBytes);
+        writeChangedFact(section, current, key::versPOstr, deviceName(data, kFirmwareTextAt), kNameBytes);
+    }
     if (names.isEmpty())
         return;
     // With the rows: a packet that fails writes nothing, and its next try writes them.

@@ -92,12 +92,9 @@ class Intake : public IntakeTest {
 
     QList<QDate> storedDays(int pipeKey = kPipe) const
     {
-        tables::Query rows(base(), QStringLiteral("SELECT Dat FROM {sutki} WHERE N_QorNit = ? ORDER BY rowid"),
-                           {pipeKey});
-        rows.open();
         QList<QDate> days;
-        for (bool more = rows.first(); more; more = rows.next())
-            days.append(rows.field(0).asDateTime().date());
+        for (const QDateTime &time : storedTimes(QStringLiteral("sutki"), pipeKey))
+            days.append(time.date());
         return days;
     }
 
@@ -123,19 +120,25 @@ TEST_F(Intake, StoresTheRecordsAfterTheLastStoredOneAndTellsTheViewer)
     EXPECT_EQ(adapter->status().keyText(), QStringLiteral("5  1 d"));
     EXPECT_FALSE(adapter->status().failed());
 
-    // The scanner reads again from the last stored day: that day and what is
-    // before it are skipped; a record older than the start is still stored.
+    // The scanner reads again from the last stored day: the stored days are
+    // skipped, before the new ones and after them.
     const QByteArray again =
         day({2025, 6, 2}, 200) + day({2025, 6, 3}, 300) + day({2025, 6, 4}, 400) + day({2025, 6, 1}, 100);
     EXPECT_EQ(sendPacket('d', 1, kComputer, again), PacketIntake::kStored);
-    EXPECT_EQ(storedDays(), (QList<QDate>{{2025, 6, 1}, {2025, 6, 2}, {2025, 6, 3}, {2025, 6, 4}, {2025, 6, 1}}));
+    EXPECT_EQ(storedDays(), (QList<QDate>{{2025, 6, 1}, {2025, 6, 2}, {2025, 6, 3}, {2025, 6, 4}}));
     EXPECT_EQ(notices(), 2u);
 
     // Same day, a volume that differs by more than 0.001 %: stored as a second row.
     EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 100.0f) + day({2025, 6, 4}, 400.01f)),
               PacketIntake::kStored);
-    EXPECT_EQ(storedDays().size(), 6);
+    EXPECT_EQ(storedDays().size(), 5);
     EXPECT_EQ(storedDays().last(), QDate(2025, 6, 4));
+
+    // Days older than the last stored one that the table lacks (a page that came
+    // late) are stored; those it holds are not stored twice.
+    EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 5, 30}, 10) + day({2025, 5, 31}, 20) + day({2025, 6, 1}, 100)),
+              PacketIntake::kStored);
+    EXPECT_EQ(storedDays().mid(5), (QList<QDate>{{2025, 5, 30}, {2025, 5, 31}}));
     EXPECT_EQ(rowCount(QStringLiteral("sutki"), 61), 0);
 }
 
@@ -309,14 +312,14 @@ class Holder {
     sqlite3 *db_ = nullptr;
 };
 
-TEST_F(Intake, ABusyTableIsNeverRecreated)
+TEST_F(Intake, ABusyTableIsNeverRecreatedAndTheSenderIsToldToOfferThePacketAgain)
 {
     LogCapture log(lcAdapter());
     ASSERT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
     const QString file = base().filePath(QStringLiteral("sutki"));
     {
         Holder holder(file);
-        EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 2}, 2)), PacketIntake::kNotStored);
+        EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 2}, 2)), PacketIntake::kTableBusy);
         EXPECT_EQ(query('d', 1, kComputer), LastRecordQuery::kNoPipe);
     }
     EXPECT_FALSE(QFile::exists(base().folder() + QStringLiteral("/sutki.bak")));

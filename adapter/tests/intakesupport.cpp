@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/scanpacket.h"
 #include "common/tableoptions.h"
+#include "platform/tables/query.h"
 #include "platform/winmsg/tests/support.h"
 
 #include <QCoreApplication>
@@ -148,6 +149,19 @@ qint64 IntakeTest::rowCount(const QString &table, int pipeKey) const
     tables::Table rows = base().open(table);
     rows.setFilter(QStringLiteral("N_QorNit"), pipeKey);
     return rows.rowCount();
+}
+
+QList<QDateTime> IntakeTest::storedTimes(const QString &table, int pipeKey) const
+{
+    QList<QDateTime> times;
+    if (!base().exists(table))
+        return times;
+    tables::Query rows(base(), QStringLiteral("SELECT Dat FROM {%1} WHERE N_QorNit = ? ORDER BY rowid").arg(table),
+                       {pipeKey});
+    rows.open();
+    for (bool more = rows.first(); more; more = rows.next())
+        times.append(rows.field(0).asDateTime());
+    return times;
 }
 
 std::int32_t IntakeTest::sendPacket(char letter, int run, int number, const QByteArray &data, std::uint32_t hint) const

@@ -222,9 +222,9 @@ TEST_F(NetworkIntake, CallingInRecordsOfEveryKindDecodeInRange)
     }
     EXPECT_EQ(faultsOf(rowsOf(QStringLiteral("ident"), 1).value(0)), QStringList());
     // The dates the static record tells go into the computer's section.
-    for (const ombrel::DeviceDate date : {section().read(ombrel::qor::configDate),
-                                          section().read(ombrel::qor::hourlyArchiveBegin),
-                                          section().read(ombrel::qor::dailyArchiveBegin)}) {
+    for (const ombrel::DeviceDate date :
+         {section().read(ombrel::qor::configDate), section().read(ombrel::qor::hourlyArchiveBegin),
+          section().read(ombrel::qor::dailyArchiveBegin)}) {
         const QDate told(date.year, date.month, date.day);
         EXPECT_TRUE(told.isValid() && told < day.date() && date.hour >= 0 && date.hour < 24)
             << date.year << "-" << date.month << "-" << date.day << " " << date.hour;
@@ -362,6 +362,37 @@ TEST_F(NetworkIntake, AStaticRecordWithBlankNamesAddsNoKeysOfThem)
     EXPECT_FALSE(qor.has(ombrel::qor::complname));
     EXPECT_FALSE(qor.has(ombrel::qor::Zav_N));
     EXPECT_FALSE(qor.has(ombrel::qor::versPOstr));
+}
+
+// A static record read before the stored one of its run comes late (offered again
+// after newer ones): the newer rows, names and facts stay. Read before another
+// run's stored record, it still fills its own pipe, but not the device's names.
+TEST_F(NetworkIntake, AStaticRecordReadBeforeTheStoredOneLeavesTheNewerRowsAndNames)
+{
+    const auto staticRecord = [](int run, const QDateTime &read, const char *runName, const char *serialText,
+                                 int configuredDay) {
+        return netPacket('s', run, 5, 528, read,
+                         {{109, QByteArray(runName)},
+                          {376, QByteArray(serialText)},
+                          {454, *DeviceMinutes::pack(read)},
+                          {468, *DeviceMinutes::pack(QDateTime(QDate(2025, 5, configuredDay), QTime(0, 0)))}});
+    };
+    const QDateTime newer = kRecordTime.addSecs(3600);
+    EXPECT_EQ(send(staticRecord(1, newer, "North", "SN new", 20)), PacketIntake::kStored);
+    EXPECT_EQ(send(staticRecord(1, kRecordTime, "South", "SN old", 10)), PacketIntake::kStored);
+    const auto dat = [this](int run) {
+        return rowsOf(QStringLiteral("stat"), run).value(0).value(QStringLiteral("Dat"));
+    };
+    EXPECT_EQ(dat(1), newer);
+    EXPECT_EQ(section().read(ombrel::qor::run, 1), QStringLiteral("North"));
+    EXPECT_EQ(section().read(ombrel::qor::Zav_N), QStringLiteral("SN new"));
+    EXPECT_EQ(section().read(ombrel::qor::cfg_day), 20);
+
+    EXPECT_EQ(send(staticRecord(2, kRecordTime, "East", "SN old", 10)), PacketIntake::kStored);
+    EXPECT_EQ(dat(2), kRecordTime);
+    EXPECT_EQ(section().read(ombrel::qor::run, 2), QStringLiteral("East"));
+    EXPECT_EQ(section().read(ombrel::qor::Zav_N), QStringLiteral("SN new"));
+    EXPECT_EQ(section().read(ombrel::qor::cfg_day), 20);
 }
 
 TEST_F(NetworkIntake, RecordsOfAComputerWithoutSectionAreDropped)

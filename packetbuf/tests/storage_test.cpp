@@ -3,6 +3,8 @@
 
 #include "common/captions.h"
 #include "common/messages.h"
+#include "common/packetanswers.h"
+#include "common/scanpacket.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,9 +28,13 @@ class StorageTest : public BufferTest {
             if (m.msg != WM_COPYDATA)
                 return kalmet_->defaultHandler(m);
             ++offers_;
+            offered_.append(m.data);
+            if (busy_(m))
+                return PACKET_TABLE_BUSY;
             if (refuse_(m))
                 return -1;
             stored_.append(m.dwData);
+            storedData_.append(m.data);
             storedAt_.append(clock_.elapsed());
             return 0;
         });
@@ -66,9 +72,13 @@ class StorageTest : public BufferTest {
 
     std::unique_ptr<winmsg::Window> kalmet_;
     std::function<bool(const winmsg::Message &)> refuse_ = [](const winmsg::Message &) { return false; };
+    // Answered as a table that another program holds.
+    std::function<bool(const winmsg::Message &)> busy_ = [](const winmsg::Message &) { return false; };
     int offers_ = 0;
+    QList<QByteArray> offered_;   // the data of each packet offered
     QList<std::uint32_t> stored_; // dwData of each packet answered 0
-    QList<qint64> storedAt_;      // and when, by clock_
+    QList<QByteArray> storedData_;
+    QList<qint64> storedAt_; // and when, by clock_
     QElapsedTimer clock_;
     QList<bool> notices_;
 };
@@ -190,6 +200,62 @@ TEST_F(StorageTest, ARefusedPacketIsADeadLetterOnceTheOneAfterItInItsMessageIsSt
     EXPECT_EQ(letters[0].data.mid(5), deviceRecord('a', 7));
     ASSERT_TRUE(pumpUntil([&] { return fileBytes(ringPath(kRtvRing)) == QByteArray(1401000, '\0'); }));
     EXPECT_EQ(offers_, 3 + 1 + 1) << "the alarm three times and once more after the intervention";
+}
+
+// The hours of one device come in two messages, the second with an intervention;
+// another device's intervention follows. While another program holds the hourly
+// table, the first hour waits and the second never passes it; the interventions go
+// on, and no hour is set aside however long the table is held.
+TEST_F(StorageTest, ABusyTableHoldsItsOwnStreamInOrderAndMakesNoDeadLetter)
+{
+    bool held = true;
+    busy_ = [&](const winmsg::Message &m) { return held && m.data.at(4) == 'r'; };
+    PacketBuffer &buffer = startBuffer();
+    const QByteArray firstHour = deviceRecord('r', 1, 0);
+    const QByteArray secondHour = deviceRecord('r', 1, 1);
+    ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(1, firstHour))), 0);
+    ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(1, secondHour + deviceRecord('u', 1)))), 0);
+    ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(2, deviceRecord('u', 2)))), 0);
+    buffer.FormShow();
+
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 2 && offers_ >= 8; }));
+    EXPECT_EQ(stored_, (QList<std::uint32_t>{1, 2})) << "both interventions";
+    EXPECT_FALSE(
+        std::any_of(offered_.begin(), offered_.end(), [&](const QByteArray &d) { return d.mid(5) == secondHour; }));
+    EXPECT_FALSE(QFile::exists(buffer.deadLetterPath()));
+    EXPECT_EQ(buffer.RingReadIndex(Ring::Rtv), 0);
+
+    held = false;
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 4; }));
+    EXPECT_EQ(storedData_[2].mid(5), firstHour);
+    EXPECT_EQ(storedData_[3].mid(5), secondHour);
+    ASSERT_TRUE(pumpUntil([&] { return fileBytes(ringPath(kRtvRing)) == QByteArray(1401000, '\0'); }));
+    EXPECT_FALSE(QFile::exists(buffer.deadLetterPath()));
+}
+
+// What the calling-in ring stores says nothing of a scanner packet that the
+// adapter refuses: it waits until a packet of its own ring is stored after it.
+TEST_F(StorageTest, OnlyItsOwnRingTellsThatARefusedPacketIsSetAside)
+{
+    const std::uint32_t refusedKey = PacketKey{'d', 1, 5}.pack();
+    refuse_ = [&](const winmsg::Message &m) { return m.dwData == refusedKey; };
+    PacketBuffer &buffer = startBuffer();
+    ASSERT_EQ(buffer.StoreIncomingMessage(scanMessage(0, refusedKey, QByteArray(27, '\x01'))), 0);
+    for (std::uint32_t serial = 1; serial <= 3; ++serial)
+        ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('u', serial)))), 0);
+    buffer.FormShow();
+
+    const auto refusals = [&] { return offers_ - int(stored_.size()); };
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 3 && refusals() >= 9; }));
+    EXPECT_FALSE(QFile::exists(buffer.deadLetterPath()));
+
+    const std::uint32_t otherPipe = PacketKey{'d', 2, 5}.pack();
+    ASSERT_EQ(buffer.StoreIncomingMessage(scanMessage(0, otherPipe, QByteArray(27, '\x02'))), 0);
+    ASSERT_TRUE(pumpUntil([&] { return hasDeadLetter(buffer); }));
+    const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
+    ASSERT_EQ(letters.size(), 1);
+    EXPECT_EQ(letters[0].dwData, refusedKey);
+    EXPECT_EQ(stored_.last(), otherPipe);
 }
 
 TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedStays)

@@ -503,5 +503,20 @@ TEST_F(ResultRoad, ParameterRecordsAndMissingWindows)
     EXPECT_EQ(packets.front().data.size(), 242);
 }
 
+// A table another program holds has the adapter answer -2: the packet is not
+// stored, and the tries go on until it is.
+TEST_F(ResultRoad, APacketKeptOutByABusyTableIsTriedAgainUntilItIsStored)
+{
+    startStandin(kAdapter, QStringLiteral("-2,-2,0"));
+    device({Protocol::Mirelda, kAddress, 30, 1}).archives().generate('d', at(2024, 3, 1), kDay, 5);
+    connect({});
+    ResultOutput result(road, false);
+    ASSERT_TRUE(read(result, 'd', period(at(2024, 3, 1), at(2024, 5, 1))));
+    EXPECT_TRUE(result.SendArchiveResults(*channel));
+    const QList<winmsg::Message> packets = received(kAdapter);
+    ASSERT_EQ(packets.size(), 3);
+    EXPECT_EQ(packets.at(0).data, packets.at(2).data);
+}
+
 } // namespace
 } // namespace qm::scanner

@@ -1,0 +1,273 @@
+// The data road's order through the packet buffer's real drain threads and the
+// adapter's real intake: pages and messages that wait for a table another program
+// holds, and a dead letter offered again after later pages, all land in their
+// tables once and in order.
+#include "adapter/declarations/log.h"
+#include "adapter/decoders/alarmsummaries.h"
+#include "adapter/decoders/dailydecoders.h"
+#include "adapter/decoders/perioddecoders.h"
+#include "adapter/decoders/staticparams.h"
+#include "adapter/events/eventdecoders.h"
+#include "adapter/network/netrecords.h"
+#include "adapter/tests/periodsupport.h"
+#include "common/config/ombrel.h"
+#include "common/crc16.h"
+#include "common/scanpacket.h"
+#include "emulators/callingin/records.h"
+#include "packetbuf/tests/support.h"
+#include "platform/tables/query.h"
+
+#include <QProcess>
+
+#include <algorithm>
+
+#include <sqlite3.h>
+
+namespace qm::packetbuf::test {
+namespace {
+
+using adapter::PacketIntake;
+
+constexpr int kMirelda = 5;  // firmware 38: its days go to sut38
+constexpr int kTarvenix = 6; // its days go to sutki
+constexpr std::uint32_t kSerial = 512034;
+const QDate kFirstDay(2025, 6, 1);
+
+// Whether another connection holds the write lock of a table file.
+bool isWriteLocked(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (begun == SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return begun == SQLITE_BUSY;
+}
+
+// The sqlite3 program in an exclusive transaction on a table, as an operator's
+// tool would hold it, until release().
+class TableHeldElsewhere {
+  public:
+    explicit TableHeldElsewhere(const QString &file) : file_(file)
+    {
+        sqlite_.start(QStringLiteral("sqlite3"), {file});
+        EXPECT_TRUE(sqlite_.waitForStarted(5000));
+        // A reader of the moment would have a lone BEGIN fail at once: wait it out.
+        sqlite_.write(".timeout 5000\nBEGIN EXCLUSIVE;\n");
+        EXPECT_TRUE(pumpUntil([&] { return isWriteLocked(file_); }));
+    }
+    ~TableHeldElsewhere() { release(); }
+
+    void release()
+    {
+        if (sqlite_.state() == QProcess::NotRunning)
+            return;
+        sqlite_.write("COMMIT;\n.quit\n");
+        sqlite_.closeWriteChannel();
+        EXPECT_TRUE(sqlite_.waitForFinished(5000));
+        EXPECT_FALSE(isWriteLocked(file_));
+    }
+
+  private:
+    QString file_;
+    QProcess sqlite_;
+};
+
+QByteArray mireldaDays(int first, int count)
+{
+    QByteArray records;
+    for (int n = first; n < first + count; ++n)
+        records += adapter::test::DailyRecordBuilder("Sytki38")
+                       .start(QDateTime(kFirstDay.addDays(n), QTime(10, 0)))
+                       .value("Rasx", float(100 * (n + 1)))
+                       .bytes();
+    return records;
+}
+
+QByteArray tarvenixDay(int n)
+{
+    return adapter::test::DailyRecordBuilder("Sytki")
+        .start(QDateTime(kFirstDay.addDays(n), QTime(9, 0)))
+        .value("Rasx", float(1000 * (n + 1)))
+        .bytes();
+}
+
+// The calling-in device's static record with its serial number text (32 bytes).
+QByteArray staticRecord(int hoursLater, const QByteArray &serialText)
+{
+    constexpr int kSerialTextAt = 376;
+    QByteArray record = deviceRecord('s', kSerial, hoursLater);
+    record.replace(kSerialTextAt, 32, serialText.leftJustified(32, '\0'));
+    record.chop(2);
+    AppendCrc16(record);
+    return record;
+}
+
+class RoadOrder : public adapter::test::IntakeTest {
+  protected:
+    void SetUp() override
+    {
+        IntakeTest::SetUp();
+        writeOmbrel("[qor5]\ntype=mirelda\n[qor6]\ntype=tarvenix\n[qor512034]\nIPServ=1\nnrun=2\n");
+        putIdent(kMirelda * 10 + 1, adapter::test::identOf(2, 380, 5, {{QStringLiteral("KontrH"), QTime(10, 0)}}));
+        putIdent(kTarvenix * 10 + 1, adapter::test::identOf(0, 0, 0, {{QStringLiteral("KontrH"), QTime(9, 0)}}));
+        twins = std::make_unique<adapter::FoxProTwins>(adapter->settings(), setup->store.database());
+        legacyFiles = std::make_unique<adapter::LegacyFiles>(adapter->settings(), setup->ombrel,
+                                                             adapter::LegacyFiles::Retry{3, 10ms});
+        adapter::registerDailyDecoders(decoders, *twins, *legacyFiles);
+        adapter::registerStaticDecoders(decoders, *twins, *legacyFiles, setup->ombrel);
+        adapter::registerEventDecoders(decoders, *setup,
+                                       {adapter->databases().types, alerts, *twins, *legacyFiles, [] {}});
+        adapter::registerPeriodDecoders(decoders, *setup, {*twins, *legacyFiles, alerts, [] {}});
+        adapter::registerAlarmSummaryDecoders(decoders, *twins);
+        network = std::make_unique<adapter::NetRecords>(*setup, decoders);
+        packets->setNetworkRecords(network.get());
+    }
+
+    void TearDown() override
+    {
+        if (buffer) {
+            EXPECT_TRUE(buffer->FormClose(5s));
+        }
+        buffer.reset();
+        network.reset();
+        decoders = adapter::Decoders{};
+        legacyFiles.reset();
+        twins.reset();
+        IntakeTest::TearDown();
+    }
+
+    // The packet buffer of this test's home, draining into this test's adapter;
+    // a held stream is offered again after 50 ms, the pause growing to 200 ms.
+    PacketBuffer &startBuffer()
+    {
+        DrainSettings drain = quickDrain();
+        drain.retryPause = 1ms;
+        drain.heldPause = 50ms;
+        drain.heldPauseCap = 200ms;
+        buffer = std::make_unique<PacketBuffer>(PacketBuffer::Options{homePath(), drain, 10s});
+        EXPECT_TRUE(buffer->FormCreate());
+        buffer->FormShow();
+        return *buffer;
+    }
+
+    QList<QDate> daysOf(const QString &table, int pipeKey) const
+    {
+        QList<QDate> days;
+        for (const QDateTime &time : storedTimes(table, pipeKey))
+            days.append(time.date());
+        return days;
+    }
+    QString serialText() const
+    {
+        return ombrel::Ombrel(inHome(QStringLiteral("ombrel.ini")), ombrel::Reader::Adapter)
+            .snapshot()
+            .qor(int(kSerial))
+            .read(ombrel::qor::Zav_N);
+    }
+    static QList<QDate> days(int first, int last)
+    {
+        QList<QDate> list;
+        for (int n = first; n <= last; ++n)
+            list.append(kFirstDay.addDays(n));
+        return list;
+    }
+
+    std::unique_ptr<adapter::FoxProTwins> twins;
+    std::unique_ptr<adapter::LegacyFiles> legacyFiles;
+    std::unique_ptr<adapter::NetRecords> network;
+    std::unique_ptr<PacketBuffer> buffer;
+};
+
+// Pages n and n+1 of one pipe's days reach the ring while another program holds
+// sut38 for many times the adapter's busy limit; another pipe's day, stored
+// meanwhile in sutki, shows a storage that works.
+TEST_F(RoadOrder, PagesOfAPipeWaitInOrderForATableAnotherProgramHoldsAndLandOnce)
+{
+    adapter::test::LogCapture log(adapter::lcAdapter());
+    ASSERT_EQ(sendPacket('d', 1, kMirelda, mireldaDays(0, 1)), PacketIntake::kStored);
+    PacketBuffer &road = startBuffer();
+    {
+        TableHeldElsewhere held(base().filePath(QStringLiteral("sut38")));
+        const std::uint32_t pipe = PacketKey{'d', 1, kMirelda}.pack();
+        ASSERT_EQ(road.StoreIncomingMessage(scanMessage(0, pipe, mireldaDays(1, 3))), 0);
+        ASSERT_EQ(road.StoreIncomingMessage(scanMessage(0, pipe, mireldaDays(4, 2))), 0);
+        ASSERT_EQ(road.StoreIncomingMessage(scanMessage(0, PacketKey{'d', 1, kTarvenix}.pack(), tarvenixDay(0))), 0);
+        ASSERT_TRUE(pumpUntil([&] {
+            return daysOf(QStringLiteral("sutki"), kTarvenix * 10 + 1).size() == 1 &&
+                   log.count(QStringLiteral("it is stored when offered again")) >= 4;
+        }));
+        EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(0, 0));
+        EXPECT_EQ(road.deadLetterSummary().count, 0);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1).size() >= 6; }));
+    pumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(0, 5)) << "every day once, in order";
+    EXPECT_FALSE(QFile::exists(road.deadLetterPath()));
+    EXPECT_EQ(road.RingReadIndex(Ring::Scn), road.RingWriteIndex(Ring::Scn));
+}
+
+// The calling-in ring: a device's two messages, each a static record and an hour,
+// while another program holds both stat and rour; the device's intervention goes
+// on. Both hours land once, and the newer static record's names stay.
+TEST_F(RoadOrder, CallingInMessagesWaitInOrderForHeldTablesAndTheNewerStaticRecordStays)
+{
+    adapter::test::LogCapture log(adapter::lcAdapter());
+    ASSERT_EQ(sendNetworkPacket(kSerial,
+                                NetRecordPacket::ofMessage(deviceMessage(kSerial, staticRecord(0, "SN 1")))[0].data()),
+              PacketIntake::kStored);
+    ASSERT_EQ(sendNetworkPacket(
+                  kSerial, NetRecordPacket::ofMessage(deviceMessage(kSerial, deviceRecord('r', kSerial, 0)))[0].data()),
+              PacketIntake::kStored);
+    PacketBuffer &road = startBuffer();
+    {
+        TableHeldElsewhere stat(base().filePath(QStringLiteral("stat")));
+        TableHeldElsewhere rour(base().filePath(QStringLiteral("rour")));
+        ASSERT_EQ(road.StoreIncomingMessage(
+                      netMessage(deviceMessage(kSerial, staticRecord(1, "SN 2") + deviceRecord('r', kSerial, 1)))),
+                  0);
+        ASSERT_EQ(
+            road.StoreIncomingMessage(netMessage(deviceMessage(
+                kSerial, staticRecord(2, "SN 3") + deviceRecord('r', kSerial, 2) + deviceRecord('u', kSerial, 2)))),
+            0);
+        ASSERT_TRUE(pumpUntil([&] {
+            return rowCount(QStringLiteral("vmesh"), int(kSerial)) == 1 &&
+                   log.count(QStringLiteral("it is stored when offered again")) >= 6;
+        }));
+        EXPECT_EQ(storedTimes(QStringLiteral("rour"), int(kSerial)).size(), 1);
+        EXPECT_EQ(road.deadLetterSummary().count, 0);
+    }
+    const QDateTime firstHour = *callingin::recordTime(deviceRecord('r', kSerial, 0));
+    ASSERT_TRUE(pumpUntil([&] {
+        return storedTimes(QStringLiteral("rour"), int(kSerial)).size() >= 3 && serialText() == QStringLiteral("SN 3");
+    }));
+    pumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(storedTimes(QStringLiteral("rour"), int(kSerial)),
+              (QList<QDateTime>{firstHour, firstHour.addSecs(3600), firstHour.addSecs(7200)}));
+    EXPECT_EQ(serialText(), QStringLiteral("SN 3"));
+    EXPECT_FALSE(QFile::exists(road.deadLetterPath()));
+    EXPECT_EQ(road.RingReadIndex(Ring::Rtv), road.RingWriteIndex(Ring::Rtv));
+}
+
+// Page n was set aside; page n+1, which repeats its last day, was stored since.
+// Offered again, page n's days land, and the day both hold is not stored twice.
+TEST_F(RoadOrder, ADeadLetterOfferedAgainAfterLaterPagesLandsInItsTable)
+{
+    ASSERT_EQ(sendPacket('d', 1, kMirelda, mireldaDays(0, 1)), PacketIntake::kStored);
+    const std::uint32_t pipe = PacketKey{'d', 1, kMirelda}.pack();
+    DeadLetters letters(QDir(homePath()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
+    ASSERT_TRUE(letters.save(QStringLiteral("refused (-1)"), 0, pipe, mireldaDays(1, 4)));
+    PacketBuffer &road = startBuffer();
+    ASSERT_EQ(road.StoreIncomingMessage(scanMessage(0, pipe, mireldaDays(4, 2))), 0);
+    ASSERT_TRUE(pumpUntil([&] { return daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1).size() == 3; }));
+
+    road.offerDeadLetters();
+    ASSERT_TRUE(pumpUntil([&] { return road.deadLetterSummary().count == 0; }));
+    QList<QDate> stored = daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, days(0, 5));
+}
+
+} // namespace
+} // namespace qm::packetbuf::test
