@@ -28,6 +28,12 @@ inline constexpr ThreeLanguageText IdentMissing{
     u"Вiдсутня або пуста база iдентiфiкаторiв. Опитайте iдентiфiкатори всiх обчислювачей",
     u"The ident. table is absent or empty Pool idents of all calculaters"};
 
+// A print went into the print folder, as the complex prints where it has no printer.
+inline constexpr ThreeLanguageText ReportWrittenToFile{u"Отчет записан в файл\n%1", u"Звiт записано до файлу\n%1",
+                                                       u"The report is written to the file\n%1"};
+inline constexpr ThreeLanguageText ReportsWrittenToFiles{
+    u"Отчеты записаны в файлы:\n%1", u"Звiти записано до файлiв:\n%1", u"The reports are written to the files:\n%1"};
+
 // "Отключить группировку трубопроводов" and its other face.
 inline constexpr ThreeLanguageText GroupingOn{u"Включить группировку тр-ов", u"Включити групування тр-iв",
                                               u"Turn on pipes grouping"};

@@ -219,6 +219,10 @@ void ReportCommand::routeReport()
         if (services_.window.dataListVisible()) {
             services_.window.hideDataList();
             PrWind();
+            // The operator comes back to the list the report was made of, unless the
+            // report closed its view.
+            if (state_.view.CurDataKind != 'x')
+                services_.window.showDataList();
         } else {
             services_.allPipes.PrWindAll();
         }

@@ -34,6 +34,7 @@ class ReportWindow {
     // The list of the shown view (MyList2).
     virtual bool dataListVisible() const = 0;
     virtual void hideDataList() = 0;
+    virtual void showDataList() = 0;
     // ClList2: the view closed.
     virtual void closeView() = 0;
     // TimeReq and Timer1 stopped; resumed: those that ran before run again.

@@ -160,5 +160,58 @@ TEST_F(VolumeUnitKept, TheSettingOnOffAndOnAgainThroughTheConfigurator)
     }
 }
 
+using PrintTold = ViewerPrinting;
+
+// "Печать" in the preview: the box names the file once, and the list, its title
+// and its rows are as before.
+TEST_F(PrintTold, APrintFromThePreviewNamesItsFileAndTheListStays)
+{
+    openMonth();
+    runFromViewMenu("DailyData");
+    const QString title = caption("Label1");
+    const int rows = list()->rowCount();
+    boxes.clear();
+
+    ASSERT_TRUE(printFromPreview("N90"));
+
+    const QStringList files = printedFiles();
+    ASSERT_EQ(files.size(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().text, QStringLiteral("Отчет записан в файл\n") + files.front());
+    EXPECT_EQ(boxes.front().caption, QStringLiteral("Просмотр"));
+    EXPECT_TRUE(list()->isVisible());
+    EXPECT_EQ(caption("Label1"), title);
+    EXPECT_EQ(list()->rowCount(), rows);
+    qm::test::expectScreenshot(window.get(), QStringLiteral("viewer_main_after_print"));
+}
+
+// The reports of pipes marked in the tree go to the printer without a preview:
+// one box names every file they wrote.
+TEST_F(PrintTold, TheReportsOfMarkedPipesNameTheirFilesInOneBox)
+{
+    writeOmbrel("[qor5]\ntype=tarvenix\n[qor6]\ntype=tarvenix\n");
+    putIdent(61, {{"TypeTV", 0}, {"KontrH", QTime(10, 0)}, {"NameNit", QStringLiteral("Нитка 2")}});
+    const QDateTime polled(QDate(2024, 3, 10), QTime(11, 0));
+    putRow(QStringLiteral("stat"), {{"N_QorNit", 61}, {"Dat", polled}});
+    putRow(QStringLiteral("mgnov"), {{"N_QorNit", 61}, {"Dat", polled}});
+    openMonth(2);
+    QTreeWidget *tree = window->pipeTree();
+    for (int row : {0, 1}) {
+        const QPoint at = tree->visualItemRect(tree->topLevelItem(row)).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at); // a double click's first click
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    }
+    ASSERT_EQ(window->state().pipe.marks.MarkedPipeCount(), 2);
+    ASSERT_TRUE(list()->isHidden());
+    boxes.clear();
+
+    runReport("N90");
+
+    const QStringList files = printedFiles();
+    ASSERT_EQ(files.size(), 2);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().text, QStringLiteral("Отчеты записаны в файлы:\n") + files.join(u'\n'));
+}
+
 } // namespace
 } // namespace qm::viewer::test
