@@ -11,6 +11,8 @@ MessageBoxFeedback::MessageBoxFeedback(QWidget *parent, UiLanguage language) : p
 
 void MessageBoxFeedback::inform(const QString &text)
 {
+    if (text.isEmpty())
+        return;
     ui::messageBox(parent_, text, QString(), ui::MB_OK | ui::MB_ICONINFORMATION, language_);
 }
 

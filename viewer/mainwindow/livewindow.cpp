@@ -329,7 +329,7 @@ void TOperM::Button2Click()
     try {
         outdated = live::readingsOutdated(services_.work.folder(), services_.clock());
     } catch (const tables::Error &error) {
-        services_.feedback.inform(databaseErrorText(error, state_.Language));
+        services_.feedback.inform(state_.toldProblems.toTell(error, state_.Language));
         return;
     }
     if (outdated) {

@@ -54,7 +54,7 @@ void TTarvenix::showNodeReport()
         report = N46Click(services);
     } catch (const tables::Error &error) {
         feedback_->waiting(false);
-        feedback_->inform(databaseErrorText(error, state_.Language));
+        feedback_->inform(state_.toldProblems.toTell(error, state_.Language));
         return;
     }
     feedback_->waiting(false);
@@ -87,7 +87,7 @@ void TTarvenix::showVolumesReport()
     try {
         report = N52Click(services);
     } catch (const tables::Error &error) {
-        viewDisplay_->viewFailed(databaseErrorText(error, state_.Language));
+        viewDisplay_->viewFailed(state_.toldProblems.toTell(error, state_.Language));
         return;
     }
     if (!report->made()) {

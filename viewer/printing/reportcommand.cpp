@@ -127,7 +127,7 @@ void ReportCommand::PrWind1()
         }
         reportOfSelection();
     } catch (const tables::Error &error) {
-        informOfError(databaseErrorText(error, state_.Language), "a table failed", error.message());
+        informOfError(state_.toldProblems.toTell(error, state_.Language), "a table failed", error.message());
     } catch (const MarginError &error) {
         informOfError(error.told(state_.Language), "a margin is no number", error.message());
     } catch (const std::exception &error) {
@@ -307,7 +307,8 @@ void ReportCommand::informOfError(const QString &text, const char *what, const Q
 {
     qCWarning(lcViewer).noquote() << "the report of kind" << state_.view.CurDataKind << "stopped:" << what << "-"
                                   << (detail.isEmpty() ? text : detail);
-    ui::messageBox(services_.dialogParent, text, QString(), ui::MB_OK | ui::MB_ICONERROR, state_.Language);
+    if (!text.isEmpty())
+        ui::messageBox(services_.dialogParent, text, QString(), ui::MB_OK | ui::MB_ICONERROR, state_.Language);
 }
 
 } // namespace qm::viewer::reports

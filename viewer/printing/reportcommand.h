@@ -128,7 +128,8 @@ class ReportCommand {
     void previewForm(const char *name);
 
     void inform(const QString &text) const;
-    // Tells `text`; the log gets `detail` in its place when there is one.
+    // Tells `text` (an empty one, of a problem told before, is only logged); the log
+    // gets `detail` in its place when there is one.
     void informOfError(const QString &text, const char *what, const QString &detail = {}) const;
 
     ReportCommandServices services_;
