@@ -34,6 +34,20 @@ inline constexpr ThreeLanguageText ReportWrittenToFile{u"Отчет записа
 inline constexpr ThreeLanguageText ReportsWrittenToFiles{
     u"Отчеты записаны в файлы:\n%1", u"Звiти записано до файлiв:\n%1", u"The reports are written to the files:\n%1"};
 
+// Tarvenix.ini is not text (a binary written over it, a disk fault): the viewer runs
+// on the defaults, and with them, perhaps, on a base folder without pipes.
+inline constexpr ThreeLanguageText SettingsNotText{
+    u"Файл настроек %1 не является текстовым. Настройки взяты по умолчанию, в этот файл ничего не записывается.",
+    u"Файл налаштувань %1 не є текстовим. Налаштування взято за замовчуванням, до цього файлу нiчого не записується.",
+    u"The settings file %1 is not text. The default settings are taken, nothing is written into this file."};
+inline constexpr ThreeLanguageText SettingsNotTextNoIdent{
+    u"Файл настроек %1 не является текстовым. Настройки взяты по умолчанию, но в папке таблиц по умолчанию %2 нет "
+    u"базы идентификаторов. Восстановите файл настроек.",
+    u"Файл налаштувань %1 не є текстовим. Налаштування взято за замовчуванням, але в теці таблиць за замовчуванням %2 "
+    u"немає бази iдентiфiкаторiв. Вiдновiть файл налаштувань.",
+    u"The settings file %1 is not text. The default settings are taken, but the default table folder %2 holds no "
+    u"ident table. Restore the settings file."};
+
 // "Отключить группировку трубопроводов" and its other face.
 inline constexpr ThreeLanguageText GroupingOn{u"Включить группировку тр-ов", u"Включити групування тр-iв",
                                               u"Turn on pipes grouping"};
