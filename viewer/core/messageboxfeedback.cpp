@@ -1,6 +1,7 @@
 #include "viewer/core/messageboxfeedback.h"
 
 #include "platform/ui/messagebox.h"
+#include "viewer/core/apptitle.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -13,7 +14,8 @@ void MessageBoxFeedback::inform(const QString &text)
 {
     if (text.isEmpty())
         return;
-    ui::messageBox(parent_, text, QString(), ui::MB_OK | ui::MB_ICONINFORMATION, language_);
+    ui::messageBox(parent_, text, QString::fromUtf16(text::ApplicationTitle), ui::MB_OK | ui::MB_ICONINFORMATION,
+                   language_);
 }
 
 void MessageBoxFeedback::waiting(bool busy)

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "common/language.h"
+#include "viewer/core/apptitle.h"
 
 // The main window's own texts in the three languages, exactly as the viewer has
 // always shown them.
 namespace qm::viewer::text {
-
-inline constexpr char16_t ApplicationTitle[] = u"Просмотр";
 
 inline constexpr ThreeLanguageText Loading{u"Программа загружается...", u"Програма завантажується...",
                                            u"Programm is loading..."};

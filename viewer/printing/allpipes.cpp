@@ -2,6 +2,7 @@
 
 #include "platform/format/regional.h"
 #include "platform/ui/messagebox.h"
+#include "viewer/core/apptitle.h"
 #include "viewer/core/log.h"
 #include "viewer/core/pipeselection.h"
 #include "viewer/printing/allpipestexts.h"
@@ -368,7 +369,8 @@ void PipeByPipeReports::printOrPreview()
 
 void PipeByPipeReports::inform(const QString &text) const
 {
-    ui::messageBox(services_.dialogParent, text, QString(), ui::MB_OK | ui::MB_ICONINFORMATION, state_.Language);
+    ui::messageBox(services_.dialogParent, text, QString::fromUtf16(text::ApplicationTitle),
+                   ui::MB_OK | ui::MB_ICONINFORMATION, state_.Language);
 }
 
 } // namespace qm::viewer::reports

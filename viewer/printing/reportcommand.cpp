@@ -3,6 +3,7 @@
 #include "platform/format/regional.h"
 #include "platform/tables/error.h"
 #include "platform/ui/messagebox.h"
+#include "viewer/core/apptitle.h"
 #include "viewer/core/log.h"
 #include "viewer/core/tableproblem.h"
 #include "viewer/printing/reportcommandtexts.h"
@@ -204,7 +205,8 @@ void ReportCommand::askSummary()
     const PipeSelectionState &pipe = state_.pipe;
     state_.reports.SummaryTextOption = false;
     if ((pipe.marks.MarkedPipeCount() > 1 || pipe.ObjectSelected) && !mixedComputers(pipe)) {
-        const int answer = ui::messageBox(services_.dialogParent, state_.texts.TxtSummaryQuestion, QString(),
+        const int answer = ui::messageBox(services_.dialogParent, state_.texts.TxtSummaryQuestion,
+                                          QString::fromUtf16(text::ApplicationTitle),
                                           ui::MB_YESNO | ui::MB_ICONQUESTION, state_.Language);
         state_.reports.SummaryTextOption = answer == ui::IDYES;
     }
@@ -300,7 +302,8 @@ void ReportCommand::previewForm(const char *name)
 
 void ReportCommand::inform(const QString &text) const
 {
-    ui::messageBox(services_.dialogParent, text, QString(), ui::MB_OK | ui::MB_ICONINFORMATION, state_.Language);
+    ui::messageBox(services_.dialogParent, text, QString::fromUtf16(text::ApplicationTitle),
+                   ui::MB_OK | ui::MB_ICONINFORMATION, state_.Language);
 }
 
 void ReportCommand::informOfError(const QString &text, const char *what, const QString &detail) const
@@ -308,7 +311,8 @@ void ReportCommand::informOfError(const QString &text, const char *what, const Q
     qCWarning(lcViewer).noquote() << "the report of kind" << state_.view.CurDataKind << "stopped:" << what << "-"
                                   << (detail.isEmpty() ? text : detail);
     if (!text.isEmpty())
-        ui::messageBox(services_.dialogParent, text, QString(), ui::MB_OK | ui::MB_ICONERROR, state_.Language);
+        ui::messageBox(services_.dialogParent, text, QString::fromUtf16(text::ApplicationTitle),
+                       ui::MB_OK | ui::MB_ICONERROR, state_.Language);
 }
 
 } // namespace qm::viewer::reports
