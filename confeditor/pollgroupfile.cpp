@@ -63,7 +63,8 @@ void loadPollGroup(const GroupSection &section, PollGroups &groups)
     const QString qor = section.read(ombrel::gr::qor);
     if (group.name.isEmpty() || group.letters.isEmpty() || qor.isEmpty())
         return;
-    group.schedule = parseSchedule(section.read(ombrel::gr::time));
+    group.readSchedule = section.read(ombrel::gr::time);
+    group.schedule = parseSchedule(*group.readSchedule);
     const int index = groups.appendGroup(std::move(group));
     for (const GroupMember &member : readGroupMembers(qor)) {
         for (const int run : member.runs)
@@ -76,7 +77,7 @@ void savePollGroup(ombrel::SectionWriter<ombrel::Kind::Gr> section, const Edited
 {
     section.write(ombrel::gr::name, group.name);
     section.write(ombrel::gr::param, group.letters);
-    section.write(ombrel::gr::time, formatSchedule(group.schedule));
+    section.write(ombrel::gr::time, group.scheduleText());
     section.write(ombrel::gr::qor, dispatcher::FormatGroupMembers(group.members));
 }
 

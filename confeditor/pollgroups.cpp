@@ -43,6 +43,11 @@ QString GroupComputer::runText(int run) const
     return QStringLiteral("(%1) ").arg(run) + runNames[run - 1];
 }
 
+QString EditedGroup::scheduleText() const
+{
+    return readSchedule.value_or(formatSchedule(schedule));
+}
+
 const GroupComputer *PollGroups::computer(int number) const
 {
     const auto it = std::find_if(computers_.begin(), computers_.end(),
@@ -187,6 +192,7 @@ std::optional<int> PollGroups::putScheduleEntry(int group, const ScheduleEntry &
     }
     if (replaced >= 0)
         schedule.removeAt(replaced);
+    groups_[group].readSchedule.reset();
     const auto at = std::upper_bound(schedule.begin(), schedule.end(), entry, [](const auto &a, const auto &b) {
         return std::pair(a.start, a.period) < std::pair(b.start, b.period);
     });
@@ -199,6 +205,7 @@ int PollGroups::removeScheduleEntry(int group, int row)
 {
     QList<ScheduleEntry> &schedule = groups_[group].schedule;
     schedule.removeAt(row);
+    groups_[group].readSchedule.reset();
     return std::min(row, int(schedule.size()) - 1);
 }
 

@@ -41,6 +41,12 @@ struct EditedGroup {
     QString letters;               // request letters in the order they are requested
     QList<ScheduleEntry> schedule; // sorted
     QList<GroupMember> members;    // each with its runs, in the order shown
+    // The schedule text as the file held it, written back as it stands until the
+    // schedule is changed: the list shows only the entries before a malformed
+    // one, and in sorted order, and neither may cost the file an entry.
+    std::optional<QString> readSchedule = std::nullopt;
+
+    QString scheduleText() const;
 };
 
 // Where an item of the group tree stands: a group, a member of it, or a run of

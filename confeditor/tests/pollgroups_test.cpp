@@ -3,6 +3,8 @@
 #include "confeditor/tests/fixture.h"
 #include "dispatcher/pollgroup.h"
 
+#include <QRegularExpression>
+
 namespace qm::confeditor {
 namespace {
 
@@ -50,6 +52,13 @@ class PollGroupFileTest : public test::ConfigTest {
         PollGroups groups(readGroupComputers(ini()));
         loadPollGroups(ini(), groups);
         return groups;
+    }
+
+    // The group's `time` line as written.
+    QString timeLine(const QString &section) const
+    {
+        const QStringList lines = sectionLines(section).filter(QRegularExpression(QStringLiteral("^time=")));
+        return lines.isEmpty() ? QString() : lines.first();
     }
 
     static QStringList names(const PollGroups &groups)
@@ -239,6 +248,70 @@ TEST_F(PollGroupFileTest, LoadingSkipsIncompleteGroupsAndDropsUnknownMembers)
     EXPECT_EQ(groups.group(0).members, (QList<GroupMember>{{1, {1}}, {2010, {1, 3}}}));
     EXPECT_TRUE(groups.group(1).members.isEmpty());
     EXPECT_TRUE(groups.group(1).schedule.isEmpty());
+}
+
+// The schedule as the file holds it goes back as it stands, whatever else of the
+// group was edited; only a change to the schedule formats it anew.
+using ScheduleKept = PollGroupFileTest;
+
+TEST_F(ScheduleKept, AnUnchangedScheduleIsWrittenBackByteForByte)
+{
+    const char *const kept[] = {
+        "(09:01:00/00:00:00)(00:01:00/02:00:00)",                    // not in order
+        "(08:00:00/00:00:00)(24:00:00/00:00:00)(09:00:00/00:00:00)", // a malformed middle entry
+        "x(08:00:00/00:00:00) ; (09:00:00/00:00:00)",                // text between entries
+        "(25:00:00/00:00:00)",                                       // nothing the list can show
+    };
+    for (const char *time : kept) {
+        writeIni(computers() << "[groups]"
+                             << "order=1"
+                             << "[gr1]"
+                             << "name=Суточные"
+                             << "param=id"
+                             << "qor=1:1" << QStringLiteral("time=%1").arg(QLatin1String(time)));
+        PollGroups groups = loaded();
+        ASSERT_EQ(groups.count(), 1) << time;
+        ASSERT_TRUE(groups.renameGroup(0, QStringLiteral("Утренние")));
+        groups.setLetters(0, QStringLiteral("d"));
+        ASSERT_TRUE(groups.addComputer(0, 2010));
+        ASSERT_TRUE(savePollGroups(ini(), groups));
+
+        QFile file(iniPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("\r\ntime=" + QByteArray(time) + "\r\n")) << time;
+        EXPECT_EQ(dispatcher::ReadPollGroups(dispatcherIni()).first().name, "Утренние");
+    }
+}
+
+TEST_F(ScheduleKept, AChangeToTheScheduleWritesTheListAnew)
+{
+    writeIni(computers() << "[groups]"
+                         << "order=1,2"
+                         << "[gr1]"
+                         << "name=Суточные"
+                         << "param=id"
+                         << "qor=1:1"
+                         << "time=(09:01:00/00:00:00)(24:00:00/00:00:00)(00:01:00/02:00:00)"
+                         << "[gr2]"
+                         << "name=Часовые"
+                         << "param=r"
+                         << "qor=1:1"
+                         << "time=(10:00:00/01:00:00)(09:00:00/00:00:00)");
+    PollGroups groups = loaded();
+    EXPECT_EQ(groups.group(0).schedule, entries({{at(9, 1), 0}}));
+    ASSERT_TRUE(groups.putScheduleEntry(0, {at(6, 0), 0}));
+    EXPECT_FALSE(groups.putScheduleEntry(1, {at(9, 0), at(1, 0)})); // refused: nothing changed
+    ASSERT_TRUE(savePollGroups(ini(), groups));
+    EXPECT_EQ(timeLine("gr1"), "time=(06:00:00/00:00:00)(09:01:00/00:00:00)");
+    EXPECT_EQ(timeLine("gr2"), "time=(10:00:00/01:00:00)(09:00:00/00:00:00)");
+
+    groups = loaded();
+    groups.removeScheduleEntry(1, 1);
+    ASSERT_TRUE(savePollGroups(ini(), groups));
+    EXPECT_EQ(timeLine("gr2"), "time=(09:00:00/00:00:00)");
+    groups.removeScheduleEntry(1, 0);
+    ASSERT_TRUE(savePollGroups(ini(), groups));
+    EXPECT_EQ(timeLine("gr2"), "time=");
 }
 
 TEST(GroupMemberList, ReadingStopsAtTheFirstItemThatIsNoMember)

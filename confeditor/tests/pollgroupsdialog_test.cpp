@@ -501,5 +501,31 @@ TEST_F(PollGroupsDialogTest, OkAsksBeforeItWritesAndCancelWritesNothing)
     EXPECT_FALSE(ini().gr(2).exists());
 }
 
+TEST_F(PollGroupsDialogTest, ScheduleKeptByOkUntilTheListIsChanged)
+{
+    const auto okAnswered = [this](PollGroupsDialog &dialog) {
+        boxes.answers = {ui::IDOK};
+        find<QPushButton>(&dialog, 1)->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    };
+    {
+        PollGroupsDialog dialog(ini());
+        open(dialog);
+        groupTree->setCurrentItem(group(0));
+        EXPECT_EQ(texts(schedule), (QStringList{"00:01:00 / 02:00:00", "09:00:00 / 00:00:00"}));
+        okAnswered(dialog);
+    }
+    EXPECT_TRUE(sectionLines("gr1").contains("time=(09:00:00/00:00:00)(00:01:00/02:00:00)"));
+
+    PollGroupsDialog dialog(ini());
+    open(dialog);
+    groupTree->setCurrentItem(group(0));
+    schedule->setFocus();
+    schedule->setCurrentRow(1);
+    QTest::keyClick(schedule, Qt::Key_Delete);
+    okAnswered(dialog);
+    EXPECT_TRUE(sectionLines("gr1").contains("time=(00:01:00/02:00:00)"));
+}
+
 } // namespace
 } // namespace qm::confeditor

@@ -437,7 +437,7 @@ void PollGroupsDialog::showGroup(QTreeWidgetItem *item, int group, const Expansi
     const QSignalBlocker quiet(groupTree_);
     const EditedGroup &shown = groups_.group(group);
     item->setText(0, shown.name);
-    item->setIcon(0, treeImage(shown.schedule.isEmpty() ? TreeImage::Group : TreeImage::ScheduledGroup));
+    item->setIcon(0, treeImage(shown.scheduleText().isEmpty() ? TreeImage::Group : TreeImage::ScheduledGroup));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     qDeleteAll(item->takeChildren());
     for (const GroupMember &member : shown.members) {
@@ -536,13 +536,14 @@ void PollGroupsDialog::showSchedule(int row)
     const int group = currentGroup();
     if (group < 0)
         return;
-    const QList<ScheduleEntry> &schedule = groups_.group(group).schedule;
-    for (const ScheduleEntry &entry : schedule)
+    const EditedGroup &shown = groups_.group(group);
+    for (const ScheduleEntry &entry : shown.schedule)
         scheduleList_->addItem(scheduleLine(entry));
     if (row >= 0 && row < scheduleList_->count())
         scheduleList_->setCurrentRow(row);
     const QSignalBlocker quiet(groupTree_);
-    currentGroupItem_->setIcon(0, treeImage(schedule.isEmpty() ? TreeImage::Group : TreeImage::ScheduledGroup));
+    currentGroupItem_->setIcon(
+        0, treeImage(shown.scheduleText().isEmpty() ? TreeImage::Group : TreeImage::ScheduledGroup));
 }
 
 void PollGroupsDialog::newGroup()

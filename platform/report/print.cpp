@@ -11,9 +11,14 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace qm::report {
 
 Q_LOGGING_CATEGORY(lcReport, "qm.report")
+
+// Hands a PDF file that direct print wrote to every open PrintedFiles.
+void notePrintedFile(const QString &path);
 
 namespace {
 
@@ -51,9 +56,16 @@ class DefaultSink : public PrintSink {
             return false;
         }
         qCInfo(lcReport).noquote() << QStringLiteral("Report \"%1\" printed to %2").arg(jobName, path);
+        notePrintedFile(path);
         return true;
     }
 };
+
+PrintedFiles *&innermostPrintedFiles()
+{
+    static PrintedFiles *innermost = nullptr;
+    return innermost;
+}
 
 std::shared_ptr<PrintSink> &sinkSlot()
 {
@@ -114,6 +126,19 @@ bool PrintSession::print(const Document &document, const QString &jobName)
     const bool printed = renderDocument(document, *printer_);
     qCInfo(lcReport).noquote() << QStringLiteral("Report \"%1\" printed on %2").arg(jobName, printer_->printerName());
     return printed;
+}
+
+void notePrintedFile(const QString &path)
+{
+    for (PrintedFiles *scope = innermostPrintedFiles(); scope; scope = scope->outer_)
+        scope->files_.append(path);
+}
+
+PrintedFiles::PrintedFiles() : outer_(std::exchange(innermostPrintedFiles(), this)) {}
+
+PrintedFiles::~PrintedFiles()
+{
+    innermostPrintedFiles() = outer_;
 }
 
 QString printFolder()

@@ -3,6 +3,7 @@
 #include "platform/report/document.h"
 
 #include <QLoggingCategory>
+#include <QStringList>
 
 #include <memory>
 
@@ -53,6 +54,33 @@ class PrintSession {
 
   private:
     std::unique_ptr<QPrinter> printer_; // the chosen printer; none: the direct way
+};
+
+// The PDF files that direct print writes into the print folder while a scope
+// lives, so that a program can tell its operator which files a command wrote.
+// Scopes nest, each seeing the files written while it lives; the outermost one is
+// the command's. UI thread only, as printing is.
+//
+//   const PrintedFiles printed;
+//   runCommand();
+//   if (printed.outermost() && !printed.files().isEmpty())
+//       tell(printed.files());
+class PrintedFiles {
+  public:
+    PrintedFiles();
+    ~PrintedFiles();
+    PrintedFiles(const PrintedFiles &) = delete;
+    PrintedFiles &operator=(const PrintedFiles &) = delete;
+
+    const QStringList &files() const { return files_; }
+    // No other scope was open when this one began.
+    bool outermost() const { return outer_ == nullptr; }
+
+  private:
+    friend void notePrintedFile(const QString &path);
+
+    QStringList files_;
+    PrintedFiles *outer_;
 };
 
 // $QUELMAR_PRINT_DIR, else "printed" in the home folder.

@@ -75,7 +75,8 @@ bool MonthArchiveSearch::ArcSearch(const QString &table, QDate date)
     if (!QFileInfo(archive).isFile())
         return false;
     if (!extract(archive, tableName(table))) {
-        feedback_.inform(inLanguage(text::kExtractionFailed, language_).arg(QFileInfo(archive).fileName()));
+        if (told_.firstTime(QStringLiteral("not extracted"), archive))
+            feedback_.inform(inLanguage(text::kExtractionFailed, language_).arg(QFileInfo(archive).fileName()));
         return false;
     }
     return copyOpens(tableName(table), archive);
@@ -91,9 +92,11 @@ bool MonthArchiveSearch::copyOpens(const QString &table, const QString &archive)
     } catch (const tables::Error &error) {
         qCWarning(lcViewer).noquote()
             << QStringLiteral("the table %1 extracted from %2 does not open: %3").arg(table, archive, error.message());
-        feedback_.inform(error.kind() == tables::ErrorKind::Damaged
-                             ? inLanguage(text::kMonthTableDamaged, language_).arg(table, archive)
-                             : tableProblemText(tables::Error(error.kind(), error.message(), archive), language_));
+        const tables::Error ofArchive(error.kind(), error.message(), archive);
+        if (told_.firstTime(ofArchive))
+            feedback_.inform(error.kind() == tables::ErrorKind::Damaged
+                                 ? inLanguage(text::kMonthTableDamaged, language_).arg(table, archive)
+                                 : tableProblemText(ofArchive, language_));
         return false;
     }
 }

@@ -6,6 +6,7 @@
 #include "viewer/core/busy.h"
 #include "viewer/core/databases.h"
 #include "viewer/core/feedback.h"
+#include "viewer/core/tableproblem.h"
 #include "viewer/core/tableref.h"
 
 #include <QDate>
@@ -42,7 +43,8 @@ class MonthArchiveSearch {
     // opens. A missing archiver is told to the operator; a missing archive is not.
     // The archiver gets the password on its standard input and runs at most
     // ArchiverWait; while it runs the viewer is busy and shows the busy cursor, and
-    // a failure, or a copy that does not open (damaged), is told to the operator.
+    // a failure, or a copy that does not open (damaged), is told to the operator:
+    // once for the archive as it is, again only when it has changed.
     bool ArcSearch(const QString &table, QDate date);
 
     // The month copy of a table (cut at its first ".") in ArcTempPath.
@@ -57,6 +59,7 @@ class MonthArchiveSearch {
     UiLanguage language_;
     ViewerBusy &busy_;
     Feedback &feedback_;
+    ToldProblems told_;
 };
 
 } // namespace qm::viewer

@@ -9,7 +9,8 @@ namespace qm::viewer {
 class Feedback {
   public:
     virtual ~Feedback() = default;
-    // A message with the information icon and the button OK.
+    // A message with the information icon and the button OK; an empty one, of a
+    // problem told before, is not shown.
     virtual void inform(const QString &text) = 0;
     // The busy cursor on (true) or off.
     virtual void waiting(bool busy) = 0;

@@ -1,6 +1,7 @@
 #include "viewer/core/messageboxfeedback.h"
 
 #include "platform/ui/messagebox.h"
+#include "viewer/core/apptitle.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -11,7 +12,10 @@ MessageBoxFeedback::MessageBoxFeedback(QWidget *parent, UiLanguage language) : p
 
 void MessageBoxFeedback::inform(const QString &text)
 {
-    ui::messageBox(parent_, text, QString(), ui::MB_OK | ui::MB_ICONINFORMATION, language_);
+    if (text.isEmpty())
+        return;
+    ui::messageBox(parent_, text, QString::fromUtf16(text::ApplicationTitle), ui::MB_OK | ui::MB_ICONINFORMATION,
+                   language_);
 }
 
 void MessageBoxFeedback::waiting(bool busy)

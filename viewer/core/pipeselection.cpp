@@ -21,12 +21,15 @@ bool bit(int value, int number)
     return (value >> number) & 1;
 }
 
-// The unit words of the pipe's values from the unit codes of its row.
+// The unit words of the pipe's values from the unit codes of its row. Only a mass
+// pipe takes its thousands unit from them: a gas or condensate pipe keeps the one
+// its identification gave, which a later change of the m3 setting shows again.
 void setUnitTexts(const tables::Table &ident, UiLanguage language, PipeContext &context)
 {
     const UnitTexts texts = unitTexts(unitCodesOf(ident), language);
     applyUnitTexts(texts, context);
-    context.MassOrVolUnitK = texts.MassOrVolUnitK;
+    if (!texts.MassOrVolUnitK.isEmpty())
+        context.MassOrVolUnitK = texts.MassOrVolUnitK;
 }
 
 } // namespace

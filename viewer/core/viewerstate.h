@@ -6,6 +6,7 @@
 #include "viewer/core/markedpipes.h"
 #include "viewer/core/nodetable.h"
 #include "viewer/core/pipecontext.h"
+#include "viewer/core/tableproblem.h"
 #include "viewer/core/viewersettings.h"
 
 #include <QDate>
@@ -298,6 +299,8 @@ struct ViewerState {
     ParameterTables periodTables;
     EnteredContractHour enteredContractHour;
     CompareState compare;
+    // The lasting table problems this run has told.
+    ToldProblems toldProblems;
 };
 
 } // namespace qm::viewer

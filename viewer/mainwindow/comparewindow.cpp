@@ -149,7 +149,7 @@ void TTarvenix::TreeChange(QTreeWidgetItem *node)
                               index))
             return;
     } catch (const tables::Error &error) {
-        viewDisplay_->viewFailed(databaseErrorText(error, state_.Language));
+        viewDisplay_->viewFailed(state_.toldProblems.toTell(error, state_.Language));
         return;
     }
     if (state_.view.GraphShown)
@@ -184,7 +184,7 @@ void TTarvenix::runMarkedComparison(bool byHours)
     try {
         result = byHours ? Comp_HourN(*viewServices_, entries) : Comp_SutN(*viewServices_, entries);
     } catch (const tables::Error &error) {
-        viewDisplay_->viewFailed(databaseErrorText(error, state_.Language));
+        viewDisplay_->viewFailed(state_.toldProblems.toTell(error, state_.Language));
         return;
     }
     if (!byHours)

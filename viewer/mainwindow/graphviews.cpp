@@ -59,7 +59,7 @@ void TTarvenix::N38Click()
     try {
         granic = PrepareGranic(databases_.varpel, databases_.work, *feedback_, state_.Language);
     } catch (const tables::Error &error) {
-        viewDisplay_->viewFailed(databaseErrorText(error, state_.Language));
+        viewDisplay_->viewFailed(state_.toldProblems.toTell(error, state_.Language));
         return;
     }
     if (!granic)

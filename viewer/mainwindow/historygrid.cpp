@@ -94,7 +94,7 @@ void TTarvenix::history()
     try {
         history::history(historySources(), *workTables_, state_.pipe.nodes, state_.view.RefreshRunning);
     } catch (const tables::Error &error) {
-        feedback_->inform(databaseErrorText(error, state_.Language));
+        feedback_->inform(state_.toldProblems.toTell(error, state_.Language));
         return;
     }
     showHistoryGrid(QStringLiteral("HisTable"), history::historyColumns());
@@ -112,7 +112,7 @@ void TTarvenix::histavar()
     try {
         history::histavar(historySources(), *workTables_, state_.pipe.nodes, period->first, period->second);
     } catch (const tables::Error &error) {
-        feedback_->inform(databaseErrorText(error, state_.Language));
+        feedback_->inform(state_.toldProblems.toTell(error, state_.Language));
         return;
     }
     showHistoryGrid(QStringLiteral("HistAv"), history::sensorAlarmColumns());
@@ -131,7 +131,7 @@ void TTarvenix::showHistoryGrid(const QString &table, std::span<const history::H
     try {
         rows->refresh();
     } catch (const tables::Error &error) {
-        feedback_->inform(databaseErrorText(error, state_.Language));
+        feedback_->inform(state_.toldProblems.toTell(error, state_.Language));
     }
     auto *before = qobject_cast<QAbstractProxyModel *>(DBGrid2->model());
     DBGrid2->setModel(new HistoryGridModel(state_, options_.clock, columns, rows, rows));

@@ -12,6 +12,7 @@
 #include "viewer/core/worktables.h"
 #include "viewer/forms/liveforms.h"
 #include "viewer/mainwindow/named.h"
+#include "viewer/mainwindow/printtold.h"
 #include "viewer/mainwindow/worktablegrid.h"
 #include "viewer/views/granictable.h"
 
@@ -189,7 +190,8 @@ void TOperM::buildControls()
     });
     connect(TimeMgn, &QTimer::timeout, this, [this] { TimeMgnTimer(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { tellingPrintedFiles(this, state_.Language, [this] { Button2Click(); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 }
 
@@ -327,7 +329,7 @@ void TOperM::Button2Click()
     try {
         outdated = live::readingsOutdated(services_.work.folder(), services_.clock());
     } catch (const tables::Error &error) {
-        services_.feedback.inform(databaseErrorText(error, state_.Language));
+        services_.feedback.inform(state_.toldProblems.toTell(error, state_.Language));
         return;
     }
     if (outdated) {

@@ -9,6 +9,7 @@
 #include "viewer/core/feedback.h"
 #include "viewer/core/tableproblem.h"
 #include "viewer/forms/objectforms.h"
+#include "viewer/mainwindow/printtold.h"
 #include "viewer/mainwindow/viewdisplay.h"
 #include "viewer/reports/nodereport.h"
 #include "viewer/reports/volumesreport.h"
@@ -38,7 +39,8 @@ NodeInformationForm *nodeForm(QWidget *window, ViewerState &state, std::unique_p
 
 void TTarvenix::buildNodeReports()
 {
-    connect(menus_->action("N51"), &QAction::triggered, this, [this] { showNodeReport(); });
+    connect(menus_->action("N51"), &QAction::triggered, this,
+            [this] { tellingPrintedFiles(this, state_.Language, [this] { showNodeReport(); }); });
     routines_.add(QString::fromLatin1(routine::N52Click), [this] { showVolumesReport(); });
 }
 
@@ -52,7 +54,7 @@ void TTarvenix::showNodeReport()
         report = N46Click(services);
     } catch (const tables::Error &error) {
         feedback_->waiting(false);
-        feedback_->inform(databaseErrorText(error, state_.Language));
+        feedback_->inform(state_.toldProblems.toTell(error, state_.Language));
         return;
     }
     feedback_->waiting(false);
@@ -85,7 +87,7 @@ void TTarvenix::showVolumesReport()
     try {
         report = N52Click(services);
     } catch (const tables::Error &error) {
-        viewDisplay_->viewFailed(databaseErrorText(error, state_.Language));
+        viewDisplay_->viewFailed(state_.toldProblems.toTell(error, state_.Language));
         return;
     }
     if (!report->made()) {

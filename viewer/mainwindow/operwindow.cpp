@@ -101,7 +101,7 @@ void TFOper::FOperP(bool update)
         factors = operhour::FOperP(services_.sources(), services_.work, update);
     } catch (const tables::Error &error) {
         qCWarning(lcViewer).noquote() << "the last two polls are not read:" << error.message();
-        services_.feedback.inform(databaseErrorText(error, state_.Language));
+        services_.feedback.inform(state_.toldProblems.toTell(error, state_.Language));
     }
     // Made when missing; a damaged one is set aside, never deleted.
     OpenGranic(services_.work.folder(), services_.feedback, state_.Language);

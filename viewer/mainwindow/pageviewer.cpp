@@ -5,6 +5,7 @@
 #include "platform/ui/fonts.h"
 #include "platform/ui/messagebox.h"
 #include "viewer/core/log.h"
+#include "viewer/mainwindow/printtold.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -82,7 +83,8 @@ TListRep::TListRep(UiLanguage language, QWidget *parent) : QDialog(parent), lang
     Panel1->adjustSize();
     connect(PrevL, &QPushButton::clicked, this, &TListRep::PrevLClick);
     connect(NextL, &QPushButton::clicked, this, &TListRep::NextLClick);
-    connect(Button3, &QPushButton::clicked, this, &TListRep::Button3Click);
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { tellingPrintedFiles(this, language_, [this] { Button3Click(); }); });
     connect(Button1, &QPushButton::clicked, this, &TListRep::Button1Click);
     resize(900, 700);
 }

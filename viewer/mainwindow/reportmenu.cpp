@@ -6,6 +6,7 @@
 #include "platform/ui/reportlist.h"
 #include "viewer/forms/chromchoice.h"
 #include "viewer/mainwindow/pageviewer.h"
+#include "viewer/mainwindow/printtold.h"
 #include "viewer/mainwindow/reportdialogs.h"
 #include "viewer/mainwindow/reportmenu.h"
 
@@ -34,6 +35,11 @@ bool WindowOfReports::dataListVisible() const
 void WindowOfReports::hideDataList()
 {
     window_.valueList()->hide();
+}
+
+void WindowOfReports::showDataList()
+{
+    window_.valueList()->show();
 }
 
 void WindowOfReports::closeView()
@@ -120,9 +126,14 @@ void TTarvenix::buildReportCommand()
         .dialogParent = this,
     });
     reports::ReportCommand &command = *parts.command;
-    connect(menus_->action("N23"), &QAction::triggered, this, [&command] { command.PrWind1(); });
-    connect(menus_->action("N89"), &QAction::triggered, this, [&command] { command.N89Click(); });
-    connect(menus_->action("N90"), &QAction::triggered, this, [&command] { command.N90Click(); });
+    const auto telling = [this, &command](void (reports::ReportCommand::*run)()) {
+        return [this, &command, run] {
+            tellingPrintedFiles(this, state_.Language, [&command, run] { (command.*run)(); });
+        };
+    };
+    connect(menus_->action("N23"), &QAction::triggered, this, telling(&reports::ReportCommand::PrWind1));
+    connect(menus_->action("N89"), &QAction::triggered, this, telling(&reports::ReportCommand::N89Click));
+    connect(menus_->action("N90"), &QAction::triggered, this, telling(&reports::ReportCommand::N90Click));
 }
 
 } // namespace qm::viewer

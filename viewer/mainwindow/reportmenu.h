@@ -18,6 +18,7 @@ class WindowOfReports : public reports::ReportWindow {
 
     bool dataListVisible() const override;
     void hideDataList() override;
+    void showDataList() override;
     void closeView() override;
     void pauseTimers() override;
     void resumeTimers() override;

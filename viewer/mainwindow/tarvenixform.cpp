@@ -6,6 +6,7 @@
 #include "common/captions.h"
 #include "common/messages.h"
 #include "platform/chart/chartview.h"
+#include "platform/profile/textcheck.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/reportlist.h"
 #include "viewer/core/arcsearch.h"
@@ -369,6 +370,9 @@ void TTarvenix::FormActivate()
             return;
         // A workstation without pipes is pointed at its base folder first.
         N82Click();
+    } else if (profile::isNotTextFile(ini_.path())) {
+        ui::messageBox(this, inLanguage(text::SettingsNotText, state_.Language).arg(ini_.path()),
+                       QString::fromUtf16(text::ApplicationTitle), ui::MB_OK | ui::MB_ICONWARNING, state_.Language);
     }
     showLeftTree();
 }
@@ -402,12 +406,17 @@ void TTarvenix::showLeftTree()
 
 // On the dispatch computer there is nothing to show without pipes: the message,
 // then the program ends. A workstation stays open so that its folders can be set.
-// An ident table that is there but does not open is told as what it is: asking to
-// poll the idents would not help.
+// An ident table that is there but does not open, or a settings file that is no
+// text and so points at the default folders, is told as what it is: asking to poll
+// the idents would not help.
 void TTarvenix::reportMissingIdent()
 {
-    const QString told = identProblem_ ? databaseErrorText(*identProblem_, state_.Language)
-                                       : inLanguage(text::IdentMissing, state_.Language);
+    QString told = inLanguage(text::IdentMissing, state_.Language);
+    if (identProblem_)
+        told = databaseErrorText(*identProblem_, state_.Language);
+    else if (profile::isNotTextFile(ini_.path()))
+        told = inLanguage(text::SettingsNotTextNoIdent, state_.Language)
+                   .arg(ini_.path(), state_.folders.BasePath);
     ui::messageBox(this, told, QString::fromUtf16(text::ApplicationTitle), ui::MB_OK, state_.Language);
     if (!state_.settings.WorkstationMode)
         close();

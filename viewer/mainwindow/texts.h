@@ -1,12 +1,11 @@
 #pragma once
 
 #include "common/language.h"
+#include "viewer/core/apptitle.h"
 
 // The main window's own texts in the three languages, exactly as the viewer has
 // always shown them.
 namespace qm::viewer::text {
-
-inline constexpr char16_t ApplicationTitle[] = u"Просмотр";
 
 inline constexpr ThreeLanguageText Loading{u"Программа загружается...", u"Програма завантажується...",
                                            u"Programm is loading..."};
@@ -27,6 +26,26 @@ inline constexpr ThreeLanguageText IdentMissing{
     u"Отсутствует либо пуста база идентификаторов. Опросите идентификаторы всех вычислителей",
     u"Вiдсутня або пуста база iдентiфiкаторiв. Опитайте iдентiфiкатори всiх обчислювачей",
     u"The ident. table is absent or empty Pool idents of all calculaters"};
+
+// A print went into the print folder, as the complex prints where it has no printer.
+inline constexpr ThreeLanguageText ReportWrittenToFile{u"Отчет записан в файл\n%1", u"Звiт записано до файлу\n%1",
+                                                       u"The report is written to the file\n%1"};
+inline constexpr ThreeLanguageText ReportsWrittenToFiles{
+    u"Отчеты записаны в файлы:\n%1", u"Звiти записано до файлiв:\n%1", u"The reports are written to the files:\n%1"};
+
+// Tarvenix.ini is not text (a binary written over it, a disk fault): the viewer runs
+// on the defaults, and with them, perhaps, on a base folder without pipes.
+inline constexpr ThreeLanguageText SettingsNotText{
+    u"Файл настроек %1 не является текстовым. Настройки взяты по умолчанию, в этот файл ничего не записывается.",
+    u"Файл налаштувань %1 не є текстовим. Налаштування взято за замовчуванням, до цього файлу нiчого не записується.",
+    u"The settings file %1 is not text. The default settings are taken, nothing is written into this file."};
+inline constexpr ThreeLanguageText SettingsNotTextNoIdent{
+    u"Файл настроек %1 не является текстовым. Настройки взяты по умолчанию, но в папке таблиц по умолчанию %2 нет "
+    u"базы идентификаторов. Восстановите файл настроек.",
+    u"Файл налаштувань %1 не є текстовим. Налаштування взято за замовчуванням, але в теці таблиць за замовчуванням %2 "
+    u"немає бази iдентiфiкаторiв. Вiдновiть файл налаштувань.",
+    u"The settings file %1 is not text. The default settings are taken, but the default table folder %2 holds no "
+    u"ident table. Restore the settings file."};
 
 // "Отключить группировку трубопроводов" and its other face.
 inline constexpr ThreeLanguageText GroupingOn{u"Включить группировку тр-ов", u"Включити групування тр-iв",

@@ -75,8 +75,9 @@ void ViewDisplay::viewFailed(const QString &message)
         setBusyCursor(false);
         controls_.list->setVisible(listWasVisible_);
     }
-    ui::messageBox(controls_.window, message, QString::fromUtf16(text::ApplicationTitle), ui::MB_OK | ui::MB_ICONERROR,
-                   controls_.language);
+    if (!message.isEmpty())
+        ui::messageBox(controls_.window, message, QString::fromUtf16(text::ApplicationTitle),
+                       ui::MB_OK | ui::MB_ICONERROR, controls_.language);
 }
 
 void ViewDisplay::fillList(const ViewResult &result)

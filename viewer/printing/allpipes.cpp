@@ -2,6 +2,7 @@
 
 #include "platform/format/regional.h"
 #include "platform/ui/messagebox.h"
+#include "viewer/core/apptitle.h"
 #include "viewer/core/log.h"
 #include "viewer/core/pipeselection.h"
 #include "viewer/printing/allpipestexts.h"
@@ -90,12 +91,12 @@ void PipeByPipeReports::PrWindAll()
         chromatographReport();
         return;
     }
-    const bool hourlyData = hourlyDataChosen();
+    hourlyAnswer_.reset();
     const QList<PipeOnDate> pipes = pipesConcerned();
     if (state_.reports.SummaryTextOption)
-        summaryReport(pipes, hourlyData);
+        summaryReport(pipes);
     else
-        pipeReports(pipes, hourlyData);
+        pipeReports(pipes);
 }
 
 void PipeByPipeReports::PrWindAuto(const AutoReportJob &job)
@@ -105,7 +106,18 @@ void PipeByPipeReports::PrWindAuto(const AutoReportJob &job)
     state_.reports.ReportFilling = true;
     const int key = job.entry.pipeKey;
     const bool dayMode = job.DayMode();
-    switch (preparePipe({key, job.reportDate}, dayMode, dayMode, job.entry.letter == '1')) {
+    const auto hourlyData = [&job, key](const PipeContext &pipe) {
+        if (job.entry.letter != '1')
+            return false;
+        if (keepsHourlyArchive(pipe))
+            return true;
+        qCInfo(lcViewer).noquote()
+            << QStringLiteral("automatic report of pipe %1 reads its operative records: its computer keeps no "
+                              "hourly archive")
+                   .arg(key);
+        return false;
+    };
+    switch (preparePipe({key, job.reportDate}, dayMode, dayMode, hourlyData)) {
     case Prepared::NoIdentRow:
         qCInfo(lcViewer).noquote() << QStringLiteral("automatic report of pipe %1 skipped: it has no ident row").arg(key);
         return;
@@ -153,19 +165,23 @@ QList<PipeByPipeReports::PipeOnDate> PipeByPipeReports::pipesConcerned() const
     return pipes;
 }
 
-// Reports by days read hourly data where the selected computer keeps them, and
-// ask while no list shows which data to read for the others. The Tarvenix families
-// keep no hourly archive at all: asking, or reading it, would print an empty day.
-bool PipeByPipeReports::hourlyDataChosen()
+// Reports by days read each pipe's hourly records where its computer keeps them
+// apart, whatever the pipe selected in the tree keeps. For the computers that
+// keep both kinds (Mirelda of older firmware, Cosvari) the operator chooses, asked
+// once a run while no list shows. The Tarvenix families keep no hourly archive at
+// all: asking, or reading it, would print an empty day.
+bool PipeByPipeReports::hourlyDataOf(const PipeContext &pipe)
 {
     if (!state_.view.DayMode && !state_.reports.ReportFromHourly)
         return false;
-    const PipeContext &c = state_.context;
-    if (oneOf(c.DeviceFamily, {FamilyCode::Tarvenix, FamilyCode::TarvenixCalc}))
+    if (!keepsHourlyArchive(pipe))
         return false;
-    if (c.DeviceFamily != FamilyCode::Cosvari && (c.DeviceFamily != FamilyCode::MireldaProtocol || newerDailyView(c)))
+    if (pipe.DeviceFamily != FamilyCode::Cosvari &&
+        (pipe.DeviceFamily != FamilyCode::MireldaProtocol || newerDailyView(pipe)))
         return true;
-    return !services_.window.dataListVisible() && services_.dialogs.askHourlyData();
+    if (!hourlyAnswer_)
+        hourlyAnswer_ = !services_.window.dataListVisible() && services_.dialogs.askHourlyData();
+    return *hourlyAnswer_;
 }
 
 // A chromatograph controller: the daily report of the node's first member.
@@ -181,16 +197,18 @@ void PipeByPipeReports::chromatographReport()
     steps_.job().print(services_.report.output);
 }
 
-void PipeByPipeReports::pipeReports(const QList<PipeOnDate> &pipes, bool hourlyData)
+void PipeByPipeReports::pipeReports(const QList<PipeOnDate> &pipes)
 {
     for (const PipeOnDate &pipe : pipes)
-        reportOnePipe(pipe, hourlyData);
+        reportOnePipe(pipe);
 }
 
-void PipeByPipeReports::reportOnePipe(const PipeOnDate &pipe, bool hourlyData)
+void PipeByPipeReports::reportOnePipe(const PipeOnDate &pipe)
 {
     const bool dayMode = state_.view.DayMode;
-    if (preparePipe(pipe, dayMode, dayMode || !state_.reports.ReportFromDaily, hourlyData) != Prepared::Ready) {
+    const bool byHours = dayMode || !state_.reports.ReportFromDaily;
+    const auto hourlyData = [this](const PipeContext &member) { return hourlyDataOf(member); };
+    if (preparePipe(pipe, dayMode, byHours, hourlyData) != Prepared::Ready) {
         inform(inLanguage(text::kNoInstantOrStatOfPipe, state_.Language).arg(state_.context.CurPipeIdText));
         return;
     }
@@ -214,7 +232,7 @@ void PipeByPipeReports::reportOnePipe(const PipeOnDate &pipe, bool hourlyData)
 // The summary of the pipes that have their header rows, the first with the report
 // head, the last with the grand totals of them all. However it ends short, no page
 // of it stays behind.
-void PipeByPipeReports::summaryReport(const QList<PipeOnDate> &pipes, bool hourlyData)
+void PipeByPipeReports::summaryReport(const QList<PipeOnDate> &pipes)
 {
     const QString folder = TextReportFolder(state_.folders.WorkDir, QString::fromLatin1(kSummaryFolder));
     const QString baseName = TextReportBaseName(state_.pipe.CurPipeId, state_.view.DayMode, state_.view.calendarDate);
@@ -225,7 +243,7 @@ void PipeByPipeReports::summaryReport(const QList<PipeOnDate> &pipes, bool hourl
     }
     SummaryTextReport summary(state_.reports, {folder, baseName, 1}, int(reported.size()) - 1);
     try {
-        writeSummary(summary, reported, hourlyData);
+        writeSummary(summary, reported);
     } catch (...) {
         summary.abandon();
         throw;
@@ -251,10 +269,11 @@ QList<PipeByPipeReports::PipeOnDate> PipeByPipeReports::pipesWithHeader(const QL
     return reported;
 }
 
-void PipeByPipeReports::writeSummary(SummaryTextReport &summary, const QList<PipeOnDate> &pipes, bool hourlyData)
+void PipeByPipeReports::writeSummary(SummaryTextReport &summary, const QList<PipeOnDate> &pipes)
 {
     const TextReportSources sources{.work = services_.report.views.work.folder(), .settings = services_.report.ini};
     const bool dayMode = state_.view.DayMode;
+    const auto hourlyData = [this](const PipeContext &member) { return hourlyDataOf(member); };
     for (qsizetype k = 0; k < pipes.size(); ++k) {
         if (preparePipe(pipes.at(k), dayMode, dayMode, hourlyData) != Prepared::Ready) {
             // Its rows went since it was looked at: the totals would not be of every pipe.
@@ -286,12 +305,12 @@ void PipeByPipeReports::summaryAbandoned(const QString &message, SummaryTextRepo
 }
 
 PipeByPipeReports::Prepared PipeByPipeReports::preparePipe(const PipeOnDate &pipe, bool dayMode, bool byHours,
-                                                           bool hourlyData)
+                                                           const HourlyDataOf &hourlyData)
 {
     if (!loadPipe(pipe.key))
         return Prepared::NoIdentRow;
     setReportDate(pipe.date, dayMode);
-    fillWorkTables(byHours, hourlyData);
+    fillWorkTables(byHours, byHours && hourlyData(state_.context));
     return steps_.readHeader() ? Prepared::Ready : Prepared::NoHeader;
 }
 
@@ -350,7 +369,8 @@ void PipeByPipeReports::printOrPreview()
 
 void PipeByPipeReports::inform(const QString &text) const
 {
-    ui::messageBox(services_.dialogParent, text, QString(), ui::MB_OK | ui::MB_ICONINFORMATION, state_.Language);
+    ui::messageBox(services_.dialogParent, text, QString::fromUtf16(text::ApplicationTitle),
+                   ui::MB_OK | ui::MB_ICONINFORMATION, state_.Language);
 }
 
 } // namespace qm::viewer::reports

@@ -9,6 +9,9 @@
 #include <QDate>
 #include <QList>
 
+#include <functional>
+#include <optional>
+
 class QWidget;
 
 namespace qm::viewer {
@@ -60,27 +63,30 @@ class PipeByPipeReports final : public AllPipesReport {
         QDate date;
     };
     QList<PipeOnDate> pipesConcerned() const;
-    bool hourlyDataChosen();
+    // Whether the report of the pipe just loaded reads its hourly records.
+    bool hourlyDataOf(const PipeContext &pipe);
 
     void chromatographReport();
-    void pipeReports(const QList<PipeOnDate> &pipes, bool hourlyData);
-    void summaryReport(const QList<PipeOnDate> &pipes, bool hourlyData);
+    void pipeReports(const QList<PipeOnDate> &pipes);
+    void summaryReport(const QList<PipeOnDate> &pipes);
     QList<PipeOnDate> pipesWithHeader(const QList<PipeOnDate> &pipes);
-    void writeSummary(SummaryTextReport &summary, const QList<PipeOnDate> &pipes, bool hourlyData);
+    void writeSummary(SummaryTextReport &summary, const QList<PipeOnDate> &pipes);
     void summaryAbandoned(const QString &message, SummaryTextReport &summary);
 
     // One pipe made ready for its report, the same for every builder: its own
-    // options and identification, its date, its work tables filled (by hours or by
-    // days), its header read.
+    // options and identification, its date, its work tables filled (by hours, from
+    // the records `hourlyData` chooses once the pipe is known, or by days), its
+    // header read.
     enum class Prepared { Ready, NoIdentRow, NoHeader };
-    Prepared preparePipe(const PipeOnDate &pipe, bool dayMode, bool byHours, bool hourlyData);
+    using HourlyDataOf = std::function<bool(const PipeContext &)>;
+    Prepared preparePipe(const PipeOnDate &pipe, bool dayMode, bool byHours, const HourlyDataOf &hourlyData);
     // False when the pipe has no ident row.
     bool loadPipe(int key);
     void setReportDate(QDate date, bool dayMode);
     // The work tables of the pipe: its hourly (or operative) view, or its daily
     // view over the month.
     void fillWorkTables(bool byHours, bool hourlyData);
-    void reportOnePipe(const PipeOnDate &pipe, bool hourlyData);
+    void reportOnePipe(const PipeOnDate &pipe);
     void printOrPreview();
 
     void inform(const QString &text) const;
@@ -88,6 +94,9 @@ class PipeByPipeReports final : public AllPipesReport {
     PipeByPipeServices services_;
     ViewerState &state_;
     PipeReportSteps steps_;
+    // The operator's answer, within one run of PrWindAll, for the computers that
+    // keep both operative and hourly records.
+    std::optional<bool> hourlyAnswer_;
 };
 
 } // namespace qm::viewer::reports

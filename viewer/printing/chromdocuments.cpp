@@ -2,6 +2,7 @@
 
 #include "platform/format/regional.h"
 #include "platform/ui/messagebox.h"
+#include "viewer/core/apptitle.h"
 #include "viewer/core/log.h"
 #include "viewer/forms/dailypassportdialog.h"
 #include "viewer/forms/passportdialog.h"
@@ -54,7 +55,7 @@ bool ControllerDocuments::documentOfDay(const std::function<PassportAnswer(int d
     case PassportAnswer::NoData:
         ui::messageBox(services_.dialogParent,
                        state_.texts.TxtNoDataLower + state_.texts.TxtFor + format::shortDateText(view.calendarDate),
-                       QString(), ui::MB_OK | ui::MB_ICONINFORMATION, state_.Language);
+                       QString::fromUtf16(text::ApplicationTitle), ui::MB_OK | ui::MB_ICONINFORMATION, state_.Language);
         return false;
     case PassportAnswer::Cancelled:
         return false;

@@ -24,6 +24,11 @@ bool newerDailyView(const PipeContext &context)
     return context.DataVersion >= 38 || (context.DataVersion == 37 && context.BoardModel == 21);
 }
 
+bool keepsHourlyArchive(const PipeContext &context)
+{
+    return context.DeviceFamily != FamilyCode::Tarvenix && context.DeviceFamily != FamilyCode::TarvenixCalc;
+}
+
 bool keepsNewerDailyRecord(const PipeContext &context)
 {
     return isMirelda(context) && newerDailyView(context);

@@ -39,6 +39,10 @@ bool keepsNewerDailyRecord(const PipeContext &context);
 // The firmware whose daily view is the newer one: 38 and above, 37 on board 21.
 bool newerDailyView(const PipeContext &context);
 
+// The pipe's computer keeps an hourly archive: every family but Tarvenix, whose
+// computers keep operative records only.
+bool keepsHourlyArchive(const PipeContext &context);
+
 class PipeReportSteps {
   public:
     explicit PipeReportSteps(PipeReportServices services);

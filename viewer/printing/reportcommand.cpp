@@ -3,6 +3,7 @@
 #include "platform/format/regional.h"
 #include "platform/tables/error.h"
 #include "platform/ui/messagebox.h"
+#include "viewer/core/apptitle.h"
 #include "viewer/core/log.h"
 #include "viewer/core/tableproblem.h"
 #include "viewer/printing/reportcommandtexts.h"
@@ -127,7 +128,7 @@ void ReportCommand::PrWind1()
         }
         reportOfSelection();
     } catch (const tables::Error &error) {
-        informOfError(databaseErrorText(error, state_.Language), "a table failed", error.message());
+        informOfError(state_.toldProblems.toTell(error, state_.Language), "a table failed", error.message());
     } catch (const MarginError &error) {
         informOfError(error.told(state_.Language), "a margin is no number", error.message());
     } catch (const std::exception &error) {
@@ -204,7 +205,8 @@ void ReportCommand::askSummary()
     const PipeSelectionState &pipe = state_.pipe;
     state_.reports.SummaryTextOption = false;
     if ((pipe.marks.MarkedPipeCount() > 1 || pipe.ObjectSelected) && !mixedComputers(pipe)) {
-        const int answer = ui::messageBox(services_.dialogParent, state_.texts.TxtSummaryQuestion, QString(),
+        const int answer = ui::messageBox(services_.dialogParent, state_.texts.TxtSummaryQuestion,
+                                          QString::fromUtf16(text::ApplicationTitle),
                                           ui::MB_YESNO | ui::MB_ICONQUESTION, state_.Language);
         state_.reports.SummaryTextOption = answer == ui::IDYES;
     }
@@ -219,6 +221,10 @@ void ReportCommand::routeReport()
         if (services_.window.dataListVisible()) {
             services_.window.hideDataList();
             PrWind();
+            // The operator comes back to the list the report was made of, unless the
+            // report closed its view.
+            if (state_.view.CurDataKind != 'x')
+                services_.window.showDataList();
         } else {
             services_.allPipes.PrWindAll();
         }
@@ -296,14 +302,17 @@ void ReportCommand::previewForm(const char *name)
 
 void ReportCommand::inform(const QString &text) const
 {
-    ui::messageBox(services_.dialogParent, text, QString(), ui::MB_OK | ui::MB_ICONINFORMATION, state_.Language);
+    ui::messageBox(services_.dialogParent, text, QString::fromUtf16(text::ApplicationTitle),
+                   ui::MB_OK | ui::MB_ICONINFORMATION, state_.Language);
 }
 
 void ReportCommand::informOfError(const QString &text, const char *what, const QString &detail) const
 {
     qCWarning(lcViewer).noquote() << "the report of kind" << state_.view.CurDataKind << "stopped:" << what << "-"
                                   << (detail.isEmpty() ? text : detail);
-    ui::messageBox(services_.dialogParent, text, QString(), ui::MB_OK | ui::MB_ICONERROR, state_.Language);
+    if (!text.isEmpty())
+        ui::messageBox(services_.dialogParent, text, QString::fromUtf16(text::ApplicationTitle),
+                       ui::MB_OK | ui::MB_ICONERROR, state_.Language);
 }
 
 } // namespace qm::viewer::reports

@@ -34,6 +34,7 @@ class ReportWindow {
     // The list of the shown view (MyList2).
     virtual bool dataListVisible() const = 0;
     virtual void hideDataList() = 0;
+    virtual void showDataList() = 0;
     // ClList2: the view closed.
     virtual void closeView() = 0;
     // TimeReq and Timer1 stopped; resumed: those that ran before run again.
@@ -127,7 +128,8 @@ class ReportCommand {
     void previewForm(const char *name);
 
     void inform(const QString &text) const;
-    // Tells `text`; the log gets `detail` in its place when there is one.
+    // Tells `text` (an empty one, of a problem told before, is only logged); the log
+    // gets `detail` in its place when there is one.
     void informOfError(const QString &text, const char *what, const QString &detail = {}) const;
 
     ReportCommandServices services_;

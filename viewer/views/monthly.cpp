@@ -120,12 +120,18 @@ void pipeMode(ViewRun &run)
     run.result().Label1 = run.pipeTitle(run.texts().TxtMonthly);
     // The network path stores no monthly records: month has no run column for a
     // computer that calls in.
+    bool found = false;
     if (!state.context.IpServ) {
         tables::Query rows = run.search(kMonthTable, pipeFilter(run));
-        for (bool more = rows.first(); more; more = rows.next())
+        for (bool more = rows.first(); more; more = rows.next()) {
             FormatMonthRow(run, rows);
+            found = true;
+        }
     }
     addTotals(run);
+    // The total of zeros stands as ever; the operator still reads that nothing is stored.
+    if (!found)
+        run.result().Label2 = QLatin1Char(' ') + run.texts().TxtNoData;
 }
 
 } // namespace

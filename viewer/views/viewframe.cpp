@@ -269,7 +269,7 @@ void ViewRun::objectDays(const QString &kindWord, const QStringList &tables, con
 
 void tellDatabaseError(ViewServices &services, const tables::Error &error)
 {
-    services.window.viewFailed(databaseErrorText(error, services.state.Language));
+    services.window.viewFailed(services.state.toldProblems.toTell(error, services.state.Language));
 }
 
 void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)

@@ -54,7 +54,8 @@ class ViewWindow {
     // cursors back to normal, the last rows in sight.
     virtual void viewEnded(const ViewResult &result, ViewEnd end) = 0;
     // A database error stopped the run: the list as it was (shown again if it was
-    // shown), menus and cursors restored, `message` told once.
+    // shown), menus and cursors restored, `message` told once; an empty one, of a
+    // problem told before, is not told.
     virtual void viewFailed(const QString &message) = 0;
 };
 

@@ -113,6 +113,34 @@ TEST_F(PrintFolder, JobsOfOneSecondKeepTheirFilesAndEachIsLogged)
     }
 }
 
+// A command's scope sees every file its print wrote, a scope inside it those of
+// its own part; files written before or after a scope are none of its.
+TEST_F(PrintFolder, ScopesNoteTheFilesWrittenWhileTheyLive)
+{
+    Form form;
+    makeDaily(form);
+    CompositeReport report([&] { return QList<Form *>{&form}; });
+    ASSERT_TRUE(report.printDirect());
+    const auto path = [this](const QString &file) { return QDir(dir.path()).filePath(file); };
+    {
+        const PrintedFiles command;
+        EXPECT_TRUE(command.outermost());
+        ASSERT_TRUE(report.printDirect());
+        {
+            const PrintedFiles part;
+            EXPECT_FALSE(part.outermost());
+            ASSERT_TRUE(report.printDirect());
+            EXPECT_EQ(part.files(), QStringList{path(printed().at(2))});
+        }
+        const QStringList files = printed();
+        EXPECT_EQ(command.files(), (QStringList{path(files.at(1)), path(files.at(2))}));
+    }
+    ASSERT_TRUE(report.printDirect());
+    const PrintedFiles later;
+    EXPECT_TRUE(later.outermost()) << "the command's scope is closed";
+    EXPECT_TRUE(later.files().isEmpty());
+}
+
 TEST_F(PrintFolder, AReplacedSinkKeepsEachJob)
 {
     struct KeepingSink : PrintSink {

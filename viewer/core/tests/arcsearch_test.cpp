@@ -155,6 +155,37 @@ TEST_F(ViewerArcSearch, AMonthArchiveHoldingADamagedTableIsToldByItsArchive)
                                                  .arg(archivePath("sutki_0325.rar"))});
 }
 
+// Every view of the month meets the archive again: its problem is told once in a
+// run of the viewer, and again only once the archive has changed.
+TEST_F(ViewerArcSearch, AnArchiveThatCannotBeReadIsToldOnceUntilItChanges)
+{
+    const struct {
+        const char *name;
+        QString password;
+        QByteArray table;
+    } cases[] = {
+        {"a damaged table", kPassword, QByteArray(4096, '\x5A')},
+        {"another password", QStringLiteral("another"), tableFile()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MonthArchiveSearch searching = search();
+        feedback.messages.clear();
+        const auto write = [&](const QByteArray &table) {
+            archive::test::writeArchive(archivePath("sutki_0325.rar"), c.password,
+                                        {{QStringLiteral("sutki.DB"), table}});
+        };
+        write(c.table);
+        for (int view = 0; view < 3; ++view)
+            EXPECT_FALSE(searching.ArcSearch(QStringLiteral("sutki"), QDate(2025, 3, 1)));
+        EXPECT_EQ(feedback.messages.size(), 1);
+        write(c.table + c.table);
+        EXPECT_FALSE(searching.ArcSearch(QStringLiteral("sutki"), QDate(2025, 3, 1)));
+        EXPECT_FALSE(searching.ArcSearch(QStringLiteral("sutki"), QDate(2025, 3, 1)));
+        EXPECT_EQ(feedback.messages.size(), 2) << "told again once the archive was written anew";
+    }
+}
+
 TEST_F(ViewerArcSearch, ThePasswordTravelsOnStandardInputOnly)
 {
     archive::test::writeArchive(archivePath("sutki_0325.rar"), kPassword, {{QStringLiteral("sutki.DB"), "x"}});

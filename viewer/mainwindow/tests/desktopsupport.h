@@ -63,16 +63,18 @@ class ViewerOnDesktop : public ViewerWindowTest {
         QTest::keyClick(menu(name), Qt::Key_Escape);
         pumpUntil([this, name] { return !menu(name)->isVisible(); }, 2s);
     }
-    // "Просмотр" opened by a click and one of its items clicked.
-    void runFromViewMenu(const char *name)
+    // A menu of the menu bar opened by a click and one of its items clicked.
+    void runFromMenu(const char *menuName, const char *name)
     {
-        ASSERT_TRUE(openMenu("N1"));
-        QMenu *view = menu("N1");
-        const QRect at = view->actionGeometry(item(name));
+        ASSERT_TRUE(openMenu(menuName));
+        QMenu *opened = menu(menuName);
+        const QRect at = opened->actionGeometry(item(name));
         ASSERT_FALSE(at.isEmpty()) << name << " is not in the menu";
-        QTest::mouseClick(view, Qt::LeftButton, {}, at.center());
-        ASSERT_TRUE(pumpUntil([view] { return !view->isVisible(); }, 2s));
+        QTest::mouseClick(opened, Qt::LeftButton, {}, at.center());
+        ASSERT_TRUE(pumpUntil([opened] { return !opened->isVisible(); }, 2s));
     }
+    // "Просмотр" opened by a click and one of its items clicked.
+    void runFromViewMenu(const char *name) { runFromMenu("N1", name); }
     // A click on the row of the pipe list.
     void clickPipeAt(int row)
     {

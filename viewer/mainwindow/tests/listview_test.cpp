@@ -198,5 +198,34 @@ TEST_F(ViewerFrameWindow, ADamagedTableOrAFolderInItsPlaceIsToldOnceByItsFile)
     }
 }
 
+// Each view over a damaged table meets it again: it is told once in a run of the
+// viewer, and again only once its file has changed (here: written anew, still
+// damaged); the list stays as it was.
+TEST_F(ViewerFrameWindow, ADamagedTableIsToldOnceInARunUntilItsFileChanges)
+{
+    runView();
+    const QString name = QStringLiteral("dailyOfSutki");
+    registerView(
+        window->viewRoutines(), window->viewServices(), name,
+        [](const ViewerState &) { return ViewSpec{'d', QStringLiteral("sutki"), false}; },
+        [](ViewRun &run) { run.search(QStringLiteral("sutki"), FilterPipe(kPipe)); });
+    const auto damage = [file = inHome(QStringLiteral("base/sutki.DB"))](int bytes) {
+        QFile garbage(file);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        garbage.write(QByteArray(bytes, '\x5A'));
+    };
+    damage(4096);
+    for (int view = 0; view < 3; ++view)
+        window->viewRunner().runView(name);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(list()->isHidden());
+    EXPECT_EQ(list()->cell(0, 1), QStringLiteral("Нитка 1")) << "the earlier content";
+
+    damage(8192);
+    window->viewRunner().runView(name);
+    window->viewRunner().runView(name);
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
 } // namespace
 } // namespace qm::viewer::test

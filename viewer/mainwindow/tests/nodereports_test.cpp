@@ -48,6 +48,7 @@ TEST_F(ViewerNodeReportWindow, TheVolumesReportWithoutASavedTreeTellsTheOperator
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes.front().text, QStringLiteral("Отсутствует конфигурация объектов"));
+    EXPECT_EQ(boxes.front().caption, QStringLiteral("Просмотр"));
     EXPECT_EQ(window->state().view.CurDataKind, 'x') << "the list is closed, no view shown";
 }
 

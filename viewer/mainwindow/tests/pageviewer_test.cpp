@@ -133,10 +133,14 @@ TEST_F(ViewerPageViewer, EachPagePrintsWholeWithItsPageCountAndIsDeleted)
     viewer.show();
     viewer.Button3->click();
 
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_FALSE(viewer.isVisible());
     const QStringList files = printed();
     ASSERT_EQ(files.size(), 3) << files.join(u' ').toStdString();
+    QStringList paths;
+    for (const QString &file : files)
+        paths.append(home.filePath(QStringLiteral("printed/") + file));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Отчеты записаны в файлы:\n") + paths.join(u'\n')})
+        << "the files of the pages, told once";
     for (int page = 1; page <= 3; ++page) {
         QStringList pdfLines;
         for (const QStringList &sheet : qm::test::pdfPages(home.filePath(QStringLiteral("printed/") + files[page - 1])))
@@ -166,8 +170,10 @@ TEST_F(ViewerPageViewer, AnUnreadablePageIsToldAndTheOthersPrint)
     EXPECT_EQ(viewer.List1->count(), 0) << "an unreadable page shows nothing";
     viewer.Button3->click();
 
-    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Лист 2 отчета не прочитан")));
+    EXPECT_TRUE(messages.back().startsWith(QStringLiteral("Отчеты записаны в файлы:")))
+        << messages.back().toStdString();
     EXPECT_EQ(printed().size(), 2);
     EXPECT_FALSE(QFile::exists(pages.pagePath(1)));
     EXPECT_FALSE(QFile::exists(pages.pagePath(3)));

@@ -61,6 +61,47 @@ TEST_F(ViewerStartup, AnEmptyIdentTableOnTheDispatchComputerIsToldOnceAndTheWind
     EXPECT_EQ(window->findChild<QTreeWidget *>(QStringLiteral("MyList1"))->currentItem(), nullptr);
 }
 
+// Tarvenix.ini overwritten by a binary: its settings are the defaults, whose base
+// folder holds no pipes here. The operator reads what is wrong, not a call to poll
+// the idents; where the default folder holds pipes, the viewer warns and goes on.
+TEST_F(ViewerStartup, ASettingsFileThatIsNoTextIsToldAsSuch)
+{
+    identifyComputer(QTime(10, 0));
+    const char binary[] = "\x7f"
+                          "ELF\x02\x01\x01\x00\x00\x00[Files]";
+    writeHomeFile(QStringLiteral("Tarvenix.ini"), QByteArray(binary, sizeof binary - 1));
+    const QString ini = inHome(QStringLiteral("Tarvenix.ini"));
+    {
+        auto window = makeWindow();
+        window->show();
+        EXPECT_TRUE(pumpUntil([&] { return !window->isVisible(); }, 5s));
+        QApplication::processEvents();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Файл настроек %1 не является текстовым. Настройки взяты по умолчанию, "
+                                                "но в папке таблиц по умолчанию %2 нет базы идентификаторов. "
+                                                "Восстановите файл настроек.")
+                                     .arg(ini, window->state().folders.BasePath));
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("Просмотр"));
+    }
+
+    const QString defaultBase = inHome(QStringLiteral("dispatch/tables"));
+    ASSERT_TRUE(QDir().mkpath(defaultBase));
+    ASSERT_TRUE(QFile::copy(inHome(QStringLiteral("base/ident.DB")), defaultBase + QStringLiteral("/ident.DB")));
+    boxes.clear();
+    auto window = makeWindow();
+    window->show();
+    EXPECT_TRUE(pumpUntil([&] { return !boxes.empty(); }, 5s));
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Файл настроек %1 не является текстовым. Настройки взяты по умолчанию, в этот "
+                             "файл ничего не записывается.")
+                  .arg(ini));
+    EXPECT_EQ(boxes[0].style, unsigned(ui::MB_OK | ui::MB_ICONWARNING));
+    EXPECT_TRUE(window->isVisible());
+    window->close();
+}
+
 TEST_F(ViewerStartup, AWorkstationWithoutIdentsStaysOpen)
 {
     writeViewerIni("[view]\nMode=Workstation\n");

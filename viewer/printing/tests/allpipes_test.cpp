@@ -55,6 +55,9 @@ class PrintSink : public RecordingOutput {
         RecordingOutput::print(job, composition);
         if (whilePrinted)
             whilePrinted();
+        if (onPaper) {
+            EXPECT_TRUE(job.printDirect());
+        }
         jobs.append({state->pipe.CurPipeId, state->view.calendarDate, state->view.CurDataKind});
         rowTimes.append(graphRowTimes());
         alarmLines.append(lines('s', "Stroka"));
@@ -85,6 +88,8 @@ class PrintSink : public RecordingOutput {
     ViewerState *state = nullptr;
     const tables::Database *work = nullptr;
     std::function<void()> whilePrinted;
+    // Each job printed as well, into the print folder.
+    bool onPaper = false;
     QList<PrintedJob> jobs;
     QList<QStringList> alarmLines, interventionLines;
     QList<QList<QDateTime>> rowTimes;
@@ -96,6 +101,7 @@ class PipeByPipeTest : public ReportCommandTest {
     {
         ReportCommandTest::SetUp();
         writeOmbrel("[groups]\n"
+                    "[qor1]\ntype=tarvenix\n"
                     "[qor2]\ntype=mirelda\nnVersPO=37\nnPlat=27\n"
                     "[qor3]\ntype=mirelda\nnVersPO=38\nnPlat=20\n"
                     "[qor4]\ntype=mirelda\nnVersPO=37\nnPlat=20\n"
@@ -148,15 +154,30 @@ class PipeByPipeTest : public ReportCommandTest {
     }
 
     // An operative record of run 1 of the computer from 11:00 to 12:00 of the day.
-    void storeHour(int computer, QDate day)
+    void storeHour(int computer, QDate day, char letter = 'h')
     {
         const char *decoder = computer == kBoard27 ? "hourAga8" : "hourCorr";
-        const QByteArray record = adapter::test::PeriodRecordBuilder(decoder, 'h')
+        const QByteArray record = adapter::test::PeriodRecordBuilder(decoder, letter)
                                       .start(QDateTime(day, QTime(11, 0)))
                                       .end(QTime(12, 0))
                                       .value("Rasx", 7)
                                       .bytes();
-        ASSERT_EQ(sendPacket('h', 1, computer, record), adapter::PacketIntake::kStored);
+        ASSERT_EQ(sendPacket(letter, 1, computer, record), adapter::PacketIntake::kStored);
+    }
+
+    // The current values and static parameters of run 1 of a computer of the
+    // Tarvenix family, as their polls leave them, and its operative record from
+    // 11:00 to 12:00 of the day.
+    void storeTarvenixHour(QDate day)
+    {
+        const QDateTime polled(kDay, QTime(12, 0));
+        putRow(QStringLiteral("stat"), {{"N_QorNit", kTarvenix * 10 + 1}, {"Dat", polled}});
+        putRow(QStringLiteral("mgnov"), {{"N_QorNit", kTarvenix * 10 + 1}, {"Dat", polled}, {"CurrSpend", 2.5}});
+        const QByteArray record = adapter::test::PeriodRecordBuilder("hour", 'h')
+                                      .start(QDateTime(day, QTime(11, 0)))
+                                      .value("Rasx", 4250)
+                                      .bytes();
+        ASSERT_EQ(sendPacket('h', 1, kTarvenix, record), adapter::PacketIntake::kStored);
     }
 
     // Run 2 of the calling-in computer: its network static record makes its ident
@@ -185,6 +206,7 @@ TEST_F(AllPipesReports, MarkedPipesAreEachPrintedOnTheirOwnDateWithTheListHidden
     for (const int computer : {kBoard27, kCounter, kOlder})
         for (const QDate day : {kDay, kOtherDay})
             storeHour(computer, day);
+    storeHour(kCounter, kOtherDay, 'r');
     setNodes({kBoard27 * 10 + 1, kCounter * 10 + 1, kOlder * 10 + 1});
     selectForReport(kBoard27, 'd', kDay);
     window.listVisible = false;
@@ -196,9 +218,10 @@ TEST_F(AllPipesReports, MarkedPipesAreEachPrintedOnTheirOwnDateWithTheListHidden
 
     builder().PrWindAll();
 
-    // The selected computer keeps no hourly data of its own: the operator chose.
+    // The computers of firmware 37 keep both kinds: the operator chose, once, the
+    // operative ones; the counter of firmware 38 reads its hourly records.
     EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("TOpRour")});
-    EXPECT_EQ(sink.jobs, (QList<PrintedJob>{{21, kDay, 'h'}, {31, kOtherDay, 'h'}, {41, kDay, 'h'}}));
+    EXPECT_EQ(sink.jobs, (QList<PrintedJob>{{21, kDay, 'h'}, {31, kOtherDay, 'r'}, {41, kDay, 'h'}}));
     // Each body holds the hour of its own pipe's day.
     ASSERT_EQ(sink.rowTimes.size(), 3);
     for (qsizetype k = 0; k < 3; ++k)
@@ -241,6 +264,40 @@ TEST_F(AllPipesReports, ADayOfATarvenixPipeIsReportedFromItsOperativeRecords)
         EXPECT_EQ(sink.jobs, (QList<PrintedJob>{{41, kDay, 'h'}}));
         EXPECT_EQ(sink.rowTimes, (QList<QList<QDateTime>>{{QDateTime(kDay, QTime(11, 0))}}));
     }
+}
+
+// An object of a Mirelda computer of firmware 38 and a Tarvenix one, printed from
+// the day's hourly data: the first member reads its hourly records, the Tarvenix
+// member, whose computer keeps none, its operative ones, and its paper holds them.
+TEST_F(AllPipesReports, EachMemberOfAnObjectReadsWhatItsFamilyKeeps)
+{
+    makeReportForms(views->state);
+    qputenv("QUELMAR_PRINT_DIR", QFile::encodeName(printDir.path()));
+    sink.onPaper = true;
+    storeHeaderRows(kCounter);
+    storeCounterDay(kDay);
+    ASSERT_EQ(sendPacket('r', 1, kCounter,
+                         adapter::test::PeriodRecordBuilder("hourCorr", 'r')
+                             .start(QDateTime(kDay, QTime(10, 0)))
+                             .value("Rasx", 3)
+                             .bytes()),
+              adapter::PacketIntake::kStored);
+    storeTarvenixHour(kDay);
+    setNodes({}, {kCounter * 10 + 1, kTarvenix * 10 + 1});
+    selectForReport(kCounter, 'd', kDay);
+    window.listVisible = false;
+    views->state.reports.ReportFromHourly = true;
+
+    builder().PrWindAll();
+
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << "neither computer keeps both kinds";
+    EXPECT_EQ(sink.jobs, (QList<PrintedJob>{{kCounter * 10 + 1, kDay, 'r'}, {kTarvenix * 10 + 1, kDay, 'h'}}));
+    const QStringList pdfs = printedPdfs();
+    ASSERT_EQ(pdfs.size(), 2);
+    const QString tarvenixPaper = printedLines(pdfs.at(1)).join(u'\n');
+    EXPECT_TRUE(tarvenixPaper.contains(QStringLiteral("11:00"))) << tarvenixPaper.toStdString();
+    EXPECT_TRUE(tarvenixPaper.contains(QStringLiteral("4.25"))) << tarvenixPaper.toStdString();
+    EXPECT_FALSE(tarvenixPaper.contains(views->state.texts.TxtNoData)) << tarvenixPaper.toStdString();
 }
 
 TEST_F(AllPipesReports, WithTextReportsEachMarkedPipeGetsItsOwnPages)
@@ -488,6 +545,23 @@ TEST_F(AutomaticReportsPrinting, DailyReportsOfYesterdayAndTheMonthlyOneOnlyOnTh
         EXPECT_TRUE(state.view.DayMode);
         EXPECT_EQ(state.context.DataVersion, 37);
     }
+}
+
+// A daily report from hourly data of a Tarvenix pipe, whose computer keeps none:
+// its operative records are printed, and the log says so.
+TEST_F(AutomaticReportsPrinting, AReportFromHourlyDataOfATarvenixPipeReadsItsOperativeRecords)
+{
+    LogCapture log(lcViewer());
+    storeTarvenixHour(kDay);
+    now = QDateTime(kDay.addDays(1), QTime(0, 30));
+    request(kTarvenix, '1');
+
+    runTimer();
+
+    EXPECT_EQ(sink.jobs, (QList<PrintedJob>{{kTarvenix * 10 + 1, kDay, 'h'}}));
+    EXPECT_EQ(sink.rowTimes, (QList<QList<QDateTime>>{{QDateTime(kDay, QTime(11, 0))}}));
+    EXPECT_TRUE(log.contains(QStringLiteral("automatic report of pipe 11 reads its operative records")));
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 TEST_F(AutomaticReportsPrinting, PipesWithoutIdentRowOrHeaderAreSkippedAndLogged)

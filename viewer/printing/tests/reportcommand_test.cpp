@@ -152,6 +152,7 @@ TEST_F(ReportCommandTest, EveryWayOutRestoresTimersFlagsAndContext)
         command().PrWind1();
 
         EXPECT_TRUE(window.timersRunning);
+        EXPECT_EQ(window.listVisible, c.listVisible) << "the list shown before is shown after";
         EXPECT_FALSE(state.view.ReportBusy);
         EXPECT_FALSE(state.reports.ReportFilling);
         EXPECT_EQ(state.context.DataVersion, selected.DataVersion);

@@ -27,7 +27,15 @@ class WindowStub : public reports::ReportWindow {
   public:
     bool dataListVisible() const override { return listVisible; }
     void hideDataList() override { listVisible = false; }
-    void closeView() override { ++closed; }
+    void showDataList() override { listVisible = true; }
+    // ClList2: no view shown any more.
+    void closeView() override
+    {
+        ++closed;
+        listVisible = false;
+        if (state)
+            state->view.CurDataKind = 'x';
+    }
     void pauseTimers() override
     {
         timersRunning = false;
@@ -35,6 +43,7 @@ class WindowStub : public reports::ReportWindow {
     }
     void resumeTimers() override { timersRunning = true; }
 
+    ViewerState *state = nullptr;
     bool listVisible = true;
     bool timersRunning = true;
     int pauses = 0;
@@ -144,6 +153,7 @@ class ReportCommandStandIns {
     // The viewer's state that the dialogs answer into and the later reports read.
     void standInFor(ViewerState &state)
     {
+        window.state = &state;
         dialogs.state = &state;
         allPipes.state = &state;
     }
