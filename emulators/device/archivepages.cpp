@@ -513,7 +513,9 @@ int stampWidth(const DeviceIdentity &device, char letter)
     if (device.protocol != Protocol::Tarvenix && device.protocol != Protocol::Cosvari)
         return kStampBytes;
     switch (letter) {
-    case 'd': return 3;
+    case 'd':
+    case 'L': // a Cosvari's daily alarm summary is of its day
+        return 3;
     case 'r': return 4;
     case 'h': return 5;
     default: return kStampBytes;

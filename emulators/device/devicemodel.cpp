@@ -81,13 +81,17 @@ FunctionKind functionKind(const DeviceIdentity &device, const DeviceRequest &req
     return FunctionKind::Unknown;
 }
 
-bool repliesWithRun(const DeviceIdentity &device, int function)
+bool repliesWithRun(const DeviceIdentity &device, const DeviceRequest &request)
 {
     if (device.protocol == Protocol::Controller)
         return false;
+    const int function = request.function();
     if (function == 40)
         return !device.delvane;
-    return among(function, {2, 4, 6, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 28, 31, 33, 36, 37, 38, 39, 41, 42,
+    // Every page of an archive starts with its run, also where the scanner does not
+    // check it (a Cosvari's daily alarms, function 12).
+    return functionKind(device, request) == FunctionKind::ArchiveRead ||
+           among(function, {2, 4, 6, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 28, 31, 33, 36, 37, 38, 39, 41, 42,
                             44, 50, 52});
 }
 
@@ -189,7 +193,7 @@ int DeviceModel::pagePosition(const PageRequest &page)
 
 QByteArray DeviceModel::runByte(const DeviceRequest &request, bool morePages) const
 {
-    if (!repliesWithRun(m_identity, request.function()))
+    if (!repliesWithRun(m_identity, request))
         return {};
     char run = static_cast<char>(request.run());
     if (m_configurationNeeded.load())

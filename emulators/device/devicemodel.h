@@ -28,9 +28,9 @@ enum class FunctionKind { Unknown, ParameterRead, ArchiveRead, Write };
 
 FunctionKind functionKind(const DeviceIdentity &device, const DeviceRequest &request);
 
-// Functions whose reply carries the run of the request in byte 4, with bit 0x20
-// when the computer asks to be configured.
-bool repliesWithRun(const DeviceIdentity &device, int function);
+// Whether the reply carries the run of the request in byte 4, with bit 0x20 when
+// the computer asks to be configured.
+bool repliesWithRun(const DeviceIdentity &device, const DeviceRequest &request);
 
 class DeviceModel {
 public:
