@@ -150,6 +150,22 @@ qint64 IntakeTest::rowCount(const QString &table, int pipeKey) const
     return rows.rowCount();
 }
 
+QList<QVariantMap> IntakeTest::rowsOf(const QString &table, int pipeKey) const
+{
+    QList<QVariantMap> rows;
+    if (!base().exists(table))
+        return rows;
+    tables::Table live = base().open(table);
+    live.setFilter(QStringLiteral("N_QorNit"), pipeKey);
+    for (bool more = live.first(); more; more = live.next()) {
+        QVariantMap row;
+        for (int i = 0; i < live.fieldCount(); ++i)
+            row.insert(live.fields()[i].name, live.field(i).asVariant());
+        rows.append(row);
+    }
+    return rows;
+}
+
 std::int32_t IntakeTest::sendPacket(char letter, int run, int number, const QByteArray &data, std::uint32_t hint) const
 {
     const winmsg::SendResult sent =

@@ -492,10 +492,10 @@ QByteArray pageBody(const DeviceIdentity &device, const PageRequest &request, in
 QByteArray generatedRecordContent(const DeviceIdentity &device, char letter, const QDateTime &begin,
                                   const QDateTime &end, int position)
 {
-    // Records with CRC blocks of their own are not described: they keep the pattern.
-    if (recordsCarryCrc(device))
-        return {};
-    const int size = layoutOf(device, letter, 0).size - stampWidth(device, letter);
+    // The data of records with CRC blocks of their own is what the blocks hold.
+    const RecordLayout layout = layoutOf(device, letter, 0);
+    const int data = recordsCarryCrc(device) ? layout.wireSize() - 2 * layout.blockCount : layout.size;
+    const int size = data - stampWidth(device, letter);
     return generatedContent(device, letter, {begin, end}, position, size);
 }
 

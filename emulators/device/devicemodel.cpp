@@ -122,6 +122,8 @@ std::optional<QByteArray> DeviceModel::answer(const DeviceRequest &request)
     case FunctionKind::Unknown:
         return std::nullopt;
     case FunctionKind::ParameterRead:
+        if (m_factsSource)
+            m_factsSource(*this);
         body = runByte(request) + parameterData(request);
         break;
     case FunctionKind::ArchiveRead: {
@@ -134,6 +136,15 @@ std::optional<QByteArray> DeviceModel::answer(const DeviceRequest &request)
         break;
     }
     return replyFrame(replyStart(request.start()), request.address(), request.function(), body);
+}
+
+void DeviceModel::keepArchivesUpTo(std::function<QDateTime()> clock)
+{
+    const std::lock_guard lock(m_pagesMutex);
+    m_archiveClock = std::move(clock);
+    const QDateTime now = m_archiveClock();
+    m_archives.moveHistoryTo(now);
+    m_archives.extendTo(now);
 }
 
 void DeviceModel::setPageRecords(int records)
@@ -162,6 +173,8 @@ ArchivePage DeviceModel::archivePage(const DeviceRequest &request)
     if (!page)
         return {emptyPage(m_identity, request), false};
     const std::lock_guard lock(m_pagesMutex);
+    if (m_archiveClock)
+        m_archives.extendTo(m_archiveClock());
     const int position = pagePosition(*page);
     if (m_repeats != 0 && m_lastPage) {
         if (m_repeats > 0)
