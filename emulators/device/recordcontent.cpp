@@ -1,5 +1,6 @@
 #include "emulators/device/recordcontent.h"
 
+#include "common/datakind.h"
 #include "common/timecodes.h"
 #include "emulators/device/meteringpoint.h"
 #include "emulators/device/recordlayouts_text.h"
@@ -96,7 +97,7 @@ QString familyOf(const DeviceIdentity &device)
     case Protocol::Cosvari:
         return kCosvari;
     case Protocol::Controller:
-        break;
+        return QStringLiteral("controller");
     }
     return {};
 }
@@ -179,16 +180,24 @@ const QHash<QString, double> &settledValues()
     return values;
 }
 
-// The gas of the laboratory's analysis, mole per cent, as an eeprom computer keeps it.
-const QHash<QString, double> &composition()
+// The gas as an analysis gives it: mole per cent of each component, as an eeprom
+// computer keeps the laboratory's and a chromatograph measures it, and what follows
+// from them: the higher heat of combustion (MJ/m3), the Wobbe index, the
+// compressibility at standard conditions, the density relative to air; with the
+// chromatograph's oven temperature (°C) and carrier gas pressure (kPa).
+const QHash<QString, double> &analysis()
 {
     static const QHash<QString, double> parts{
-        {QStringLiteral("ch4"), 97.25},       {QStringLiteral("c2h6"), 1.0},
-        {QStringLiteral("c3h8"), 0.25},       {QStringLiteral("ic4h10"), 0.0625},
+        {QStringLiteral("ch4"), 97.578125},   {QStringLiteral("c2h6"), 0.75},
+        {QStringLiteral("c3h8"), 0.125},      {QStringLiteral("ic4h10"), 0.0625},
         {QStringLiteral("nc4h10"), 0.0625},   {QStringLiteral("ic5h12"), 0.015625},
         {QStringLiteral("nc5h12"), 0.015625}, {QStringLiteral("c6"), 0.0078125},
         {QStringLiteral("he"), 0.0078125},    {QStringLiteral("n2"), metering::kNitrogen},
         {QStringLiteral("co2"), metering::kCarbonDioxide},
+        {QStringLiteral("sum"), 100.0},       {QStringLiteral("higherheat"), 37.6875},
+        {QStringLiteral("wobbe"), 49.875},    {QStringLiteral("zc"), 0.998},
+        {QStringLiteral("relative"), 0.5703125},
+        {QStringLiteral("oven"), 80.0},       {QStringLiteral("carrier"), 400.0},
     };
     return parts;
 }
@@ -253,8 +262,9 @@ double valueOf(const QString &name, const Sample &sample)
         return sample.facts.firmware;
     if (name == QLatin1String("board"))
         return sample.facts.board;
-    if (sample.letter == 'F' && composition().contains(name))
-        return composition().value(name);
+    const bool analysed = sample.letter == 'F' || DataKind::isControllerLetter(sample.letter);
+    if (analysed && analysis().contains(name))
+        return analysis().value(name);
     return settledValues().value(name, 0.0);
 }
 

@@ -1,16 +1,18 @@
 // What the demo's emulated devices send is what a real gas metering point would:
-// for every family the emulator speaks, the identification, static, current and
-// archive records the device gives (its fixed archive moved to end at the present
-// moment and grown up to it, as the demo runs it) go through the scanner's cut and
-// byte order into the adapter's own decoders, and the rows they leave hold values
-// within the ranges below, agree with each other and with the flow equation of the
-// orifice they describe; every alarm and intervention has its text.
+// for every family of flow computers the emulator speaks, the identification,
+// static, current and archive records the device gives (its fixed archive moved to
+// end at the present moment and grown up to it, as the demo runs it) go through the
+// scanner's cut and byte order into the adapter's own decoders, and the rows they
+// leave hold values within the ranges below, agree with each other and with the
+// flow equation of the orifice they describe; every alarm and intervention has its
+// text. A chromatograph controller's analyses are of the same natural gas.
 #include "adapter/alldecoders.h"
 #include "adapter/network/netrecords.h"
 #include "adapter/tests/intakesupport.h"
 #include "emulators/callingin/records.h"
 #include "emulators/device/factreplies.h"
 #include "endtoend/tests/emulatedreplies.h"
+#include "common/crc16.h"
 #include "testsupport/typestables.h"
 
 #include <QFile>
@@ -55,6 +57,13 @@ constexpr Range kReynolds{1e4, 1e7};
 constexpr Range kAdiabaticExponent{1.25, 1.35};
 constexpr Range kViscosity{0.9e-6, 1.3e-6};          // kgf·s/m2
 constexpr Range kWorkingShare{0.1, 0.3};             // working volume over standard volume
+constexpr Range kMethane{85.0, 99.5};                // mole per cent
+constexpr Range kHigherHeat{36.0, 41.0};             // MJ/m3
+constexpr Range kWobbe{45.0, 55.0};                  // MJ/m3
+constexpr Range kStandardCompressibility{0.99, 1.0};
+constexpr Range kOvenTemperature{40.0, 100.0};       // °C, of a chromatograph
+constexpr Range kCarrierPressure{100.0, 600.0};      // kPa
+constexpr double kAirDensity = 1.2041;               // kg/m3 at 20 °C and 101.325 kPa
 constexpr double kFlowTolerance = 0.03;              // of the flow equation below
 
 // The moment the demo's devices are read at.
@@ -551,6 +560,63 @@ TEST_F(DemoValues, RecordsOfAComputerThatCallsInAreThoseOfARealMeteringPoint)
     checkEvents(f, kSerial, stat, "TypeAvk45", "TypeVmk45", false);
     // One event of a kind a day: none twice.
     EXPECT_EQ(rows(QStringLiteral("vmesh"), kSerial).size(), 7);
+    EXPECT_TRUE(f.lines().isEmpty()) << f.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// The chromatograph controller of the run: its daily, hourly and 5-minute analyses
+// are of the gas the run carries, whole, their heats, density, Wobbe index and
+// relative density agreeing with each other.
+TEST_F(DemoValues, AnalysesOfAChromatographControllerAreThoseOfANaturalGas)
+{
+    constexpr int kNumber = 8;
+    writeOmbrel("[qor8]\ntype=Pelmark\nnVersPO=6\n");
+    emulators::DeviceIdentity identity{emulators::Protocol::Controller, kNumber, 6, 1};
+    identity.bigEndian = false;
+    emulators::DeviceModel model(identity);
+    emulators::installControllerFactReplies(model, {});
+    const QDateTime today(kPresent.date(), QTime(0, 0), Qt::UTC);
+    model.archives().generate('D', today.addDays(-7), {0, 86400}, 7);
+    model.archives().generate('H', today, {0, 3600}, 15);
+    model.archives().generate('M', today.addSecs(14 * 3600), {0, 300}, 12);
+
+    // The whole identifier, as the scanner asks for it: kind 0, 14 bytes.
+    QByteArray identify;
+    for (const int byte : {0xCC, kNumber, 10, 1, 0, 0, 0, 14})
+        identify.append(char(byte));
+    AppendCrc16(identify);
+    const QByteArray reply = model.answer({identify}).value_or(QByteArray());
+    ASSERT_EQ(sendPacket('I', 1, kNumber, reply.mid(8, 14)), 0);
+    const scanner::RecordDevice scanned{RecordFamily::Other, 6, 1, 0};
+    for (const char letter : {'D', 'H', 'M'})
+        ASSERT_EQ(sendPacket(letter, 1, kNumber, endtoend::test::scannerArchive(model, scanned, letter).records), 0)
+            << letter;
+
+    Findings f(QStringLiteral("controller"));
+    for (const char *table : {"days23", "houp23", "mgnv23"}) {
+        const QList<Row> analyses = rows(QLatin1String(table), kNumber * 10 + 1);
+        f.that(!analyses.isEmpty(), QStringLiteral("%1 holds no row").arg(QLatin1String(table)));
+        for (const Row &a : analyses) {
+            const auto pv = [&a](int k) { return a.value(QStringLiteral("PV%1").arg(k)).toDouble(); };
+            const QString at = QLatin1String(table) + QLatin1Char(' ') + a.value("Dat").toDateTime().toString(Qt::ISODate);
+            double components = 0; // PV1 to PV11: hexanes and heavier, ..., ethane
+            for (int k = 1; k <= 11; ++k)
+                components += pv(k);
+            f.near(at + QStringLiteral(" the components against their sum"), components, pv(16), 0.001);
+            f.near(at + QStringLiteral(" the sum"), pv(16), 100.0, 1e-6);
+            f.inRange(at + QStringLiteral(" methane"), pv(9), kMethane);
+            f.inRange(at + QStringLiteral(" N2"), pv(8), kNitrogen);
+            f.inRange(at + QStringLiteral(" CO2"), pv(10), kCarbonDioxide);
+            f.inRange(at + QStringLiteral(" higher heat"), pv(12), kHigherHeat);
+            f.inRange(at + QStringLiteral(" lower heat"), pv(19), kHeat);
+            f.inRange(at + QStringLiteral(" density"), pv(13), kStandardDensity);
+            f.inRange(at + QStringLiteral(" Wobbe index"), pv(14), kWobbe);
+            f.inRange(at + QStringLiteral(" compressibility"), pv(15), kStandardCompressibility);
+            f.inRange(at + QStringLiteral(" oven"), pv(17), kOvenTemperature);
+            f.inRange(at + QStringLiteral(" carrier gas"), pv(18), kCarrierPressure);
+            f.near(at + QStringLiteral(" relative density"), pv(20), pv(13) / kAirDensity, 0.01);
+            f.near(at + QStringLiteral(" Wobbe index against the heat"), pv(14), pv(12) / std::sqrt(pv(20)), 0.01);
+        }
+    }
     EXPECT_TRUE(f.lines().isEmpty()) << f.lines().join(QLatin1Char('\n')).toStdString();
 }
 

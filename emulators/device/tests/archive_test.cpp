@@ -247,6 +247,8 @@ DeviceIdentity describedDevice(const RecordDescription &description)
 {
     if (description.family == QLatin1String("tarvenix"))
         return {Protocol::Tarvenix, 5, 20, 1};
+    if (description.family == QLatin1String("controller"))
+        return {.protocol = Protocol::Controller, .address = 5, .firmware = 6, .bigEndian = false};
     return {description.family == QLatin1String("cosvari") ? Protocol::Cosvari : Protocol::Mirelda, 5,
             std::max(30, description.fromFirmware), 1, description.family == QLatin1String("delvane")};
 }
@@ -278,7 +280,8 @@ TEST(GeneratedRecords, EveryDescriptionFitsItsDevicesRecords)
             const ArchiveRecord &record = model.archives().records(letter.toLatin1()).front();
             const QByteArray wire = wireRecord(device, letter.toLatin1(), record, 0);
             const int stamp = stampWidth(device, letter.toLatin1());
-            EXPECT_EQ(wire.size() - stamp, description.bytes());
+            const int crc = device.protocol == Protocol::Controller ? 2 : 0; // a controller's record ends in its CRC
+            EXPECT_EQ(wire.size() - stamp - crc, description.bytes());
             EXPECT_EQ(record.content.size(), description.bytes()) << "filled as described, not patterned";
         }
     }
