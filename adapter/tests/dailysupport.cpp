@@ -58,22 +58,6 @@ void DailyIntakeTest::startWith(const QByteArray &tarvenixIni)
     registerDailyDecoders(decoders, *twins, *legacyFiles);
 }
 
-QList<QVariantMap> DailyIntakeTest::rowsOf(const QString &table, int pipeKey) const
-{
-    QList<QVariantMap> rows;
-    if (!base().exists(table))
-        return rows;
-    tables::Table live = base().open(table);
-    live.setFilter(QStringLiteral("N_QorNit"), pipeKey);
-    for (bool more = live.first(); more; more = live.next()) {
-        QVariantMap row;
-        for (int i = 0; i < live.fieldCount(); ++i)
-            row.insert(live.fields()[i].name, live.field(i).asVariant());
-        rows.append(row);
-    }
-    return rows;
-}
-
 void expectRow(const QVariantMap &row, const QVariantMap &expected)
 {
     for (auto field = row.begin(); field != row.end(); ++field) {

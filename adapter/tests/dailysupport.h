@@ -26,9 +26,6 @@ class DailyIntakeTest : public IntakeTest {
     // Starts the adapter anew with this Tarvenix.ini.
     void startWith(const QByteArray &tarvenixIni);
 
-    // The rows of the pipe in table order, each as field name → value (null when blank).
-    QList<QVariantMap> rowsOf(const QString &table, int pipeKey) const;
-
     std::unique_ptr<FoxProTwins> twins;
     std::unique_ptr<LegacyFiles> legacyFiles;
 };

@@ -151,16 +151,27 @@ qint64 IntakeTest::rowCount(const QString &table, int pipeKey) const
     return rows.rowCount();
 }
 
+QList<QVariantMap> IntakeTest::rowsOf(const QString &table, int pipeKey) const
+{
+    QList<QVariantMap> rows;
+    if (!base().exists(table))
+        return rows;
+    tables::Table live = base().open(table);
+    live.setFilter(QStringLiteral("N_QorNit"), pipeKey);
+    for (bool more = live.first(); more; more = live.next()) {
+        QVariantMap row;
+        for (int i = 0; i < live.fieldCount(); ++i)
+            row.insert(live.fields()[i].name, live.field(i).asVariant());
+        rows.append(row);
+    }
+    return rows;
+}
+
 QList<QDateTime> IntakeTest::storedTimes(const QString &table, int pipeKey) const
 {
     QList<QDateTime> times;
-    if (!base().exists(table))
-        return times;
-    tables::Query rows(base(), QStringLiteral("SELECT Dat FROM {%1} WHERE N_QorNit = ? ORDER BY rowid").arg(table),
-                       {pipeKey});
-    rows.open();
-    for (bool more = rows.first(); more; more = rows.next())
-        times.append(rows.field(0).asDateTime());
+    for (const QVariantMap &row : rowsOf(table, pipeKey))
+        times.append(row.value(QStringLiteral("Dat")).toDateTime());
     return times;
 }
 

@@ -65,6 +65,8 @@ class IntakeTest : public AdapterTest {
     qint64 rowCount(const QString &table, int pipeKey) const;
     // The Dat of the pipe's rows in table order; none while the table is missing.
     QList<QDateTime> storedTimes(const QString &table, int pipeKey) const;
+    // The rows of the pipe in table order, each as field name → value (null when blank).
+    QList<QVariantMap> rowsOf(const QString &table, int pipeKey) const;
 
     std::int32_t sendPacket(char letter, int run, int number, const QByteArray &data, std::uint32_t hint = 0) const;
     std::int32_t sendNetworkPacket(std::uint32_t serial, const QByteArray &data) const;

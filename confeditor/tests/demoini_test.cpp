@@ -14,7 +14,7 @@ namespace {
 
 class DemoIni : public ConfigTest {};
 
-// The demo file with the addresses scripts/run puts in.
+// The demo file with the addresses and the archives' start scripts/run puts in.
 QStringList demoLines()
 {
     QFile file(qEnvironmentVariable("QUELMAR_SOURCE_DIR") + QStringLiteral("/scripts/demo/ombrel.ini"));
@@ -23,7 +23,9 @@ QStringList demoLines()
     text.replace(QLatin1String("@MIRELDA_PTY@"), QLatin1String("/dev/pts/3"))
         .replace(QLatin1String("@TARVENIX_PTY@"), QLatin1String("/dev/pts/4"))
         .replace(QLatin1String("@COSVARI_PORT@"), QLatin1String("40123"))
-        .replace(QLatin1String("@SERVER_PORT@"), QLatin1String("40124"));
+        .replace(QLatin1String("@SERVER_PORT@"), QLatin1String("40124"))
+        .replace(QLatin1String("@YEAR_BASE@"), QLatin1String("2024"))
+        .replace(QLatin1String("@MONTH_BASE@"), QLatin1String("3"));
     EXPECT_FALSE(text.contains(QLatin1Char('@')));
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

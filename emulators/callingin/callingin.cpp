@@ -42,12 +42,14 @@ struct Options {
                              QStringLiteral("26")};
     QCommandLineOption model{QStringLiteral("model"), QStringLiteral("Model code."), QStringLiteral("C"),
                              QStringLiteral("1")};
+    QCommandLineOption steady{QStringLiteral("steady"),
+                              QStringLiteral("One record of each kind in every message, for a steady load.")};
     QCommandLineOption quiet{QStringLiteral("quiet"), QStringLiteral("Only the summary.")};
 
     QList<QCommandLineOption> all() const
     {
         return {host,     port,         devices, serial,   run,   kinds, messages,
-                interval, replyTimeout, sends,   firmware, board, model, quiet};
+                interval, replyTimeout, sends,   firmware, board, model, steady, quiet};
     }
 };
 
@@ -83,14 +85,18 @@ QString helpText()
 {
     return QStringLiteral("callingin --port P [--host H] [--devices N] [--serial S] [--run K] [--kinds LETTERS]\n"
                           "          [--messages M] [--interval MS] [--reply-timeout MS] [--sends N]\n"
-                          "          [--firmware F] [--board B] [--model C] [--quiet]\n"
+                          "          [--firmware F] [--board B] [--model C] [--steady] [--quiet]\n"
                           "\n"
                           "Calling-in flow computers: N devices with serials S, S+1, ... connect to the network\n"
-                          "server at once. Each sends M messages with one record of each kind in LETTERS\n"
-                          "(d daily, r hourly, L daily alarms, u intervention, s static, a alarm), stamped with\n"
-                          "today, the last whole hour or the minute and filled as emulators/device/\n"
-                          "recordlayouts.txt describes them, and checks that every reply answers the message\n"
-                          "it sent.\n"
+                          "server at once. Each sends M messages with the records of the kinds in LETTERS\n"
+                          "(d daily, r hourly, L daily alarms, u intervention, s static, a alarm) it has made\n"
+                          "since its message before, as a field device does: days and their alarm summaries\n"
+                          "once they have ended (at midnight), hours once they have ended, its clock set right\n"
+                          "each day at 09:05 and an alarm each day at 13:45:30 as they come; its first message\n"
+                          "carries those of the last day and its programmed parameters. With --steady each\n"
+                          "message carries one record of each kind, stamped with today, the last whole hour or\n"
+                          "the minute. Records are filled as emulators/device/recordlayouts.txt describes them;\n"
+                          "every reply is checked against the message it answers.\n"
                           "\n"
                           "Where no rule says how a device behaves, these devices assume:\n"
                           "- no reply within --reply-timeout: the same message is sent again, --sends times in\n"
@@ -148,6 +154,7 @@ std::optional<QList<DeviceSettings>> parseCommandLine(const QStringList &argumen
         device.interval = std::chrono::milliseconds(*interval);
         device.replyTimeout = std::chrono::milliseconds(*replyTimeout);
         device.sendLimit = int(*sends);
+        device.onlyNew = !parser.isSet(options.steady);
         fleet.append(device);
     }
     return fleet;

@@ -91,23 +91,37 @@ void CallingInDevice::callLost(const QString &why)
     callTimer_.start(settings_.callPause);
 }
 
+QList<QByteArray> CallingInDevice::regularRecords(const QDateTime &at) const
+{
+    QList<QByteArray> records;
+    for (const char letter : settings_.kinds) {
+        const QList<QDateTime> times = settings_.onlyNew ? recordTimesBetween(letter, lastRegularAt_, at)
+                                                         : QList<QDateTime>{regularTime(letter, at)};
+        for (const QDateTime &time : times) {
+            if (const std::optional<QByteArray> record =
+                    settings_.record ? settings_.record(letter, time) : buildRecord(letter, time, settings_.header))
+                records.append(*record);
+        }
+    }
+    return records;
+}
+
+// The records that tasks asked for first; a regular message when none is owed. A
+// regular message with more than one message holds leaves the rest owed; one
+// with nothing new is sent all the same: the server hands its tasks over in replies.
 std::optional<QByteArray> CallingInDevice::nextMessage()
 {
-    QByteArray records;
-    while (!owed_.isEmpty() && Packet::kMinLength + records.size() + owed_.first().size() <= Packet::kMaxLength)
-        records += owed_.takeFirst();
-    if (records.isEmpty()) {
+    if (owed_.isEmpty()) {
         if (regularSent_ >= settings_.messages)
             return std::nullopt;
         ++regularSent_;
         const QDateTime at = settings_.clock();
-        for (const char letter : settings_.kinds) {
-            const QDateTime time = regularTime(letter, at);
-            if (const std::optional<QByteArray> record =
-                    settings_.record ? settings_.record(letter, time) : buildRecord(letter, time, settings_.header))
-                records += *record;
-        }
+        owed_ = regularRecords(at);
+        lastRegularAt_ = at;
     }
+    QByteArray records;
+    while (!owed_.isEmpty() && Packet::kMinLength + records.size() + owed_.first().size() <= Packet::kMaxLength)
+        records += owed_.takeFirst();
     return Packet::buildMessage(settings_.header, records);
 }
 

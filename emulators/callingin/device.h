@@ -20,7 +20,12 @@ struct DeviceSettings {
     QString host = QStringLiteral("127.0.0.1");
     quint16 port = 0;
     DevicePacket::Header header;
-    QByteArray kinds = "r";                       // record letters of each regular message
+    QByteArray kinds = "r";                       // record letters of the regular messages
+    // Each regular message carries one record of each kind, stamped with today, the
+    // last whole hour or the minute (a steady load); with `onlyNew`, the records of
+    // those kinds the device has made since its message before, as a field device
+    // sends them (recordTimesBetween), its first message those of the last day.
+    bool onlyNew = false;
     int messages = 1;                             // regular messages before the device hangs up
     std::chrono::milliseconds interval{1000};     // between one answered message and the next regular one
     std::chrono::milliseconds replyTimeout{5000}; // no reply by then: the message goes again
@@ -79,6 +84,7 @@ class CallingInDevice : public QObject {
     void sendNext();
     void send();
     std::optional<QByteArray> nextMessage();
+    QList<QByteArray> regularRecords(const QDateTime &at) const;
     void readReplies();
     void takeReply(const QByteArray &reply);
     void replyMissing();
@@ -93,6 +99,7 @@ class CallingInDevice : public QObject {
     QByteArray current_; // the message waiting for its reply
     int sendsOfCurrent_ = 0;
     int regularSent_ = 0;
+    QDateTime lastRegularAt_; // when the last regular message was made, with onlyNew
     int callsUnanswered_ = 0; // calls in a row without a reply
     QList<QByteArray> owed_;  // records that tasks asked for, not sent yet
     DeviceStats stats_;

@@ -68,7 +68,61 @@ std::optional<QList<QByteArray>> recordsAt(char letter, const QList<QDateTime> &
     return records;
 }
 
+// When a device's daily event of `letter` comes; none for other letters.
+std::optional<QTime> dailyEventAt(char letter)
+{
+    switch (letter) {
+    case 'u':
+        return QTime(9, 5);
+    case 'a':
+        return QTime(13, 45, 30);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The stamps of the stretches that have ended after `since` and by `now`, from the
+// last one back (its stamp `last`, `step` moving a stamp by whole stretches).
+template <typename Step> QList<QDateTime> endedSince(QDateTime last, const QDateTime &since, Step step)
+{
+    QList<QDateTime> stamps;
+    for (; step(last, 1) > since; last = step(last, -1))
+        stamps.prepend(last);
+    return stamps;
+}
+
+QList<QDateTime> dailyEvents(QTime at, const QDateTime &since, const QDateTime &now)
+{
+    QDateTime last(now.date(), at);
+    if (last > now)
+        last = last.addDays(-1);
+    QList<QDateTime> times;
+    for (; last > since; last = last.addDays(-1))
+        times.prepend(last);
+    return times;
+}
+
 } // namespace
+
+QList<QDateTime> recordTimesBetween(char letter, const QDateTime &after, const QDateTime &now)
+{
+    const QDateTime since = after.isValid() ? after : now.addDays(-1);
+    switch (letter) {
+    case 'd':
+    case 'L':
+        return endedSince(QDateTime(now.date().addDays(-1), QTime(0, 0)), since,
+                          [](const QDateTime &day, int days) { return day.addDays(days); });
+    case 'r':
+        return endedSince(QDateTime(now.date(), QTime(now.time().hour(), 0)).addSecs(-3600), since,
+                          [](const QDateTime &hour, int hours) { return hour.addSecs(3600 * hours); });
+    case 's':
+        return after.isValid() ? QList<QDateTime>() : QList<QDateTime>{now};
+    default:
+        if (const std::optional<QTime> at = dailyEventAt(letter))
+            return dailyEvents(*at, since, now);
+        return {};
+    }
+}
 
 std::optional<QByteArray> buildRecord(char letter, const QDateTime &time, const DevicePacket::Header &device)
 {

@@ -492,10 +492,10 @@ QByteArray pageBody(const DeviceIdentity &device, const PageRequest &request, in
 QByteArray generatedRecordContent(const DeviceIdentity &device, char letter, const QDateTime &begin,
                                   const QDateTime &end, int position)
 {
-    // Records with CRC blocks of their own are not described: they keep the pattern.
-    if (recordsCarryCrc(device))
-        return {};
-    const int size = layoutOf(device, letter, 0).size - stampWidth(device, letter);
+    // The data of records with CRC blocks of their own is what the blocks hold.
+    const RecordLayout layout = layoutOf(device, letter, 0);
+    const int data = recordsCarryCrc(device) ? layout.wireSize() - 2 * layout.blockCount : layout.size;
+    const int size = data - stampWidth(device, letter);
     return generatedContent(device, letter, {begin, end}, position, size);
 }
 
@@ -513,7 +513,9 @@ int stampWidth(const DeviceIdentity &device, char letter)
     if (device.protocol != Protocol::Tarvenix && device.protocol != Protocol::Cosvari)
         return kStampBytes;
     switch (letter) {
-    case 'd': return 3;
+    case 'd':
+    case 'L': // a Cosvari's daily alarm summary is of its day
+        return 3;
     case 'r': return 4;
     case 'h': return 5;
     default: return kStampBytes;

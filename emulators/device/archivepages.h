@@ -56,8 +56,9 @@ struct PageRequest {
 };
 
 // The bytes of a record's time stamp: six (date and time), or for Tarvenix and
-// Cosvari records the date alone (days), with the hour (hourly records) or with
-// hour and minute (operative records); the record's values follow at once.
+// Cosvari records the date alone (days, daily alarms), with the hour (hourly
+// records) or with hour and minute (operative records); the record's values
+// follow at once.
 int stampWidth(const DeviceIdentity &device, char letter);
 
 // The bytes after the stamp of a record the device generates for the stretch

@@ -1,5 +1,6 @@
 #include "emulators/device/archivestore.h"
 
+#include <QByteArrayView>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -110,6 +111,64 @@ void ArchiveStore::generate(char letter, const QDateTime &first, const ArchiveSt
 }
 
 void ArchiveStore::setFirstIndex(char letter, std::uint32_t index) { m_firstIndex.insert(letter, index); }
+
+bool ArchiveStore::isPeriodic(char letter) { return QByteArrayView("dhrkpDHM").contains(letter); }
+
+namespace {
+
+// The step between the last two records of an archive; none for fewer records or
+// records out of order. Months by the calendar, other steps by the clock.
+std::optional<ArchiveStep> lastStep(char letter, const std::vector<ArchiveRecord> &records)
+{
+    if (records.size() < 2)
+        return std::nullopt;
+    const QDateTime &before = records[records.size() - 2].time;
+    const QDateTime &last = records.back().time;
+    if (letter == 'p')
+        return ArchiveStep{1, 0};
+    const qint64 seconds = before.secsTo(last);
+    return seconds > 0 ? std::optional(ArchiveStep{0, seconds}) : std::nullopt;
+}
+
+} // namespace
+
+void ArchiveStore::moveHistoryTo(const QDateTime &now)
+{
+    std::optional<QDateTime> lastEnd;
+    for (auto archive = m_records.cbegin(); archive != m_records.cend(); ++archive) {
+        const std::optional<ArchiveStep> step = isPeriodic(archive.key()) ? lastStep(archive.key(), *archive)
+                                                                           : std::nullopt;
+        if (!step)
+            continue;
+        const QDateTime end = step->after(archive->back().time);
+        if (!lastEnd || end > *lastEnd)
+            lastEnd = end;
+    }
+    if (!lastEnd)
+        return;
+    // Whole days keep the hours of the records: the contract hour, the hour of a shift.
+    const qint64 days = lastEnd->daysTo(now) - (lastEnd->time() > now.time() ? 1 : 0);
+    for (std::vector<ArchiveRecord> &records : m_records) {
+        for (ArchiveRecord &record : records)
+            record.time = record.time.addDays(days);
+    }
+}
+
+void ArchiveStore::extendTo(const QDateTime &now)
+{
+    for (const char letter : m_records.keys()) {
+        const std::vector<ArchiveRecord> &archive = *m_records.constFind(letter);
+        const std::optional<ArchiveStep> step = isPeriodic(letter) ? lastStep(letter, archive) : std::nullopt;
+        if (!step)
+            continue;
+        const QDateTime first = step->after(archive.back().time);
+        int count = 0;
+        while (step->after(first, count + 1) <= now)
+            ++count;
+        if (count > 0)
+            generate(letter, first, *step, count);
+    }
+}
 
 const std::vector<ArchiveRecord> &ArchiveStore::records(char letter) const
 {

@@ -46,6 +46,18 @@ public:
     void setGeneratedContent(GeneratedContent content) { m_generatedContent = std::move(content); }
     void setFirstIndex(char letter, std::uint32_t index);
 
+    // The archives of stretches (days, hours, operative and cycle records, months;
+    // a controller's values) that a device writes as time goes on.
+    static bool isPeriodic(char letter);
+    // Moves every record forward by whole days, as many as let the stretch of the
+    // last periodic record end at `now` at the latest: the history then lies just
+    // behind it.
+    void moveHistoryTo(const QDateTime &now);
+    // Adds to each periodic archive of at least two records the records of the
+    // stretches that have ended by `now`, the step of its last two records apart,
+    // filled as generate() fills them.
+    void extendTo(const QDateTime &now);
+
     const std::vector<ArchiveRecord> &records(char letter) const;
     std::uint32_t firstIndex(char letter) const;
 

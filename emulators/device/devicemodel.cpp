@@ -81,13 +81,17 @@ FunctionKind functionKind(const DeviceIdentity &device, const DeviceRequest &req
     return FunctionKind::Unknown;
 }
 
-bool repliesWithRun(const DeviceIdentity &device, int function)
+bool repliesWithRun(const DeviceIdentity &device, const DeviceRequest &request)
 {
     if (device.protocol == Protocol::Controller)
         return false;
+    const int function = request.function();
     if (function == 40)
         return !device.delvane;
-    return among(function, {2, 4, 6, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 28, 31, 33, 36, 37, 38, 39, 41, 42,
+    // Every page of an archive starts with its run, also where the scanner does not
+    // check it (a Cosvari's daily alarms, function 12).
+    return functionKind(device, request) == FunctionKind::ArchiveRead ||
+           among(function, {2, 4, 6, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 28, 31, 33, 36, 37, 38, 39, 41, 42,
                             44, 50, 52});
 }
 
@@ -118,6 +122,8 @@ std::optional<QByteArray> DeviceModel::answer(const DeviceRequest &request)
     case FunctionKind::Unknown:
         return std::nullopt;
     case FunctionKind::ParameterRead:
+        if (m_factsSource)
+            m_factsSource(*this);
         body = runByte(request) + parameterData(request);
         break;
     case FunctionKind::ArchiveRead: {
@@ -130,6 +136,15 @@ std::optional<QByteArray> DeviceModel::answer(const DeviceRequest &request)
         break;
     }
     return replyFrame(replyStart(request.start()), request.address(), request.function(), body);
+}
+
+void DeviceModel::keepArchivesUpTo(std::function<QDateTime()> clock)
+{
+    const std::lock_guard lock(m_pagesMutex);
+    m_archiveClock = std::move(clock);
+    const QDateTime now = m_archiveClock();
+    m_archives.moveHistoryTo(now);
+    m_archives.extendTo(now);
 }
 
 void DeviceModel::setPageRecords(int records)
@@ -158,6 +173,8 @@ ArchivePage DeviceModel::archivePage(const DeviceRequest &request)
     if (!page)
         return {emptyPage(m_identity, request), false};
     const std::lock_guard lock(m_pagesMutex);
+    if (m_archiveClock)
+        m_archives.extendTo(m_archiveClock());
     const int position = pagePosition(*page);
     if (m_repeats != 0 && m_lastPage) {
         if (m_repeats > 0)
@@ -189,7 +206,7 @@ int DeviceModel::pagePosition(const PageRequest &page)
 
 QByteArray DeviceModel::runByte(const DeviceRequest &request, bool morePages) const
 {
-    if (!repliesWithRun(m_identity, request.function()))
+    if (!repliesWithRun(m_identity, request))
         return {};
     char run = static_cast<char>(request.run());
     if (m_configurationNeeded.load())

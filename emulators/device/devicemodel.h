@@ -6,9 +6,11 @@
 #include "emulators/device/deviceidentity.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -28,9 +30,9 @@ enum class FunctionKind { Unknown, ParameterRead, ArchiveRead, Write };
 
 FunctionKind functionKind(const DeviceIdentity &device, const DeviceRequest &request);
 
-// Functions whose reply carries the run of the request in byte 4, with bit 0x20
-// when the computer asks to be configured.
-bool repliesWithRun(const DeviceIdentity &device, int function);
+// Whether the reply carries the run of the request in byte 4, with bit 0x20 when
+// the computer asks to be configured.
+bool repliesWithRun(const DeviceIdentity &device, const DeviceRequest &request);
 
 class DeviceModel {
 public:
@@ -53,10 +55,20 @@ public:
     void setIdentifierData(int kind, const QByteArray &data);
     // From any thread while the line serves.
     void setConfigurationNeeded(bool needed) { m_configurationNeeded.store(needed); }
+    // Facts that change as time goes on (the moment a computer read its values, what
+    // it has counted by then): installed anew before each parameter read. Set before
+    // the line starts.
+    using FactsSource = std::function<void(DeviceModel &)>;
+    void setFactsSource(FactsSource source) { m_factsSource = std::move(source); }
 
     // The device's archives; filled before the line starts.
     ArchiveStore &archives() { return m_archives; }
     const ArchiveStore &archives() const { return m_archives; }
+    // The archives reach the present moment of `clock` (naive local time): their
+    // history moves forward by whole days to end there (ArchiveStore::moveHistoryTo),
+    // and the periodic archives grow by the stretches that end as time goes on, as
+    // a device writes them. Set after the archives are filled, before the line starts.
+    void keepArchivesUpTo(std::function<QDateTime()> clock);
     // Records a page holds at most, 8 at first; fewer where a 255-byte reply
     // holds fewer.
     void setPageRecords(int records);
@@ -89,7 +101,9 @@ private:
     QHash<int, QByteArray> m_parameters;
     QHash<int, QByteArray> m_identifiers; // by kind
     std::atomic<bool> m_configurationNeeded{false};
+    FactsSource m_factsSource;
     ArchiveStore m_archives;
+    std::function<QDateTime()> m_archiveClock; // unset: the archives stay as they were filled
 
     std::mutex m_pagesMutex; // what follows changes while the line serves
     int m_pageRecords = 8;

@@ -2,12 +2,20 @@
 
 #include "platform/codepage/codepage.h"
 
+#include <QDateTime>
+
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace qm::emulators {
 
 namespace {
+
+template <class Readings> metering::RunState runStateOf(const Readings &v)
+{
+    return {v.differentialPressure, v.pressure, v.temperature};
+}
 
 // Data of a reply laid out by its frame offsets: `first` is the frame byte where
 // the parameter data start (4, or 5 after the run byte).
@@ -212,15 +220,36 @@ QByteArray staticParameters(const DeviceIdentity &device, const ComputerFacts &f
     const std::pair<int, float> floats[] = {
         {16, run.density},           {20, run.co2},         {24, run.n2},
         {28, v.pipeDiameter},        {32, v.orificeDiameter}, {36, v.atmosphericPressure},
-        {40, v.cutOff},              {44, v.pipeExpansion}, {48, v.orificeExpansion},
-        {52, v.roughness},           {60, v.heatOfCombustion}, {64, v.switchPoint},
+        {40, v.cutOff},              {52, v.roughness},     {60, v.heatOfCombustion},
+        {64, v.switchPoint},
     };
     for (const auto &[offset, value] : floats)
         r.real(at + offset, value, big);
+    // Before firmware 45 the steels expand by a constant each, the orifice's first.
+    if (device.firmware < 45) {
+        r.real(at + 44, v.orificeExpansion, big);
+        r.real(at + 48, v.pipeExpansion, big);
+    }
     r.byte(at + (big ? 59 : 56), v.lowCell);
     r.byte(at + (big ? 58 : 57), v.highCell);
     r.byte(at + 68, v.tapping);
     const StaticLayout layout = staticLayout(device, facts);
+    // The longer layouts carry the steels' three coefficients, the orifice's first,
+    // in 1/K, 1/K2, 1/K3; from firmware 45 on behind them the radius of the
+    // orifice's inlet edge (mm) and its inspection interval (years).
+    if (layout.bytes >= 99) {
+        const int orificeAt = device.firmware >= 45 ? 70 : 69;
+        for (const auto &[first, steel] : {std::pair{orificeAt, metering::kOrificeSteel},
+                                           std::pair{orificeAt + 12, metering::kPipeSteel}}) {
+            r.real(at + first, float(steel.a0 * 1e-6), big);
+            r.real(at + first + 4, float(steel.a1 * 1e-9), big);
+            r.real(at + first + 8, float(steel.a2 * 1e-12), big);
+        }
+        if (device.firmware >= 45) {
+            r.real(at + 94, float(metering::kEdgeRadius), big);
+            r.real(at + 98, 1.0f, big);
+        }
+    }
     const FactDate &t = v.readAt;
     const int time = at + layout.bytes - 6;
     const std::array<int, 3> date = layout.yearFirst ? std::array{t.year, t.month, t.day}
@@ -231,6 +260,21 @@ QByteArray staticParameters(const DeviceIdentity &device, const ComputerFacts &f
     r.byte(time + 4, t.minute);
     r.byte(time + 5, t.second);
     return r.data();
+}
+
+// What a computer works out of its readings, where the current records of the
+// Tarvenix family and of the Mirelda protocol (and, two bytes later, of Cosvari
+// computers) have it: Kп, Kш, alpha, epsilon, the orifice's Kt, K, the Reynolds
+// correction, Re, C, m, Zc.
+std::vector<std::pair<int, float>> calculatedValues(const metering::OrificeFlow &f)
+{
+    return {{32, float(f.bluntness)},       {36, float(f.roughness)},
+            {40, float(f.flowCoefficient)}, {44, float(f.expansibility)},
+            {48, float(f.orificeExpansion)}, {52, float(f.compressibility)},
+            {56, float(f.reynoldsCorrection)}, {60, float(f.reynolds)},
+            {64, float(f.dischargeCoefficient)}, {68, float(f.module)},
+            {72, float(f.standardCompressibility)}, {92, float(metering::kPseudoCriticalTemperature)},
+            {100, float(f.viscosity)}};
 }
 
 // The current record starts where the static one does; the measured density lies
@@ -246,10 +290,13 @@ QByteArray instantaneousValues(const DeviceIdentity &device, const FactRun &run)
     r.marked(at + 4, v.pressure, v.pressureMark, big);
     r.marked(at + 8, v.temperature, v.temperatureMark, big);
     r.marked(at + 16, v.flow, v.flowMark, big);
+    for (const auto &[offset, value] : calculatedValues(v.calculated))
+        r.real(at + offset, value, big);
     const std::pair<int, float> floats[] = {
         {12, v.squareRoot},        {20, v.volumeToday}, {24, v.volumeYesterday}, {28, v.volumeTotal},
-        {72, v.compressibility},   {88, v.adiabaticExponent}, {124, v.absolutePressure},
-        {158, v.densityAtWorkingConditions}, {170, v.volumeThisHour}, {174, v.volumeLastHour},
+        {88, v.adiabaticExponent}, {104, float(metering::workingVolume(v.volumeToday, runStateOf(v)))},
+        {124, v.absolutePressure}, {158, v.densityAtWorkingConditions}, {166, float(v.calculated.dischargeCoefficient)},
+        {170, v.volumeThisHour},   {174, v.volumeLastHour},
         {222, v.heatToday},        {226, v.heatYesterday}, {230, v.heatTotal},
         {234, v.heatThisHour},     {238, v.heatLastHour},
     };
@@ -317,12 +364,12 @@ QByteArray tarvenixCurrent(const InstantReadings &v)
     const int at = kRecordAt;
     ReplyData r(at, 134);
     const std::pair<int, float> floats[] = {
-        {0, v.differentialPressure}, {4, v.pressure},     {8, v.temperature},
-        {12, v.squareRoot},          {16, v.flow},        {20, v.volumeToday},
-        {24, v.volumeYesterday},     {28, v.volumeTotal}, {52, v.compressibility},
-        {100, v.viscosity},
+        {0, v.differentialPressure}, {4, v.pressure},     {8, v.temperature}, {12, v.squareRoot},
+        {16, v.flow},                {20, v.volumeToday}, {24, v.volumeYesterday}, {28, v.volumeTotal},
     };
     for (const auto &[offset, value] : floats)
+        r.real(at + offset, value, false);
+    for (const auto &[offset, value] : calculatedValues(v.calculated))
         r.real(at + offset, value, false);
     monthFirstTime(r, at + 128, v.readAt);
     return r.data();
@@ -364,16 +411,82 @@ QByteArray cosvariCurrent(const CosvariFacts &facts)
     r.marked(at + 6, v.pressure, FactMark::Good, false);
     r.marked(at + 10, v.temperature, FactMark::Good, false);
     const std::pair<int, float> floats[] = {
-        {14, v.squareRoot},      {18, v.flow},  {22, v.volumeToday},       {26, v.volumeYesterday}, {30, v.volumeTotal},
-        {58, v.compressibility}, {90, v.kappa}, {126, v.absolutePressure},
+        {14, v.squareRoot}, {18, v.flow},  {22, v.volumeToday},       {26, v.volumeYesterday}, {30, v.volumeTotal},
+        {90, v.kappa},      {106, float(metering::workingVolume(v.volumeToday, runStateOf(v)))},
+        {126, v.absolutePressure},
     };
     for (const auto &[offset, value] : floats)
         r.real(at + offset, value, false);
+    for (const auto &[offset, value] : calculatedValues(v.calculated))
+        r.real(at + 2 + offset, value, false);
     monthFirstTime(r, at + 130, v.readAt);
     return r.data();
 }
 
 } // namespace
+
+CountedVolumes countedVolumes(const FactDate &at, int contractHour)
+{
+    const QDateTime now(QDate(2000 + at.year, at.month, at.day), QTime(at.hour, at.minute, at.second), Qt::UTC);
+    QDateTime dayStart(now.date(), QTime(contractHour, 0), Qt::UTC);
+    if (dayStart > now)
+        dayStart = dayStart.addDays(-1);
+    const QDateTime hourStart(now.date(), QTime(now.time().hour(), 0), Qt::UTC);
+    const double perSecond = metering::currentReading().flow.standardFlow / 3600.0;
+    return {perSecond * double(dayStart.secsTo(now)), perSecond * 86400.0, perSecond * double(hourStart.secsTo(now)),
+            perSecond * 3600.0};
+}
+
+FactDate factDateOf(const QDateTime &at)
+{
+    const QDate day = at.date();
+    const QTime time = at.time();
+    return {day.year() - 2000, day.month(), day.day(), time.hour(), time.minute(), time.second()};
+}
+
+namespace {
+
+// What a computer has counted by `at`, and the moment, in its current values.
+template <class Readings> CountedVolumes countBy(Readings &current, const FactDate &at, int contractHour)
+{
+    const CountedVolumes counted = countedVolumes(at, contractHour);
+    current.volumeToday = float(counted.today);
+    current.volumeYesterday = float(counted.yesterday);
+    current.readAt = at;
+    return counted;
+}
+
+} // namespace
+
+ComputerFacts readAt(ComputerFacts facts, const FactDate &at)
+{
+    for (FactRun &run : facts.runs) {
+        run.statics.readAt = at;
+        FactCurrent &current = run.current;
+        const CountedVolumes counted = countBy(current, at, facts.contractHour);
+        current.volumeThisHour = float(counted.thisHour);
+        current.volumeLastHour = float(counted.lastHour);
+        current.heatToday = float(counted.today * metering::kHeatOfCombustion);
+        current.heatYesterday = float(counted.yesterday * metering::kHeatOfCombustion);
+        current.heatThisHour = float(counted.thisHour * metering::kHeatOfCombustion);
+        current.heatLastHour = float(counted.lastHour * metering::kHeatOfCombustion);
+    }
+    return facts;
+}
+
+TarvenixFacts readAt(TarvenixFacts facts, const FactDate &at)
+{
+    facts.statics.readAt = at;
+    countBy(facts.current, at, facts.contractHour);
+    return facts;
+}
+
+CosvariFacts readAt(CosvariFacts facts, const FactDate &at)
+{
+    facts.statics.readAt = at;
+    countBy(facts.current, at, facts.contractHour);
+    return facts;
+}
 
 void installTarvenixFactReplies(DeviceModel &device, const TarvenixFacts &facts)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "emulators/device/devicemodel.h"
+#include "emulators/device/meteringpoint.h"
 
 #include <QList>
 #include <QString>
@@ -11,9 +12,10 @@
 // The replies in which a Mirelda-protocol flow computer tells what it is: the
 // identification (function 1), the version and state (12), the fixed
 // configuration (8), the system parameters (34), the measurement channels (28),
-// the static parameters of its first run (2) and its instantaneous values (4). They are laid out here from the
-// protocol, apart from the scanner's readers of them, so that the tests see a
-// fault of either side.
+// the static parameters of its first run (2) and its instantaneous values (4). They
+// are laid out here from the protocol, apart from the scanner's readers of them, so
+// that the tests see a fault of either side. Their values are those of the run of
+// meteringpoint.h, read at the moments below unless the facts say other ones.
 //
 //   ComputerFacts facts;
 //   facts.runs = {{QStringLiteral("Нитка 1"), 0x20}};
@@ -29,56 +31,74 @@ struct FactDate {
     int second = 0;
 };
 
+// When the facts of the end-to-end archives were read: the static parameters, then
+// the current values, by computers whose days begin at 10:00.
+inline constexpr FactDate kStaticsReadAt{24, 3, 5, 9, 30, 15};
+inline constexpr FactDate kCurrentReadAt{24, 3, 5, 9, 45, 30};
+inline constexpr int kContractHour = 10;
+
+// The volumes a computer whose days begin at `contractHour` has counted by `at` at
+// the current flow of meteringpoint.h, m3: since the start of its day, in the day
+// before, since the start of the hour and in the hour before.
+struct CountedVolumes {
+    double today = 0;
+    double yesterday = 0;
+    double thisHour = 0;
+    double lastHour = 0;
+};
+CountedVolumes countedVolumes(const FactDate &at, int contractHour);
+
 // The programmed parameters of a run (function 2), each where the static record
 // has it; values a metering engineer would recognise.
 struct FactStatics {
-    float pipeDiameter = 300.0f;     // mm
-    float orificeDiameter = 150.5f;  // mm
-    float atmosphericPressure = 0.1015625f; // MPa
-    float cutOff = 0.5f;
-    float pipeExpansion = 16.5f;     // coefficients of the steels, 1e-6/K
-    float orificeExpansion = 11.25f;
-    float roughness = 0.125f;
+    float pipeDiameter = float(metering::kPipeDiameter);       // mm
+    float orificeDiameter = float(metering::kOrificeDiameter); // mm
+    float atmosphericPressure = float(metering::kAtmosphericPressure); // mm Hg
+    float cutOff = float(metering::kCutOff);                   // kgf/m2
+    float pipeExpansion = float(metering::kPipeSteel.expansion()); // 1/K
+    float orificeExpansion = float(metering::kOrificeSteel.expansion());
+    float roughness = float(metering::kRoughness);
     std::uint8_t lowCell = 2;        // the low and high differential pressure cells
     std::uint8_t highCell = 4;
-    float heatOfCombustion = 33.5f;  // MJ/m3
-    float switchPoint = 2.5f;        // differential pressure switch point, kPa
+    float heatOfCombustion = float(metering::kHeatOfCombustion); // MJ/m3
+    float switchPoint = float(metering::kSwitchPoint);           // kgf/m2
     std::uint8_t tapping = 1;        // flange tapping
-    FactDate readAt{24, 3, 5, 9, 30, 15};
+    FactDate readAt = kStaticsReadAt;
 };
 
 // The validity flag of a measured value, in the two lowest bits of its float.
 enum class FactMark : std::uint8_t { Failed = 0, AtLimit = 1, Good = 3 };
 
-// The instantaneous values of a run (function 4) that the emulator fills; the
-// other values of the reply are 0.
+// The instantaneous values of a run (function 4): the current reading of
+// meteringpoint.h and what the computer works out of it, the volumes and the
+// energy it has counted (MJ); the other values of the reply are 0.
 struct FactCurrent {
-    float differentialPressure = 18.5f;
+    float differentialPressure = float(metering::currentReading().state.differentialPressure);
     FactMark differentialPressureMark = FactMark::Good;
-    float pressure = 5.25f;
-    FactMark pressureMark = FactMark::AtLimit;
-    float temperature = 4.0f;
-    FactMark temperatureMark = FactMark::Failed;
-    float squareRoot = 2.75f;
-    float flow = 512.5f; // m3/h
+    float pressure = float(metering::currentReading().state.pressure);
+    FactMark pressureMark = FactMark::Good;
+    float temperature = float(metering::currentReading().state.temperature);
+    FactMark temperatureMark = FactMark::Good;
+    float squareRoot = float(metering::currentReading().flow.squareRoot);
+    float flow = float(metering::currentReading().flow.standardFlow); // m3/h
     FactMark flowMark = FactMark::Good;
-    float volumeToday = 4100.25f;
-    float volumeYesterday = 12625.0f;
-    float volumeTotal = 3456.5f;  // the rest below the count of whole units
-    std::int32_t volumeTotalUnits = 12;
-    float compressibility = 0.875f;
-    float adiabaticExponent = 1.3125f;
-    float absolutePressure = 5.3515625f;
-    FactDate readAt{24, 3, 5, 9, 45, 30};
-    float densityAtWorkingConditions = 36.25f;
+    float volumeToday = float(countedVolumes(kCurrentReadAt, kContractHour).today);
+    float volumeYesterday = float(countedVolumes(kCurrentReadAt, kContractHour).yesterday);
+    float volumeTotal = 3456789.5f; // the rest below the count of whole units
+    std::int32_t volumeTotalUnits = 0;
+    metering::OrificeFlow calculated = metering::currentReading().flow; // from Kп at 32 to the viscosity at 100
+    float adiabaticExponent = float(metering::kAdiabaticExponent);
+    float absolutePressure = pressure;
+    FactDate readAt = kCurrentReadAt;
+    float densityAtWorkingConditions = float(metering::currentReading().flow.workingDensity);
     FactMark densityMark = FactMark::Good;
-    float volumeThisHour = 510.0f;
-    float volumeLastHour = 495.5f;
-    float heatToday = 150.25f;
-    float heatYesterday = 420.5f;
+    float volumeThisHour = float(countedVolumes(kCurrentReadAt, kContractHour).thisHour);
+    float volumeLastHour = float(countedVolumes(kCurrentReadAt, kContractHour).lastHour);
+    float heatToday = float(volumeToday * metering::kHeatOfCombustion);
+    float heatYesterday = float(volumeYesterday * metering::kHeatOfCombustion);
     float heatTotal = 98765.5f; // the rest below the count of whole units at 218 (0)
-    float heatThisHour = 17.75f;
-    float heatLastHour = 18.125f;
+    float heatThisHour = float(volumeThisHour * metering::kHeatOfCombustion);
+    float heatLastHour = float(volumeLastHour * metering::kHeatOfCombustion);
 };
 
 struct FactRun {
@@ -86,11 +106,11 @@ struct FactRun {
     std::uint8_t options = 0; // bit 0 condensate, bit 5 gauge pressure, bit 6 automatic or measured density
     bool counter = false;     // the run measures with a counter
     std::uint8_t flags = 0;   // bit 2: ONT (ultrasonic with a counter), and isQ with the isQ option
-    float density = 0.6875f;  // static parameters
-    float co2 = 1.25f;
-    float n2 = 0.875f;
+    float density = float(metering::kStandardDensity); // static parameters
+    float co2 = float(metering::kCarbonDioxide);
+    float n2 = float(metering::kNitrogen);
     FactStatics statics{};
-    float measuredDensity = 0.6875f; // instantaneous values
+    float measuredDensity = float(metering::kStandardDensity); // instantaneous values
     FactCurrent current{};
 };
 
@@ -122,16 +142,16 @@ struct ComputerFacts {
     std::uint8_t cmd8b96 = 0;
     std::array<std::uint8_t, 3> methods{0, 1, 2};
     int accumulationTime = 60; // minutes of an operative record
-    int contractHour = 10;     // the hour at which the metering day starts (also in the identification)
+    int contractHour = kContractHour; // the hour at which the metering day starts (also in the identification)
     // Measurement channels (firmware 25 on).
-    float flowMin = 0.5f;
-    float differentialPressureMax = 25.0f;
-    float pressureMax = 7.5f;
-    float pressureMin = 0.1f;
-    float temperatureMax = 60.0f;
-    float temperatureMin = -40.0f;
+    float flowMin = float(metering::kFlowMin);
+    float differentialPressureMax = float(metering::kDifferentialPressureMax);
+    float pressureMax = float(metering::kPressureMax);
+    float pressureMin = float(metering::kPressureMin);
+    float temperatureMax = float(metering::kTemperatureMax);
+    float temperatureMin = float(metering::kTemperatureMin);
     float counterCalibration = 1.0f;
-    float flowMax = 1000.0f;
+    float flowMax = float(metering::kFlowMax);
 };
 
 // Sets the device's replies to the seven reads from `facts`.
@@ -143,40 +163,43 @@ void installFactReplies(DeviceModel &device, const ComputerFacts &facts);
 // the two expansion coefficients and the ranges of differential pressure and
 // pressure.
 struct TarvenixStatics {
-    float density = 0.6875f;
-    float co2 = 1.25f;
-    float n2 = 0.875f;
-    float pipeDiameter = 300.0f;        // mm
-    float orificeDiameter = 150.5f;     // mm
-    float atmosphericPressure = 761.5f; // mm Hg
-    float cutOff = 0.5f;
+    float density = float(metering::kStandardDensity);
+    float co2 = float(metering::kCarbonDioxide);
+    float n2 = float(metering::kNitrogen);
+    float pipeDiameter = float(metering::kPipeDiameter);       // mm
+    float orificeDiameter = float(metering::kOrificeDiameter); // mm
+    float atmosphericPressure = float(metering::kAtmosphericPressure); // mm Hg
+    float cutOff = float(metering::kCutOff);                   // kgf/m2
     float correction = 0.25f;       // non-linearity of one differential pressure sensor
     float lowerCorrection = 0.125f; // of two sensors
     float upperCorrection = 0.375f;
-    float switchPoint = 2500.0f;                                             // kgf/m2
-    std::uint8_t tapping = 1;                                                // flange
-    std::uint8_t pressureKind = 1;                                           // Quindle: absolute
-    float roughness = 0.125f;                                                // Quindle, mm
-    std::array<float, 6> coefficients{11.1f, 7.7f, 3.4f, 10.9f, 7.7f, 2.4f}; // steels 20 and 8
-    FactDate readAt{24, 3, 5, 9, 30, 15};
+    float switchPoint = float(metering::kSwitchPoint); // kgf/m2
+    std::uint8_t tapping = 1;                          // flange
+    std::uint8_t pressureKind = 1;                     // Quindle: absolute
+    float roughness = float(metering::kRoughness);     // Quindle, mm
+    // The pipe's steel, then the orifice's: a0 (1e-6/K), a1 (1e-9/K2), a2 (1e-12/K3).
+    std::array<float, 6> coefficients{float(metering::kPipeSteel.a0),    float(metering::kPipeSteel.a1),
+                                      float(metering::kPipeSteel.a2),    float(metering::kOrificeSteel.a0),
+                                      float(metering::kOrificeSteel.a1), float(metering::kOrificeSteel.a2)};
+    FactDate readAt = kStaticsReadAt;
 };
 
 // The instantaneous values of a Tarvenix-family or Cosvari run (function 4), each
-// where its family's record has it; the others are 0.
+// where its family's record has it: the current reading of meteringpoint.h and
+// what the computer works out of it; the others are 0.
 struct InstantReadings {
-    float differentialPressure = 18.5f;
-    float pressure = 5.25f;
-    float temperature = 4.0f;
-    float squareRoot = 2.75f;
-    float flow = 512.5f; // m3/h
-    float volumeToday = 4100.25f;
-    float volumeYesterday = 12625.0f;
+    float differentialPressure = float(metering::currentReading().state.differentialPressure);
+    float pressure = float(metering::currentReading().state.pressure);
+    float temperature = float(metering::currentReading().state.temperature);
+    float squareRoot = float(metering::currentReading().flow.squareRoot);
+    float flow = float(metering::currentReading().flow.standardFlow); // m3/h
+    float volumeToday = float(countedVolumes(kCurrentReadAt, kContractHour).today);
+    float volumeYesterday = float(countedVolumes(kCurrentReadAt, kContractHour).yesterday);
     float volumeTotal = 3456.5f; // thousand m3
-    float compressibility = 0.875f;
-    float viscosity = 0.01171875f; // Tarvenix
-    float kappa = 1.3125f;         // Cosvari
-    float absolutePressure = 5.3515625f;
-    FactDate readAt{24, 3, 5, 9, 45, 30};
+    metering::OrificeFlow calculated = metering::currentReading().flow;
+    float kappa = float(metering::kAdiabaticExponent); // Cosvari
+    float absolutePressure = pressure;
+    FactDate readAt = kCurrentReadAt;
 };
 
 // The identification (function 1) of a Tarvenix-family computer of the first
@@ -188,7 +211,7 @@ struct InstantReadings {
 struct TarvenixFacts {
     QList<QString> runs{QStringLiteral("Нитка 1")};
     int pressureType = 0;
-    int contractHour = 10;
+    int contractHour = kContractHour;
     bool quindle = false;
     bool ktr3coeff = true;
     bool awake = false;
@@ -207,10 +230,10 @@ struct CosvariRun {
     int pressureType = 0;
     int meterType = 1; // 4 counter, 2 or 3 low differential range, else orifice
     float counterCalibration = 1.0f;
-    float counterMinimum = 2.0f;
-    float counterMaximum = 400.0f;
-    float pressureMax = 7.5f;
-    float differentialPressureMax = 25.0f;
+    float counterMinimum = float(metering::kFlowMin);
+    float counterMaximum = float(metering::kFlowMax);
+    float pressureMax = float(metering::kPressureMax);
+    float differentialPressureMax = float(metering::kDifferentialPressureMax);
 };
 
 // The programmed parameters of a Cosvari run (function 2), as its editor shows
@@ -219,25 +242,28 @@ struct CosvariStatics {
     std::uint8_t expansion = 0x80; // bit 7: three coefficients; bits 4..6: averaging tubes
     std::uint8_t flowMethod = 1;   // 4 a counter
     std::uint8_t gaugeSensor = 0;  // bit 0: the pressure sensor is a gauge one
-    float density = 0.6875f;
-    float atmosphericPressure = 761.5f; // mm Hg
-    float co2 = 1.25f;
-    float n2 = 0.875f;
-    float pipeDiameter = 300.0f;                                    // mm
-    float orificeDiameter = 150.5f;                                 // mm
-    float cutOff = 0.5f;                                            // kgf/m2
-    std::array<float, 3> orificeSteel{1.09e-5f, 7.7e-9f, 2.4e-12f}; // a0, a1, a2 of steel 8
-    std::array<float, 3> pipeSteel{1.11e-5f, 7.7e-9f, 3.4e-12f};    // of steel 20
-    float roughness = 0.125f;                                       // mm
-    float switchPoint = 2500.0f;                                    // kgf/m2
-    std::uint8_t tapping = 1;                                       // flange
-    FactDate readAt{24, 3, 5, 9, 30, 15};
+    float density = float(metering::kStandardDensity);
+    float atmosphericPressure = float(metering::kAtmosphericPressure); // mm Hg
+    float co2 = float(metering::kCarbonDioxide);
+    float n2 = float(metering::kNitrogen);
+    float pipeDiameter = float(metering::kPipeDiameter);       // mm
+    float orificeDiameter = float(metering::kOrificeDiameter); // mm
+    float cutOff = float(metering::kCutOff);                   // kgf/m2
+    // a0, a1, a2 of each steel in 1/K, 1/K2, 1/K3.
+    std::array<float, 3> orificeSteel{float(metering::kOrificeSteel.a0 * 1e-6), float(metering::kOrificeSteel.a1 * 1e-9),
+                                      float(metering::kOrificeSteel.a2 * 1e-12)};
+    std::array<float, 3> pipeSteel{float(metering::kPipeSteel.a0 * 1e-6), float(metering::kPipeSteel.a1 * 1e-9),
+                                   float(metering::kPipeSteel.a2 * 1e-12)};
+    float roughness = float(metering::kRoughness);     // mm
+    float switchPoint = float(metering::kSwitchPoint); // kgf/m2
+    std::uint8_t tapping = 1;                          // flange
+    FactDate readAt = kStaticsReadAt;
 };
 
 struct CosvariFacts {
     QList<CosvariRun> runs{CosvariRun{QStringLiteral("Нитка 1")}};
     std::uint8_t calculation = 0x80; // bit 7 method; algorithm bits by version
-    int contractHour = 10;
+    int contractHour = kContractHour;
     int period = 60;
     CosvariStatics statics{}; // of the first run
     InstantReadings current{}; // after the calculation byte and the meter type
@@ -254,5 +280,12 @@ struct ControllerFacts {
 };
 
 void installControllerFactReplies(DeviceModel &device, const ControllerFacts &facts);
+
+// The facts a computer tells when it reads them at `at` (a naive local time): its
+// static and current values stamped then, with what it has counted by then.
+FactDate factDateOf(const QDateTime &at);
+ComputerFacts readAt(ComputerFacts facts, const FactDate &at);
+TarvenixFacts readAt(TarvenixFacts facts, const FactDate &at);
+CosvariFacts readAt(CosvariFacts facts, const FactDate &at);
 
 } // namespace qm::emulators

@@ -4,6 +4,7 @@
 //   deviceemu --protocol mirelda --address 5 --firmware 45 --platform 27 --pty
 //   deviceemu --protocol tarvenix --address 3 --address 4 --tcp 4001 --fault crc:2
 //   deviceemu --eeprom --firmware 45 --generate d,2024-03-01T00:00,40,1d --archive hourly.txt --tcp 0
+//   deviceemu --protocol cosvari --address 5 --firmware 30 --archive cosvari.txt --present --tcp 0
 //
 // SIGUSR1 prints "frames <n>": the request frames the line has taken so far.
 #include "emulators/device/deviceemulator.h"
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 using namespace qm::emulators;
 
@@ -73,8 +75,8 @@ std::optional<QString> archiveScript(const QStringList &files, const QStringList
 }
 
 // A computer tells what it is, so that the adapter can make its identification
-// rows before it stores archives.
-void installDemoFacts(DeviceModel &device, bool quindle)
+// rows before it stores archives, and what it reads (at `readAt`, when given).
+void installDemoFacts(DeviceModel &device, bool quindle, std::optional<FactDate> readAt = std::nullopt)
 {
     switch (device.identity().protocol) {
     case Protocol::Mirelda: {
@@ -82,19 +84,28 @@ void installDemoFacts(DeviceModel &device, bool quindle)
         facts.protocolVersion = device.identity().firmware;
         // Bit 0 of b153 tells the scanner that the archives are in eeprom.
         facts.optionBits = device.identity().eeprom ? 0x01 : 0x00;
-        installFactReplies(device, facts);
+        installFactReplies(device, readAt ? qm::emulators::readAt(facts, *readAt) : facts);
         break;
     }
-    case Protocol::Tarvenix:
-        installTarvenixFactReplies(device, TarvenixFacts{.quindle = quindle});
+    case Protocol::Tarvenix: {
+        const TarvenixFacts facts{.quindle = quindle};
+        installTarvenixFactReplies(device, readAt ? qm::emulators::readAt(facts, *readAt) : facts);
         break;
+    }
     case Protocol::Cosvari:
-        installCosvariFactReplies(device, CosvariFacts{});
+        installCosvariFactReplies(device, readAt ? qm::emulators::readAt(CosvariFacts{}, *readAt) : CosvariFacts{});
         break;
     case Protocol::Controller:
         installControllerFactReplies(device, ControllerFacts{});
         break;
     }
+}
+
+// The device's wall clock as the naive local time its records carry.
+QDateTime presentMoment()
+{
+    const QDateTime local = QDateTime::currentDateTime();
+    return QDateTime(local.date(), local.time(), Qt::UTC);
 }
 
 sigset_t handledSignals()
@@ -162,9 +173,14 @@ int main(int argc, char **argv)
     const QCommandLineOption repeatPageOption(
         QStringLiteral("repeat-page"), QStringLiteral("Answer the next n page requests (-1 all) with the page before."),
         QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption presentOption(
+        QStringLiteral("present"),
+        QStringLiteral("Archives up to now: their history moves forward by whole days to end now, and days, hours and "
+                       "other stretches are added as they end; static and current values are read at each request."));
     parser.addOptions({protocolOption, addressOption, firmwareOption, platformOption, delvaneOption, quindleOption,
                        ptyOption, tcpOption, faultOption, delayOption, eepromOption, littleEndianOption,
-                       recordFlagsOption, archiveOption, generateOption, pageRecordsOption, repeatPageOption});
+                       recordFlagsOption, archiveOption, generateOption, pageRecordsOption, repeatPageOption,
+                       presentOption});
     parser.process(application);
 
     const std::optional<Protocol> protocol = protocolFromName(parser.value(protocolOption));
@@ -198,7 +214,14 @@ int main(int argc, char **argv)
             return usageError(QStringLiteral("archive script, %1").arg(error));
         device->setPageRecords(parser.value(pageRecordsOption).toInt());
         device->repeatPages(parser.value(repeatPageOption).toInt());
-        installDemoFacts(*device, parser.isSet(quindleOption));
+        const bool quindle = parser.isSet(quindleOption);
+        installDemoFacts(*device, quindle);
+        if (parser.isSet(presentOption)) {
+            device->keepArchivesUpTo(presentMoment);
+            device->setFactsSource([quindle](DeviceModel &model) {
+                installDemoFacts(model, quindle, factDateOf(presentMoment()));
+            });
+        }
         line.addDevice(device);
     }
     for (const QString &fault : parser.values(faultOption)) {

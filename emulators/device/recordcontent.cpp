@@ -1,6 +1,8 @@
 #include "emulators/device/recordcontent.h"
 
+#include "common/datakind.h"
 #include "common/timecodes.h"
+#include "emulators/device/meteringpoint.h"
 #include "emulators/device/recordlayouts_text.h"
 
 #include <QHash>
@@ -17,9 +19,11 @@ namespace qm::emulators {
 namespace {
 
 constexpr char kGoodMark = 0x03;
+constexpr int kClockDrift = 12; // seconds a computer's clock ran fast before it was set right
 constexpr double kTotalUnit = 10000.0; // a split total counts whole ten thousands
 
 const QString kCosvari = QStringLiteral("cosvari");
+const QString kCallingIn = QStringLiteral("callingin");
 
 // A kind and its width: "string32", "gap8"; the kinds of fixed size take no width.
 std::optional<RecordField> fieldOf(const QString &name, const QString &kindText)
@@ -33,6 +37,7 @@ std::optional<RecordField> fieldOf(const QString &name, const QString &kindText)
         {QStringLiteral("text"), FieldKind::Text},       {QStringLiteral("stamp"), FieldKind::Stamp},
         {QStringLiteral("date"), FieldKind::Date},       {QStringLiteral("split"), FieldKind::Split},
         {QStringLiteral("string"), FieldKind::String},   {QStringLiteral("gap"), FieldKind::Gap},
+        {QStringLiteral("clock"), FieldKind::Clock},
     };
     const QRegularExpressionMatch match = kindWord.match(kindText);
     const auto kind = kinds.constFind(match.captured(1));
@@ -92,7 +97,7 @@ QString familyOf(const DeviceIdentity &device)
     case Protocol::Cosvari:
         return kCosvari;
     case Protocol::Controller:
-        break;
+        return QStringLiteral("controller");
     }
     return {};
 }
@@ -107,43 +112,45 @@ struct Sample {
     const DeviceFacts &facts;
 };
 
-// Programmed parameters and other values that stay as a device was set up: an
-// orifice run on a pipe of 300 mm, a gas of 0.6875 kg/m3, limits and coefficients.
+// Programmed parameters and other values that stay as a device was set up: the
+// run, the gas and the limits of meteringpoint.h, what the device is, and its
+// events.
 const QHash<QString, double> &settledValues()
 {
+    namespace m = metering;
     static const QHash<QString, double> values{
-        {QStringLiteral("density"), 0.6875},
-        {QStringLiteral("co2"), 1.25},
-        {QStringLiteral("n2"), 0.875},
-        {QStringLiteral("pipe"), 300.0},
-        {QStringLiteral("orifice"), 150.5},
-        {QStringLiteral("cutoff"), 0.5},
-        {QStringLiteral("roughness"), 0.125},
-        {QStringLiteral("switchpoint"), 2.5},
-        {QStringLiteral("lowcell"), 2.0},
-        {QStringLiteral("highcell"), 4.0},
-        {QStringLiteral("viscosity"), 0.01171875},
+        {QStringLiteral("density"), m::kStandardDensity},
+        {QStringLiteral("co2"), m::kCarbonDioxide},
+        {QStringLiteral("n2"), m::kNitrogen},
+        {QStringLiteral("heat"), m::kHeatOfCombustion},
+        {QStringLiteral("pipe"), m::kPipeDiameter},
+        {QStringLiteral("orifice"), m::kOrificeDiameter},
+        {QStringLiteral("cutoff"), m::kCutOff},
+        {QStringLiteral("roughness"), m::kRoughness},
+        {QStringLiteral("switchpoint"), m::kSwitchPoint},
+        // The upper limits of the low and of the high differential pressure sensor.
+        {QStringLiteral("lowcell"), m::kSwitchPoint},
+        {QStringLiteral("highcell"), m::kDifferentialPressureMax},
+        {QStringLiteral("viscosity"), m::kDynamicViscosity / m::kKgfPerSquareMetre},
         {QStringLiteral("calibration"), 1.0},
-        {QStringLiteral("dpmax"), 25.0},
-        {QStringLiteral("flowmin"), 0.5},
-        {QStringLiteral("flowmax"), 1000.0},
-        {QStringLiteral("pmin"), 0.25},
-        {QStringLiteral("pmax"), 7.5},
-        {QStringLiteral("tmin"), -40.0},
-        {QStringLiteral("tmax"), 60.0},
-        {QStringLiteral("heat"), 33.5},
-        {QStringLiteral("flowcoefficient"), 0.984375},
-        // The expansion of the orifice's steel and of the pipe's: A, B, C.
-        {QStringLiteral("orificea"), 11.25},
-        {QStringLiteral("orificeb"), 0.0078125},
-        {QStringLiteral("orificec"), -0.001953125},
-        {QStringLiteral("pipea"), 16.5},
-        {QStringLiteral("pipeb"), 0.015625},
-        {QStringLiteral("pipec"), -0.00390625},
+        {QStringLiteral("dpmax"), m::kDifferentialPressureMax},
+        {QStringLiteral("flowmin"), m::kFlowMin},
+        {QStringLiteral("flowmax"), m::kFlowMax},
+        {QStringLiteral("pmin"), m::kPressureMin},
+        {QStringLiteral("pmax"), m::kPressureMax},
+        {QStringLiteral("tmin"), m::kTemperatureMin},
+        {QStringLiteral("tmax"), m::kTemperatureMax},
+        // The steels' coefficients a0, a1, a2 in 1/K, 1/K2, 1/K3.
+        {QStringLiteral("orificea"), m::kOrificeSteel.a0 * 1e-6},
+        {QStringLiteral("orificeb"), m::kOrificeSteel.a1 * 1e-9},
+        {QStringLiteral("orificec"), m::kOrificeSteel.a2 * 1e-12},
+        {QStringLiteral("pipea"), m::kPipeSteel.a0 * 1e-6},
+        {QStringLiteral("pipeb"), m::kPipeSteel.a1 * 1e-9},
+        {QStringLiteral("pipec"), m::kPipeSteel.a2 * 1e-12},
         {QStringLiteral("tapping"), 1},   // flange
         {QStringLiteral("alarmflow"), 3}, // the least flow still metered in an alarm
         {QStringLiteral("growth"), 5},
-        {QStringLiteral("options"), 0x20},  // an orifice run
+        {QStringLiteral("options"), 0x20},  // an orifice run, kgf/m2 and kgf/cm2
         {QStringLiteral("variant1"), 0x84}, // variant b1, the calculation method
         {QStringLiteral("variant2"), 0x02}, // variant b4
         {QStringLiteral("algorithmcode"), 0x25},
@@ -156,66 +163,108 @@ const QHash<QString, double> &settledValues()
         {QStringLiteral("flags"), 0x20},     // of an hour: an orifice run, no events
         {QStringLiteral("dayflags"), 0x22},  // of a day: an orifice run, an alarm
         {QStringLiteral("contracthour"), 0}, // its days run from midnight, as it stamps them
-        // An intervention: a limit set anew from 7 to 7.5.
+        // An alarm: the pressure above its upper limit.
         {QStringLiteral("number"), 1},
         {QStringLiteral("value"), 7.625},
-        {QStringLiteral("old"), 7.0},
-        {QStringLiteral("new"), 7.5},
-        // A day's alarm: one of situation 1 that lasted half an hour, the gas and the
-        // energy of that half hour, and what was counted during alarms before.
+        // An intervention of a polled computer: the atmospheric pressure entered anew.
+        {QStringLiteral("old"), 760.0},
+        {QStringLiteral("new"), m::kAtmosphericPressure},
+        // A day's alarm: the pressure above its upper limit for half an hour, and what
+        // was counted during alarms before.
         {QStringLiteral("alarmcount"), 1},
-        {QStringLiteral("situation"), 1},
+        {QStringLiteral("situation"), 1 << 30}, // "Р > Pmax"
         {QStringLiteral("alarmduration"), 1800},
-        {QStringLiteral("alarmstandard"), 275.0},
-        {QStringLiteral("alarmworking"), 7.8125},
-        {QStringLiteral("alarmenergy"), 9.2125},
         {QStringLiteral("standardalarmend"), 27500.0},
-        {QStringLiteral("energyalarmend"), 921.25},
+        {QStringLiteral("energyalarmend"), 27500.0 * m::kHeatOfCombustion},
     };
     return values;
 }
 
-double volumeOf(const Sample &sample)
+// The gas as an analysis gives it: mole per cent of each component, as an eeprom
+// computer keeps the laboratory's and a chromatograph measures it, and what follows
+// from them: the higher heat of combustion (MJ/m3), the Wobbe index, the
+// compressibility at standard conditions, the density relative to air; with the
+// chromatograph's oven temperature (°C) and carrier gas pressure (kPa).
+const QHash<QString, double> &analysis()
 {
-    return 500.0 * sample.hours * (1.0 + 0.02 * (sample.position % 7 - 3));
+    static const QHash<QString, double> parts{
+        {QStringLiteral("ch4"), 97.578125},   {QStringLiteral("c2h6"), 0.75},
+        {QStringLiteral("c3h8"), 0.125},      {QStringLiteral("ic4h10"), 0.0625},
+        {QStringLiteral("nc4h10"), 0.0625},   {QStringLiteral("ic5h12"), 0.015625},
+        {QStringLiteral("nc5h12"), 0.015625}, {QStringLiteral("c6"), 0.0078125},
+        {QStringLiteral("he"), 0.0078125},    {QStringLiteral("n2"), metering::kNitrogen},
+        {QStringLiteral("co2"), metering::kCarbonDioxide},
+        {QStringLiteral("sum"), 100.0},       {QStringLiteral("higherheat"), 37.6875},
+        {QStringLiteral("wobbe"), 49.875},    {QStringLiteral("zc"), 0.998},
+        {QStringLiteral("relative"), 0.5703125},
+        {QStringLiteral("oven"), 80.0},       {QStringLiteral("carrier"), 400.0},
+    };
+    return parts;
 }
 
-// Values of a stretch of `hours` at `position`: an hour of gas is about 500 m3 at
-// 18 kPa, 5.25 MPa and 4 °C, a little different from record to record. Names
-// that nothing gives are 0.
+int alarmCode(const QString &family)
+{
+    if (family == kCosvari)
+        return 171;
+    return family == QLatin1String("tarvenix") ? 136 : 151;
+}
+
+// The values of a stretch of `hours` at `position` (meteringpoint.h). Names that
+// nothing gives are 0.
 double valueOf(const QString &name, const Sample &sample)
 {
-    const double volume = volumeOf(sample);
-    if (name == QLatin1String("volume"))
+    const metering::RunState state = metering::stateAt(sample.position);
+    const double flow = metering::flowAt(sample.position);
+    const double volume = flow * sample.hours;
+    if (name == QLatin1String("volume") || name == QLatin1String("standard"))
         return volume;
-    if (name == QLatin1String("standard"))
-        return volume * 1.1;
     if (name == QLatin1String("working"))
-        return volume / 32.0;
-    if (name == QLatin1String("energy"))
-        return volume * 1.1 * 0.0335; // GJ, at 33.5 MJ/m3
+        return metering::workingVolume(volume, state);
+    if (name == QLatin1String("energy")) // MJ
+        return volume * metering::kHeatOfCombustion;
     // What the device counted since it was set going, this record's gas included.
     if (name == QLatin1String("standardend"))
-        return 2'500'000.0 + volume * 1.1;
+        return 2'500'000.0 + volume;
     if (name == QLatin1String("energyend"))
-        return (2'500'000.0 + volume * 1.1) * 0.0335;
+        return (2'500'000.0 + volume) * metering::kHeatOfCombustion;
+    // The half hour of a day's alarm.
+    if (name == QLatin1String("alarmstandard"))
+        return flow / 2.0;
+    if (name == QLatin1String("alarmworking"))
+        return metering::workingVolume(flow / 2.0, state);
+    if (name == QLatin1String("alarmenergy"))
+        return flow / 2.0 * metering::kHeatOfCombustion;
     if (name == QLatin1String("dp"))
-        return 18.0 + 0.25 * (sample.position % 8);
+        return state.differentialPressure;
+    // The pressures a day's alarm froze were above the upper limit.
     if (name == QLatin1String("p"))
-        return 5.25 + 0.125 * (sample.position % 4);
+        return sample.letter == 'L' ? settledValues().value(QStringLiteral("value")) : state.pressure;
     if (name == QLatin1String("t"))
-        return 4.0 + 0.5 * (sample.position % 10);
-    // An alarm: the pressure (kind 0, number 1) above its limit; a Cosvari tells it
-    // by its own 16-bit code, "Давление больше Pmax".
+        return state.temperature;
+    if (name == QLatin1String("compressibility"))
+        return metering::orificeFlow(state).compressibility;
+    // An archive index counts from 1.
+    if (name == QLatin1String("index"))
+        return sample.position + 1;
+    // An alarm: the pressure (kind 0, number 1) beyond its limit, by each family's
+    // code: "Давление стало выше верхнего предела измерений" of the Mirelda protocol,
+    // "Девиация измерения не в норме" of a Tarvenix, a Cosvari's own 16-bit
+    // "Давление больше Pmax" with the volume it had counted.
     if (name == QLatin1String("code"))
-        return sample.description.family == kCosvari ? 171 : 1;
-    // The parameter an alarm names (the pressure) or an intervention changed (kind 11, a limit).
+        return alarmCode(sample.description.family);
+    if (name == QLatin1String("value") && sample.description.family == kCosvari)
+        return 2'500'000.0 + flow * 24.0 * sample.position;
+    // The parameter an alarm names (the pressure) or an intervention changed: the
+    // atmospheric pressure of a polled computer, the clock of one that calls in.
     if (name == QLatin1String("kind"))
-        return sample.letter == 'u' ? 11 : 0;
+        return sample.letter != 'u' ? 0 : sample.description.family == kCallingIn ? 128 : 6;
     if (name == QLatin1String("firmware"))
         return sample.facts.firmware;
     if (name == QLatin1String("board"))
         return sample.facts.board;
+    const bool analysed = sample.letter == 'F' || DataKind::isControllerLetter(sample.letter);
+    if (analysed && analysis().contains(name))
+        return analysis().value(name);
     return settledValues().value(name, 0.0);
 }
 
@@ -288,6 +337,17 @@ QByteArray stampBytes(const QDateTime &time)
     return DeviceMinutes::pack(time).value_or(QByteArray(3, '\0'));
 }
 
+// The time of day of an intervention on the clock: what the clock showed before it
+// was set right ("old"), or after.
+QByteArray clockBytes(const QString &name, const Stretch &stretch)
+{
+    const QTime time = stretch.begin.time().addSecs(name == QLatin1String("old") ? kClockDrift : 0);
+    QByteArray bytes;
+    for (const int value : {time.hour(), time.minute(), time.second(), 0})
+        bytes.append(static_cast<char>(value));
+    return bytes;
+}
+
 QByteArray stringBytes(const QString &text, int width)
 {
     QByteArray bytes = text.toLatin1().left(width);
@@ -320,6 +380,8 @@ QByteArray fieldBytes(const RecordField &field, const Sample &sample, const Stre
         return splitBytes(valueOf(field.name, sample), bigEndian);
     case FieldKind::String:
         return stringBytes(textOf(field.name, sample.facts), field.width);
+    case FieldKind::Clock:
+        return clockBytes(field.name, stretch);
     case FieldKind::Gap:
         break;
     }
@@ -345,6 +407,7 @@ int RecordField::bytes() const
     case FieldKind::Text:
     case FieldKind::Marked:
     case FieldKind::Stamp:
+    case FieldKind::Clock:
         return 4;
     case FieldKind::Split:
         return 8;

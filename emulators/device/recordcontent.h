@@ -11,7 +11,7 @@
 #include <optional>
 
 // What the emulated flow computers write into the records they generate: the
-// fields of recordlayouts.txt, with values a metering engineer would recognise.
+// fields of recordlayouts.txt, with the values of the run of meteringpoint.h.
 namespace qm::emulators {
 
 enum class FieldKind {
@@ -28,7 +28,8 @@ enum class FieldKind {
     Date,
     Split,
     String,
-    Gap
+    Gap,
+    Clock
 };
 
 struct RecordField {

@@ -3,8 +3,6 @@
 // the alarms of the Cosvari computer with the texts of its codes.
 #include "adapter/alldecoders.h"
 #include "adapter/network/netrecords.h"
-#include "common/netrecord.h"
-#include "emulators/callingin/records.h"
 #include "emulators/device/factreplies.h"
 #include "endtoend/tests/emulatedreplies.h"
 #include "platform/ui/reportlist.h"
@@ -74,9 +72,7 @@ TEST_F(DemoScreenshots, TheDaysOfAFlowComputerThatCallsIn)
     writeOmbrel("[qor30001]\nname=ГРС Лесная\ntype=mirelda\nIPServ=1\nnrun=1\n");
     const DevicePacket::Header device{45, 26, 0, kSerial, 1};
     const auto send = [&](char letter, const QDateTime &time) {
-        const NetRecordPacket packet{kSerial, NetRecordHeader::ofMessage(device, letter),
-                                     callingin::buildRecord(letter, time, device).value_or(QByteArray())};
-        return sendNetworkPacket(kSerial, packet.data());
+        return sendNetworkPacket(kSerial, callingInPacket(device, letter, time));
     };
     // The programmed parameters first, as the adapter asks a new computer for them:
     // they name the run and tell the firmware.

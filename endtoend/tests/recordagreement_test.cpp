@@ -537,7 +537,8 @@ QDateTime timeOf(const emulators::FactDate &date)
     return QDateTime(QDate(2000 + date.year, date.month, date.day), QTime(date.hour, date.minute, date.second));
 }
 
-// The readings every family's current record tells, as the device sent them.
+// The readings every family's current record tells, as the device sent them, with
+// what it works out of them.
 template <class Readings> QVariantMap readingsSent(const Readings &c)
 {
     return {{"PerPress", c.differentialPressure},
@@ -545,6 +546,9 @@ template <class Readings> QVariantMap readingsSent(const Readings &c)
             {"Temp", c.temperature},
             {"CurrSpend", c.flow},
             {"DaySpend", c.volumeToday},
+            {"Alfa", float(c.calculated.flowCoefficient)},
+            {"KSQ", float(c.calculated.compressibility)},
+            {"NumRe", float(c.calculated.reynolds)},
             {"Dat", timeOf(c.readAt)}};
 }
 
@@ -569,14 +573,20 @@ EmulatedDevice mireldaDevice(const char *name, emulators::DeviceIdentity identit
                      {"DSu", v.orificeDiameter},
                      {"AtPres", v.atmosphericPressure},
                      {"Otsech", v.cutOff},
-                     {"SBeta", v.pipeExpansion},
-                     {"PBeta", v.orificeExpansion},
                      {"Rough", v.roughness},
                      {"U_Tsg", v.heatOfCombustion},
                      {"Otbor", v.tapping},
                      {"Dat", timeOf(v.readAt)}};
-    if (identity.firmware < 45) // stat45 takes the cell bytes of pitot runs only
-        stat.insert({{"LowCell", v.lowCell}, {"HighCell", v.highCell}});
+    // stat45 takes the cell bytes of pitot runs only; from firmware 45 the steels
+    // expand by three coefficients each.
+    if (identity.firmware < 45)
+        stat.insert({{"LowCell", v.lowCell},
+                     {"HighCell", v.highCell},
+                     {"SBeta", v.orificeExpansion},
+                     {"PBeta", v.pipeExpansion}});
+    else
+        stat.insert({{"AcS", float(emulators::metering::kOrificeSteel.a0 * 1e-6)},
+                     {"CcP", float(emulators::metering::kPipeSteel.a2 * 1e-12)}});
     return {name,
             identity.delvane ? "delvane" : "mirelda",
             identity,
@@ -624,8 +634,7 @@ EmulatedDevice tarvenixDevice(const char *name, bool quindle, int address)
             [facts](emulators::DeviceModel &device) { emulators::installTarvenixFactReplies(device, facts); },
             stat,
             readingsSent(c, {{"AllSpend", 1000.0 * c.volumeTotal}, // thousands of m3
-                             {"KSQ", c.compressibility},
-                             {"Gasviz", c.viscosity}})};
+                             {"Gasviz", float(c.calculated.viscosity)}})};
 }
 
 EmulatedDevice cosvariDevice()

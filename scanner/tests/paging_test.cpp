@@ -199,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
     Paging, StandardFamilies,
     ::testing::Values(StandardCase{"TarvenixDaily", tarvenix(), kTarvenixKeys, 'd', kDay, 20, 6},
                       StandardCase{"MireldaHourly", {Protocol::Mirelda, 5, 30, 1}, {}, 'r', kHour, 30, 8},
-                      StandardCase{"CosvariOperative", {Protocol::Cosvari, 5, 6, 1}, kCosvariKeys, 'h', kHour, 13, 5}),
+                      StandardCase{"CosvariOperative", {Protocol::Cosvari, 5, 6, 1}, kCosvariKeys, 'h', kHour, 13, 5},
+                      // Function 12, whose reply the exchange does not check for the run.
+                      StandardCase{"CosvariDailyAlarms", {Protocol::Cosvari, 5, 6, 1}, kCosvariKeys, 'L', kDay, 20, 8}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(Paging, StandardEmptyArchiveEndsWithTheFirstReply)

@@ -297,6 +297,43 @@ TEST(CallingInDevice, RegularMessagesCarryTheRecordsItIsGiven)
     EXPECT_EQ(asked, (QList<QDateTime>{at(2023, 3, 15, 0, 0), at(2023, 3, 15, 9, 0)}));
 }
 
+// A field device sends what it made since it called before, each record once: the
+// day after its midnight, the hours as they end, its daily intervention as it comes.
+TEST(CallingInDevice, WithOnlyNewRecordsEachRecordGoesOnce)
+{
+    ensureApplication();
+    FakeServer server([](int, const QByteArray &message) { return Packet::buildReply(message); });
+    DeviceSettings settings = settingsFor(server.port());
+    settings.kinds = "dru";
+    settings.onlyNew = true;
+    settings.messages = 4;
+    const QList<QDateTime> calls = {at(2023, 3, 15, 8, 30), at(2023, 3, 15, 8, 59), at(2023, 3, 15, 10, 7),
+                                    at(2023, 3, 16, 0, 20)};
+    settings.clock = [calls, call = 0]() mutable { return calls.value(call++, calls.last()); };
+    QList<QPair<char, QDateTime>> sent;
+    settings.record = [&sent](char letter, const QDateTime &time) {
+        sent.append({letter, time});
+        return std::optional(QByteArray(1, letter));
+    };
+    CallingInDevice device(settings);
+    device.start();
+    ASSERT_TRUE(pumpUntil([&] { return device.isFinished(); }));
+
+    QList<QPair<char, QDateTime>> expected = {{'d', at(2023, 3, 14)}, {'u', at(2023, 3, 14, 9, 5)}};
+    for (int hour = 8; hour <= 23; ++hour) // the last day's hours, the first message's
+        expected.insert(1 + hour - 8, {'r', at(2023, 3, 14, hour)});
+    for (int hour = 0; hour <= 7; ++hour)
+        expected.insert(17 + hour, {'r', at(2023, 3, 15, hour)});
+    expected += {{'r', at(2023, 3, 15, 8)}, {'r', at(2023, 3, 15, 9)}, {'u', at(2023, 3, 15, 9, 5)}};
+    expected += {{'d', at(2023, 3, 15)}};
+    for (int hour = 10; hour <= 23; ++hour)
+        expected += {{'r', at(2023, 3, 15, hour)}};
+    EXPECT_EQ(sent, expected);
+    // Nothing new at 08:59: a message without records, which the server answers all the same.
+    ASSERT_EQ(server.messages.size(), 4);
+    EXPECT_EQ(server.messages[1].size(), Packet::kMinLength);
+}
+
 TEST(CallingInDevice, SendsAgainWhenNoReplyComesAndGivesUpAtItsLimit)
 {
     ensureApplication();

@@ -1,4 +1,5 @@
 #include "emulators/device/devicemodel.h"
+#include "emulators/device/meteringpoint.h"
 #include "emulators/device/recordcontent.h"
 
 #include "common/crc16.h"
@@ -65,6 +66,35 @@ TEST(ArchiveScript, AFaultyLineChangesNothing)
     EXPECT_FALSE(store.loadScript(QStringLiteral("record d 2024-13-01T00:00"), &error));
     EXPECT_FALSE(store.loadScript(QStringLiteral("record d 2024-03-01T00:00 0g"), &error));
     EXPECT_FALSE(store.loadScript(QStringLiteral("erase d"), &error));
+}
+
+// The demo's archives reach the present: the history ends with the last day that
+// has closed, hours and days that have ended since are added as time goes on, and
+// events keep their places among them.
+TEST(ArchiveStore, HistoryMovesToThePresentAndGrowsWithIt)
+{
+    ArchiveStore store;
+    store.generate('d', at("2024-03-01T10:00"), ArchiveStep{0, 86400}, 5); // the last ends 03-06 10:00
+    store.generate('h', at("2024-03-04T00:00"), ArchiveStep{0, 3600}, 3);
+    store.append('a', {at("2024-03-05T13:45:30"), {}, false});
+    store.append('u', {at("2024-02-20T09:00"), {}, false}); // events alone move nothing
+    const QDateTime now = at("2025-06-14T09:30");
+
+    store.moveHistoryTo(now);
+    // Whole days: the day from 06-13 10:00 has not closed.
+    EXPECT_EQ(store.records('d').back().time, at("2025-06-12T10:00"));
+    EXPECT_EQ(store.records('h').front().time, at("2025-06-11T00:00"));
+    EXPECT_EQ(store.records('a').front().time, at("2025-06-12T13:45:30"));
+
+    store.extendTo(now);
+    EXPECT_EQ(store.records('d').size(), 5u);
+    EXPECT_EQ(store.records('h').back().time, at("2025-06-14T08:00")) << "the hour from 09:00 has not ended";
+    EXPECT_EQ(store.records('h').size(), 3u + 21 + 24 + 24 + 9);
+    EXPECT_EQ(store.records('a').size(), 1u);
+
+    store.extendTo(at("2025-06-14T10:00"));
+    EXPECT_EQ(store.records('h').back().time, at("2025-06-14T09:00"));
+    EXPECT_EQ(store.records('d').back().time, at("2025-06-13T10:00"));
 }
 
 TEST(ArchiveStep, MonthsAndSeconds)
@@ -217,6 +247,8 @@ DeviceIdentity describedDevice(const RecordDescription &description)
 {
     if (description.family == QLatin1String("tarvenix"))
         return {Protocol::Tarvenix, 5, 20, 1};
+    if (description.family == QLatin1String("controller"))
+        return {.protocol = Protocol::Controller, .address = 5, .firmware = 6, .bigEndian = false};
     return {description.family == QLatin1String("cosvari") ? Protocol::Cosvari : Protocol::Mirelda, 5,
             std::max(30, description.fromFirmware), 1, description.family == QLatin1String("delvane")};
 }
@@ -248,7 +280,8 @@ TEST(GeneratedRecords, EveryDescriptionFitsItsDevicesRecords)
             const ArchiveRecord &record = model.archives().records(letter.toLatin1()).front();
             const QByteArray wire = wireRecord(device, letter.toLatin1(), record, 0);
             const int stamp = stampWidth(device, letter.toLatin1());
-            EXPECT_EQ(wire.size() - stamp, description.bytes());
+            const int crc = device.protocol == Protocol::Controller ? 2 : 0; // a controller's record ends in its CRC
+            EXPECT_EQ(wire.size() - stamp - crc, description.bytes());
             EXPECT_EQ(record.content.size(), description.bytes()) << "filled as described, not patterned";
         }
     }
@@ -288,13 +321,13 @@ TEST(GeneratedRecords, CarryTheirStretchGoodMarksAndValuesInRange)
             int mark = 0;
             const float dp = valueAt(wire, c.dpOffset, c.bigEndian, &mark);
             EXPECT_EQ(mark, 3) << "a good value";
-            EXPECT_GE(dp, 10.0f);
-            EXPECT_LE(dp, 30.0f);
+            EXPECT_GT(dp, float(metering::kCutOff));
+            EXPECT_LT(dp, float(metering::kDifferentialPressureMax));
         }
-        // The volume grows with the stretch: a day holds about 24 hours of gas.
+        // The volume grows with the stretch: a day holds 24 hours of gas.
         const float volume =
             valueAt(wireRecord(device, c.letter, store.records(c.letter)[3], 3), stamp + c.end.size(), c.bigEndian);
-        EXPECT_NEAR(volume, 500.0 * double(c.step.seconds) / 3600.0, 1.0);
+        EXPECT_NEAR(volume, metering::flowAt(3) * double(c.step.seconds) / 3600.0, 1.0);
     }
 }
 
