@@ -44,6 +44,8 @@ NetServer::NetServer(ombrel::Ombrel ini, Options options, QObject *parent)
       receipts_(QDir(options_.homeDir).filePath(QString::fromLatin1(ReceiptLog::kFolderName))),
       buffer_(options_.bufferTimes, [this](const QString &text, const QString &caption,
                                            bool information) { emit problem(text, caption, information); }),
+      bufferKeeper_(QStringLiteral("the packet buffer"), QString::fromUtf16(Caption::PacketBuffer),
+                    [this] { return buffer_.startBuffer(); }, options_.bufferRestart, lcNetServer()),
       forwardContext_(new QObject)
 {
     clients_.setPeerLimit(settings_.peerLimit);
@@ -80,7 +82,10 @@ NetServer::~NetServer()
 
 bool NetServer::EnsureBufferWindow()
 {
-    return buffer_.EnsureBufferWindow() != 0;
+    if (buffer_.EnsureBufferWindow() == 0)
+        return false;
+    bufferKeeper_.keep();
+    return true;
 }
 
 bool NetServer::listen()

@@ -115,6 +115,8 @@ TEST_F(NetServerTest, APacketBufferThatRefusesLeavesTheDeviceUnanswered)
 TEST_F(NetServerTest, APacketBufferThatDiesLeavesTheDeviceUnansweredAndOneNewIsStarted)
 {
     installBuffer({QStringLiteral("--crash-at"), QStringLiteral("1")});
+    // The devices' messages start it here, not the server's own watch.
+    bufferRestart_.first = 60s;
     startServer();
     const QString caption = QString::fromUtf16(Caption::PacketBuffer);
     TestDevice first(port_);
