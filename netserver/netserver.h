@@ -45,6 +45,8 @@ class NetServer : public QObject {
         Clock clock = [] { return QDateTime::currentDateTime(); };
         // Requests refused while the task table is full are told once a period.
         std::chrono::milliseconds refusalPeriod{60000};
+        // How long a message coming in keeps its connection's slot (ClientTable).
+        std::chrono::milliseconds messageGrace = ClientTable<ClientConnection>::kMessageGrace;
         // A packet buffer that ends is started again, with or without traffic.
         process::ProgramKeeper::Pauses bufferRestart{};
     };
