@@ -40,6 +40,7 @@ class TriggerServer : public QObject {
         : m_timings(timings), m_onTrigger(std::move(onTrigger))
     {
         m_deadline.setSingleShot(true);
+        m_deadline.setTimerType(Qt::PreciseTimer);
         connect(&m_deadline, &QTimer::timeout, this, &TriggerServer::readTimedOut);
     }
 
@@ -124,9 +125,9 @@ class TriggerServer : public QObject {
         m_state = State::Answered;
         if (m_peer->state() == QAbstractSocket::ConnectedState)
             m_peer->write(kReply, static_cast<qint64>(sizeof kReply - 1));
-        QTimer::singleShot(m_timings.replyLinger, this, [this] {
+        after(m_timings.replyLinger, [this] {
             endConnection();
-            QTimer::singleShot(m_timings.triggerDelay, this, &TriggerServer::trigger);
+            after(m_timings.triggerDelay, [this] { trigger(); });
         });
     }
 
@@ -164,10 +165,17 @@ class TriggerServer : public QObject {
 
     void serveLater(std::chrono::milliseconds pause)
     {
-        QTimer::singleShot(pause, this, [this] {
+        after(pause, [this] {
             m_state = State::Idle;
             serveNext();
         });
+    }
+
+    // The pauses of an exchange are its rule's least times: a coarse timer may fire
+    // up to 5 % early.
+    template <typename Then> void after(std::chrono::milliseconds pause, Then then)
+    {
+        QTimer::singleShot(pause, Qt::PreciseTimer, this, then);
     }
 
     TriggerTimings m_timings;

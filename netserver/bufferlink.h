@@ -15,8 +15,9 @@ namespace qm::netserver {
 
 // The road to the packet buffer "Trebusk": finds its window, starts the program
 // when it is missing, and hands it device messages. Safe from any thread: one
-// caller at a time looks for the window and starts the program, so that only one
-// packet buffer is ever started.
+// caller at a time looks for the window and starts the program, and a start on its
+// way is waited for rather than doubled, so that only one packet buffer is ever
+// started.
 class BufferLink {
   public:
     struct Times {
@@ -36,13 +37,17 @@ class BufferLink {
     // cannot be had.
     winmsg::Hwnd EnsureBufferWindow();
 
+    // Starts the packet buffer unless a start of it is on its way, without waiting
+    // for its window: the process, or 0 (logged) when it cannot be started.
+    pid_t startBuffer();
+
     // Hands a device message to the packet buffer and waits for its answer.
     // True only when it answered 0: the message is stored.
     bool ForwardToBuffer(const QByteArray &message);
 
   private:
-    winmsg::Hwnd ensureLocked();
-    winmsg::Hwnd waitForStarted();
+    pid_t startLocked();
+    winmsg::Hwnd waitForStarted(pid_t started);
 
     Times times_;
     Report report_;

@@ -86,13 +86,6 @@ ClientConnection::ReplyOutcome ClientConnection::send(const QByteArray &reply)
     return socket_->write(reply) == reply.size() ? ReplyOutcome::Sent : ReplyOutcome::Failed;
 }
 
-std::optional<PacketFramer::TimePoint> ClientConnection::quietSince() const
-{
-    if (!completed_ || waiting_ || framer_.collected() > 0)
-        return std::nullopt;
-    return dealtWith_;
-}
-
 void ClientConnection::resume()
 {
     if (!active_ || !waiting_)

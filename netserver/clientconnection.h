@@ -31,13 +31,14 @@ class ClientConnection : public QObject {
     QHostAddress peer() const { return peer_; }
     // ConnectionActive: the service goes on.
     bool isActive() const { return active_; }
-    // Whether the device completed a message on this connection: one that never
-    // did may give way to a new connection when the slots run out.
+    // Whether the device completed a message on this connection.
     bool hasCompletedMessage() const { return completed_; }
-    // Since when the device has been quiet after its last message, which was dealt
-    // with then; nothing before its first message, while the next one comes in and
-    // while one is with the server. A quiet one may give way too.
-    std::optional<PacketFramer::TimePoint> quietSince() const;
+    // A message it completed is with the server: being stored and answered.
+    bool isWithServer() const { return waiting_; }
+    // While a message comes in: when the first frame since the last message began.
+    std::optional<PacketFramer::TimePoint> receivingSince() const { return framer_.receivingSince(); }
+    // When its last message was dealt with; meaningless before its first.
+    PacketFramer::TimePoint lastDealtWith() const { return dealtWith_; }
     const PacketFramer::Drops &drops() const { return framer_.drops(); }
 
     enum class ReplyOutcome {

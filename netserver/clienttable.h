@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -14,13 +15,20 @@ namespace qm::netserver {
 // thread, as do all that read or change it.
 //
 // When the slots (or a peer's share of them) run out, a new connection takes the
-// slot of the oldest one that has not completed a message (Client::
-// hasCompletedMessage()), else of the one quiet the longest after its message
-// (Client::quietSince()): neither idle peers nor answered ones that stay silent
-// can lock a device out.
+// slot of one that does not keep it. A connection keeps its slot while its message
+// is with the server (Client::isWithServer()) and while a message comes in that
+// began within the message grace (Client::receivingSince()): a device needs a
+// second or two for its longest message, so one that drips longer, or starts frame
+// after frame, keeps nothing. Of the others, the oldest that has not completed a
+// message (Client::hasCompletedMessage()) gives way first, else the one whose last
+// message was dealt with the longest ago (Client::lastDealtWith()): neither idle
+// peers, nor answered ones that stay silent or trickle, can lock a device out.
 template <typename Client> class ClientTable {
   public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
     static constexpr int kSlots = 200;
+    static constexpr std::chrono::seconds kMessageGrace{20};
 
     struct ClientSlot {
         Client *client = nullptr; // a slot is free without one
@@ -30,11 +38,12 @@ template <typename Client> class ClientTable {
 
     // 0 = no limit per peer address.
     void setPeerLimit(int limit) { peerLimit_ = std::max(0, limit); }
+    void setMessageGrace(std::chrono::milliseconds grace) { messageGrace_ = grace; }
 
-    // The slot a connection from `peer` may take: the first free one, in order
-    // 0..199, or the slot of the connection it replaces (at() holds it still);
-    // nothing when every connection it could replace is busy with a message.
-    std::optional<int> slotFor(const QHostAddress &peer) const
+    // The slot a connection from `peer` may take at `now`: the first free one, in
+    // order 0..199, or the slot of the connection it replaces (at() holds it still);
+    // nothing when every connection it could replace keeps its slot.
+    std::optional<int> slotFor(const QHostAddress &peer, TimePoint now) const
     {
         const bool peerFull = peerLimit_ > 0 && countFrom(peer) >= peerLimit_;
         if (!peerFull) {
@@ -43,7 +52,7 @@ template <typename Client> class ClientTable {
                     return i;
             }
         }
-        return replaceable(peerFull ? &peer : nullptr);
+        return replaceable(peerFull ? &peer : nullptr, now);
     }
 
     void take(int slot, Client *client, const QHostAddress &peer)
@@ -59,14 +68,25 @@ template <typename Client> class ClientTable {
     }
 
   private:
-    // Of `of`'s connections, or of all: the oldest that completed no message, else
-    // the one quiet the longest.
-    std::optional<int> replaceable(const QHostAddress *of) const
+    bool keepsSlot(const Client &client, TimePoint now) const
     {
-        const std::optional<int> neverSent = earliest(of, [](const ClientSlot &s) {
-            return s.client->hasCompletedMessage() ? std::nullopt : std::optional<std::uint64_t>(s.taken);
+        const std::optional<TimePoint> receiving = client.receivingSince();
+        return client.isWithServer() || (receiving && now - *receiving < messageGrace_);
+    }
+
+    // Of `of`'s connections, or of all, of those that do not keep their slots: the
+    // oldest that completed no message, else the one dealt with the longest ago.
+    std::optional<int> replaceable(const QHostAddress *of, TimePoint now) const
+    {
+        const std::optional<int> neverSent = earliest(of, [&](const ClientSlot &s) {
+            return keepsSlot(*s.client, now) || s.client->hasCompletedMessage() ? std::nullopt
+                                                                                : std::optional(s.taken);
         });
-        return neverSent ? neverSent : earliest(of, [](const ClientSlot &s) { return s.client->quietSince(); });
+        if (neverSent)
+            return neverSent;
+        return earliest(of, [&](const ClientSlot &s) {
+            return keepsSlot(*s.client, now) ? std::nullopt : std::optional(s.client->lastDealtWith());
+        });
     }
 
     // The slot whose key (an optional; unset leaves the slot out) is least.
@@ -95,6 +115,7 @@ template <typename Client> class ClientTable {
 
     std::array<ClientSlot, kSlots> slots_{};
     int peerLimit_ = 0;
+    std::chrono::milliseconds messageGrace_ = kMessageGrace;
     std::uint64_t taken_ = 0;
 };
 

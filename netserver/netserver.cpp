@@ -27,13 +27,17 @@ QString taskName(const TaskRow &row)
 }
 
 // Why a connection gives way to a new one.
-QString idleness(const ClientConnection &client)
+QString idleness(const ClientConnection &client, PacketFramer::TimePoint now)
 {
-    const std::optional<PacketFramer::TimePoint> quiet = client.quietSince();
-    if (!client.hasCompletedMessage() || !quiet)
-        return QStringLiteral("completed no message");
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(PacketFramer::Clock::now() - *quiet);
-    return QStringLiteral("has been quiet for %1 s after its last message").arg(seconds.count());
+    const auto secondsSince = [now](PacketFramer::TimePoint since) {
+        return std::chrono::duration_cast<std::chrono::seconds>(now - since).count();
+    };
+    const std::optional<PacketFramer::TimePoint> receiving = client.receivingSince();
+    const QString dripping =
+        receiving ? QStringLiteral(" and has been dripping a message for %1 s").arg(secondsSince(*receiving)) : QString();
+    if (!client.hasCompletedMessage())
+        return QStringLiteral("completed no message") + dripping;
+    return QStringLiteral("has completed no message for %1 s").arg(secondsSince(client.lastDealtWith())) + dripping;
 }
 
 } // namespace
@@ -44,9 +48,12 @@ NetServer::NetServer(ombrel::Ombrel ini, Options options, QObject *parent)
       receipts_(QDir(options_.homeDir).filePath(QString::fromLatin1(ReceiptLog::kFolderName))),
       buffer_(options_.bufferTimes, [this](const QString &text, const QString &caption,
                                            bool information) { emit problem(text, caption, information); }),
+      bufferKeeper_(QStringLiteral("the packet buffer"), QString::fromUtf16(Caption::PacketBuffer),
+                    [this] { return buffer_.startBuffer(); }, options_.bufferRestart, lcNetServer()),
       forwardContext_(new QObject)
 {
     clients_.setPeerLimit(settings_.peerLimit);
+    clients_.setMessageGrace(options_.messageGrace);
     if (!receipts_.makeFolder())
         qCWarning(lcNetServer).noquote() << "cannot make the folder" << receipts_.folder();
 
@@ -80,7 +87,10 @@ NetServer::~NetServer()
 
 bool NetServer::EnsureBufferWindow()
 {
-    return buffer_.EnsureBufferWindow() != 0;
+    if (buffer_.EnsureBufferWindow() == 0)
+        return false;
+    bufferKeeper_.keep();
+    return true;
 }
 
 bool NetServer::listen()
@@ -104,7 +114,8 @@ void NetServer::stopListening()
 void NetServer::onNewConnection()
 {
     while (QTcpSocket *socket = listener_.nextPendingConnection()) {
-        const std::optional<int> slot = clients_.slotFor(socket->peerAddress());
+        const PacketFramer::TimePoint now = PacketFramer::Clock::now();
+        const std::optional<int> slot = clients_.slotFor(socket->peerAddress(), now);
         if (!slot) {
             peerLog_.note(QStringLiteral("no free connection slot for %1").arg(socket->peerAddress().toString()),
                           PeerLog::Clock::now());
@@ -116,7 +127,7 @@ void NetServer::onNewConnection()
             peerLog_.note(QStringLiteral("the connection from %1 in slot %2 %3; it gives way to one from %4")
                               .arg(idle->peer().toString())
                               .arg(*slot)
-                              .arg(idleness(*idle))
+                              .arg(idleness(*idle, now))
                               .arg(socket->peerAddress().toString()),
                           PeerLog::Clock::now());
             dropClient(*slot);

@@ -10,6 +10,7 @@
 #include "netserver/servsettings.h"
 #include "netserver/taskgrid.h"
 #include "netserver/tasktable.h"
+#include "platform/process/programkeeper.h"
 #include "platform/winmsg/window.h"
 
 #include <QDateTime>
@@ -44,6 +45,10 @@ class NetServer : public QObject {
         Clock clock = [] { return QDateTime::currentDateTime(); };
         // Requests refused while the task table is full are told once a period.
         std::chrono::milliseconds refusalPeriod{60000};
+        // How long a message coming in keeps its connection's slot (ClientTable).
+        std::chrono::milliseconds messageGrace = ClientTable<ClientConnection>::kMessageGrace;
+        // A packet buffer that ends is started again, with or without traffic.
+        process::ProgramKeeper::Pauses bufferRestart{};
     };
 
     NetServer(ombrel::Ombrel ini, Options options, QObject *parent = nullptr);
@@ -57,7 +62,8 @@ class NetServer : public QObject {
     int clientCount() const { return clients_.count(); }
     winmsg::Window &window() { return window_; }
 
-    // The packet buffer's window, the program started when it is missing.
+    // The packet buffer's window, the program started when it is missing; once it
+    // is there, the packet buffer is kept running.
     bool EnsureBufferWindow();
 
     // Opens the listener on the port and address of the settings. A failure is
@@ -119,6 +125,7 @@ class NetServer : public QObject {
     HourlyClearing hourlyClearing_;
     PeerLog peerLog_;
     BufferLink buffer_;
+    process::ProgramKeeper bufferKeeper_;
     // Forwarding waits for the packet buffer's answer; it has a thread of its own
     // so that the connections and the window go on meanwhile.
     QThread forwardThread_;

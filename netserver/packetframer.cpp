@@ -29,6 +29,8 @@ PacketFramer::Step PacketFramer::feed(QByteArrayView bytes, TimePoint now)
         if (buffer_.size() < kLengthComplete) {
             take(static_cast<std::uint8_t>(bytes[step.consumed]));
             ++step.consumed;
+            if (!firstFrameBegan_ && !buffer_.isEmpty())
+                firstFrameBegan_ = now;
         } else {
             const qsizetype count = std::min(expected_ - buffer_.size(), bytes.size() - step.consumed);
             buffer_.append(bytes.sliced(step.consumed, count));
@@ -106,9 +108,15 @@ PacketFramer::TimePoint PacketFramer::nextCheck() const
     return silenceDeadline_ + past;
 }
 
+std::optional<PacketFramer::TimePoint> PacketFramer::receivingSince() const
+{
+    return buffer_.isEmpty() ? std::nullopt : firstFrameBegan_;
+}
+
 void PacketFramer::restart(TimePoint now, Duration silence)
 {
     dropPartial();
+    firstFrameBegan_.reset();
     lastByte_ = now;
     silenceDeadline_ = now + silence;
 }

@@ -49,6 +49,10 @@ class PacketFramer {
 
     // Bytes of the current frame collected so far.
     qsizetype collected() const { return buffer_.size(); }
+    // While a frame is being collected: when the first frame since the start or the
+    // last restart() began. A frame dropped and begun again keeps that time, so
+    // that starting frame after frame never makes a message look new.
+    std::optional<TimePoint> receivingSince() const;
 
     // What was dropped so far, for the log.
     struct Drops {
@@ -71,6 +75,7 @@ class PacketFramer {
     Duration byteGap_;
     TimePoint silenceDeadline_;
     TimePoint lastByte_;
+    std::optional<TimePoint> firstFrameBegan_;
     QByteArray buffer_;
     int expected_ = 0; // the length field, once it is in
     Drops drops_;

@@ -66,24 +66,31 @@ winmsg::Hwnd AdapterLink::EnsureAdapterWindow(bool startAllowed)
     return 0;
 }
 
-winmsg::Hwnd AdapterLink::startAdapter()
+pid_t AdapterLink::launchAdapter()
 {
     const process::Started started = process::start({QString::fromLatin1(Program::Adapter)});
-    if (!started) {
+    if (!started)
         qCWarning(lcPacketBuffer).noquote() << "cannot start the adapter:" << started.program << started.error;
+    return started.pid;
+}
+
+winmsg::Hwnd AdapterLink::startAdapter()
+{
+    const pid_t pid = launchAdapter();
+    if (pid == 0) {
         report_(QString::fromUtf16(Text::CannotStartAdapter), QString(), false);
         return 0;
     }
     // In short steps, so that an adapter that ends at once is not waited for.
     constexpr std::chrono::milliseconds kStep(100);
     const auto deadline = std::chrono::steady_clock::now() + startWait_;
-    const RunningWatch adapter(started.pid);
+    const RunningWatch adapter(pid);
     while (adapter.running()) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left <= std::chrono::milliseconds(0)) {
             qCWarning(lcPacketBuffer).noquote()
-                << QStringLiteral("the adapter, process %1, shows no window").arg(started.pid);
+                << QStringLiteral("the adapter, process %1, shows no window").arg(pid);
             report_(QString::fromUtf16(Text::AdapterStartTimedOut), QString(), false);
             return 0;
         }

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <functional>
 
+#include <sys/types.h>
+
 namespace qm::packetbuf {
 
 // Finds the database adapter's window "KALMET", for the start and for both
@@ -25,6 +27,10 @@ class AdapterLink {
     // and waited for; without, a missing adapter is reported once until its
     // window is found again.
     winmsg::Hwnd EnsureAdapterWindow(bool startAllowed);
+
+    // Starts the adapter without waiting for it: its process, or 0 (logged) when it
+    // cannot be started.
+    pid_t launchAdapter();
 
   private:
     winmsg::Hwnd startAdapter();

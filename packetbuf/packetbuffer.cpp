@@ -43,6 +43,8 @@ PacketBuffer::PacketBuffer(Options options, QObject *parent)
                [this](const QString &text, const QString &caption, bool information) {
                    emit problem(text, caption, information);
                }),
+      adapterKeeper_(QStringLiteral("the adapter"), QString::fromUtf16(Caption::Adapter),
+                     [this] { return adapter_.launchAdapter(); }, options_.adapterRestart, lcPacketBuffer()),
       deadLetters_(QDir(options_.homeDir).filePath(QString::fromLatin1(DeadLetters::kFileName))), rtv_{kRtvRing},
       scn_{kScnRing}
 {
@@ -150,6 +152,7 @@ bool PacketBuffer::openRing(Intake &intake, int &readIndex, std::optional<RingFi
 
 void PacketBuffer::FormShow()
 {
+    adapterKeeper_.keep();
     if (rtvThread_)
         rtvThread_->start();
     if (scnThread_)
@@ -158,6 +161,7 @@ void PacketBuffer::FormShow()
 
 bool PacketBuffer::FormClose(std::chrono::milliseconds grace)
 {
+    adapterKeeper_.stop();
     window_.reset();
     std::vector<DrainThread *> drains;
     if (rtvThread_)

@@ -7,6 +7,7 @@
 #include "packetbuf/ringfile.h"
 #include "packetbuf/scn_buf_thread.h"
 #include "packetbuf/storagewatch.h"
+#include "platform/process/programkeeper.h"
 #include "platform/winmsg/window.h"
 
 #include <QObject>
@@ -35,6 +36,9 @@ class PacketBuffer : public QObject {
         QString homeDir; // the ring files and the dead-letter file
         DrainSettings drain;
         std::chrono::milliseconds adapterStartWait{60000};
+        // An adapter that ends while the packet buffer runs is started again (and
+        // with it the network server it keeps), with or without traffic.
+        process::ProgramKeeper::Pauses adapterRestart{};
     };
 
     explicit PacketBuffer(Options options, QObject *parent = nullptr);
@@ -44,9 +48,9 @@ class PacketBuffer : public QObject {
     // checked; the start positions; the drain threads, not yet draining; the
     // window "Trebusk". False (after a problem) when the program must end.
     bool FormCreate();
-    // Draining begins.
+    // Draining begins, and the adapter is kept running.
     void FormShow();
-    // The window goes and draining stops. True when both threads ended within
+    // The window goes, draining stops and the adapter is left alone. True when both threads ended within
     // `grace`; a send to the adapter in progress may hold one longer.
     bool FormClose(std::chrono::milliseconds grace);
 
@@ -90,6 +94,7 @@ class PacketBuffer : public QObject {
 
     Options options_;
     AdapterLink adapter_;
+    process::ProgramKeeper adapterKeeper_;
     DeadLetters deadLetters_;
     StorageWatch storage_;
     Intake rtv_;

@@ -2,13 +2,8 @@
 
 #include "adapter/declarations/log.h"
 #include "common/captions.h"
-#include "platform/process/exitwaiter.h"
 #include "platform/process/process.h"
 #include "platform/process/windowwaiter.h"
-
-#include <QTimer>
-
-#include <algorithm>
 
 namespace qm::adapter {
 
@@ -46,13 +41,16 @@ NetworkServerStart::NetworkServerStart(std::chrono::milliseconds windowDeadline,
 
 NetworkServerStart::NetworkServerStart(std::chrono::milliseconds windowDeadline, RestartPauses pauses,
                                        QObject *parent)
-    : QObject(parent), windowDeadline_(windowDeadline), pauses_(pauses)
+    : QObject(parent), windowDeadline_(windowDeadline),
+      keeper_(QStringLiteral("the network server"), serverCaption(), [this] { return launch(); }, pauses, lcAdapter())
 {
+    connect(&keeper_, &process::ProgramKeeper::ended, this, &NetworkServerStart::serverEnded);
+    connect(&keeper_, &process::ProgramKeeper::restartPlanned, this, &NetworkServerStart::restartPlanned);
 }
 
 void NetworkServerStart::stopWatching()
 {
-    watching_ = false;
+    keeper_.stop();
 }
 
 bool NetworkServerStart::startIfNeeded(const ombrel::Ombrel &ini)
@@ -66,19 +64,20 @@ bool NetworkServerStart::start(const ombrel::Ombrel &ini)
         return true;
     ini_ = ini;
     // A server started by an adapter before this one (killed and started again) is
-    // watched as one started here.
-    if (const QList<winmsg::WindowInfo> running = winmsg::EnumWindows(QString(), serverCaption()); !running.isEmpty()) {
-        watch(running.front().pid);
-        return false;
-    }
-    const QString command = networkServerCommand(ini);
+    // kept as one started here.
+    keeper_.keep();
+    return starting_;
+}
+
+pid_t NetworkServerStart::launch()
+{
+    const QString command = networkServerCommand(*ini_);
     const process::Started started = process::startCommandLine(command, winmsg::ShowCommand::Minimize);
     if (!started) {
         fail(QStringLiteral("cannot start the network server \"%1\": %2").arg(command, started.error));
-        return false;
+        return 0;
     }
     starting_ = true;
-    watch(started.pid);
     auto *waiter = new process::WindowWaiter(QString(), serverCaption(), windowDeadline_, this);
     windowWaiter_ = waiter;
     connect(waiter, &process::WindowWaiter::found, this, [this] {
@@ -91,7 +90,7 @@ bool NetworkServerStart::start(const ombrel::Ombrel &ini)
                  .arg(command, serverCaption())
                  .arg(std::chrono::duration<double>(windowDeadline_).count()));
     });
-    return true;
+    return started.pid;
 }
 
 void NetworkServerStart::endWindowWait()
@@ -104,22 +103,8 @@ void NetworkServerStart::endWindowWait()
     starting_ = false;
 }
 
-void NetworkServerStart::watch(pid_t pid)
-{
-    if (pid == watched_)
-        return;
-    watched_ = pid;
-    alive_.start();
-    auto *waiter = new process::ExitWaiter(pid, this);
-    connect(waiter, &process::ExitWaiter::ended, this, [this, waiter, pid] {
-        waiter->deleteLater();
-        serverEnded(pid);
-    });
-}
-
 void NetworkServerStart::serverEnded(pid_t pid)
 {
-    watched_ = 0;
     // A server that ends before its window appeared is no start on its way any more:
     // the requests that wait for its window fail as with a window that never came.
     const bool windowAwaited = windowWaiter_ != nullptr;
@@ -128,22 +113,6 @@ void NetworkServerStart::serverEnded(pid_t pid)
         fail(QStringLiteral("the network server (process %1) ended before its window %2 appeared")
                  .arg(pid)
                  .arg(serverCaption()));
-    if (!watching_ || !ini_)
-        return;
-    const auto lived = std::chrono::milliseconds(alive_.elapsed());
-    restartPause_ = lived < pauses_.youngLife && restartPause_.count() > 0
-                        ? std::min(restartPause_ * 2, pauses_.longest)
-                        : pauses_.first;
-    qCWarning(lcAdapter).noquote()
-        << QStringLiteral("the network server (process %1) ended after %2 s; started again in %3 s")
-               .arg(pid)
-               .arg(std::chrono::duration<double>(lived).count(), 0, 'f', 1)
-               .arg(std::chrono::duration<double>(restartPause_).count(), 0, 'f', 1);
-    emit restartPlanned(restartPause_.count());
-    QTimer::singleShot(restartPause_, this, [this] {
-        if (watching_)
-            start(*ini_);
-    });
 }
 
 void NetworkServerStart::fail(const QString &reason)

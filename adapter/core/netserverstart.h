@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/config/ombrel.h"
+#include "platform/process/programkeeper.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,19 +27,16 @@ QString networkServerCommand(const ombrel::Ombrel &ini);
 // A start that fails, or a window that does not appear in time, is logged; the
 // adapter works on without the server.
 //
-// A server it started that ends is started again, after a pause that doubles
-// while it keeps dying young, also when it ends before its window appeared: only
-// the adapter tells it to quit, and it stops watching first (stopWatching()). A
-// server it finds running, which an earlier adapter started, is watched the same.
+// The server is kept running (process::ProgramKeeper): one that ends, or cannot
+// be started, is started again after a pause that doubles while it keeps dying
+// young, also when it ends before its window appeared: only the adapter tells it
+// to quit, and it stops watching first (stopWatching()). A server it finds
+// running, which an earlier adapter started, is kept the same.
 class NetworkServerStart : public QObject {
     Q_OBJECT
 
   public:
-    struct RestartPauses {
-        std::chrono::milliseconds first{1000};
-        std::chrono::milliseconds longest{60000};
-        std::chrono::milliseconds youngLife{60000}; // a server that ends sooner died young
-    };
+    using RestartPauses = process::ProgramKeeper::Pauses;
 
     explicit NetworkServerStart(std::chrono::milliseconds windowDeadline, QObject *parent = nullptr);
     NetworkServerStart(std::chrono::milliseconds windowDeadline, RestartPauses pauses, QObject *parent = nullptr);
@@ -57,24 +54,20 @@ class NetworkServerStart : public QObject {
   signals:
     void windowFound();
     void failed(const QString &reason);
-    // A server it started ended; a start follows after the pause.
+    // A server it started ended, or could not be started; a start follows after the pause.
     void restartPlanned(qint64 pauseMs);
 
   private:
+    pid_t launch();
     void fail(const QString &reason);
     void endWindowWait();
-    void watch(pid_t pid);
     void serverEnded(pid_t pid);
 
     std::chrono::milliseconds windowDeadline_;
-    RestartPauses pauses_;
+    process::ProgramKeeper keeper_;
     bool starting_ = false;
     QPointer<QObject> windowWaiter_; // of the start on its way
-    bool watching_ = true;
-    pid_t watched_ = 0; // the server process watched now
     std::optional<ombrel::Ombrel> ini_; // of the last start, for a restart
-    std::chrono::milliseconds restartPause_{0};
-    QElapsedTimer alive_;
 };
 
 } // namespace qm::adapter

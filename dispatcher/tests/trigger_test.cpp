@@ -2,6 +2,7 @@
 #include "dispatcher/triggerline.h"
 #include "dispatcher/triggerlistener.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -193,6 +194,38 @@ TEST_F(TriggerTest, PeersAreServedOneAfterAnother)
     ASSERT_TRUE(pumpUntil([&] { return triggered.count() == 2; }));
     EXPECT_EQ(triggered[0][0].toString(), QStringLiteral("grIP1"));
     EXPECT_EQ(triggered[1][0].toString(), QStringLiteral("grIP2"));
+}
+
+// With the listener's own pauses, each measured from before the listener could
+// have started it: a silent peer is cut off no sooner than 4 s after it connected,
+// and a served peer holds the next one off for at least 4.5 s.
+TEST_F(TriggerTest, ThePausesOfAnExchangeAreNeverCutShort)
+{
+    TriggerListener listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    QElapsedTimer sinceConnect;
+    sinceConnect.start();
+    {
+        Peer silent(listener.port());
+        EXPECT_EQ(silent.reply(), QByteArray());
+        EXPECT_GE(sinceConnect.elapsed(), 4000);
+    }
+
+    Peer first(listener.port());
+    Peer second(listener.port());
+    QElapsedTimer sinceFirstLine;
+    sinceFirstLine.start();
+    first.send("1 0\n");
+    second.send("2 0\n");
+    EXPECT_EQ(first.reply(), QByteArray("200 OK\r\n"));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            second.received += second.socket.readAll();
+            return !second.received.isEmpty();
+        },
+        10s));
+    EXPECT_GE(sinceFirstLine.elapsed(), 4500);
+    EXPECT_EQ(second.reply(), QByteArray("200 OK\r\n"));
 }
 
 // A port nobody listens on right now.

@@ -115,6 +115,8 @@ TEST_F(NetServerTest, APacketBufferThatRefusesLeavesTheDeviceUnanswered)
 TEST_F(NetServerTest, APacketBufferThatDiesLeavesTheDeviceUnansweredAndOneNewIsStarted)
 {
     installBuffer({QStringLiteral("--crash-at"), QStringLiteral("1")});
+    // The devices' messages start it here, not the server's own watch.
+    bufferRestart_.first = 60s;
     startServer();
     const QString caption = QString::fromUtf16(Caption::PacketBuffer);
     TestDevice first(port_);
@@ -391,6 +393,66 @@ TEST_F(NetServerTest, APeerAtItsLimitReplacesItsOwnIdleAndQuietConnectionsOnly)
     first.send(message.mid(10));
     EXPECT_EQ(first.reply(), DevicePacket::buildReply(message));
     EXPECT_TRUE(fourth.isConnected());
+}
+
+// Every slot is held when a newcomer connects while a device's first message is
+// coming in: the device keeps its slot and is answered; an idle connection gives way.
+TEST_F(NetServerTest, SlotKeptByADevicesFirstMessageComingInWhileEverySlotIsHeld)
+{
+    ombrel::Batch batch;
+    // The message may pause between its bytes while the newcomer connects.
+    batch.servPar().write(ombrel::serv_par::bt_wait, 10000);
+    ASSERT_TRUE(ini().apply(batch));
+    startServer();
+    std::vector<std::unique_ptr<TestDevice>> devices;
+    for (int i = 0; i < 200; ++i)
+        devices.push_back(std::make_unique<TestDevice>(port_));
+    ASSERT_TRUE(pumpUntil([&] { return server_->clientCount() == 200; }));
+    const QByteArray message = deviceMessage(3000, 0, hourlyRecord());
+    devices[0]->send(message.left(20));
+    pumpUntil([] { return false; }, 300ms); // the server reads them
+
+    TestDevice newcomer(port_);
+    EXPECT_TRUE(devices[1]->closedByServer(2s));
+    devices[0]->send(message.mid(20));
+    EXPECT_EQ(devices[0]->reply(), DevicePacket::buildReply(message));
+    EXPECT_TRUE(newcomer.isConnected());
+    EXPECT_EQ(server_->clientCount(), 200);
+}
+
+// A peer at its limit: of its two answered connections, the one that drips its
+// next message for longer than a message may take gives way, though the other was
+// answered later and has been quiet since.
+TEST_F(NetServerTest, AMessageDrippingBeyondTheGraceKeepsNoSlot)
+{
+    ombrel::Batch batch;
+    batch.servPar().write(ombrel::serv_par::peer_limit, 2);
+    batch.servPar().write(ombrel::serv_par::bt_wait, 10000);
+    ASSERT_TRUE(ini().apply(batch));
+    messageGrace_ = 1s;
+    LogCapture log(lcNetServer());
+    startServer();
+    const QByteArray message = deviceMessage(1005, 0);
+    TestDevice dripping(port_);
+    dripping.send(message);
+    ASSERT_EQ(dripping.reply(), DevicePacket::buildReply(message));
+    TestDevice quiet(port_);
+    quiet.send(message);
+    ASSERT_EQ(quiet.reply(), DevicePacket::buildReply(message));
+
+    // Byte by byte, within bt_wait but past the grace.
+    QElapsedTimer dripped;
+    dripped.start();
+    for (qsizetype i = 0; dripped.elapsed() < 1500; ++i) {
+        dripping.send(message.mid(i, 1));
+        pumpUntil([] { return false; }, 100ms);
+    }
+    TestDevice newcomer(port_);
+    EXPECT_TRUE(dripping.closedByServer(2s));
+    EXPECT_TRUE(quiet.isConnected());
+    newcomer.send(message);
+    EXPECT_EQ(newcomer.reply(), DevicePacket::buildReply(message));
+    EXPECT_TRUE(log.contains(QStringLiteral("has been dripping a message for")));
 }
 
 TEST_F(NetServerTest, AMessageForARunBeyondTheComputersRunsIsNeitherForwardedNorAnswered)

@@ -91,6 +91,8 @@ NetServer &ServerTest::makeServer()
     options.bufferTimes = {10s, 5s};
     options.clock = [this] { return now_; };
     options.refusalPeriod = refusalPeriod_;
+    options.messageGrace = messageGrace_;
+    options.bufferRestart = bufferRestart_;
     server_ = std::make_unique<NetServer>(ini(), options);
     return *server_;
 }

@@ -49,6 +49,8 @@ class ServerTest : public winmsg::test::MessagesTest {
     quint16 port_ = 0;
     QDateTime now_{QDate(2023, 3, 15), QTime(10, 20, 30)};
     std::chrono::milliseconds refusalPeriod_ = 300ms;
+    std::chrono::milliseconds messageGrace_ = ClientTable<ClientConnection>::kMessageGrace;
+    process::ProgramKeeper::Pauses bufferRestart_;
     std::unique_ptr<NetServer> server_;
 
   private:

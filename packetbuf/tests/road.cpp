@@ -40,6 +40,17 @@ QDateTime stampOf(char letter, const QDateTime &sentAt)
 
 } // namespace
 
+bool watches(pid_t watcher, pid_t watched)
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fdinfo").arg(watcher));
+    for (const QString &descriptor : descriptors.entryList(QDir::Files)) {
+        QFile info(descriptors.filePath(descriptor));
+        if (info.open(QIODevice::ReadOnly) && info.readAll().contains("\nPid:\t" + QByteArray::number(watched) + '\n'))
+            return true;
+    }
+    return false;
+}
+
 void RoadTest::SetUp()
 {
     BufferTest::SetUp();
@@ -66,7 +77,10 @@ void RoadTest::TearDown()
             program->waitForFinished(5000);
         }
     }
-    // A network server the adapter started outlives it.
+    // An adapter the packet buffer started again, and a network server the adapter
+    // started, outlive the processes of the test; each keeps the next running, so
+    // they end one right after the other.
+    standin::endWindowOwners(QString::fromUtf16(Caption::Adapter));
     standin::endWindowOwners(QString::fromUtf16(Caption::NetServer));
     standin::endWindowOwners(QString::fromUtf16(Caption::PacketBuffer));
     qunsetenv("QUELMAR_RECORD_PAUSE_MS");

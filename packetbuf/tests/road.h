@@ -27,6 +27,9 @@ struct Fleet {
     QByteArray kinds = "rLua";
 };
 
+// Whether the process holds a descriptor that tells it when `watched` ends.
+bool watches(pid_t watcher, pid_t watched);
+
 // The adapter at the end of the road.
 enum class RoadEnd { StandIn, Kalmet };
 

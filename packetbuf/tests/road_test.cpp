@@ -48,18 +48,6 @@ QString timestamp(const QDateTime &time)
 
 using NetworkRoadTest = RoadTest;
 
-// Whether the process holds a descriptor that tells it when `watched` ends.
-bool watches(pid_t watcher, pid_t watched)
-{
-    const QDir descriptors(QStringLiteral("/proc/%1/fdinfo").arg(watcher));
-    for (const QString &descriptor : descriptors.entryList(QDir::Files)) {
-        QFile info(descriptors.filePath(descriptor));
-        if (info.open(QIODevice::ReadOnly) && info.readAll().contains("\nPid:\t" + QByteArray::number(watched) + '\n'))
-            return true;
-    }
-    return false;
-}
-
 TEST_F(NetworkRoadTest, TheRecordsOfThreeDevicesReachTheAdapterOneByOneInTheOrderSent)
 {
     const Fleet fleet{70001, 3, 2, "drLuas"};

@@ -220,6 +220,17 @@ void deleteEveryRow(detail::OpenedFile opened)
 
 } // namespace
 
+QString serverRole(const Options &options)
+{
+    if (options.server.isEmpty())
+        return {};
+    try {
+        return detail::ServerAddress(options.server).role();
+    } catch (const Error &) {
+        return {};
+    }
+}
+
 Database::Database(QString folder, Options options) : folder_(QDir(folder).absolutePath()), options_(std::move(options))
 {
     if (!options_.server.isEmpty())

@@ -40,6 +40,10 @@ struct Options {
     QStringList scratchTables = {};
 };
 
+// The role a table server's connection string logs in as (its user, else libpq's
+// default); empty on files or for a connection string that does not read.
+QString serverRole(const Options &options);
+
 // A database is a folder; on a server (Options::server) it is a schema of the server,
 // and what is said below of files and claims holds for files only: the server's
 // locks do their work, and a lock wait beyond the busy timeout is Busy.

@@ -89,6 +89,15 @@ ServerAddress::ServerAddress(const QString &connection) : connection_(connection
     description_ = QStringLiteral("%1@%2:%3/%4")
                        .arg(values.value(QStringLiteral("user")), values.value(QStringLiteral("host")),
                             values.value(QStringLiteral("port")), values.value(QStringLiteral("dbname")));
+    role_ = values.value(QStringLiteral("user"));
+    if (role_.isEmpty()) {
+        PQconninfoOption *defaults = PQconndefaults();
+        for (PQconninfoOption *option = defaults; option && option->keyword; ++option) {
+            if (qstrcmp(option->keyword, "user") == 0 && option->val)
+                role_ = QString::fromUtf8(option->val);
+        }
+        PQconninfoFree(defaults);
+    }
 }
 
 // --- ServerResult ------------------------------------------------------------

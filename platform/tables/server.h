@@ -34,10 +34,13 @@ class ServerAddress {
     const QString &connection() const { return connection_; }
     // "user@host:port/dbname", for messages: never the password.
     const QString &description() const { return description_; }
+    // The role it logs in as: its user, else libpq's (PGUSER, or the system user).
+    const QString &role() const { return role_; }
 
   private:
     QString connection_;
     QString description_;
+    QString role_;
 };
 
 // One result of the server, freed with it.

@@ -556,18 +556,24 @@ std::optional<int> iterationsOf(const QByteArray &hash)
     return colon > 0 && ok && iterations > 0 ? std::optional(iterations) : std::nullopt;
 }
 
-// A check value of today carries the count the complex writes. Any other count is
-// a damaged (or planted) record, refused before a derivation: a count of two
-// thousand million would hold the program for many minutes before it could say so.
-void requireWrittenCount(const TableFile &file, const QString &path)
+// A check value of today carries the count the complex writes, or a higher one
+// that a later version may write, up to a bound at which one derivation still
+// takes well under a second. Any other count is a damaged (or planted) record,
+// refused before a derivation: a count of two thousand million would hold the
+// program for many minutes before it could say so.
+constexpr int kMaxIterations = 20 * kIterations;
+
+void requireAcceptedCount(const TableFile &file, const QString &path)
 {
     const std::optional<int> iterations = iterationsOf(file.hash);
-    if (!file.hash.startsWith(kScheme) || iterations == kIterations)
+    if (!file.hash.startsWith(kScheme) || (iterations && *iterations >= kIterations && *iterations <= kMaxIterations))
         return;
     throw Error(ErrorKind::Damaged,
                 QStringLiteral("%1: the password record of table %2 is damaged: it holds no iteration count "
-                               "the table layer writes")
-                    .arg(path, file.table),
+                               "from %3 to %4")
+                    .arg(path, file.table)
+                    .arg(kIterations)
+                    .arg(kMaxIterations),
                 path);
 }
 
@@ -585,7 +591,7 @@ std::optional<QString> checkPassword(const TableFile &file, const QStringList &k
 {
     if (!file.isProtected())
         return std::nullopt;
-    requireWrittenCount(file, path);
+    requireAcceptedCount(file, path);
     for (const QString &password : knownPasswords) {
         if (matches(file, password))
             return password;

@@ -49,6 +49,8 @@ void ChannelWindowOutput::busy(bool busy)
 
 void ChannelWindowOutput::logFileText(const QString &text) { m_logFile.write(text); }
 
+void ChannelWindowOutput::beforeDialog() { m_windows.takeChangesNext(); }
+
 void ChannelWindowOutput::messageBox(const QString &text, const QString &caption)
 {
     const ui::MessageBoxRequest request{text, caption, ui::MB_OK};
@@ -56,7 +58,7 @@ void ChannelWindowOutput::messageBox(const QString &text, const QString &caption
     if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
         ui::openMessageBox(nullptr, request, UiLanguage::Russian, [](int) {});
     } else {
-        m_windows.takeChangesNext();
+        beforeDialog();
         m_bridge.messageBox(request, UiLanguage::Russian);
     }
 }

@@ -24,6 +24,7 @@ public:
     void label(int control, const QString &text) override;
     void busy(bool busy) override;
     void logFileText(const QString &text) override;
+    void beforeDialog() override;
     void messageBox(const QString &text, const QString &caption) override;
 
 private:

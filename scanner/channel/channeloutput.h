@@ -37,6 +37,9 @@ public:
     virtual void busy(bool busy) { Q_UNUSED(busy) }
     // Exchange dumps meant for the daily log file alone; dropped while logging is off.
     virtual void logFileText(const QString &text) { Q_UNUSED(text) }
+    // A dialog or message box of the channel's worker is about to open: what the
+    // worker wrote before it shows first.
+    virtual void beforeDialog() {}
     // A message box over the main window (a failed address look-up); without a
     // window the text goes to the log box.
     virtual void messageBox(const QString &text, const QString &caption)

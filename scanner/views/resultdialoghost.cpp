@@ -38,6 +38,7 @@ bool ResultDialogs::show(CChannel &channel, const ResultDialogChoice &choice)
         context = m_context;
     }
     const ResultDialogFactory &make = found->second;
+    channel.output().beforeDialog();
     const std::optional<int> result = m_bridge.showDialog([&] { return make(channel, context); },
                                                           channel.stopSignal().descriptor());
     return result == QDialog::Accepted;

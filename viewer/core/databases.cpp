@@ -8,6 +8,8 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+
 namespace qm::viewer {
 
 namespace {
@@ -15,7 +17,9 @@ namespace {
 // On a table server a folder is the schema of its last name, and the home folders of
 // two seats may well share theirs ("operator" on two computers): each seat's work
 // tables go to a schema of its own, named after its computer and told apart by its
-// login and home folder, so that no seat overwrites another's work tables.
+// login and home folder, so that no seat overwrites another's work tables. The name
+// begins with the login's role, as the only schemas a workstation's role may make
+// do (scripts/tableserver-roles).
 QString workFolder(const QString &home, const tables::Options &options)
 {
     if (options.server.isEmpty())
@@ -23,7 +27,11 @@ QString workFolder(const QString &home, const tables::Options &options)
     const QString computer = LocalComputerName();
     const QByteArray seat = (options.server + QChar(u'\n') + computer + QChar(u'\n') + home).toUtf8();
     const QString tag = QString::fromLatin1(QCryptographicHash::hash(seat, QCryptographicHash::Sha256).toHex().left(10));
-    return paths::fileInFolder(home, QStringLiteral("work_%1_%2").arg(computer.left(32), tag));
+    // A schema's name holds at most 63 characters: the computer's name gives way first.
+    const QString role = tables::serverRole(options);
+    const qsizetype room = 63 - role.size() - QStringLiteral("_work__").size() - tag.size();
+    return paths::fileInFolder(
+        home, QStringLiteral("%1_work_%2_%3").arg(role, computer.left(std::clamp<qsizetype>(room, 0, 32)), tag));
 }
 
 } // namespace

@@ -48,6 +48,37 @@ bool clearRequestRecord(const RequestStore &store, const QString &computer, reco
     }
 }
 
+RequestRecordStart::RequestRecordStart(std::shared_ptr<const RequestStore> store, QString computer,
+                                       recordfile::HeldFile::Retry retry, std::chrono::milliseconds pause,
+                                       QObject *parent)
+    : QObject(parent), store_(std::move(store)), computer_(std::move(computer)), retry_(retry)
+{
+    wait_.setInterval(pause);
+    connect(&wait_, &QTimer::timeout, this, &RequestRecordStart::clearWhenReady);
+}
+
+void RequestRecordStart::begin()
+{
+    if (store_->isReady()) {
+        emit done(clearRequestRecord(*store_, computer_, retry_));
+        return;
+    }
+    qCInfo(lcViewer).noquote() << "the shared tables of the table server are not made yet (the dispatch computer's "
+                                  "viewer makes them at its start): the request record waits for them";
+    wait_.start();
+}
+
+void RequestRecordStart::clearWhenReady()
+{
+    if (!store_->isReady())
+        return;
+    wait_.stop();
+    const bool cleared = clearRequestRecord(*store_, computer_, retry_);
+    if (cleared)
+        qCInfo(lcViewer).noquote() << "the shared tables of the table server are there: the request record is cleared";
+    emit done(cleared);
+}
+
 void makeSharedTables(const tables::Options &options)
 {
     if (options.server.isEmpty())

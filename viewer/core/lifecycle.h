@@ -6,10 +6,14 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QTime>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // What the main window does with its files and tables when it starts and closes,
@@ -45,6 +49,34 @@ inline constexpr int kObjectRecordSize = 12032;
 // Writes the zero request record of `computer`; false when the record stayed held by
 // another program or cannot be written (logged).
 bool clearRequestRecord(const RequestStore &store, const QString &computer, recordfile::HeldFile::Retry retry);
+
+// The start's zero request record of this computer. A workstation on a table server
+// that starts before the dispatch computer's viewer has made the shared tables says
+// so once and clears its record as soon as they are there, looking again every
+// `pause` meanwhile.
+class RequestRecordStart : public QObject {
+    Q_OBJECT
+
+  public:
+    RequestRecordStart(std::shared_ptr<const RequestStore> store, QString computer, recordfile::HeldFile::Retry retry,
+                       std::chrono::milliseconds pause = std::chrono::seconds(1), QObject *parent = nullptr);
+
+    // Clears the record now, or once the store is ready.
+    void begin();
+    bool isWaiting() const { return wait_.isActive(); }
+
+  signals:
+    // The record was cleared, or could not be (logged).
+    void done(bool cleared);
+
+  private:
+    void clearWhenReady();
+
+    std::shared_ptr<const RequestStore> store_;
+    QString computer_;
+    recordfile::HeldFile::Retry retry_;
+    QTimer wait_;
+};
 
 // With a table server: makes the tables of the shared schema that are missing (the
 // request rows and the object tree), as the dispatch computer's viewer does at its

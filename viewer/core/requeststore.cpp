@@ -213,6 +213,15 @@ class RequestRows final : public RequestStore {
         }
     }
 
+    bool isReady() const override
+    {
+        try {
+            return sharedTables(options_, {}).exists(kRequestTable);
+        } catch (const tables::Error &) {
+            return true;
+        }
+    }
+
     std::unique_ptr<Held> hold(const QString &computer, Retry retry) const override
     {
         struct HeldRows : Held {

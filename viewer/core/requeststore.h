@@ -58,6 +58,11 @@ class RequestStore {
     // The computers that have a record, by name.
     virtual QStringList computers() const = 0;
 
+    // Whether the records have their place: always with files; on a table server once
+    // the shared table is made (by the dispatch computer's viewer; a workstation's role
+    // may not make it). A server out of reach counts as ready: its calls then say why.
+    virtual bool isReady() const { return true; }
+
     // The lock of `computer`'s record, kept until the object goes (a test's other
     // program). Throws as change() does.
     class Held {

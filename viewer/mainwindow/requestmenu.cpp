@@ -63,10 +63,12 @@ void TTarvenix::requestItemClicked(int item)
 }
 
 // A report being built or the archiver being waited for holds the requests back
-// until it ends; the next tick after it reports what came meanwhile.
+// until it ends; the next tick after it reports what came meanwhile. A seat whose
+// request record waits for the shared tables has nothing to look at yet.
 void TTarvenix::TimeReqTimer()
 {
-    if (busy_.isBusy() || state_.view.ReportBusy || StatWr->isVisible())
+    if (busy_.isBusy() || state_.view.ReportBusy || StatWr->isVisible() ||
+        (requestStart_ && requestStart_->isWaiting()))
         return;
     if (requests_->TimeReqTimer() == PollRequests::Tick::GasParametersRead)
         askGasParameters();

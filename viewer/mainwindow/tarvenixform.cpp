@@ -351,7 +351,8 @@ void TTarvenix::openRequestFile()
 {
     const auto store = RequestStore::of(state_.folders.BasePath, databases_.varpel.options());
     requests_->setStore(store, LocalComputerName());
-    clearRequestRecord(*store, LocalComputerName(), options_.fileRetry);
+    requestStart_ = std::make_unique<RequestRecordStart>(store, LocalComputerName(), options_.fileRetry);
+    requestStart_->begin();
 }
 
 void TTarvenix::showEvent(QShowEvent *event)

@@ -375,6 +375,7 @@ class TTarvenix : public QMainWindow {
     std::unique_ptr<ReportCommandParts> reportCommand_;
     std::unique_ptr<RequestReport> requestReport_;
     std::unique_ptr<PollRequests> requests_;
+    std::unique_ptr<RequestRecordStart> requestStart_;
     // TimeReq ran before the gas-write dialog stopped it.
     bool requestTimerWasActive_ = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/process/exitwaiter.h"
 #include "platform/process/process.h"
+#include "platform/process/programkeeper.h"
 #include "platform/process/singleinstance.h"
 #include "platform/process/windowwaiter.h"
 #include "platform/winmsg/tests/peer.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -234,6 +236,57 @@ TEST_F(ProcessTest, ExitWaiterTellsWhenADetachedProgramEndsWhileTheLoopRuns)
     QObject::connect(&late, &ExitWaiter::ended, [&] { ++lateEnded; });
     EXPECT_EQ(lateEnded, 0);
     EXPECT_TRUE(pumpUntil([&] { return lateEnded == 1; }));
+}
+
+Q_LOGGING_CATEGORY(lcKeeperTest, "qm.test.keeper")
+
+// A program that cannot start is tried again after pauses that double up to the
+// longest, never in a storm; when the one it watches ends while another program
+// has a window of that caption, that one is watched, not started twice; after
+// stop() one that ends stays ended.
+TEST_F(ProcessTest, AKeptProgramComesBackWithoutAStormAndNeverTwice)
+{
+    const QString caption = QStringLiteral("Kept");
+    const auto startPeer = [&] {
+        return keep(start({QStringLiteral("winmsg_peer"), QStringLiteral("--class"), QStringLiteral("Peer"),
+                           QStringLiteral("--caption"), caption}))
+            .pid;
+    };
+    const auto owners = [&] { return EnumWindows(QString(), caption); };
+    int starts = 0;
+    bool startable = false;
+    ProgramKeeper keeper(
+        QStringLiteral("the peer"), caption,
+        [&]() -> pid_t {
+            ++starts;
+            return startable ? startPeer() : 0;
+        },
+        {50ms, 200ms, 60s}, lcKeeperTest());
+    QList<qint64> pauses;
+    QObject::connect(&keeper, &ProgramKeeper::restartPlanned, [&](qint64 pause) { pauses.append(pause); });
+
+    keeper.keep();
+    ASSERT_TRUE(pumpUntil([&] { return pauses.size() >= 4; }));
+    EXPECT_EQ(pauses.mid(0, 4), (QList<qint64>{50, 100, 200, 200}));
+    EXPECT_EQ(starts, pauses.size());
+
+    startable = true;
+    ASSERT_TRUE(pumpUntil([&] { return owners().size() == 1; }));
+    const pid_t kept = owners().front().pid;
+    const int startsBefore = starts;
+    const pid_t other = startPeer();
+    ASSERT_TRUE(pumpUntil([&] { return owners().size() == 2; }));
+    ASSERT_EQ(::kill(kept, SIGKILL), 0);
+    pumpUntil([] { return false; }, 500ms); // the pause after its end passes
+    EXPECT_EQ(starts, startsBefore) << "the other window is watched";
+    ASSERT_EQ(::kill(other, SIGKILL), 0);
+    ASSERT_TRUE(pumpUntil([&] { return starts == startsBefore + 1 && owners().size() == 1; }));
+
+    keeper.stop();
+    ASSERT_EQ(::kill(owners().front().pid, SIGKILL), 0);
+    pumpUntil([] { return false; }, 400ms);
+    EXPECT_EQ(starts, startsBefore + 1);
+    EXPECT_TRUE(owners().isEmpty());
 }
 
 // Programs that the tests write as shell scripts into a programs folder of their own.

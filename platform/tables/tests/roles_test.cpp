@@ -29,10 +29,10 @@ const QString &kOtherSeat = Site::kOtherSeat;
 
 // What a workstation's role writes to plant code that the dispatch role would run:
 // a trigger function that deletes the live rows, in a schema of its own.
-const QString kWipe = QStringLiteral("CREATE SCHEMA IF NOT EXISTS seatcode; "
-                                     "CREATE OR REPLACE FUNCTION seatcode.wipe() RETURNS trigger LANGUAGE plpgsql AS "
+const QString kWipe = QStringLiteral("CREATE SCHEMA IF NOT EXISTS seat2_code; "
+                                     "CREATE OR REPLACE FUNCTION seat2_code.wipe() RETURNS trigger LANGUAGE plpgsql AS "
                                      "$$ BEGIN DELETE FROM tables.\"sutki#\"; RETURN NEW; END $$; "
-                                     "GRANT USAGE ON SCHEMA seatcode TO PUBLIC");
+                                     "GRANT USAGE ON SCHEMA seat2_code TO PUBLIC");
 
 class ServerRoles : public ::testing::Test {
   protected:
@@ -129,13 +129,13 @@ TEST_F(ServerRoles, AWorkstationWritesTheRowsOfTheSharedTablesAndItsOwnWorkTable
     EXPECT_EQ(kindOf([&] { shared.create(QStringLiteral("objects"), pipeRows()); }), ErrorKind::Failed)
         << "a shared table is the dispatch computer's to make";
 
-    const Database work = as(kSeat, QStringLiteral("seat2work"));
+    const Database work = as(kSeat, QStringLiteral("seat2_work"));
     work.create(QStringLiteral("work"), pipeRows());
     Table table = work.open(QStringLiteral("work"));
     appendPipeRow(table, 10, kDay, 1);
     work.addFields(QStringLiteral("work"), {{QStringLiteral("Teplo"), FieldType::Float}});
     EXPECT_EQ(rows(work, QStringLiteral("work")), 1);
-    EXPECT_EQ(kindOf([&] { rows(as(kOtherSeat, QStringLiteral("seat2work")), QStringLiteral("work")); }),
+    EXPECT_EQ(kindOf([&] { rows(as(kOtherSeat, QStringLiteral("seat2_work")), QStringLiteral("work")); }),
               ErrorKind::Failed)
         << "another workstation's work tables are its own";
     EXPECT_EQ(foreignObjects(), QString());
@@ -157,7 +157,7 @@ TEST_F(ServerRoles, AWorkstationMakesNoTableViewFunctionOrTriggerInTheSchemasOfT
     }
     for (const char *table : {"shared.\"request#\"", "tables.\"sutki#\""}) {
         plants << QStringLiteral("CREATE TRIGGER planted BEFORE INSERT ON %1 FOR EACH ROW "
-                                 "EXECUTE FUNCTION seatcode.wipe()")
+                                 "EXECUTE FUNCTION seat2_code.wipe()")
                       .arg(QLatin1String(table))
                << QStringLiteral("CREATE RULE planted AS ON INSERT TO %1 DO ALSO DELETE FROM tables.\"sutki#\"")
                       .arg(QLatin1String(table))
@@ -177,6 +177,43 @@ TEST_F(ServerRoles, AWorkstationMakesNoTableViewFunctionOrTriggerInTheSchemasOfT
     EXPECT_EQ(foreignObjects(), QString());
 }
 
+// A workstation makes schemas named after its role only: none that a program of the
+// dispatch computer makes later, whose folder the script was not told of, nor the
+// dispatch role's own, nor another workstation's; nor does it rename one to such a
+// name.
+TEST_F(ServerRoles, AWorkstationMakesNoSchemaButOnesNamedAfterItsRole)
+{
+    setUpSite({kSeat, kOtherSeat});
+    storeLiveRows(); // and the shared types with them
+    const struct {
+        const char *sql;
+        bool allowed;
+    } cases[] = {
+        {"CREATE SCHEMA tables2", false},
+        {"CREATE SCHEMA dispatchwork2", false},
+        {"CREATE SCHEMA kalmet_work", false},
+        {"CREATE SCHEMA seat3_work", false},
+        {"CREATE SCHEMA seat2work", false},
+        {"CREATE SCHEMA seat2_work", true},
+        {"ALTER SCHEMA seat2_work RENAME TO tables3", false},
+        {"ALTER SCHEMA seat2_work RENAME TO seat2_other", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(site.sqlAs(kSeat, QString::fromLatin1(c.sql)).isEmpty(), c.allowed) << c.sql;
+    EXPECT_EQ(site.server().admin(QStringLiteral("SELECT string_agg(nspname || ':' || pg_get_userbyid(nspowner), ',' "
+                                                 "ORDER BY nspname) FROM pg_namespace WHERE nspname IN "
+                                                 "('kalmet', 'seat2_other', 'tables2', 'tables3')")),
+              QStringLiteral("kalmet:kalmet,seat2_other:seat2"));
+
+    // Through the table layer: the seat's own work tables are made, a folder of the
+    // dispatch computer is not, and the dispatch computer makes it later.
+    as(kSeat, QStringLiteral("seat2_work")).create(QStringLiteral("work"), pipeRows());
+    EXPECT_EQ(kindOf([&] { as(kSeat, QStringLiteral("tables2")).create(QStringLiteral("work"), pipeRows()); }),
+              ErrorKind::Failed);
+    as(kDispatch, QStringLiteral("tables2")).create(QStringLiteral("sutki"), pipeRows());
+    EXPECT_EQ(rows(as(kDispatch, QStringLiteral("tables2")), QStringLiteral("sutki")), 0);
+}
+
 // What a workstation can still make, in schemas of its own, and what an earlier
 // version of the script let it make (the shared tables): the dispatch computer's
 // programs use none of it, so no trigger of it runs with the dispatch role's rights.
@@ -188,14 +225,16 @@ TEST_F(ServerRoles, ATriggerThatAWorkstationPlantsNeverRunsAsTheDispatchRole)
     const auto plant = [&](const QString &schema) {
         as(kSeat, schema).create(QStringLiteral("objects"), pipeRows());
         EXPECT_EQ(site.sqlAs(kSeat, QStringLiteral("CREATE TRIGGER planted BEFORE INSERT OR UPDATE OR DELETE ON "
-                                                   "%1.\"objects#\" FOR EACH ROW EXECUTE FUNCTION seatcode.wipe(); "
+                                                   "%1.\"objects#\" FOR EACH ROW EXECUTE FUNCTION seat2_code.wipe(); "
                                                    "GRANT ALL ON SCHEMA %1 TO kalmet; "
                                                    "GRANT ALL ON ALL TABLES IN SCHEMA %1 TO kalmet")
                                         .arg(schema)),
                   QString());
     };
-    // A folder of the dispatch computer that the script did not make, and the shared
-    // schema as the earlier script left it: open to the workstations' tables.
+    // A folder of the dispatch computer that the script did not make, which a
+    // workstation made before the server refused it, and the shared schema as the
+    // earlier script left it: open to the workstations' tables.
+    site.server().admin(QStringLiteral("CREATE SCHEMA tables2 AUTHORIZATION seat2"));
     plant(QStringLiteral("tables2"));
     site.server().admin(QStringLiteral("GRANT CREATE ON SCHEMA shared TO quelmar_workstations"));
     plant(QStringLiteral("shared"));

@@ -364,14 +364,15 @@ TEST(PasswordCheck, IsPbkdf2WithHmacSha256)
 }
 
 // A count planted in the password record would hold every program that opens the
-// table for minutes of derivation: only the count the layer writes is derived.
-TEST_F(Tables, APasswordRecordWithACountTheLayerNeverWritesIsDamagedAtOnce)
+// table for minutes of derivation: only counts from the layer's own to twenty times
+// that are derived.
+TEST_F(Tables, APasswordRecordWithACountOutsideTheAcceptedRangeIsDamagedAtOnce)
 {
     const QString password = QStringLiteral("fixture-Pa55");
     const Database knowing(dir.path(), {{password}});
     knowing.create(QStringLiteral("sutki"), pipeRows(), password);
     const QString path = knowing.filePath(QStringLiteral("sutki"));
-    for (const char *count : {"2000000000", "4096", "0", "-100000", "99999999999", "x"}) {
+    for (const char *count : {"2000000000", "2000001", "99999", "4096", "0", "-100000", "99999999999", "x"}) {
         SCOPED_TRACE(count);
         sqliteCli(path, QStringLiteral("UPDATE _password SET hash = CAST('pbkdf2-sha256:%1:' AS BLOB) || zeroblob(32)")
                             .arg(QLatin1String(count)));
@@ -380,6 +381,29 @@ TEST_F(Tables, APasswordRecordWithACountTheLayerNeverWritesIsDamagedAtOnce)
         EXPECT_EQ(kindOf([&] { knowing.open(QStringLiteral("sutki")); }), ErrorKind::Damaged);
         EXPECT_EQ(kindOf([&] { Query(knowing, QStringLiteral("SELECT * FROM {sutki}")).open(); }), ErrorKind::Damaged);
         EXPECT_LT(clock.elapsed(), 1000);
+    }
+}
+
+// A later version may derive its check values with more iterations: such a table
+// opens with its password, refuses another, and keeps the check value it has.
+TEST_F(Tables, ACheckValueOfAHigherCountWithinTheRangeOpensItsTable)
+{
+    const QString password = QStringLiteral("fixture-Pa55");
+    const Database knowing(dir.path(), {{password}});
+    knowing.create(QStringLiteral("ident"), pipeRows(), password);
+    const QString path = knowing.filePath(QStringLiteral("ident"));
+    const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    for (const int count : {600000, 2000000}) {
+        SCOPED_TRACE(count);
+        const QByteArray stored = detail::passwordHash(salt, password, count);
+        sqliteCli(path, QStringLiteral("UPDATE _password SET salt = X'%1', hash = X'%2'")
+                            .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(stored.toHex())));
+
+        EXPECT_EQ(knowing.open(QStringLiteral("ident")).rowCount(), 0);
+        EXPECT_EQ(kindOf([&] { Database(dir.path(), {{QStringLiteral("wrong")}}).open(QStringLiteral("ident")); }),
+                  ErrorKind::PasswordRefused);
+        EXPECT_EQ(sqliteCli(path, QStringLiteral("SELECT hex(hash) FROM _password")),
+                  QString::fromLatin1(stored.toHex().toUpper()));
     }
 }
 

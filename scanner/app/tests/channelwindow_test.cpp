@@ -4,15 +4,19 @@
 #include "platform/ui/messagebox.h"
 #include "scanner/app/appendlog.h"
 #include "scanner/app/cycleinterval.h"
+#include "scanner/views/resultdialoghost.h"
 #include "windowsfixture.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
+#include <atomic>
 #include <thread>
 
 namespace qm::scanner::app::testing {
@@ -89,6 +93,39 @@ TEST_F(ChannelWindowTest, BatchedWorkerLinesKeepTheirOrderAndShowPromptly)
     while (lines().size() < expected.size() && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(lines(), expected);
+}
+
+// A result dialog that a worker opens comes after the lines it wrote before,
+// though they wait for the next batch, as a message box does.
+TEST_F(ChannelWindowTest, AResultDialogOfAWorkerOpensOverTheLinesBeforeIt)
+{
+    CChannel &channel = engine->channels().channel(3);
+    const auto lines = [this] { return boxText(3, 1031).split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
+    QStringList atOpen;
+    ResultDialogs dialogs(bridge, {{"probe", [&](CChannel &, const DialogContext &) {
+                                        atOpen = lines();
+                                        auto *dialog = new QDialog;
+                                        QTimer::singleShot(0, dialog, &QDialog::accept);
+                                        return dialog;
+                                    }}});
+    std::thread([&channel] { channel.PrintLog(QStringLiteral("line 0")); }).join();
+    QCoreApplication::processEvents(); // the first line starts a batch
+    bool accepted = false;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        for (int i = 1; i <= 9; ++i)
+            channel.PrintLog(QStringLiteral("line %1").arg(i));
+        accepted = dialogs.show(channel, ResultDialogChoice{0, "probe"});
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    worker.join();
+    EXPECT_TRUE(accepted);
+    QStringList expected;
+    for (int i = 0; i <= 9; ++i)
+        expected << QStringLiteral("line %1").arg(i);
+    EXPECT_EQ(atOpen, expected);
 }
 
 TEST(AppendLog, FullBoxShedsItsFirstHundredLinesBeforeTheNextLine)

@@ -2,12 +2,19 @@
 // scripts/tableserver-roles: the dispatch computer's viewer makes them at its start,
 // and each workstation writes its request record and the object tree in them
 // without making or owning anything there.
+#include "common/config/tarvenix.h"
 #include "platform/tables/tests/site.h"
+#include "testsupport/eventpump.h"
+#include "testsupport/logcapture.h"
+#include "viewer/core/databases.h"
 #include "viewer/core/lifecycle.h"
+#include "viewer/core/log.h"
 #include "viewer/core/objectfiles.h"
 #include "viewer/core/requeststore.h"
 #include "viewer/core/sharedtables.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -78,6 +85,55 @@ TEST_F(ViewerServerRoles, TheDispatchViewerMakesTheSharedTablesAndEverySeatWrite
     }
     EXPECT_EQ(sharedOwners(),
               QStringLiteral("objecttree kalmet, objecttree# kalmet, requests kalmet, requests# kalmet"));
+}
+
+// A seat that starts before the dispatch computer's viewer says so once, without
+// trying to make the shared tables, and clears its record as soon as they are made.
+TEST_F(ViewerServerRoles, ASeatThatStartsFirstClearsItsRecordOnceTheSharedTablesAreMade)
+{
+    int argc = 0;
+    const QCoreApplication application(argc, nullptr);
+    qm::test::LogCapture log(lcViewer());
+    RequestRecordStart start(RequestStore::of(home.path(), site.options(Site::kSeat)), Site::kSeat, retry, 20ms);
+    std::optional<bool> cleared;
+    QObject::connect(&start, &RequestRecordStart::done, [&](bool done) { cleared = done; });
+    start.begin();
+    EXPECT_TRUE(start.isWaiting());
+    qm::test::pumpUntil([] { return false; }, 200ms);
+    EXPECT_FALSE(cleared);
+
+    makeSharedTables(site.options(Site::kDispatch));
+    ASSERT_TRUE(qm::test::pumpUntil([&] { return cleared.has_value(); }));
+    EXPECT_TRUE(*cleared);
+    EXPECT_FALSE(start.isWaiting());
+    EXPECT_EQ(RequestStore::of(home.path(), site.options(Site::kDispatch))->computers(), QStringList{Site::kSeat});
+    EXPECT_EQ(log.count(QStringLiteral("are not made yet")), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("permission denied"))) << log.lines().join(u'\n').toStdString();
+}
+
+// A seat's viewer makes its work tables in a schema named after its role, the only
+// schemas the site lets a workstation make.
+TEST_F(ViewerServerRoles, ASeatsViewerMakesItsWorkTablesInASchemaOfItsRole)
+{
+    makeSharedTables(site.options(Site::kDispatch)); // and the table layer's types with them
+    const tables::Options options = site.options(Site::kSeat);
+    const QString seatHome = QDir(home.path()).filePath(QStringLiteral("seat"));
+    ASSERT_TRUE(QDir().mkpath(seatHome));
+    tarvenix::Tarvenix ini(QDir(seatHome).filePath(QStringLiteral("Tarvenix.ini")));
+    tarvenix::Batch settings;
+    settings.write(tarvenix::files::TableServer, options.server);
+    settings.write(tarvenix::files::TablePassword, options.passwords.first());
+    ASSERT_TRUE(ini.apply(settings));
+    const QByteArray ownHome = qgetenv("QUELMAR_HOME");
+    qputenv("QUELMAR_HOME", QFile::encodeName(seatHome));
+    const Databases databases = Databases::fromSettings(ini);
+    qputenv("QUELMAR_HOME", ownHome);
+
+    databases.work.create(QStringLiteral("Sgraf"), {{QStringLiteral("N"), tables::FieldType::Short}});
+    EXPECT_TRUE(databases.work.exists(QStringLiteral("Sgraf")));
+    EXPECT_EQ(site.server().admin(QStringLiteral("SELECT string_agg(left(nspname, 11), ', ') FROM pg_namespace "
+                                                 "WHERE nspowner = 'seat2'::regrole")),
+              QStringLiteral("seat2_work_"));
 }
 
 } // namespace
