@@ -52,6 +52,20 @@ void setText(tables::Table &table, int column, const QString &text)
         table.field(column).setString(text);
 }
 
+// Nothing of the view's kind stored yet: the view runs as over an empty table, up to
+// its first read of the table, so that its period, title and columns stand over an
+// empty list, never over the list of the view before.
+void runWithoutTable(ViewServices &services, const ViewSpec &spec, const ViewBody &body, ViewRun &run)
+{
+    try {
+        body(run);
+    } catch (const tables::Error &error) {
+        if (error.kind() != tables::ErrorKind::Missing || services.varpel.exists(spec.liveTable))
+            throw;
+        run.dropRows();
+    }
+}
+
 } // namespace
 
 ViewRun::ViewRun(ViewServices &services, ViewSpec spec)
@@ -267,6 +281,13 @@ void ViewRun::objectDays(const QString &kindWord, const QStringList &tables, con
     Summa(summaLead + texts().TxtTotal + QStringLiteral("\t\t") + total + unit);
 }
 
+void ViewRun::dropRows()
+{
+    result_.rows.clear();
+    sgrafRows_.reset();
+    sgraf_.reset();
+}
+
 void tellDatabaseError(ViewServices &services, const tables::Error &error)
 {
     services.window.viewFailed(databaseErrorText(error, services.state.Language));
@@ -291,10 +312,10 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
         state.view.CurDataKind = spec.kind;
         services.window.viewStarted(spec.reportMenus, spec.graphMenus);
         ViewRun run(services, spec);
-        // Nothing of the view's kind stored yet: its list is empty, never the list of
-        // the view before under this one's name.
         if (tableThere)
             body(run);
+        else
+            runWithoutTable(services, spec, body, run);
         // Sgraf is stored and closed before the graph reads it.
         run.finish();
         ViewResult &result = run.result();

@@ -24,11 +24,12 @@
 
 // The frame every list view runs through. A view names its kind letter and its live
 // table; the frame checks the table, empties the work table Sgraf, lets the window
-// prepare its menus and hidden list, runs the view's body (when the table is there),
-// and hands the content to the window: the list shown, or the graph drawn anew, or
-// (while a report fills its tables) nothing shown. A run without rows says "ДАННЫХ
-// НЕТ" on the second caption line unless the view wrote one. A database error stops
-// the run: the window restores its list, menus and cursors and shows the error once.
+// prepare its menus and hidden list, runs the view's body (without the table, up to
+// its first read of it: the period, title and columns over no rows), and hands the
+// content to the window: the list shown, or the graph drawn anew, or (while a report
+// fills its tables) nothing shown. A run without rows says "ДАННЫХ НЕТ" on the second
+// caption line unless the view wrote one. A database error stops the run: the window
+// restores its list, menus and cursors and shows the error once.
 //
 //   registerView(routines, services, routine::Mesjac, [](ViewerState &) { return ViewSpec{'p', "month"}; },
 //                [](ViewRun &run) { ... run.addColumn(...); run.search(...); run.addRow(...); });
@@ -89,8 +90,8 @@ struct ViewServices {
 // What a view says before its body runs.
 struct ViewSpec {
     char kind;         // CurDataKind
-    // Without this table the run shows an empty list, its body not run; a view that
-    // shows its captions without its table names none.
+    // The live table the view reads. While it is missing the body runs up to its
+    // first read of it: the run shows the title and columns over an empty list.
     QString liveTable;
     bool reportMenus = false;
     // A view that writes no Sgraf rows switches the graph items N_Graf and N_Graf1 off,
@@ -181,6 +182,8 @@ class ViewRun {
 
     // Stores the Sgraf records of the run and closes Sgraf.
     void finish();
+    // Drops the rows and the Sgraf records written so far.
+    void dropRows();
 
   private:
     ViewServices &services_;
