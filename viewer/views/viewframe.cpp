@@ -321,7 +321,7 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
         ViewResult &result = run.result();
         if (result.rows.isEmpty() && result.Label2.trimmed().isEmpty())
             result.Label2 = QLatin1Char(' ') + state.texts.TxtNoData;
-        services.window.viewEnded(result, endOf(state, spec, services.window.graphShown()));
+        services.window.viewEnded(result, endOf(state, spec, services.window.graphShown()), spec.opens);
     } catch (const tables::Error &error) {
         qCWarning(lcViewer).noquote() << "the view of kind" << spec.kind << "stopped:" << error.message();
         tellDatabaseError(services, error);

@@ -42,6 +42,11 @@ enum class ViewEnd {
     ListHidden,   // a report or the certificate fills its tables, or pipes are marked
 };
 
+// Where the list shows its rows when a run ends: most views bring their last rows
+// (the totals) into sight; the parameter, accumulated and security views, the
+// summaries of firmware 36 and 37 and the comparisons open at their first row.
+enum class ListOpens { AtEnd, AtTop };
+
 // The main window's part of a run.
 class ViewWindow {
   public:
@@ -52,8 +57,8 @@ class ViewWindow {
     virtual void viewStarted(bool reportMenus, bool graphMenus) = 0;
     virtual bool graphShown() const = 0;
     // The run's content replaces the list's and the titles; then as `end` says; both
-    // cursors back to normal, the last rows in sight.
-    virtual void viewEnded(const ViewResult &result, ViewEnd end) = 0;
+    // cursors back to normal, the list at its end or its top.
+    virtual void viewEnded(const ViewResult &result, ViewEnd end, ListOpens opens) = 0;
     // A database error stopped the run: the list as it was (shown again if it was
     // shown), menus and cursors restored, `message` told once.
     virtual void viewFailed(const QString &message) = 0;
@@ -101,6 +106,7 @@ struct ViewSpec {
     // with `listAlways` also while a report fills its tables or pipes are marked.
     bool ignoresGraph = false;
     bool listAlways = false;
+    ListOpens opens = ListOpens::AtEnd;
 };
 
 // One Sgraf record; what is not set is left empty.

@@ -1,11 +1,13 @@
 // How a view opens in the main window on a real display, chosen with the mouse:
 // before the first record of its kind is stored it is titled with its view, pipe and
-// period over an empty list.
-#include "viewer/mainwindow/tests/desktopsupport.h"
+// period over an empty list; the parameter views open at their first row, the views
+// whose rows end in totals at their last.
+#include "viewer/mainwindow/tests/demodata.h"
 
 #include "testsupport/screenshot.h"
 
 #include <QRadioButton>
+#include <QScrollBar>
 
 namespace qm::viewer::test {
 namespace {
@@ -77,6 +79,47 @@ TEST_F(ViewTitled, ScreenshotsOfEmptyViews)
         open(shot.view);
         pumpUntil([] { return false; }, 200ms);
         qm::test::expectScreenshot(window.get(), QLatin1String(shot.name));
+    }
+}
+
+class FirstRowShown : public ViewerOnTheDemosData {
+  protected:
+    void SetUp() override
+    {
+        ViewerOnTheDemosData::SetUp();
+        // The rest of the month's days, so that a month ends in its totals far below.
+        for (int pipe : {11, 21})
+            for (int day = 9; day <= 31; ++day)
+                putRow(QStringLiteral("sutki"), {{"N_QorNit", pipe},
+                                                 {"Dat", QDateTime(QDate(2024, 3, day), QTime(10, 0))},
+                                                 {"Dat_End", QDateTime(QDate(2024, 3, day).addDays(1), QTime(10, 0))},
+                                                 {"Rasx", 12.5}});
+        // Short enough that no view's list fits.
+        showDemo(QSize(1100, 320));
+    }
+
+    QScrollBar *rows() const { return list()->verticalScrollBar(); }
+};
+
+TEST_F(FirstRowShown, TheParameterViewsOpenAtTheirFirstRowAndTheTotalledViewsAtTheirLast)
+{
+    const struct {
+        int pipe;
+        bool month;
+        const char *item;
+        bool atTop;
+    } views[] = {
+        {11, true, "DailyData", false}, {11, false, "N7", true}, {10051, false, "N8", true},
+        {21, true, "DailyData", false}, {10051, false, "N7", true},
+    };
+    for (const auto &view : views) {
+        SCOPED_TRACE(std::to_string(view.pipe) + " " + view.item);
+        selectPipe(view.pipe);
+        monthMode(view.month);
+        runFromViewMenu(view.item);
+        pumpUntil([] { return false; }, 100ms);
+        ASSERT_GT(rows()->maximum(), 0) << "the list fits: nothing to show; rows " << list()->rowCount() << ", height " << list()->viewport()->height() << ", window " << window->height();
+        EXPECT_EQ(rows()->value(), view.atTop ? rows()->minimum() : rows()->maximum());
     }
 }
 
