@@ -17,11 +17,6 @@ Q_LOGGING_CATEGORY(lcReport, "qm.report")
 
 namespace {
 
-bool printsToFolder()
-{
-    return QPrinterInfo::defaultPrinter().isNull() || qEnvironmentVariableIsSet("QUELMAR_PRINT_DIR");
-}
-
 class DefaultSink : public PrintSink {
   public:
     bool print(const Document &document, const QString &jobName) override
@@ -114,6 +109,11 @@ bool PrintSession::print(const Document &document, const QString &jobName)
     const bool printed = renderDocument(document, *printer_);
     qCInfo(lcReport).noquote() << QStringLiteral("Report \"%1\" printed on %2").arg(jobName, printer_->printerName());
     return printed;
+}
+
+bool printsToFolder()
+{
+    return QPrinterInfo::defaultPrinter().isNull() || qEnvironmentVariableIsSet("QUELMAR_PRINT_DIR");
 }
 
 QString printFolder()
