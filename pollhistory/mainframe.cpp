@@ -1,6 +1,7 @@
 #include "pollhistory/mainframe.h"
 
 #include "common/pollhistorymap.h"
+#include "platform/report/print.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/messagebox.h"
 #include "pollhistory/historyprint.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -152,12 +154,22 @@ void CMainFrame::print()
 {
     if (!hasRowsToPrint())
         return;
+    offerPrintFolder();
     QPrintDialog dialog(&m_printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setMinMax(1, pageCount(int(m_list.rows().size())));
     if (dialog.exec() == QDialog::Accepted)
         printHistory(m_list, m_printer);
+}
+
+void CMainFrame::offerPrintFolder()
+{
+    // Where the complex prints to files, the dialog offers a new one in the print
+    // folder, not one beside wherever the program was started.
+    const QString folder = report::printFolder();
+    if (report::printsToFolder() && QDir().mkpath(folder))
+        m_printer.setOutputFileName(report::printFilePath(folder, text::kProgramTitle.toString()));
 }
 
 void CMainFrame::printPreview()

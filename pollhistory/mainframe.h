@@ -47,6 +47,7 @@ class CMainFrame : public QMainWindow {
     void createStatusBar();
     // The box for an empty list; true when there is something to print.
     bool hasRowsToPrint();
+    void offerPrintFolder();
 
     ombrel::Ombrel m_ini;
     std::unique_ptr<HistoryFile> m_file;

@@ -1,5 +1,7 @@
 #include "platform/chart/chartview.h"
 
+#include "platform/format/regional.h"
+
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -29,6 +31,19 @@ QCategoryAxis *categoryAxisOf(const QChart &chart)
 {
     const QList<QAbstractAxis *> axes = chart.axes(Qt::Horizontal);
     return axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis *>(axes.front());
+}
+
+// A locale that writes the regional decimal separator and no group separator: the
+// system's where it writes that separator, else one of the two the programs meet,
+// the Russian comma or the point of C.
+QLocale numberLocale()
+{
+    const QChar separator = format::decimalSeparator();
+    QLocale locale = format::decimalSeparatorOf(QLocale::system()) == separator ? QLocale::system()
+                     : separator == QLatin1Char(',') ? QLocale(QLocale::Russian, QLocale::Russia)
+                                                     : QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
 }
 
 QValueAxis *valueAxisOf(const QChart &chart)
@@ -215,6 +230,9 @@ void ChartView::draw()
     }
     chart.legend()->setVisible(anyLegend);
     chart.setTitle(title_);
+    // The axis writes its numbers as the operator's regional settings do: 21000,0.
+    chart.setLocale(numberLocale());
+    chart.setLocalizeNumbers(true);
     placeLabels();
     placeAxis();
 }

@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QGraphicsView>
 #include <QIcon>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -50,7 +52,24 @@ PreviewWindow::PreviewWindow(CompositeReport &job, QPrinter &printer, QWidget *p
     connect(pages_, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter *device) { guarded([&] { job_.print(*device); }); });
     connect(pages_, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::showPageNumber);
+    keepHeadInSight();
     pages_->setFocus();
+}
+
+void PreviewWindow::keepHeadInSight()
+{
+    // Qt centres the first page in the view, its head out of sight, and keeps that
+    // centre while the window opens maximised: until the operator scrolls or uses
+    // the toolbar, each new layout shows the top of the first page.
+    auto *view = pages_->findChild<QGraphicsView *>();
+    if (!view)
+        return;
+    QScrollBar *rows = view->verticalScrollBar();
+    connect(rows, &QScrollBar::actionTriggered, this, [this] { headKept_ = false; });
+    connect(pages_, &QPrintPreviewWidget::previewChanged, this, [this, rows] {
+        if (headKept_)
+            rows->setValue(rows->minimum());
+    });
 }
 
 void PreviewWindow::addToolBar()
@@ -61,6 +80,7 @@ void PreviewWindow::addToolBar()
     const auto add = [&](const char *name, const char *text, const char *icon, auto &&triggered) {
         QAction *action = bar->addAction(qtIcon(icon), qtText(text));
         action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, [this] { headKept_ = false; });
         connect(action, &QAction::triggered, this, triggered);
         return action;
     };

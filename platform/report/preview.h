@@ -36,6 +36,7 @@ class PreviewWindow : public QDialog {
 
   private:
     void addToolBar();
+    void keepHeadInSight();
     void showPageNumber();
     void printJob();
     // Runs what may throw from inside Qt's event loop, which must not see it.
@@ -46,6 +47,7 @@ class PreviewWindow : public QDialog {
     QLabel *pageNumber_ = nullptr;
     QAction *print_ = nullptr;
     std::exception_ptr failure_;
+    bool headKept_ = true;
 };
 
 } // namespace qm::report

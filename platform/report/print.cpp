@@ -22,11 +22,6 @@ void notePrintedFile(const QString &path);
 
 namespace {
 
-bool printsToFolder()
-{
-    return QPrinterInfo::defaultPrinter().isNull() || qEnvironmentVariableIsSet("QUELMAR_PRINT_DIR");
-}
-
 class DefaultSink : public PrintSink {
   public:
     bool print(const Document &document, const QString &jobName) override
@@ -139,6 +134,11 @@ PrintedFiles::PrintedFiles() : outer_(std::exchange(innermostPrintedFiles(), thi
 PrintedFiles::~PrintedFiles()
 {
     innermostPrintedFiles() = outer_;
+}
+
+bool printsToFolder()
+{
+    return QPrinterInfo::defaultPrinter().isNull() || qEnvironmentVariableIsSet("QUELMAR_PRINT_DIR");
 }
 
 QString printFolder()

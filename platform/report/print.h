@@ -85,6 +85,9 @@ class PrintedFiles {
 
 // $QUELMAR_PRINT_DIR, else "printed" in the home folder.
 QString printFolder();
+// True where a print goes to a PDF file in the print folder: the variable is set or
+// no printer is installed.
+bool printsToFolder();
 
 // Writes the document as a PDF file, its fonts embedded.
 bool writePdf(const Document &document, const QString &path);

@@ -2,10 +2,12 @@
 #include "pollhistory/mainframe.h"
 #include "pollhistory/tests/support.h"
 
+#include "platform/report/print.h"
 #include "testsupport/application.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -118,6 +120,25 @@ TEST_F(MainFrameTest, OpensTheScannersFileListsItAndSortsOnAClickOnATitle)
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     QTest::keyClick(frame.get(), Qt::Key_F5);
     EXPECT_EQ(column(view, 0), (QStringList{"002", "001"}));
+}
+
+TEST_F(MainFrameTest, ThePrintDialogOffersAFileInThePrintFolder)
+{
+    addComputer(1, QStringLiteral("ГРС-1"), {QStringLiteral("Нитка 1")});
+    stampDaily(1, 1, at(2019, 3, 4, 10, 0));
+    const auto frame = startLumetra();
+    ASSERT_NE(frame, nullptr);
+    QString offered;
+    QTimer::singleShot(0, [&offered, &frame] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        offered = frame->printer().outputFileName();
+        dialog->close();
+    });
+    closeStrayDialogsLater();
+    frame->print();
+    EXPECT_EQ(QFileInfo(offered).absolutePath(), QDir(report::printFolder()).absolutePath()) << offered.toStdString();
+    EXPECT_TRUE(offered.endsWith(QStringLiteral("Lumetra.pdf"))) << offered.toStdString();
 }
 
 TEST_F(MainFrameTest, PrintingAnEmptyListOnlyShowsTheBox)

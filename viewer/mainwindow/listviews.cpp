@@ -116,7 +116,7 @@ void TTarvenix::buildListViews()
                                .closeView = [this] { ClList2(); },
                            });
     registerAccumulatedView(routines_, *viewServices_);
-    registerGasCompositionView(routines_, *viewServices_, [this] { return Label1->text(); });
+    registerGasCompositionView(routines_, *viewServices_);
     buildChromatographViews();
 }
 

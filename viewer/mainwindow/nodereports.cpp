@@ -91,14 +91,14 @@ void TTarvenix::showVolumesReport()
         return;
     }
     if (!report->made()) {
-        viewDisplay_->viewEnded(ViewResult{}, ViewEnd::ListShown);
+        viewDisplay_->viewEnded(ViewResult{}, ViewEnd::ListShown, ListOpens::AtTop);
         ClList2();
         return;
     }
     // The object report prints them when the report command is given next.
     if (auto *form = findChild<ObjectLinesForm *>(QStringLiteral("TQrepObj")))
         form->setTitleLines(report->title, report->heading);
-    viewDisplay_->viewEnded(report->list, ViewEnd::ListShown);
+    viewDisplay_->viewEnded(report->list, ViewEnd::ListShown, ListOpens::AtTop);
     MyList1->collapseAll();
 }
 

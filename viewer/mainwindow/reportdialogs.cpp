@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace qm::viewer {
 
@@ -38,6 +39,18 @@ QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
     return row;
 }
 
+// The window system writes the title in the bar above the dialog and cuts what its
+// width does not hold: the dialog is kept as wide as the title in a bold font and the
+// bar's three buttons.
+void setWholeTitle(QDialog &dialog, const QString &title)
+{
+    dialog.setWindowTitle(title);
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const int buttons = 3 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+    dialog.setMinimumWidth(QFontMetrics(bold).horizontalAdvance(title) + buttons);
+}
+
 } // namespace
 
 std::uint8_t contractHourOf(const QString &text, QTime pipeContractHour)
@@ -52,7 +65,7 @@ std::uint8_t contractHourOf(const QString &text, QTime pipeContractHour)
 TFKontrH::TFKontrH(UiLanguage language, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FKontrH"));
-    setWindowTitle(inLanguage(text::KontrHCaption, language));
+    setWholeTitle(*this, inLanguage(text::KontrHCaption, language));
     Label1 = label(text::KontrHAsk, language, "Label1", this);
     Label2 = label(text::KontrHLabel, language, "Label2", this);
     Edit1 = named(new QLineEdit(QStringLiteral("9"), this), "Edit1");
@@ -95,7 +108,7 @@ std::optional<int> askContractHour(UiLanguage language, QTime pipeContractHour, 
 TCommTextFile::TCommTextFile(UiLanguage language, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CommTextFile"));
-    setWindowTitle(inLanguage(text::ReportKindCaption, language));
+    setWholeTitle(*this, inLanguage(text::ReportKindCaption, language));
     RadioButton1 = named(new QRadioButton(inLanguage(text::ReportKindCommercial, language), this), "RadioButton1");
     RadioButton2 = named(new QRadioButton(inLanguage(text::ReportKindTextFile, language), this), "RadioButton2");
     RadioButton1->setChecked(true);
@@ -116,7 +129,7 @@ bool TCommTextFile::commercialReport() const
 TOpRour::TOpRour(UiLanguage language, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("OpRour"));
-    setWindowTitle(inLanguage(text::ReportSourceCaption, language));
+    setWholeTitle(*this, inLanguage(text::ReportSourceCaption, language));
     Label1 = label(text::ReportSourceBasis, language, "Label1", this);
     RadioButton1 = named(new QRadioButton(inLanguage(text::ReportSourceHourly, language), this), "RadioButton1");
     RadioButton2 = named(new QRadioButton(inLanguage(text::ReportSourceOperative, language), this), "RadioButton2");
@@ -139,7 +152,7 @@ bool TOpRour::hourlyData() const
 TAvDate::TAvDate(UiLanguage language, const Clock &clock, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AvDate"));
-    setWindowTitle(inLanguage(text::AvDateCaption, language));
+    setWholeTitle(*this, inLanguage(text::AvDateCaption, language));
     Label1 = label(text::AvDateShow, language, "Label1", this);
     Label2 = label(text::AvDateFrom, language, "Label2", this);
     Label3 = label(text::AvDateTo, language, "Label3", this);

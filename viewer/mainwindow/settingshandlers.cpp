@@ -157,7 +157,12 @@ void TTarvenix::Excel1Click()
 
 void TTarvenix::N49Click()
 {
-    openWithDesktop(QDir(paths::homeDir()).filePath(QString::fromUtf16(text::HelpFile)));
+    const QString path = QDir(paths::homeDir()).filePath(QString::fromUtf16(text::HelpFile));
+    if (!QFileInfo::exists(path)) {
+        tell(text::HelpFileMissing, path);
+        return;
+    }
+    openWithDesktop(path);
 }
 
 void TTarvenix::openWithDesktop(const QString &path)

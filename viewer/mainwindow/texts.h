@@ -169,6 +169,12 @@ inline constexpr ThreeLanguageText SettingsNotSaved{u"Настройки не с
 // The desktop could not open an exported list or the help file; its name follows.
 inline constexpr ThreeLanguageText FileNotOpened{u"Не удалось открыть файл ", u"Не вдалося вiдкрити файл ",
                                                  u"Cannot open the file "};
+// "?" without the help file: it is not delivered with the complex; where it is
+// looked for follows.
+inline constexpr ThreeLanguageText HelpFileMissing{
+    u"Файл справки не входит в поставку комплекса. Программа открывает его, если он лежит здесь: ",
+    u"Файл довiдки не входить до поставки комплексу. Програма вiдкриває його, якщо вiн лежить тут: ",
+    u"The help file is not delivered with the complex. The program opens it when it is found here: "};
 // The list could not be exported; the reason follows.
 inline constexpr ThreeLanguageText ExportFailed{u"Таблица не экспортирована: ", u"Таблицю не експортовано: ",
                                                 u"The table is not exported: "};

@@ -44,7 +44,7 @@ bool ViewDisplay::graphShown() const
     return controls_.graphShown && controls_.graphShown();
 }
 
-void ViewDisplay::viewEnded(const ViewResult &result, ViewEnd end)
+void ViewDisplay::viewEnded(const ViewResult &result, ViewEnd end, ListOpens opens)
 {
     running_ = false;
     shown_ = result;
@@ -64,7 +64,10 @@ void ViewDisplay::viewEnded(const ViewResult &result, ViewEnd end)
         break;
     }
     setBusyCursor(false);
-    controls_.list->scrollToBottom();
+    if (opens == ListOpens::AtEnd)
+        controls_.list->scrollToBottom();
+    else
+        controls_.list->scrollToTop();
 }
 
 void ViewDisplay::viewFailed(const QString &message)

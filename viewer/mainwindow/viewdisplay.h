@@ -41,7 +41,7 @@ class ViewDisplay : public ViewWindow {
 
     void viewStarted(bool reportMenus, bool graphMenus) override;
     bool graphShown() const override;
-    void viewEnded(const ViewResult &result, ViewEnd end) override;
+    void viewEnded(const ViewResult &result, ViewEnd end, ListOpens opens) override;
     void viewFailed(const QString &message) override;
 
     // The content of the last run, with the cells beyond the last column that the

@@ -70,7 +70,7 @@ void addReading(ViewRun &run, const tables::Query &rows)
 ViewSpec AccumulatedSpec(const ViewerState &)
 {
     // Without the history table the view still shows its captions.
-    return {'c', QString(), false, true};
+    return {.kind = 'c', .liveTable = QString(), .graphMenus = true, .opens = ListOpens::AtTop};
 }
 
 void Nakopl(ViewRun &run)

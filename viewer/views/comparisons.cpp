@@ -525,12 +525,13 @@ const char *ComparisonItem(ViewerState &state, char quantity)
 
 ViewSpec CompSutSpec(const ViewerState &)
 {
-    return ViewSpec{'d', QStringLiteral("ident"), true};
+    return ViewSpec{.kind = 'd', .liveTable = QStringLiteral("ident"), .reportMenus = true, .opens = ListOpens::AtTop};
 }
 
 ViewSpec CompHourSpec(const ViewerState &state)
 {
-    return ViewSpec{state.view.CurDataKind, QStringLiteral("ident"), true};
+    return ViewSpec{
+        .kind = state.view.CurDataKind, .liveTable = QStringLiteral("ident"), .reportMenus = true, .opens = ListOpens::AtTop};
 }
 
 void Comp_Sut(ViewRun &run)

@@ -559,7 +559,11 @@ template <typename View> ViewBody bodyOf(ViewServices &services)
 void runAlarmView(ViewServices &services, DailyAlarmView view)
 {
     ViewerState &state = services.state;
-    const ViewSpec spec{'L', DailyAlarmTable(view), view == DailyAlarmView::DayAlarm38, false};
+    const ViewSpec spec{.kind = 'L',
+                        .liveTable = DailyAlarmTable(view),
+                        .reportMenus = view == DailyAlarmView::DayAlarm38,
+                        .graphMenus = false,
+                        .opens = view == DailyAlarmView::DayAlarm36 ? ListOpens::AtTop : ListOpens::AtEnd};
     switch (view) {
     case DailyAlarmView::DayAlarm:
         runView(services, spec, bodyOf<DayAlarmView>(services));

@@ -132,14 +132,14 @@ void controllerInterventions(ViewRun &run, const EventViewParts &parts)
     Vm_pr23(fill);
 }
 
-ViewSpec specOf(char kind, const char *table)
+ViewSpec specOf(char kind, const char *table, ListOpens opens = ListOpens::AtEnd)
 {
-    return {kind, QString::fromLatin1(table), true, false};
+    return {.kind = kind, .liveTable = QString::fromLatin1(table), .reportMenus = true, .graphMenus = false, .opens = opens};
 }
 
 const ViewSpec kAlarms = specOf('a', "avar");
 const ViewSpec kInterventions = specOf('u', "vmesh");
-const ViewSpec kSecurity = specOf('b', "bezop");
+const ViewSpec kSecurity = specOf('b', "bezop", ListOpens::AtTop);
 const ViewSpec kDiagnostics = specOf('A', "diag23");
 const ViewSpec kControllerInterventions = specOf('U', "audi23");
 

@@ -85,17 +85,16 @@ void clockChangeHours(ViewRun &run)
     view.DayEndTime = wholeHour(rows.field("Dat").asDateTime());
 }
 
-void dayMode(ViewRun &run, const ShownTitle &shownTitle)
+void dayMode(ViewRun &run)
 {
     ViewerState &state = run.state();
     state.reports.ChromPassportChosen = true;
-    run.result().Label1 = shownTitle ? shownTitle() : QString(QStringLiteral(" "));
     const QDate day = state.view.PeriodStart.date();
     tables::Query rows = run.search(kCompositions, FilterPipeDates(pipeKey(run), day, day.addDays(1)));
     listAll(run, rows);
 }
 
-QString monthTitle(ViewRun &run)
+QString title(ViewRun &run)
 {
     const ViewerState &state = run.state();
     const LangTexts &t = run.texts();
@@ -111,7 +110,6 @@ QString monthTitle(ViewRun &run)
 void monthMode(ViewRun &run, TableSearch &search)
 {
     const ViewPeriodState &view = run.state().view;
-    run.result().Label1 = monthTitle(run);
     const int key = pipeKey(run);
     tables::Query period =
         run.search(kCompositions, FilterPipeDays(key, view.PeriodStart.date(), view.PeriodEnd.date(), run.dayTimes()));
@@ -132,7 +130,7 @@ ViewSpec GasCompositionSpec(const ViewerState &)
     return {'F', kCompositions, true, true};
 }
 
-void N94Click(ViewRun &run, TableSearch &search, const ShownTitle &shownTitle)
+void N94Click(ViewRun &run, TableSearch &search)
 {
     ViewerState &state = run.state();
     state.view.RangeChosen = false;
@@ -142,18 +140,19 @@ void N94Click(ViewRun &run, TableSearch &search, const ShownTitle &shownTitle)
     addColumns(run);
     // The period first: the searches of the run fall back on its month's archive.
     run.setDailyPeriod();
+    // The title before the table is read, which may not be there yet.
+    run.result().Label1 = title(run);
     clockChangeHours(run);
     if (state.view.DayMode)
-        dayMode(run, shownTitle);
+        dayMode(run);
     else
         monthMode(run, search);
 }
 
-void registerGasCompositionView(ViewRoutines &routines, ViewServices &services, ShownTitle shownTitle)
+void registerGasCompositionView(ViewRoutines &routines, ViewServices &services)
 {
-    registerView(
-        routines, services, QString::fromLatin1(routine::N94Click), GasCompositionSpec,
-        [&services, shownTitle = std::move(shownTitle)](ViewRun &run) { N94Click(run, services.search, shownTitle); });
+    registerView(routines, services, QString::fromLatin1(routine::N94Click), GasCompositionSpec,
+                 [&services](ViewRun &run) { N94Click(run, services.search); });
 }
 
 } // namespace qm::viewer

@@ -158,7 +158,7 @@ ParamPipe paramPipe(const ViewerState &state)
 
 ViewSpec parameterSpec(char kind, const QString &table)
 {
-    return {kind, table, false, false};
+    return {.kind = kind, .liveTable = table, .reportMenus = false, .graphMenus = false, .opens = ListOpens::AtTop};
 }
 
 void staticBody(ViewRun &run, const ParamViewHooks &hooks, const PipeRowValues &row)

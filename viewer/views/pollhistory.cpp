@@ -250,7 +250,9 @@ QString historyCellText(QStringView field, const QVariant &value)
         return {};
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime moment = value.toDateTime();
-        if (!moment.isValid())
+        // A computer that calls in sends no operative archive: its mark date stands
+        // for none, as an empty cell does for a pipe that never sent one.
+        if (!moment.isValid() || (field == u"DateOper" && moment == kNetworkOperative))
             return {};
         if (field == u"DateDay")
             return format::shortDateText(moment.date());

@@ -65,7 +65,8 @@ extern const ThreeLanguageText kHistoryTitle;
 // " Аварии датчиков за период с <from> по <to>" in the language.
 QString sensorAlarmTitle(UiLanguage language, QDate from, QDate to);
 
-// The poll history's cells: an empty date is blank, DateDay a date only, an hour more
+// The poll history's cells: an empty date is blank, and so is the operative date of a
+// computer that calls in (it sends none); DateDay a date only, an hour more
 // than two hours old and a day more than two days old fuchsia.
 QString historyCellText(QStringView field, const QVariant &value);
 std::optional<QColor> historyCellColour(QStringView field, const QVariant &value, const QDateTime &now);

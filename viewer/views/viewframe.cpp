@@ -52,6 +52,20 @@ void setText(tables::Table &table, int column, const QString &text)
         table.field(column).setString(text);
 }
 
+// Nothing of the view's kind stored yet: the view runs as over an empty table, up to
+// its first read of the table, so that its period, title and columns stand over an
+// empty list, never over the list of the view before.
+void runWithoutTable(ViewServices &services, const ViewSpec &spec, const ViewBody &body, ViewRun &run)
+{
+    try {
+        body(run);
+    } catch (const tables::Error &error) {
+        if (error.kind() != tables::ErrorKind::Missing || services.varpel.exists(spec.liveTable))
+            throw;
+        run.dropRows();
+    }
+}
+
 } // namespace
 
 ViewRun::ViewRun(ViewServices &services, ViewSpec spec)
@@ -267,6 +281,13 @@ void ViewRun::objectDays(const QString &kindWord, const QStringList &tables, con
     Summa(summaLead + texts().TxtTotal + QStringLiteral("\t\t") + total + unit);
 }
 
+void ViewRun::dropRows()
+{
+    result_.rows.clear();
+    sgrafRows_.reset();
+    sgraf_.reset();
+}
+
 void tellDatabaseError(ViewServices &services, const tables::Error &error)
 {
     services.window.viewFailed(services.state.toldProblems.toTell(error, services.state.Language));
@@ -291,16 +312,16 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
         state.view.CurDataKind = spec.kind;
         services.window.viewStarted(spec.reportMenus, spec.graphMenus);
         ViewRun run(services, spec);
-        // Nothing of the view's kind stored yet: its list is empty, never the list of
-        // the view before under this one's name.
         if (tableThere)
             body(run);
+        else
+            runWithoutTable(services, spec, body, run);
         // Sgraf is stored and closed before the graph reads it.
         run.finish();
         ViewResult &result = run.result();
         if (result.rows.isEmpty() && result.Label2.trimmed().isEmpty())
             result.Label2 = QLatin1Char(' ') + state.texts.TxtNoData;
-        services.window.viewEnded(result, endOf(state, spec, services.window.graphShown()));
+        services.window.viewEnded(result, endOf(state, spec, services.window.graphShown()), spec.opens);
     } catch (const tables::Error &error) {
         qCWarning(lcViewer).noquote() << "the view of kind" << spec.kind << "stopped:" << error.message();
         tellDatabaseError(services, error);

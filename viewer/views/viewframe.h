@@ -24,11 +24,12 @@
 
 // The frame every list view runs through. A view names its kind letter and its live
 // table; the frame checks the table, empties the work table Sgraf, lets the window
-// prepare its menus and hidden list, runs the view's body (when the table is there),
-// and hands the content to the window: the list shown, or the graph drawn anew, or
-// (while a report fills its tables) nothing shown. A run without rows says "ДАННЫХ
-// НЕТ" on the second caption line unless the view wrote one. A database error stops
-// the run: the window restores its list, menus and cursors and shows the error once.
+// prepare its menus and hidden list, runs the view's body (without the table, up to
+// its first read of it: the period, title and columns over no rows), and hands the
+// content to the window: the list shown, or the graph drawn anew, or (while a report
+// fills its tables) nothing shown. A run without rows says "ДАННЫХ НЕТ" on the second
+// caption line unless the view wrote one. A database error stops the run: the window
+// restores its list, menus and cursors and shows the error once.
 //
 //   registerView(routines, services, routine::Mesjac, [](ViewerState &) { return ViewSpec{'p', "month"}; },
 //                [](ViewRun &run) { ... run.addColumn(...); run.search(...); run.addRow(...); });
@@ -41,6 +42,11 @@ enum class ViewEnd {
     ListHidden,   // a report or the certificate fills its tables, or pipes are marked
 };
 
+// Where the list shows its rows when a run ends: most views bring their last rows
+// (the totals) into sight; the parameter, accumulated and security views, the
+// summaries of firmware 36 and 37 and the comparisons open at their first row.
+enum class ListOpens { AtEnd, AtTop };
+
 // The main window's part of a run.
 class ViewWindow {
   public:
@@ -51,8 +57,8 @@ class ViewWindow {
     virtual void viewStarted(bool reportMenus, bool graphMenus) = 0;
     virtual bool graphShown() const = 0;
     // The run's content replaces the list's and the titles; then as `end` says; both
-    // cursors back to normal, the last rows in sight.
-    virtual void viewEnded(const ViewResult &result, ViewEnd end) = 0;
+    // cursors back to normal, the list at its end or its top.
+    virtual void viewEnded(const ViewResult &result, ViewEnd end, ListOpens opens) = 0;
     // A database error stopped the run: the list as it was (shown again if it was
     // shown), menus and cursors restored, `message` told once; an empty one, of a
     // problem told before, is not told.
@@ -90,8 +96,8 @@ struct ViewServices {
 // What a view says before its body runs.
 struct ViewSpec {
     char kind;         // CurDataKind
-    // Without this table the run shows an empty list, its body not run; a view that
-    // shows its captions without its table names none.
+    // The live table the view reads. While it is missing the body runs up to its
+    // first read of it: the run shows the title and columns over an empty list.
     QString liveTable;
     bool reportMenus = false;
     // A view that writes no Sgraf rows switches the graph items N_Graf and N_Graf1 off,
@@ -101,6 +107,7 @@ struct ViewSpec {
     // with `listAlways` also while a report fills its tables or pipes are marked.
     bool ignoresGraph = false;
     bool listAlways = false;
+    ListOpens opens = ListOpens::AtEnd;
 };
 
 // One Sgraf record; what is not set is left empty.
@@ -182,6 +189,8 @@ class ViewRun {
 
     // Stores the Sgraf records of the run and closes Sgraf.
     void finish();
+    // Drops the rows and the Sgraf records written so far.
+    void dropRows();
 
   private:
     ViewServices &services_;

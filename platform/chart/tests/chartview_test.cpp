@@ -1,10 +1,13 @@
 #include "platform/chart/chartview.h"
+#include "platform/format/regional.h"
 #include "testsupport/application.h"
 
 #include <QAbstractAxis>
+#include <QGraphicsTextItem>
 #include <QChartView>
 #include <QLineSeries>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -81,6 +84,41 @@ TEST(ChartView, KeepsAFixedAxisAndFollowsTheValuesWithout)
     chart.setAutoAxis();
     EXPECT_LE(chart.axisMinimum(), 20);
     EXPECT_GE(chart.axisMaximum(), 90);
+}
+
+// The texts the chart drew that are numbers, with either separator.
+QStringList drawnNumbers(const ChartView &chart)
+{
+    QStringList numbers;
+    const QRegularExpression number(QStringLiteral("^-?[0-9]+([.,][0-9]+)?$"));
+    for (const QGraphicsItem *item : chart.findChild<QChartView *>()->scene()->items())
+        if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item); text && text->isVisible())
+            if (number.match(text->toPlainText()).hasMatch())
+                numbers.append(text->toPlainText());
+    return numbers;
+}
+
+TEST(ChartView, WritesTheAxisNumbersWithTheRegionalSeparatorAndNoGroups)
+{
+    test::application();
+    for (const QChar separator : {QLatin1Char(','), QLatin1Char('.')}) {
+        SCOPED_TRACE(separator.toLatin1());
+        format::setDecimalSeparator(separator);
+        ChartView chart;
+        chart.resize(500, 400);
+        chart.openValues(1, 2);
+        chart.setValue(0, 0, 20500);
+        chart.setValue(0, 1, 21000);
+        chart.closeValues();
+        chart.show();
+        QCoreApplication::processEvents();
+        const QStringList numbers = drawnNumbers(chart);
+        EXPECT_TRUE(numbers.contains(QStringLiteral("21000") + separator + QLatin1Char('0'))) << numbers.join(u' ').toStdString();
+        for (const QString &number : numbers)
+            EXPECT_FALSE(number.contains(separator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',')))
+                << number.toStdString();
+    }
+    format::setDecimalSeparator({});
 }
 
 TEST(ChartView, GivesTwentySeriesDistinctColoursAndTakesWindowsColours)

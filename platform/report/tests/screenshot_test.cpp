@@ -7,9 +7,12 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,36 @@ TEST(ReportPreview, ScreenshotOfATwoPageCompositeAndPrintingReRunsTheCallback)
     preview->print();
     EXPECT_GT(calls, rendered);
     EXPECT_GT(QFileInfo(printer.outputFileName()).size(), 0);
+}
+
+TEST(ReportPreview, OpensAtTheHeadOfTheFirstPageUntilTheOperatorScrolls)
+{
+    qm::test::application();
+    Form body(QStringLiteral("Body"));
+    CompositeReport report([&] {
+        body = Form(QStringLiteral("Body"));
+        makeList(body, numberedRows(40));
+        return QList<Form *>{&body};
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    std::unique_ptr<PreviewWindow> dialog(report.createPreview(printer));
+    dialog->resize(700, 400);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto *view = dialog->pages()->findChild<QGraphicsView *>();
+    ASSERT_NE(view, nullptr);
+    QScrollBar *rows = view->verticalScrollBar();
+    // The window grows as it does when it opens maximised.
+    dialog->resize(1000, 700);
+    QTest::qWait(100);
+    ASSERT_GT(rows->maximum(), rows->minimum()) << "the page fits: nothing to show";
+    EXPECT_EQ(rows->value(), rows->minimum());
+
+    QTest::keyClick(rows, Qt::Key_PageDown);
+    EXPECT_GT(rows->value(), rows->minimum());
+    dialog->resize(1000, 650);
+    QTest::qWait(100);
+    EXPECT_GT(rows->value(), rows->minimum()) << "the place the operator scrolled to is kept";
 }
 
 } // namespace

@@ -164,7 +164,7 @@ TEST_F(ViewerExport, EachFileGoesIntoANewFolderOfTheUsersAloneUnderTheRuntimeFol
                                       .arg(planted));
 }
 
-TEST_F(ViewerExport, AMissingHelpFileIsNamedAndAPresentOneOpened)
+TEST_F(ViewerExport, AMissingHelpFileIsToldAsNotDeliveredAndAPresentOneOpened)
 {
     RecordingOpener opener;
     TTarvenix::Options options;
@@ -173,7 +173,9 @@ TEST_F(ViewerExport, AMissingHelpFileIsNamedAndAPresentOneOpened)
     TTarvenix window(UiLanguage::English, options);
     window.N49Click();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes.front().text, QStringLiteral("Cannot open the file ") + inHome(QStringLiteral("Complex Quelmar.chm")));
+    EXPECT_EQ(boxes.front().text, QStringLiteral("The help file is not delivered with the complex. The program opens it "
+                                                 "when it is found here: ") +
+                                      inHome(QStringLiteral("Complex Quelmar.chm")));
     EXPECT_TRUE(opener.opened.isEmpty());
 
     writeHomeFile(QStringLiteral("Complex Quelmar.chm"), "help");

@@ -113,6 +113,23 @@ TEST_F(ViewerDialogs, EveryDialogIsCaptionedInItsLanguage)
     }
 }
 
+TEST_F(ViewerDialogs, TheSmallDialogsAreWideEnoughForTheirTitleAndTheBarsButtons)
+{
+    const Clock clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(12, 0)); };
+    for (const UiLanguage language : {UiLanguage::Russian, UiLanguage::Ukrainian, UiLanguage::English}) {
+        std::unique_ptr<QDialog> dialogs[] = {std::make_unique<TFKontrH>(language), std::make_unique<TCommTextFile>(language),
+                                              std::make_unique<TOpRour>(language), std::make_unique<TAvDate>(language, clock)};
+        for (const auto &dialog : dialogs) {
+            SCOPED_TRACE(dialog->windowTitle().toStdString());
+            dialog->show();
+            QFont bold = dialog->font();
+            bold.setBold(true);
+            // Three buttons of at least 16 pixels beside the title.
+            EXPECT_GE(dialog->width(), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 3 * 16);
+        }
+    }
+}
+
 TEST_F(ViewerDialogs, TheContractHourIsTheTypedHourOrThePipes)
 {
     const std::pair<const char *, int> cases[] = {{"23", 23}, {"0", 0}, {" 7 ", 7}, {"x", 10},

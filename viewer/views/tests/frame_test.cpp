@@ -78,8 +78,8 @@ class ViewerFrame : public ViewerTablesTest {
 };
 
 // Nothing of the view's kind stored yet: the list and the graph rows of the view
-// before must not stand under this view's name.
-TEST_F(ViewerFrame, AMissingLiveTableShowsAnEmptyListThatSaysSo)
+// before must not stand under this view's name, which is shown as when it has rows.
+TEST_F(ViewerFrame, AMissingLiveTableShowsTheViewsTitleOverAnEmptyListThatSaysSo)
 {
     storeDays(QDate(2025, 3, 1), 3);
     run();
@@ -100,10 +100,23 @@ TEST_F(ViewerFrame, AMissingLiveTableShowsAnEmptyListThatSaysSo)
     EXPECT_EQ(views->window.calls, (QStringList{QStringLiteral("started"), QStringLiteral("ended")}));
     EXPECT_EQ(views->state.view.CurDataKind, 'd') << "a refresh re-runs it once rows come";
     EXPECT_TRUE(views->window.result.rows.isEmpty());
-    EXPECT_TRUE(views->window.result.columns.isEmpty());
+    EXPECT_EQ(views->window.result.columns.size(), 2);
+    EXPECT_EQ(views->window.result.Label1,
+              QStringLiteral(" Суточные данные  за  март Выч. N 1 Тр-пр. N 1:\"Нитка 1\""));
     EXPECT_EQ(views->window.result.Label2, QStringLiteral(" ДАННЫХ НЕТ"));
     EXPECT_TRUE(views->graphRows().isEmpty());
     EXPECT_TRUE(views->feedback.messages.isEmpty());
+    EXPECT_TRUE(views->window.failures.isEmpty());
+
+    // What the view wrote before its first read of the missing table is not shown.
+    run([](ViewRun &run) {
+        run.addRow(QStringLiteral("written first"));
+        run.addGraphRow({.Dat = at(3, 1), .Rasx = 1});
+        run.search(QStringLiteral("sutki"), FilterPipeDays(11, QDate(2025, 3, 1), QDate(2025, 3, 2), run.dayTimes()));
+    });
+    EXPECT_TRUE(views->window.result.rows.isEmpty());
+    EXPECT_TRUE(views->graphRows().isEmpty());
+    EXPECT_TRUE(views->window.failures.isEmpty());
 }
 
 TEST_F(ViewerFrame, AnArchivedMonthIsExtractedOnceAndTheRunKeepsReadingTheCopy)

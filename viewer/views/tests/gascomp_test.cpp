@@ -39,7 +39,7 @@ class ViewerParamsGas : public ViewerParamsTest {
     void SetUp() override
     {
         ViewerParamsTest::SetUp();
-        registerGasCompositionView(routines, views->services, [this] { return shownTitle; });
+        registerGasCompositionView(routines, views->services);
         selectPipe(kBoard27);
         views->state.context.CurPipeName = QStringLiteral("Нитка 1");
     }
@@ -79,8 +79,6 @@ class ViewerParamsGas : public ViewerParamsTest {
             found.append(row.caption + QStringLiteral(" ") + row.cells.value(0));
         return found;
     }
-
-    QString shownTitle = QStringLiteral("the title of the view before");
 };
 
 TEST_F(ViewerParamsGas, ADayOfCompositionsChoosesTheGasPassport)
@@ -100,7 +98,8 @@ TEST_F(ViewerParamsGas, ADayOfCompositionsChoosesTheGasPassport)
     EXPECT_EQ(row.caption, QStringLiteral("15.06.2025"));
     EXPECT_EQ(row.cells.mid(0, 4), (QStringList{"10:00:00", "92.5000 ", "-", "1.5000 "}));
     EXPECT_EQ(row.cells.last(), QStringLiteral("6.5000 ")) << "Plotn";
-    EXPECT_EQ(result.Label1, shownTitle) << "a day leaves the title";
+    EXPECT_EQ(result.Label1, QStringLiteral("Состав газа  данные  за 15 июнь Выч. № 2 Тр-пр. № 1:\"Нитка 1\" (газ)"))
+        << "a day is titled with its date, not by the view before";
     EXPECT_TRUE(views->state.reports.ChromPassportChosen);
     EXPECT_EQ(views->state.view.CurDataKind, 'F');
     EXPECT_EQ(views->window.reportMenus, true);

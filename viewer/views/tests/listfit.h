@@ -36,7 +36,7 @@ inline void expectNothingCut(const ViewResult &result)
     ListWindow shown;
     const tarvenix::Tarvenix noFontKeys(QDir::temp().filePath(QStringLiteral("no-such-folder/Tarvenix.ini")));
     applyListLook(*shown.list, *shown.subtitle, readListFont(noFontKeys));
-    shown.display.viewEnded(result, ViewEnd::ListShown);
+    shown.display.viewEnded(result, ViewEnd::ListShown, ListOpens::AtEnd);
     ui::ReportList &list = *shown.list;
     QHeaderView &header = *list.horizontalHeader();
     // The room the item delegate and the header keep beside a text.

@@ -99,7 +99,7 @@ TEST_F(ViewerParamsScreenshots, GasCompositionMonth)
     views->state.view.SelMonth = 6;
     ViewServices shown = shownIn->shownHere(views->services);
     runView(shown, GasCompositionSpec(views->state),
-            [&](ViewRun &run) { N94Click(run, views->search, [] { return QString(); }); });
+            [&](ViewRun &run) { N94Click(run, views->search); });
     EXPECT_EQ(shownIn->list->rowCount(), 10);
     show(QStringLiteral("viewer_gas_composition"), 900, 420);
 }

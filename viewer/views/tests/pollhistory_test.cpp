@@ -49,7 +49,7 @@ TEST(ViewerHistoryOrder, NodesFromTheFirstWithOnePipeOrTheSecondUpToTheFirstEmpt
     EXPECT_EQ(visited, (std::vector<std::pair<int, int>>{{21, 1}, {31, 1}, {31, 2}}));
 }
 
-TEST(ViewerHistoryCells, StaleHoursAndDaysAreFuchsiaAndEmptyDatesBlank)
+TEST(ViewerHistoryCells, StaleHoursAndDaysAreFuchsiaAndDatesNeverSentBlank)
 {
     format::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
     format::setLongTimeFormat(QStringLiteral("HH:mm:ss"));
@@ -69,6 +69,9 @@ TEST(ViewerHistoryCells, StaleHoursAndDaysAreFuchsiaAndEmptyDatesBlank)
     EXPECT_EQ(history::historyCellText(u"DateDay", now), QStringLiteral("15.06.2025"));
     EXPECT_EQ(history::historyCellText(u"DateHour", now), QStringLiteral("15.06.2025 12:00:00"));
     EXPECT_EQ(history::historyCellText(u"DateOper", QVariant()), QString());
+    const QDateTime networkMark(QDate(2000, 1, 1), QTime(0, 0));
+    EXPECT_EQ(history::historyCellText(u"DateOper", networkMark), QString()) << "a computer that calls in sends none";
+    EXPECT_EQ(history::historyCellText(u"DateHour", networkMark), QStringLiteral("01.01.2000 00:00:00"));
     EXPECT_FALSE(history::historyCellColour(u"DateHour", QVariant(), now));
     format::setShortDateFormat({});
     format::setLongTimeFormat({});

@@ -54,7 +54,7 @@ void WindowSpy::viewStarted(bool menus, bool graph)
     graphMenus = graph;
 }
 
-void WindowSpy::viewEnded(const ViewResult &shown, ViewEnd how)
+void WindowSpy::viewEnded(const ViewResult &shown, ViewEnd how, ListOpens)
 {
     calls.append(QStringLiteral("ended"));
     result = shown;

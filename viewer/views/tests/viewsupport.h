@@ -39,7 +39,7 @@ class WindowSpy : public ViewWindow {
   public:
     void viewStarted(bool reportMenus, bool graphMenus) override;
     bool graphShown() const override { return graph; }
-    void viewEnded(const ViewResult &shown, ViewEnd how) override;
+    void viewEnded(const ViewResult &shown, ViewEnd how, ListOpens opens) override;
     void viewFailed(const QString &message) override;
 
     bool graph = false;
