@@ -63,7 +63,8 @@ class RequestRecordStart : public QObject {
 
     // Clears the record now, or once the store is ready.
     void begin();
-    bool isWaiting() const { return wait_.isActive(); }
+    // Still looking for the shared tables, which are not there yet.
+    bool waitsForTables() const { return wait_.isActive() && !store_->isReady(); }
 
   signals:
     // The record was cleared, or could not be (logged).

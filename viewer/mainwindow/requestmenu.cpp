@@ -68,7 +68,7 @@ void TTarvenix::requestItemClicked(int item)
 void TTarvenix::TimeReqTimer()
 {
     if (busy_.isBusy() || state_.view.ReportBusy || StatWr->isVisible() ||
-        (requestStart_ && requestStart_->isWaiting()))
+        (requestStart_ && requestStart_->waitsForTables()))
         return;
     if (requests_->TimeReqTimer() == PollRequests::Tick::GasParametersRead)
         askGasParameters();

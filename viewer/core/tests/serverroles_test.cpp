@@ -98,14 +98,14 @@ TEST_F(ViewerServerRoles, ASeatThatStartsFirstClearsItsRecordOnceTheSharedTables
     std::optional<bool> cleared;
     QObject::connect(&start, &RequestRecordStart::done, [&](bool done) { cleared = done; });
     start.begin();
-    EXPECT_TRUE(start.isWaiting());
+    EXPECT_TRUE(start.waitsForTables());
     qm::test::pumpUntil([] { return false; }, 200ms);
     EXPECT_FALSE(cleared);
 
     makeSharedTables(site.options(Site::kDispatch));
     ASSERT_TRUE(qm::test::pumpUntil([&] { return cleared.has_value(); }));
     EXPECT_TRUE(*cleared);
-    EXPECT_FALSE(start.isWaiting());
+    EXPECT_FALSE(start.waitsForTables());
     EXPECT_EQ(RequestStore::of(home.path(), site.options(Site::kDispatch))->computers(), QStringList{Site::kSeat});
     EXPECT_EQ(log.count(QStringLiteral("are not made yet")), 1);
     EXPECT_FALSE(log.contains(QStringLiteral("permission denied"))) << log.lines().join(u'\n').toStdString();
