@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace qm::tables {
@@ -138,6 +140,68 @@ TEST_F(HeldTables, ALayoutChangedByAnotherProgramIsReadAnew)
     Table sutki = held.open(QStringLiteral("sutki"));
     EXPECT_TRUE(sutki.hasField("Av"));
     EXPECT_EQ(sutki.rowCount(), 1);
+}
+
+// Another program that replaces, moves or removes a held file without claiming it
+// (a file manager, a copy of a reserve made by hand): the next statement reads what
+// the name holds now, never the file the holder opened. A careful program removes the
+// old file's log and index with it, as the layer does, lest they meet the new file.
+TEST_F(HeldTables, AFileReplacedMovedOrRemovedUnclaimedIsNotReadAfter)
+{
+    QTemporaryDir elsewhere;
+    const Database other(elsewhere.path());
+    const auto withoutCompanions = [this] {
+        for (const char *companion : {"-wal", "-shm"})
+            QFile::remove(file(companion));
+    };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        std::optional<int> rowsAfter; // nothing: no table
+    } cases[] = {
+        {"renamed over",
+         [&] {
+             other.create(QStringLiteral("sutki"), pipeRows());
+             appendDay(other, 7);
+             appendDay(other, 8);
+             withoutCompanions();
+             ASSERT_EQ(std::rename(QFile::encodeName(other.filePath(QStringLiteral("sutki"))).constData(),
+                                   QFile::encodeName(file()).constData()),
+                       0);
+         },
+         2},
+        {"moved away",
+         [&] {
+             withoutCompanions();
+             ASSERT_TRUE(QFile::rename(file(), file(".bak")));
+         },
+         std::nullopt},
+        {"removed",
+         [&] {
+             withoutCompanions();
+             ASSERT_TRUE(QFile::remove(file()));
+         },
+         std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file(".bak"));
+        if (!plain.exists(QStringLiteral("sutki")))
+            plain.create(QStringLiteral("sutki"), pipeRows());
+        appendDay(held, 0);
+        Query count(held, QStringLiteral("SELECT COUNT(*) FROM {sutki}"));
+        count.open();
+        ASSERT_EQ(holder->heldCount(), 1);
+        c.change();
+        EXPECT_EQ(held.exists(QStringLiteral("sutki")), c.rowsAfter.has_value());
+        if (c.rowsAfter) {
+            count.open();
+            EXPECT_EQ(count.field(0).asInt(), *c.rowsAfter);
+            EXPECT_EQ(held.open(QStringLiteral("sutki")).rowCount(), *c.rowsAfter);
+        } else {
+            EXPECT_THROW(count.open(), Error);
+        }
+    }
 }
 
 // A query run again on a held file takes the statement it ran before: the statement
