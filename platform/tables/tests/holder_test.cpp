@@ -225,6 +225,33 @@ TEST_F(HeldTables, AQueryRunAgainReadsTheRowsOfNowAndHoldsNoLockBetweenRuns)
         << "no reader of the held file keeps the log from being emptied";
 }
 
+// A query over a held file reads its rows as the caller walks them: one state of the
+// table from the first row to the last, and the file idle again once it is walked.
+TEST_F(HeldTables, AWalkReadsOneStateOfTheTableAndLetsTheFileGoAtItsEnd)
+{
+    for (int day = 0; day < 3; ++day)
+        appendDay(held, day);
+    Query walk(held, QStringLiteral("SELECT Rasx FROM {sutki} ORDER BY rowid"));
+    const auto walked = [&walk](bool more) {
+        QList<int> values;
+        for (; more; more = walk.next())
+            values.append(walk.field(0).asInt());
+        return values;
+    };
+    walk.open();
+    ASSERT_FALSE(walk.eof());
+    sqliteCli(file(), QStringLiteral("INSERT INTO sutki (N_QorNit, Dat, Rasx) VALUES (51, '2024-03-09 10:00:00', 9)"));
+    EXPECT_EQ(walked(true), QList<int>({0, 1, 2})) << "the state the walk began in";
+    EXPECT_EQ(walk.rowCount(), 3);
+    EXPECT_EQ(walked(walk.first()), QList<int>({0, 1, 2, 9})) << "a walk again reads the table again";
+    ASSERT_TRUE(walk.last());
+    EXPECT_EQ(walk.field(0).asInt(), 9);
+    QElapsedTimer clock;
+    clock.start();
+    plain.remove(QStringLiteral("sutki"));
+    EXPECT_LT(clock.elapsed(), 1000) << "no walk keeps the file";
+}
+
 TEST_F(HeldTables, AnOperationOfThisProgramThatNeedsTheFileAloneTakesItAtOnce)
 {
     QTemporaryDir reserve;
