@@ -313,7 +313,8 @@ TEST_F(ViewerFrame, ADatabaseErrorStopsTheRunAndIsToldOnce)
         const WriterElsewhere holder(sgraf());
         views->window.calls.clear();
         run();
-        EXPECT_EQ(views->window.calls, QStringList{QStringLiteral("failed")}) << "the work table is held";
+        EXPECT_EQ(views->window.calls, (QStringList{QStringLiteral("started"), QStringLiteral("failed")}))
+            << "the work table is held: told when the run writes it";
     }
     EXPECT_EQ(views->graphRows(), graph);
     viewerIdle(views->databases);
