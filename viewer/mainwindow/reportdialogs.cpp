@@ -40,15 +40,16 @@ QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
 }
 
 // The window system writes the title in the bar above the dialog and cuts what its
-// width does not hold: the dialog is kept as wide as the title in a bold font and the
-// bar's three buttons.
+// width does not hold: the dialog is kept as wide as the title in a bold font, the
+// window's icon, the bar's three buttons and the room between them, each about as
+// wide as the bar is high.
 void setWholeTitle(QDialog &dialog, const QString &title)
 {
     dialog.setWindowTitle(title);
     QFont bold = dialog.font();
     bold.setBold(true);
-    const int buttons = 3 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
-    dialog.setMinimumWidth(QFontMetrics(bold).horizontalAdvance(title) + buttons);
+    const int bar = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+    dialog.setMinimumWidth(QFontMetrics(bold).horizontalAdvance(title) + 6 * bar);
 }
 
 } // namespace

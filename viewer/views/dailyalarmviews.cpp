@@ -584,6 +584,9 @@ void runAlarmView(ViewServices &services, DailyAlarmView view)
         runView(services, spec, [](ViewRun &) {});
         break;
     }
+    // Over a missing table the view is only titled: it filled nothing to print.
+    if (view != DailyAlarmView::None && !services.varpel.exists(spec.liveTable))
+        state.dailyAlarms.viewRan = DailyAlarmView::None;
 }
 
 } // namespace

@@ -124,8 +124,8 @@ TEST_F(ViewerDialogs, TheSmallDialogsAreWideEnoughForTheirTitleAndTheBarsButtons
             dialog->show();
             QFont bold = dialog->font();
             bold.setBold(true);
-            // Three buttons of at least 16 pixels beside the title.
-            EXPECT_GE(dialog->width(), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 3 * 16);
+            // The icon and three buttons of at least 16 pixels beside the title, and room between.
+            EXPECT_GE(dialog->width(), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 6 * 16);
         }
     }
 }
