@@ -1,50 +1,5 @@
 # Build helpers shared by every folder of the tree.
 
-# Precompiled headers: the standard, Qt and GoogleTest headers that most objects
-# parse, compiled once per build and shared by every target. GCC uses a precompiled
-# header only where each macro it was built under is defined alike, and further
-# macros appear in none of these headers; so the owners see the Qt headers under
-# the definitions every Qt target has (QtCore's), and CMake's -Winvalid-pch turns a
-# mismatch into an error under -Werror. GCC only: clang refuses a header
-# precompiled under other definitions. Configuring with
-# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON shows a file that uses one of these headers
-# without including it.
-set(quelmar_pch_headers
-  <algorithm> <array> <chrono> <cstdint> <cstring> <functional> <map> <memory>
-  <mutex> <optional> <span> <string> <thread> <vector>
-  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QElapsedTimer> <QFile>
-  <QFileInfo> <QHash> <QList> <QObject> <QProcess> <QRegularExpression> <QString>
-  <QStringList> <QTemporaryDir> <QTimer>
-  <QAction> <QApplication> <QDialog> <QLabel> <QLineEdit> <QPushButton>
-  <QTreeWidget> <QVBoxLayout> <QWidget>)
-set(quelmar_use_pch OFF)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
-  set(quelmar_use_pch ON)
-  # The owners of the two headers: one for the code, one with GoogleTest for tests.
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch_owner.cpp CONTENT "")
-  foreach(owner quelmar_pch quelmar_test_pch)
-    add_library(${owner} OBJECT EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/pch_owner.cpp)
-    target_link_libraries(${owner} PRIVATE Qt6::Core)
-    target_include_directories(${owner} SYSTEM PRIVATE
-      $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
-      $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
-  endforeach()
-  target_precompile_headers(quelmar_pch PRIVATE ${quelmar_pch_headers})
-  target_link_libraries(quelmar_test_pch PRIVATE GTest::gtest GTest::gmock)
-  target_precompile_headers(quelmar_test_pch PRIVATE ${quelmar_pch_headers}
-    <gtest/gtest.h> <gmock/gmock.h>)
-  # ccache caches objects built on a precompiled header only with this.
-  add_compile_options(-fpch-preprocess)
-endif()
-
-# quelmar_precompiled(<target> <owner>): the target parses the owner's header once
-# compiled rather than its headers again.
-function(quelmar_precompiled name owner)
-  if(quelmar_use_pch)
-    target_precompile_headers(${name} REUSE_FROM ${owner})
-  endif()
-endfunction()
-
 # quelmar_library(<name> SOURCES <files...> [DEPS <targets...>])
 # A static library holding a program's or a platform part's logic.
 function(quelmar_library name)
@@ -52,7 +7,6 @@ function(quelmar_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  quelmar_precompiled(${name} quelmar_pch)
 endfunction()
 
 # quelmar_program(<name> SOURCES <files...> [DEPS <targets...>])
@@ -62,7 +16,6 @@ function(quelmar_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  quelmar_precompiled(${name} quelmar_pch)
 endfunction()
 
 # How many times longer the tests may take: 1 here; scripts/sanitize sets it for
@@ -97,7 +50,6 @@ function(quelmar_test name)
   set_target_properties(${name} PROPERTIES
     AUTOMOC ON
     RUNTIME_OUTPUT_DIRECTORY ${QUELMAR_TEST_DIR})
-  quelmar_precompiled(${name} quelmar_test_pch)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -158,7 +110,6 @@ function(quelmar_bench name)
   set_target_properties(${name} PROPERTIES
     AUTOMOC ON
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-  quelmar_precompiled(${name} quelmar_pch)
 endfunction()
 
 # quelmar_fuzz(<name> SOURCES <files...> [DEPS <targets...>])
