@@ -49,6 +49,13 @@ CallingInDevice::CallingInDevice(DeviceSettings settings, QObject *parent)
     });
 }
 
+// The socket outlives the timers and says it disconnected as it is destroyed: a
+// device that goes away on the line must not take that for a lost call.
+CallingInDevice::~CallingInDevice()
+{
+    socket_.disconnect(this);
+}
+
 void CallingInDevice::start()
 {
     call();

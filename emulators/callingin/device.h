@@ -64,6 +64,7 @@ class CallingInDevice : public QObject {
 
   public:
     explicit CallingInDevice(DeviceSettings settings, QObject *parent = nullptr);
+    ~CallingInDevice() override;
 
     void start();
     const DeviceSettings &settings() const { return settings_; }

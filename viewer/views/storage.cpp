@@ -141,7 +141,7 @@ PipeStorages::PipeStorages(ombrel::Ombrel ini, tables::Database live, QDate toda
 {
 }
 
-const PipeStorage *PipeStorages::of(int pipeKey)
+const PipeStorage *PipeStorages::of(int pipeKey) &
 {
     auto found = read_.find(pipeKey);
     if (found == read_.end()) {

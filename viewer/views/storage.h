@@ -120,7 +120,9 @@ class PipeStorages {
                  std::optional<SelectedIdentRow> selected = std::nullopt);
 
     // Nothing for a pipe without section or ident row. Throws as PipeStorage::read.
-    const PipeStorage *of(int pipeKey);
+    // The storage stays with this object, so a temporary one hands out none.
+    const PipeStorage *of(int pipeKey) &;
+    const PipeStorage *of(int pipeKey) && = delete;
 
   private:
     ombrel::Ombrel ini_;

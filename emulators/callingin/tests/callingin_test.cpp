@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QSet>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -17,6 +18,7 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
 
 namespace qm::callingin {
 namespace {
@@ -273,6 +275,23 @@ TEST(CallingInDevice, AnswersATaskAtOnceAndKeepsItsIntervalForRegularMessages)
     EXPECT_EQ(std::uint8_t(server.messages[1][Packet::kPayloadAt]), 5) << "the static record";
     pumpUntil([] { return false; }, 300ms);
     EXPECT_EQ(server.messages.size(), 2) << "the second regular message waits";
+}
+
+TEST(CallingInDevice, GoesAwayOnTheLineWithoutTakingItForALostCall)
+{
+    ensureApplication();
+    FakeServer server([](int, const QByteArray &message) { return Packet::buildReply(message); });
+    DeviceSettings settings = settingsFor(server.port());
+    settings.interval = 60s;
+    auto device = std::make_unique<CallingInDevice>(settings);
+    QStringList notes;
+    QObject::connect(device.get(), &CallingInDevice::note, [&](const QString &line) { notes.append(line); });
+    device->start();
+    ASSERT_TRUE(pumpUntil([&] { return device->stats().answered == 1; }, 5s));
+
+    notes.clear();
+    device.reset();
+    EXPECT_EQ(notes, QStringList());
 }
 
 TEST(CallingInDevice, RegularMessagesCarryTheRecordsItIsGiven)

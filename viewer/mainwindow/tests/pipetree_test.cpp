@@ -107,7 +107,8 @@ TEST_F(ViewerPipeListWindow, EachSelectionsRunSeesThePipesIdentRowAsItIsThen)
     };
     QList<int> firmware;
     window->viewRoutines().add(QLatin1String(routine::sytki), [&] {
-        const PipeStorage *storage = window->viewServices().pipeStorages().of(window->state().pipe.CurPipeId);
+        PipeStorages storages = window->viewServices().pipeStorages();
+        const PipeStorage *storage = storages.of(window->state().pipe.CurPipeId);
         firmware.append(storage ? storage->identity().firmware : -1);
     });
     window->state().view.CurDataKind = 'd';

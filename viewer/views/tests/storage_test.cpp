@@ -16,6 +16,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 namespace qm::viewer::test {
 namespace {
@@ -346,6 +347,12 @@ TEST_F(ViewerStorage, ACallingInPipesRowsAreFoundByRunWhereTheTableHasIt)
     EXPECT_EQ(local->N_QorNit, 11);
     EXPECT_EQ(local->Nitka, std::nullopt);
 }
+
+// A storage lives in the PipeStorages that read it: a temporary one hands none out.
+template <typename Storages>
+concept HandsOutStorages = requires(Storages &&storages) { std::forward<Storages>(storages).of(11); };
+static_assert(HandsOutStorages<PipeStorages &>);
+static_assert(!HandsOutStorages<PipeStorages>);
 
 TEST_F(ViewerStorage, EachPipeOfARunIsReadOnce)
 {
