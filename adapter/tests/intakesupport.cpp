@@ -151,13 +151,16 @@ qint64 IntakeTest::rowCount(const QString &table, int pipeKey) const
     return rows.rowCount();
 }
 
-QList<QVariantMap> IntakeTest::rowsOf(const QString &table, int pipeKey) const
+QList<QVariantMap> IntakeTest::rowsOf(const QString &table, int pipeKey, std::optional<int> run) const
 {
     QList<QVariantMap> rows;
     if (!base().exists(table))
         return rows;
     tables::Table live = base().open(table);
-    live.setFilter(QStringLiteral("N_QorNit"), pipeKey);
+    if (run)
+        live.setFilter(QStringLiteral("N_QorNit"), pipeKey, QStringLiteral("Nitka"), *run);
+    else
+        live.setFilter(QStringLiteral("N_QorNit"), pipeKey);
     for (bool more = live.first(); more; more = live.next()) {
         QVariantMap row;
         for (int i = 0; i < live.fieldCount(); ++i)

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // An adapter that takes packets and last-record queries in this test program, with
@@ -65,8 +66,9 @@ class IntakeTest : public AdapterTest {
     qint64 rowCount(const QString &table, int pipeKey) const;
     // The Dat of the pipe's rows in table order; none while the table is missing.
     QList<QDateTime> storedTimes(const QString &table, int pipeKey) const;
-    // The rows of the pipe in table order, each as field name → value (null when blank).
-    QList<QVariantMap> rowsOf(const QString &table, int pipeKey) const;
+    // The rows of the pipe (of one run where given) in table order, each as field
+    // name → value (null when blank).
+    QList<QVariantMap> rowsOf(const QString &table, int pipeKey, std::optional<int> run = std::nullopt) const;
 
     std::int32_t sendPacket(char letter, int run, int number, const QByteArray &data, std::uint32_t hint = 0) const;
     std::int32_t sendNetworkPacket(std::uint32_t serial, const QByteArray &data) const;

@@ -83,18 +83,7 @@ class NetworkIntake : public IntakeTest {
     // The rows of the run, field name → value.
     QList<QVariantMap> rowsOf(const QString &table, int run) const
     {
-        QList<QVariantMap> rows;
-        if (!base().exists(table))
-            return rows;
-        tables::Table live = base().open(table);
-        live.setFilter(QStringLiteral("N_QorNit"), int(kSerial), QStringLiteral("Nitka"), run);
-        for (bool more = live.first(); more; more = live.next()) {
-            QVariantMap row;
-            for (int i = 0; i < live.fieldCount(); ++i)
-                row.insert(live.fields()[i].name, live.field(i).asVariant());
-            rows.append(row);
-        }
-        return rows;
+        return IntakeTest::rowsOf(table, int(kSerial), run);
     }
 
     std::size_t notices()
