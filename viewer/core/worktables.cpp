@@ -278,9 +278,4 @@ void FilledTable::commit()
     table_.reset();
 }
 
-void FilledTable::dropRows()
-{
-    transaction_.reset();
-}
-
 } // namespace qm::viewer

@@ -278,7 +278,8 @@ void ViewRun::objectDays(const QString &kindWord, const QStringList &tables, con
 void ViewRun::dropRows()
 {
     result_.rows.clear();
-    sgraf_.dropRows();
+    sgrafRows_.reset();
+    sgraf_.reset();
 }
 
 void tellDatabaseError(ViewServices &services, const tables::Error &error)
