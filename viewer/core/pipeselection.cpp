@@ -107,8 +107,7 @@ PipeSelection::Outcome PipeSelection::loadPipe(int pipeKey, const std::optional<
     pipe.CurPipeId = pipeKey;
 
     PipeContext &context = state_.context;
-    const ombrel::Ombrel ini = ombrel_.snapshot();
-    readQorOptions(ini.qor(pipe.CurPipeId / 10), pipe.CurPipeId % 10, context);
+    readQorOptions(ombrel_.snapshot().qor(pipe.CurPipeId / 10), pipe.CurPipeId % 10, context);
     const bool ipServ = context.IpServ;
     // The identification comes first: an object's caption and the row's fields
     // below override some of what it sets.
@@ -131,11 +130,11 @@ PipeSelection::Outcome PipeSelection::loadPipe(int pipeKey, const std::optional<
             context.DeviceFamily == FamilyCode::Cosvari ? ident.field("TypDan").asString() : QString();
         setUnitTexts(ident, state_.Language, context);
         if (identRead_)
-            identRead_(&ident, ini);
+            identRead_(&ident);
     });
     if (!located.found) {
         if (identRead_)
-            identRead_(nullptr, ini);
+            identRead_(nullptr);
         if (identifier_)
             identifier_->identify(state_);
         selectObject();

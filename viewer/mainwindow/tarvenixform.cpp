@@ -80,13 +80,12 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     }
     selection_ = std::make_unique<PipeSelection>(state_, databases_.varpel,
                                                  ombrel::Ombrel::forReader(ombrel::Reader::Viewer),
-                                                 options_.identifier,
-                                                 [this](const tables::Table *ident, const ombrel::Ombrel &ini) {
+                                                 options_.identifier, [this](const tables::Table *ident) {
                                                      selectedIdent_.reset();
                                                      if (ident)
                                                          selectedIdent_ = std::make_unique<SelectedIdentRow>(
                                                              state_.pipe.CurPipeId, state_.context.IpServ,
-                                                             adapter::currentIdentRow(*ident), ini);
+                                                             adapter::currentIdentRow(*ident));
                                                  });
     setObjectName(QStringLiteral("Tarvenix"));
     setWindowTitle(QString::fromUtf16(Caption::Viewer));

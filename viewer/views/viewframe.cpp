@@ -69,8 +69,7 @@ void runWithoutTable(ViewServices &services, const ViewSpec &spec, const ViewBod
 } // namespace
 
 ViewRun::ViewRun(ViewServices &services, ViewSpec spec)
-    : services_(services), spec_(std::move(spec)), checks_(services.checks ? services.checks() : ViewChecks{}),
-      sgraf_(services.work, 'g')
+    : services_(services), spec_(std::move(spec)), checks_(services.checks ? services.checks() : ViewChecks{})
 {
 }
 
@@ -92,12 +91,16 @@ void ViewRun::addSeparatorRow(int valueColumns)
 
 void ViewRun::addGraphRow(const GraphRow &row)
 {
-    tables::Table &table = sgraf_.rows();
-    if (sgrafColumns_.empty()) {
+    if (!sgraf_) {
+        sgraf_.emplace(services_.work.folder().open(QStringLiteral("Sgraf")));
+        sgrafRows_.emplace(*sgraf_);
         // Found once: a month of hours writes thousands of rows.
+        sgrafColumns_.clear();
+        sgrafMoreColumns_.clear();
         for (const char *name : kGraphColumnNames)
-            sgrafColumns_.push_back(table.fieldIndex(name));
+            sgrafColumns_.push_back(sgraf_->fieldIndex(name));
     }
+    tables::Table &table = *sgraf_;
     const std::vector<int> &column = sgrafColumns_;
     table.append();
     if (row.Dat.isValid())
@@ -132,7 +135,10 @@ void ViewRun::addGraphRow(const GraphRow &row)
 
 void ViewRun::finish()
 {
-    sgraf_.commit();
+    if (sgrafRows_)
+        sgrafRows_->commit();
+    sgrafRows_.reset();
+    sgraf_.reset();
 }
 
 void ViewRun::setCalendarOrRange(const QDateTime &start, const QDateTime &end, const QString &caption)
@@ -302,9 +308,10 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
     }
     state.reports.ReportVolTotal = 0;
     try {
-        ViewRun run(services, spec);
+        services.work.Creat('g');
         state.view.CurDataKind = spec.kind;
         services.window.viewStarted(spec.reportMenus, spec.graphMenus);
+        ViewRun run(services, spec);
         if (tableThere)
             body(run);
         else
