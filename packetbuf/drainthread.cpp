@@ -307,7 +307,7 @@ void DrainThread::noteWhetherRefusingAll()
     const auto oldest = std::min_element(holds_.cbegin(), holds_.cend(),
                                          [](const Hold &a, const Hold &b) { return a.since < b.since; });
     if (oldest != holds_.cend() && !storedSince(oldest->since))
-        context_.storage.noteRefusingAll(lastRefusal_, settings().heldPauseCap);
+        context_.storage.noteRefusingAll(lastRefusal_, lastRefusedSentAt_, settings().heldPauseCap);
 }
 
 // What an earlier offer left goes first, then the file as it is now.
@@ -422,6 +422,7 @@ DrainThread::Sent DrainThread::send(const Packet &packet, std::optional<Clock::t
         if (result.status == winmsg::SendStatus::WindowGone)
             adapter_ = 0;
         lastRefusal_ = whyNotStored(result);
+        lastRefusedSentAt_ = sentAt;
         // The adapter waited out its busy limit already: the packet waits its turn.
         if (result.answered() && result.result == PACKET_TABLE_BUSY)
             return Sent::Busy;

@@ -184,6 +184,7 @@ class DrainThread {
     QSet<Stream> passWaiting_;
     Clock::time_point lastStoredSentAt_ = Clock::time_point::min();
     QString lastRefusal_;
+    Clock::time_point lastRefusedSentAt_ = Clock::time_point::min();
     std::atomic<bool> offerRequested_{false};
     std::stop_token stop_;
     std::mutex pauseMutex_;

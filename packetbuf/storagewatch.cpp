@@ -2,12 +2,15 @@
 
 #include "packetbuf/log.h"
 
+#include <algorithm>
+
 namespace qm::packetbuf {
 
 void StorageWatch::noteStored(Clock::time_point sentAt)
 {
     {
         const std::lock_guard lock(mutex_);
+        lastStoredSentAt_ = std::max(lastStoredSentAt_, sentAt);
         // A packet sent before the refusals were noticed says nothing of now.
         if (!refusing_ || sentAt <= refusingSince_)
             return;
@@ -18,11 +21,12 @@ void StorageWatch::noteStored(Clock::time_point sentAt)
         notice_(false, QString());
 }
 
-void StorageWatch::noteRefusingAll(const QString &why, std::chrono::milliseconds longestPause)
+void StorageWatch::noteRefusingAll(const QString &why, Clock::time_point lastRefusedAt,
+                                   std::chrono::milliseconds longestPause)
 {
     {
         const std::lock_guard lock(mutex_);
-        if (refusing_)
+        if (refusing_ || lastStoredSentAt_ > lastRefusedAt)
             return;
         refusing_ = true;
         refusingSince_ = Clock::now();

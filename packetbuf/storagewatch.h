@@ -23,14 +23,17 @@ class StorageWatch {
 
     // A packet sent at `sentAt` was stored.
     void noteStored(Clock::time_point sentAt);
-    // Packets refused while nothing else was stored; said once (logged and told)
-    // until a packet sent after that is stored. `longestPause`: how long a held
-    // packet may wait between offers.
-    void noteRefusingAll(const QString &why, std::chrono::milliseconds longestPause);
+    // Packets refused while nothing else was stored, the last of them sent at
+    // `lastRefusedAt`; said once (logged and told) until a packet sent after that
+    // is stored. A packet of either ring stored that was sent after the last
+    // refusal shows a storage that works again: nothing is said. `longestPause`:
+    // how long a held packet may wait between offers.
+    void noteRefusingAll(const QString &why, Clock::time_point lastRefusedAt, std::chrono::milliseconds longestPause);
 
   private:
     std::mutex mutex_;
     bool refusing_ = false;
+    Clock::time_point lastStoredSentAt_ = Clock::time_point::min();
     Clock::time_point refusingSince_;
     Notice notice_;
 };

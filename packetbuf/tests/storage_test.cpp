@@ -1,4 +1,5 @@
 #include "packetbuf/ringrecords.h"
+#include "packetbuf/storagewatch.h"
 #include "packetbuf/tests/support.h"
 
 #include "common/captions.h"
@@ -293,6 +294,28 @@ TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedSt
     pumpUntil([] { return false; }, 100ms);
     EXPECT_EQ(stored_.size(), 3);
     EXPECT_EQ(readDeadLetters(seeded.path()).size(), 1);
+}
+
+// One ring's late refusal, sent before the other ring's packet that was stored,
+// says nothing of the storage now: the operator is not told "stores nothing" again.
+TEST(StorageWatchTest, ARefusalSentBeforeTheLastStoreIsNotToldAgain)
+{
+    using Clock = StorageWatch::Clock;
+    StorageWatch watch;
+    QList<bool> notices;
+    watch.setNotice([&](bool refusing, const QString &) { notices.append(refusing); });
+    const Clock::time_point start = Clock::now();
+    const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+
+    watch.noteRefusingAll(QStringLiteral("refused (-1)"), at(1), std::chrono::seconds(60));
+    watch.noteStored(Clock::now() + std::chrono::milliseconds(10)); // sent after the notice
+    watch.noteRefusingAll(QStringLiteral("refused (-1)"), at(2), std::chrono::seconds(60));
+    EXPECT_EQ(notices, (QList<bool>{true, false}));
+
+    // A refusal sent after that store is told.
+    watch.noteRefusingAll(QStringLiteral("refused (-1)"), Clock::now() + std::chrono::milliseconds(20),
+                          std::chrono::seconds(60));
+    EXPECT_EQ(notices, (QList<bool>{true, false, true}));
 }
 
 } // namespace
