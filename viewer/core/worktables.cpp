@@ -278,4 +278,9 @@ void FilledTable::commit()
     table_.reset();
 }
 
+void FilledTable::dropRows()
+{
+    transaction_.reset();
+}
+
 } // namespace qm::viewer

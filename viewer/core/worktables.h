@@ -79,6 +79,8 @@ class FilledTable {
     tables::Table &rows();
     // Stores the rows appended, or the emptied table when there are none, and closes it.
     void commit();
+    // Forgets the rows appended so far: rows() and commit() start from the emptied table.
+    void dropRows();
 
   private:
     void open();

@@ -278,8 +278,7 @@ void ViewRun::objectDays(const QString &kindWord, const QStringList &tables, con
 void ViewRun::dropRows()
 {
     result_.rows.clear();
-    sgrafRows_.reset();
-    sgraf_.reset();
+    sgraf_.dropRows();
 }
 
 void tellDatabaseError(ViewServices &services, const tables::Error &error)
