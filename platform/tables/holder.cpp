@@ -62,6 +62,15 @@ std::optional<qint64> schemaVersion(detail::Connection &connection)
     return std::nullopt;
 }
 
+// Whether the file a connection has open is no longer the one at its path (removed,
+// or another file renamed over it).
+bool hasMoved(detail::Connection &connection)
+{
+    int moved = 0;
+    sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    return moved != 0;
+}
+
 QStringList absoluteFolders(const QStringList &folders)
 {
     QStringList absolute;
@@ -429,6 +438,10 @@ void TableHolder::adopt(detail::OpenedFile &opened, const QString &folder, const
     held->file = opened.file;
     held->layout = opened.layout;
     held->schemaVersion = schemaVersion(opened.connection);
+    // The folder's changes since the open may have been read before the file was
+    // held, and so gone unnoted: from here on they are noted, and one look tells
+    // whether the file went before.
+    held->replaced = hasMoved(opened.connection);
     held_.push_back(std::move(held));
     lastUse_ = std::chrono::steady_clock::now();
     opened.connection.lendFrom(weak_from_this());
@@ -452,8 +465,14 @@ void TableHolder::giveBack(detail::Connection connection)
         close(held, false);
         return;
     }
-    if (file.watch < 0)
+    if (file.watch < 0) {
+        // The stamp is the path's: it tells the open file only while that is still there.
+        if (hasMoved(file.connection)) {
+            close(held, false);
+            return;
+        }
         file.stamp = FileStamp::of(file.path);
+    }
 }
 
 void TableHolder::letGo(const QString &path)
