@@ -1,5 +1,8 @@
 #include "bench/dailypackets.h"
 
+#include "adapter/decoders/dailydecoders.h"
+#include "adapter/outputs/foxprotwins.h"
+#include "adapter/outputs/legacyfiles.h"
 #include "common/scanpacket.h"
 #include "platform/tables/holder.h"
 
@@ -35,17 +38,6 @@ QByteArray record(const Day &day)
     put(23, day.density);
     return bytes;
 }
-
-// The fields a Tarvenix-family daily decoder writes.
-class BenchDaily : public Decoder {
-  public:
-    int bytesRead(const PacketContext &) const override { return kRecordSize; }
-    void decode(PacketContext &context, const RecordCursor &r, PacketTables &tables) override
-    {
-        writeRow(tables.main(), context.pipeKey,
-                 {context.recordTime, r.f32(3), r.f32(11), r.f32(15), r.f32(19), r.f32(23)}, context.eMass);
-    }
-};
 
 class NoAlerts : public Alerts {
   public:
@@ -127,6 +119,8 @@ struct DailyIntake::Parts {
     NoAlerts alerts;
     TAdapter adapter{alerts};
     IntakeSetup setup = IntakeSetup::of(adapter);
+    FoxProTwins twins{adapter.settings(), setup.store.database()};
+    LegacyFiles legacyFiles{adapter.settings(), setup.ombrel};
     Decoders decoders;
     std::unique_ptr<PacketIntake> intake;
     std::unique_ptr<LastRecordQuery> queries;
@@ -134,7 +128,7 @@ struct DailyIntake::Parts {
 
 DailyIntake::DailyIntake() : parts_(std::make_unique<Parts>())
 {
-    parts_->decoders.add("Sytki", std::make_unique<BenchDaily>());
+    registerDailyDecoders(parts_->decoders, parts_->twins, parts_->legacyFiles);
     parts_->intake = std::make_unique<PacketIntake>(parts_->setup, parts_->decoders);
     parts_->queries = std::make_unique<LastRecordQuery>(parts_->setup);
     routeIntake(parts_->adapter, *parts_->intake, *parts_->queries);

@@ -1,9 +1,8 @@
 #pragma once
 
 // Daily packets of one pipe as the scanner sends them to the adapter, and the
-// adapter's intake set up to store them, for the intake benchmarks. No daily
-// decoder is built yet: the decoder here writes the fields of a Tarvenix-family
-// daily row, as the daily decoder will.
+// adapter's intake set up to store them with its own daily decoders, for the intake
+// benchmarks. The records are those of a Tarvenix-family flow computer.
 
 #include "adapter/core/adapter.h"
 #include "adapter/intake/intake.h"
@@ -38,7 +37,7 @@ std::vector<Day> days();
 std::vector<QByteArray> packets(const std::vector<Day> &days);
 // The sign of a measured value a daily row keeps beside it.
 QString mark(float value);
-// Appends the daily row of `day`, as the decoder writes it.
+// Appends the daily row of `day` with the fields the daily decoder writes for it.
 void writeRow(tables::Table &sutki, int pipe, const Day &day, bool eMass);
 
 // Tarvenix.ini and ombrel.ini of a home folder whose adapter stores the pipe's

@@ -10,9 +10,11 @@
 //      automatic monthly reports that the dispatcher asks for at two pipe counts,
 //      against the report's reading and writing done bare with the same document
 //      drawn into a file per report, and against the drawing alone; the peak memory
-//      of the automatic reports;
-//   4. the viewer's start to a usable window (shown, the pipe list filled) against
-//      its start on the same pipes with empty archive tables.
+//      of the automatic reports of each count in a process of its own, from its start;
+//   4. the viewer's start, in a process of its own as the operator starts it, to a
+//      usable window (shown, the pipe list filled, the first pipe selected), every
+//      table it opens opened for the first time in the process, against its start on
+//      the same pipes with empty archive tables.
 // Each benchmark's iterations are rounds in which the sides take turns, so that a
 // shared machine that grows busier or quieter moves them alike; each figure is the
 // median of the rounds' ratios, with their spread. The files are read once before,
@@ -44,6 +46,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -56,6 +59,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -382,14 +386,14 @@ void startReports(Viewer &viewer)
 // One automatic monthly report asked for as the dispatcher asks; its month is the
 // one before the viewer's today, the report day. The caller owns the dispatcher's
 // window.
-void requestMonthlyReport(Viewer &viewer, int pipeKey)
+void requestMonthlyReport(TTarvenix &window, int pipeKey)
 {
     const std::optional<AutoReportRequest::Message> message =
         AutoReportRequest::pack({std::uint32_t(pipeKey / 10), pipeKey % 10, '2'});
     if (!message)
         fail("an automatic report request could not be packed");
     const winmsg::SendResult sent =
-        winmsg::SendMessage(viewer.window->endpoint().hwnd(), WM_AUTO_REPORT, message->wParam, message->lParam);
+        winmsg::SendMessage(window.endpoint().hwnd(), WM_AUTO_REPORT, message->wParam, message->lParam);
     if (sent.status != winmsg::SendStatus::Answered || sent.result != 1)
         fail("the viewer refused an automatic report request");
 }
@@ -443,7 +447,7 @@ void startAutomaticReports(Viewer &viewer)
     viewer.window->TimeReport->setInterval(0);
     const int before = viewer.output.printed;
     viewer.output.counting = true;
-    requestMonthlyReport(viewer, run->full.pipeKeys.front());
+    requestMonthlyReport(*viewer.window, run->full.pipeKeys.front());
     const bool printed = pumpUntil([&] { return viewer.output.printed == before + 1; });
     viewer.output.counting = false;
     if (!printed)
@@ -454,14 +458,7 @@ void startAutomaticReports(Viewer &viewer)
     clearPrintDir();
 }
 
-// The peak resident memory since the last reset, in MiB.
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
+// The peak resident memory of this process, in MiB.
 double peakMemoryMiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -476,24 +473,80 @@ double peakMemoryMiB()
 
 std::map<int, double> peakMiB; // of the automatic reports, by pipe count
 
-// The reports of `count` pipes as the dispatcher has them printed each morning: its
-// automatic report requests (WM_AUTO_REPORT, a monthly report each) through the
-// message layer, a queue-full at a time, each queue printed by the window's report
-// timer. The requests are sent outside the time; the seconds of the printing.
-double printAllPipes(Viewer &viewer, int count)
+// The reports of the first `count` pipes as the dispatcher has them printed each
+// morning: its automatic report requests (WM_AUTO_REPORT, a monthly report each)
+// through the message layer, a queue-full at a time, each queue printed by the
+// window's report timer. The requests are sent outside the time; the seconds of the
+// printing.
+double printAllPipes(TTarvenix &window, const PdfOutput &output, const QList<int> &pipeKeys, int count)
 {
     double seconds = 0;
     for (int first = 0; first < count; first += AutoReports::kQueueSize) {
         const int round = std::min(count - first, int(AutoReports::kQueueSize));
-        const int printed = viewer.output.printed;
+        const int printed = output.printed;
         for (int i = first; i < first + round; ++i)
-            requestMonthlyReport(viewer, run->full.pipeKeys[i]);
+            requestMonthlyReport(window, pipeKeys[i]);
         seconds += secondsOf([&] {
-            if (!pumpUntil([&] { return viewer.output.printed == printed + round; }))
+            if (!pumpUntil([&] { return output.printed == printed + round; }))
                 fail("the automatic reports were not all printed");
         });
     }
     return seconds;
+}
+
+// --- the benchmark as a program of its own ------------------------------------------------
+
+// "viewer_bench --child start <home>": the viewer started on the home, "ready" printed
+// once its window is usable. "viewer_bench --child reports <home> <count>": the viewer
+// started and the automatic reports of the first `count` pipes printed, then its peak
+// resident memory in MiB. Each child has a runtime and a print folder of its own.
+constexpr char kChildFlag[] = "--child";
+
+int runChild(const QString &what, const QString &home, int count)
+{
+    ui::setMessageBoxHook([](const ui::MessageBoxRequest &request) {
+        std::fprintf(stderr, "message box: %s\n", qPrintable(request.text));
+        return int(ui::IDOK);
+    });
+    const bench::DispatchArchive archive = bench::dispatchArchiveOf(home, bench::sizeFromEnvironment());
+    PdfOutput output;
+    std::unique_ptr<TTarvenix> window = Viewer::start(archive, &output);
+    if (what == QLatin1String("start")) {
+        std::puts("ready");
+        std::fflush(stdout);
+        return 0;
+    }
+    const winmsg::Window dispatcher(QString::fromUtf16(Caption::DispatcherClass),
+                                    QString::fromUtf16(Caption::Dispatcher));
+    window->TimeReport->setInterval(0);
+    printAllPipes(*window, output, archive.pipeKeys, count);
+    std::printf("%.1f\n", peakMemoryMiB());
+    std::fflush(stdout);
+    return 0;
+}
+
+// A child of the benchmark in its own runtime and print folders; the seconds until it
+// printed its first line, and that line.
+std::pair<double, QByteArray> runChildOf(const QStringList &arguments)
+{
+    const QTemporaryDir folders(run->folder.path() + QStringLiteral("/child-XXXXXX"));
+    QDir(folders.path()).mkpath(QStringLiteral("runtime"));
+    QDir(folders.path()).mkpath(QStringLiteral("printed"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUELMAR_RUNTIME_DIR"), folders.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("QUELMAR_PRINT_DIR"), folders.filePath(QStringLiteral("printed")));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const auto begin = std::chrono::steady_clock::now();
+    child.start(QCoreApplication::applicationFilePath(), QStringList{QLatin1String(kChildFlag)} + arguments);
+    while (!child.canReadLine() && child.waitForReadyRead(600000)) {
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const QByteArray line = child.readLine().trimmed();
+    if (!child.waitForFinished(600000) || child.exitCode() != 0 || line.isEmpty())
+        fail("a child of the benchmark failed");
+    return {seconds, line};
 }
 
 void ReportAllPipes(benchmark::State &state)
@@ -503,13 +556,7 @@ void ReportAllPipes(benchmark::State &state)
     const winmsg::Window dispatcher(QString::fromUtf16(Caption::DispatcherClass),
                                     QString::fromUtf16(Caption::Dispatcher));
     startAutomaticReports(viewer);
-    double &peak = peakMiB[count];
-    const Side automatic = [&](int) {
-        resetPeakMemory();
-        const double seconds = printAllPipes(viewer, count);
-        peak = std::max(peak, peakMemoryMiB());
-        return seconds;
-    };
+    const Side automatic = [&](int) { return printAllPipes(*viewer.window, viewer.output, run->full.pipeKeys, count); };
     const Side bare = [count](int) {
         return secondsOf([count] {
             for (int i = 0; i < count; ++i)
@@ -525,30 +572,30 @@ void ReportAllPipes(benchmark::State &state)
     // The files were read and the statements made by the one-pipe report.
     compare(state, comparison("reports of " + std::to_string(count) + " pipes"), clearingAfter(automatic),
             clearingAfter(bare), clearingAfter(drawn), true);
-    state.counters["peak MiB"] = peak;
+    // In a process of its own: the peak of one that printed fewer reports before
+    // would hide what each report leaves behind.
+    peakMiB[count] = runChildOf({QStringLiteral("reports"), run->full.home, QString::number(count)}).second.toDouble();
+    state.counters["peak MiB"] = peakMiB[count];
 }
 
 // --- 4. the viewer's start ---------------------------------------------------------------
 
 constexpr int kStartsPerRound = 3;
 
+// Starts of the viewer each in a process of its own, from its launch to its usable window.
 Side starts(const bench::DispatchArchive &archive)
 {
     return [&archive](int) {
         double seconds = 0;
-        for (int i = 0; i < kStartsPerRound; ++i) {
-            std::unique_ptr<TTarvenix> window;
-            seconds += secondsOf([&] { window = Viewer::start(archive, nullptr); });
-            window.reset();
-            QCoreApplication::processEvents();
-        }
+        for (int i = 0; i < kStartsPerRound; ++i)
+            seconds += runChildOf({QStringLiteral("start"), archive.home}).first;
         return seconds;
     };
 }
 
 void Start(benchmark::State &state)
 {
-    // Started windows hold the same tables: the shared one goes first.
+    // The shared window holds the same tables: it goes first.
     run->viewer.reset();
     compare(state, comparison("start"), starts(run->full), starts(run->empty), {});
 }
@@ -589,7 +636,8 @@ void printFigures()
     }
     if (peakMiB.size() == 2) {
         const double fewer = peakMiB.begin()->second, more = peakMiB.rbegin()->second;
-        std::printf("peak memory of the reports of %d and of %d pipes: %.0f and %.0f MiB (%+.1f %%; goal: within 10 %%)\n",
+        std::printf("peak memory of the reports of %d and of %d pipes, each in a process of its own: %.0f and %.0f MiB "
+                    "(%+.1f %%; goal: within 10 %%)\n",
                     peakMiB.begin()->first, peakMiB.rbegin()->first, fewer, more, (more / fewer - 1) * 100);
     }
     const Comparison &start = comparison("start");
@@ -628,6 +676,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     // A line per printed PDF would bury the figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qm.report.info=false"));
+    if (argc >= 4 && std::strcmp(argv[1], kChildFlag) == 0)
+        return runChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argc > 4 ? std::atoi(argv[4]) : 0);
     benchmark::Initialize(&argc, argv);
 
     BenchRun fixture;

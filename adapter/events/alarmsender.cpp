@@ -155,7 +155,7 @@ PipeLimitValues pipeLimitValues(const tables::Database &live, int pipeKey)
                           .arg(mgnov),
                       {pipeKey});
     row.open();
-    if (row.rowCount() == 0)
+    if (row.eof())
         return {};
     return {float(row.field(0).asDouble()), float(row.field(1).asDouble()), float(row.field(2).asDouble())};
 }

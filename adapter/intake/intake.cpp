@@ -295,7 +295,7 @@ LastStored PacketIntake::lastStored(const PacketContext &context, const Route &r
         {context.pipeKey});
     last.open();
     LastStored stored;
-    if (last.rowCount() > 0)
+    if (!last.eof())
         stored.time = last.field(0).asDateTime();
     return stored;
 }

@@ -57,7 +57,7 @@ std::optional<double> dailyIndex(const tables::Database &database, const PacketC
         return std::nullopt;
     const tables::Query daily =
         lastRowOf(database, dailyTable, context, {QStringLiteral("Index"), QStringLiteral("nAv")}, true);
-    if (daily.rowCount() == 0)
+    if (daily.eof())
         return std::nullopt;
     return double(daily.field(QStringLiteral("Index")).asInt64() + daily.field(QStringLiteral("nAv")).asInt64() -
                   context.indexBase);
@@ -148,7 +148,7 @@ LastStored LastRec(const tables::Database &database, const PacketContext &contex
     if (value)
         fields.append(QLatin1StringView(value));
     const tables::Query query = lastRowOf(table, table.name(), context, fields, false);
-    if (query.rowCount() == 0)
+    if (query.eof())
         return emptyTable(database, context, dailyTable);
 
     LastStored last;

@@ -258,8 +258,13 @@ bool Database::exists(const QString &name) const
 std::optional<QString> Database::fileOf(const QString &name) const
 {
     requireTableName(name);
+    // A held file is known to be still there, the one this name finds.
+    if (options_.holder) {
+        if (std::optional<QString> held = options_.holder->heldFile(folder_, name))
+            return held;
+    }
     // One look at the disk finds a name spelt as its file is, two one found in
-    // another case before ("Ident" and "ident.DB"): tables are looked up at every use.
+    // another case before ("Ident" and "ident.DB").
     const QFileInfo file = paths::fileInfoInFolder(folder_, fileNameOf(name));
     if (!file.isFile() || holdsNoTable(file))
         return std::nullopt;
@@ -308,19 +313,25 @@ detail::Connection Database::openFile(const QString &name, detail::TableFile &fi
 
 detail::OpenedFile Database::openTable(const QString &name) const
 {
-    const QString path = existingFile(name);
-    if (options_.holder) {
-        if (std::optional<detail::OpenedFile> held = options_.holder->borrow(path)) {
-            detail::checkPassword(held->file, options_.passwords, path);
-            return std::move(*held);
-        }
+    const std::shared_ptr<TableHolder> &holder = options_.holder;
+    std::optional<detail::OpenedFile> held;
+    if (holder) {
+        requireTableName(name);
+        held = holder->borrow(folder_, name);
+    }
+    const QString path = held ? held->connection.path() : existingFile(name);
+    if (holder && !held)
+        held = holder->borrow(folder_, name, path);
+    if (held) {
+        detail::checkPassword(held->file, options_.passwords, path);
+        return std::move(*held);
     }
     detail::OpenedFile opened{connect(path), {}, {}};
     opened.file = detail::inspect(opened.connection, QStringLiteral("main"), name);
     admitPassword(opened.connection, opened.file, options_.passwords, path);
     opened.layout = detail::readLayout(opened.connection, QStringLiteral("main"), opened.file.table);
-    if (options_.holder)
-        options_.holder->adopt(opened);
+    if (holder)
+        holder->adopt(opened, folder_, name);
     return opened;
 }
 

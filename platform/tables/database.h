@@ -58,10 +58,11 @@ QString serverRole(const Options &options);
 // of a file whenever another program needs it alone. Every operation here that
 // replaces, moves, deletes or rewrites a table file (create over an existing table,
 // remove, addFields, pack, setAside, copy over an existing target) first claims it:
-// it makes and locks "<file>-claim" beside it for as long as it runs. A holder looks
-// for the claim each time it lends or takes back a file and every 20 ms while it
-// holds files, and lets go at once (holders in the claiming process even before the
-// claim waits); it opens the file again only after the claim is gone. So another
+// it makes and locks "<file>-claim" beside it for as long as it runs. A holder learns
+// of a claim mark made beside a file it holds when it lends or takes back the file
+// (its folder's watch, holder.h), looks for every claim every 20 ms while it holds
+// files, and lets go at once (holders in the claiming process even before the claim
+// waits); it opens the file again only after the claim is gone. So another
 // program asks for a file the adapter holds simply by calling these operations; a
 // program that changes table files without this layer must make and lock the claim
 // itself (flock, LOCK_EX) and wait until the file has no other connection.

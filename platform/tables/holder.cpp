@@ -6,11 +6,15 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +60,15 @@ std::optional<qint64> schemaVersion(detail::Connection &connection)
         // A file that no longer reads is opened anew, and its error reported then.
     }
     return std::nullopt;
+}
+
+// Whether the file a connection has open is no longer the one at its path (removed,
+// or another file renamed over it).
+bool hasMoved(detail::Connection &connection)
+{
+    int moved = 0;
+    sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    return moved != 0;
 }
 
 QStringList absoluteFolders(const QStringList &folders)
@@ -143,16 +156,51 @@ bool isClaimed(const QString &tablePath)
 
 } // namespace detail
 
+// Where a held file lies and how it was asked for.
+struct Asked {
+    QString folder; // the database's folder
+    QString name;   // the table's name as the caller spelt it
+};
+
 struct TableHolder::Held {
     QString path;
-    detail::Connection connection; // not open while the file is borrowed
+    QByteArray fileName, logName, markName; // the file's name and its log's and claim's, in its folder
+    int watch = -1;                          // of its folder; -1: looked at instead
+    std::vector<Asked> asked;                // the names that found this file
+    detail::Connection connection;           // not open while the file is borrowed
     bool borrowed = false;
     bool letGoOnReturn = false;
+    // What the folder's queue told since the file was last checked.
+    bool replaced = false;         // another file now, or this one changed under the log
+    bool claimMarked = false;      // a claim mark was made
+    bool writtenElsewhere = false; // another connection committed
     detail::TableFile file;
     FieldList layout;
     std::optional<qint64> schemaVersion; // when the layout was read
-    std::optional<FileStamp> stamp;      // when the file was last given back
+    std::optional<FileStamp> stamp;      // when the file was last given back (an unwatched folder's)
+
+    bool wasAskedAs(const QString &folderOf, const QString &nameOf) const
+    {
+        return std::any_of(asked.begin(), asked.end(),
+                           [&](const Asked &a) { return a.name == nameOf && a.folder == folderOf; });
+    }
+    void rememberAsked(const QString &folderOf, const QString &nameOf)
+    {
+        if (!wasAskedAs(folderOf, nameOf))
+            asked.push_back({folderOf, nameOf});
+    }
 };
+
+namespace {
+
+// What a folder's watch reports: every change of a name, of a file's attributes or
+// of its content, and the folder itself going.
+constexpr std::uint32_t kWatched = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_MODIFY |
+                                   IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr std::uint32_t kNameChanged = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB;
+constexpr std::uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
+
+} // namespace
 
 TableHolder::TableHolder() : TableHolder(Timing{}) {}
 
@@ -178,6 +226,8 @@ TableHolder::~TableHolder()
     wake_.notify_all();
     watcher_.join();
     letGoIdle();
+    if (changes_ >= 0)
+        ::close(changes_);
 }
 
 int TableHolder::heldCount() const
@@ -191,18 +241,161 @@ TableHolder::HeldList::iterator TableHolder::find(const QString &path)
     return std::find_if(held_.begin(), held_.end(), [&](const auto &held) { return held->path == path; });
 }
 
-std::optional<detail::OpenedFile> TableHolder::borrow(const QString &path)
+TableHolder::HeldList::iterator TableHolder::findAsked(const QString &folder, const QString &name)
+{
+    return std::find_if(held_.begin(), held_.end(),
+                        [&](const auto &held) { return held->watch >= 0 && held->wasAskedAs(folder, name); });
+}
+
+int TableHolder::watchOf(const QString &folder)
+{
+    // Made at the first file held: a holder that holds none takes no queue.
+    if (changes_ == kNoQueueYet)
+        changes_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (changes_ < 0)
+        return -1;
+    for (const auto &[watched, watch] : watches_) {
+        if (watched == folder)
+            return watch;
+    }
+    const int watch = ::inotify_add_watch(changes_, QFile::encodeName(folder).constData(), kWatched);
+    if (watch >= 0)
+        watches_.emplace_back(folder, watch);
+    return watch;
+}
+
+void TableHolder::forgetWatch(int watch)
+{
+    std::erase_if(watches_, [watch](const auto &watched) { return watched.second == watch; });
+}
+
+void TableHolder::readChanges()
+{
+    if (changes_ < 0)
+        return;
+    alignas(inotify_event) char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::read(changes_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return; // the queue is empty
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            noteChange(event->wd, event->len > 0 ? QByteArray(event->name) : QByteArray(), event->mask);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+void TableHolder::noteChange(int watch, const QByteArray &name, std::uint32_t mask)
+{
+    if (mask & IN_Q_OVERFLOW) {
+        // Changes were lost: no held file can be trusted.
+        for (const auto &held : held_)
+            held->replaced = true;
+        return;
+    }
+    if (mask & kFolderGone) {
+        for (const auto &held : held_) {
+            if (held->watch == watch)
+                held->replaced = true;
+        }
+        if (!(mask & IN_IGNORED))
+            ::inotify_rm_watch(changes_, watch);
+        forgetWatch(watch);
+        return;
+    }
+    for (const auto &held : held_) {
+        if (held->watch != watch)
+            continue;
+        Held &file = *held;
+        if (name.compare(file.fileName, Qt::CaseInsensitive) == 0) {
+            // A write while it is lent is its borrower's own.
+            if ((mask & kNameChanged) || ((mask & IN_MODIFY) && name == file.fileName && !file.borrowed))
+                file.replaced = true;
+        } else if (name == file.logName) {
+            if ((mask & IN_MODIFY) && !file.borrowed)
+                file.writtenElsewhere = true;
+        } else if (name == file.markName) {
+            if (mask & (IN_CREATE | IN_MOVED_TO))
+                file.claimMarked = true;
+        }
+    }
+}
+
+// Whether a claim made since the file was last checked still lasts. The holder's
+// thread looks for every claim, also one that opened a mark left by a program that
+// died rather than making one.
+bool TableHolder::isClaimed(Held &file)
+{
+    if (file.watch < 0)
+        return detail::isClaimed(file.path);
+    if (!file.claimMarked)
+        return false;
+    const bool claimed = detail::isClaimed(file.path);
+    file.claimMarked = claimed;
+    return claimed;
+}
+
+// Whether an idle held file is still the one the holder opened, as it left it.
+bool TableHolder::isUnchanged(Held &file)
+{
+    if (file.watch < 0)
+        return FileStamp::of(file.path) == file.stamp && !detail::isClaimed(file.path) &&
+               schemaVersion(file.connection) == file.schemaVersion;
+    if (file.replaced || isClaimed(file))
+        return false;
+    if (file.writtenElsewhere) {
+        if (schemaVersion(file.connection) != file.schemaVersion)
+            return false;
+        file.writtenElsewhere = false;
+    }
+    return true;
+}
+
+std::optional<QString> TableHolder::heldFile(const QString &folder, const QString &name)
 {
     const std::lock_guard lock(mutex_);
-    const auto held = find(path);
+    readChanges();
+    const auto held = findAsked(folder, name);
+    if (held == held_.end() || (*held)->replaced)
+        return std::nullopt;
+    return (*held)->path;
+}
+
+std::optional<detail::OpenedFile> TableHolder::borrow(const QString &folder, const QString &name)
+{
+    const std::lock_guard lock(mutex_);
+    readChanges();
+    if (!holdsFolder(folder))
+        return std::nullopt;
+    watchOf(folder);
+    return lend(findAsked(folder, name), folder, name);
+}
+
+std::optional<detail::OpenedFile> TableHolder::borrow(const QString &folder, const QString &name,
+                                                      const QString &path)
+{
+    const std::lock_guard lock(mutex_);
+    readChanges();
+    if (!holds(path))
+        return std::nullopt;
+    watchOf(QFileInfo(path).absolutePath());
+    return lend(find(path), folder, name);
+}
+
+std::optional<detail::OpenedFile> TableHolder::lend(HeldList::iterator held, const QString &folder,
+                                                    const QString &name)
+{
     if (held == held_.end() || (*held)->borrowed)
         return std::nullopt;
     Held &file = **held;
-    if (FileStamp::of(path) != file.stamp || detail::isClaimed(path) ||
-        schemaVersion(file.connection) != file.schemaVersion) {
+    if (!isUnchanged(file)) {
         close(held, false);
         return std::nullopt;
     }
+    file.rememberAsked(folder, name);
     file.borrowed = true;
     lastUse_ = std::chrono::steady_clock::now();
     detail::OpenedFile opened{std::move(file.connection), file.file, file.layout};
@@ -210,25 +403,45 @@ std::optional<detail::OpenedFile> TableHolder::borrow(const QString &path)
     return opened;
 }
 
-bool TableHolder::holds(const QString &path) const
+bool TableHolder::holdsFolder(const QString &folder) const
 {
-    return folders_.isEmpty() || folders_.contains(QFileInfo(path).absolutePath());
+    return folders_.isEmpty() || folders_.contains(folder);
 }
 
-void TableHolder::adopt(detail::OpenedFile &opened)
+bool TableHolder::holds(const QString &path) const
+{
+    return holdsFolder(QFileInfo(path).absolutePath());
+}
+
+void TableHolder::adopt(detail::OpenedFile &opened, const QString &folder, const QString &name)
 {
     const QString &path = opened.connection.path();
     if (!holds(path) || detail::isClaimed(path))
         return;
     const std::lock_guard lock(mutex_);
+    readChanges();
     if (find(path) != held_.end())
         return; // in use by another caller: this one closes as usual
+    const QFileInfo info(path);
     auto held = std::make_unique<Held>();
     held->path = path;
+    held->fileName = QFile::encodeName(info.fileName());
+    held->logName = held->fileName + "-wal";
+    held->markName = held->fileName + "-claim";
+    // Watched before the file was opened (borrow), or its changes since are unknown.
+    for (const auto &[watched, watch] : watches_) {
+        if (watched == info.absolutePath())
+            held->watch = watch;
+    }
+    held->asked.push_back({folder, name});
     held->borrowed = true;
     held->file = opened.file;
     held->layout = opened.layout;
     held->schemaVersion = schemaVersion(opened.connection);
+    // The folder's changes since the open may have been read before the file was
+    // held, and so gone unnoted: from here on they are noted, and one look tells
+    // whether the file went before.
+    held->replaced = hasMoved(opened.connection);
     held_.push_back(std::move(held));
     lastUse_ = std::chrono::steady_clock::now();
     opened.connection.lendFrom(weak_from_this());
@@ -238,6 +451,8 @@ void TableHolder::adopt(detail::OpenedFile &opened)
 void TableHolder::giveBack(detail::Connection connection)
 {
     const std::lock_guard lock(mutex_);
+    // What happened while it was lent, read while it still counts as lent.
+    readChanges();
     const auto held = find(connection.path());
     if (held == held_.end())
         return;
@@ -246,11 +461,18 @@ void TableHolder::giveBack(detail::Connection connection)
     file.connection = std::move(connection);
     lastUse_ = std::chrono::steady_clock::now();
     // A connection left in a transaction is closed, which rolls it back.
-    if (file.letGoOnReturn || file.connection.inTransaction() || detail::isClaimed(file.path)) {
+    if (file.letGoOnReturn || file.connection.inTransaction() || file.replaced || isClaimed(file)) {
         close(held, false);
         return;
     }
-    file.stamp = FileStamp::of(file.path);
+    if (file.watch < 0) {
+        // The stamp is the path's: it tells the open file only while that is still there.
+        if (hasMoved(file.connection)) {
+            close(held, false);
+            return;
+        }
+        file.stamp = FileStamp::of(file.path);
+    }
 }
 
 void TableHolder::letGo(const QString &path)
@@ -271,8 +493,8 @@ void TableHolder::letGoIdle()
     closeIdle(false);
 }
 
-// Looks for claims while files are held, and lets every file go once the holder has
-// been idle long enough.
+// Looks for claims and changes while files are held, and lets every file go once the
+// holder has been idle long enough.
 void TableHolder::watch()
 {
     std::unique_lock lock(mutex_);
@@ -284,6 +506,7 @@ void TableHolder::watch()
         wake_.wait_for(lock, timing_.claimCheck);
         if (stopping_)
             break;
+        readChanges();
         closeIdle(std::chrono::steady_clock::now() - lastUse_ < timing_.idle);
     }
 }
@@ -291,7 +514,8 @@ void TableHolder::watch()
 void TableHolder::closeIdle(bool claimedOnly)
 {
     for (auto held = held_.begin(); held != held_.end();) {
-        if ((*held)->borrowed || (claimedOnly && !detail::isClaimed((*held)->path))) {
+        Held &file = **held;
+        if (file.borrowed || (claimedOnly && !file.replaced && !detail::isClaimed(file.path))) {
             ++held;
             continue;
         }
@@ -304,7 +528,16 @@ void TableHolder::close(HeldList::iterator held, bool checkpoint)
 {
     std::unique_ptr<Held> file = std::move(*held);
     held_.erase(held);
-    if (checkpoint && file->connection.isOpen()) {
+    if (!file->connection.isOpen())
+        return;
+    if (file->replaced) {
+        // The log and index beside the path may be another file's now: closing must
+        // neither checkpoint into them nor remove them.
+        int keep = 1;
+        sqlite3_file_control(file->connection.handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+        return;
+    }
+    if (checkpoint) {
         try {
             // Readers of other programs may keep part of the log; closing the last
             // connection checkpoints and removes it.

@@ -8,15 +8,17 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
-// Table files held open across operations by a program that stores often (the
-// adapter), so that each packet does not pay for opening its tables and for the
-// checkpoint of the write-ahead log that closing the last connection makes.
+// Table files held open across operations by a program that stores or reads often
+// (the adapter, the viewer), so that each packet or view does not pay for opening its
+// tables and for the checkpoint of the write-ahead log that closing the last
+// connection makes.
 //
 //   tables::Options options;
 //   options.holder = std::make_shared<tables::TableHolder>();
@@ -25,9 +27,24 @@
 // A held file is an idle connection; Database::open and a query over one table of
 // the database borrow it and give it back when they end. A file in use is never
 // shared: a second open of it meanwhile gets a connection of its own, as without a
-// holder. A borrowed file is checked first: when another program replaced it,
-// changed it under the log or changed its layout, or claims it, it is closed and
-// opened anew.
+// holder. A file is lent only while it is the file the holder opened: when another
+// program replaced, moved or removed it, changed it under the log or changed its
+// layout, or claims it, it is closed and opened anew.
+//
+// How that is known without a look at the disk at every use: the holder watches the
+// folder of its files (inotify), from before it opens the first of them. The kernel
+// queues the event of a rename, unlink, creation, change of attributes or write in the
+// folder before the call that made it returns, so whatever another program did before
+// a borrow is in the queue that the borrow reads first, and an empty queue (one system
+// call) means nothing happened. An event on the file's own name (or on a name that
+// matches it without case, which a table's name may find now), or a write of the file
+// itself while it was idle, means another file or one changed under the log: it is
+// closed. A write of its log by another connection means a commit that may have
+// changed the layout: the schema version is read again before the next lending. A
+// claim mark made beside it is looked at. Writes while the file is lent are its
+// borrower's own (its commits and the checkpoints they start). A queue that overflowed
+// lets every file go; a folder that cannot be watched falls back to looking at every
+// lending: the file's identity, size and time, its claim and its schema version.
 //
 // Files are let go (the log checkpointed, the connection closed) when the holder has
 // been idle for `Timing::idle`, when the holder ends, and when another operation of
@@ -97,18 +114,36 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
     friend class Database;
     friend void letGoInThisProcess(const QString &path);
 
-    // A held file to borrow, when one is idle and still the file at `path`.
-    std::optional<detail::OpenedFile> borrow(const QString &path);
-    // Holds a file just opened, when it may: it comes back here when the caller ends.
-    void adopt(detail::OpenedFile &opened);
+    // The file that table `name` of the database in `folder` was found in, while it is
+    // held and nothing in its folder changed what that name finds: no look at the disk.
+    std::optional<QString> heldFile(const QString &folder, const QString &name);
+    // A held file to borrow, when one is idle and still the file that table `name` of
+    // `folder` finds. The folder is watched from now on, before its caller opens the file.
+    std::optional<detail::OpenedFile> borrow(const QString &folder, const QString &name);
+    // The same for the file at `path`, which table `name` of `folder` was found in.
+    std::optional<detail::OpenedFile> borrow(const QString &folder, const QString &name, const QString &path);
+    // Holds a file just opened for table `name` of `folder`, when it may: it comes back
+    // here when the caller ends.
+    void adopt(detail::OpenedFile &opened, const QString &folder, const QString &name);
     void giveBack(detail::Connection connection) override;
     void letGo(const QString &path);
     void watch();
     // These expect the lock taken.
     HeldList::iterator find(const QString &path);
+    HeldList::iterator findAsked(const QString &folder, const QString &name);
+    std::optional<detail::OpenedFile> lend(HeldList::iterator held, const QString &folder, const QString &name);
+    bool isUnchanged(Held &file);
+    bool isClaimed(Held &file);
     void closeIdle(bool claimedOnly);
     void close(HeldList::iterator held, bool checkpoint);
+    // The watch of a folder, made when missing; -1 when it cannot be watched.
+    int watchOf(const QString &folder);
+    // Reads what the folders' queue holds into the held files' marks.
+    void readChanges();
+    void noteChange(int watch, const QByteArray &name, std::uint32_t mask);
+    void forgetWatch(int watch);
 
+    bool holdsFolder(const QString &folder) const;
     bool holds(const QString &path) const;
 
     const Timing timing_;
@@ -117,6 +152,10 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     HeldList held_;
+    // The folders' inotify queue (-1: none to be had) and each watched folder's watch.
+    static constexpr int kNoQueueYet = -2;
+    int changes_ = kNoQueueYet;
+    std::vector<std::pair<QString, int>> watches_;
     std::chrono::steady_clock::time_point lastUse_;
     bool stopping_ = false;
     std::thread watcher_;

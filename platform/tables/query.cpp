@@ -245,46 +245,58 @@ bool Query::runsOnOneFile() const
     return sources_.size() == 1;
 }
 
-template <typename Work> void Query::run(Work &&work)
+// Declared in this order, so that the statement ends before the connection it runs on
+// and the values bound to it.
+struct Query::Stream {
+    std::optional<detail::OpenedFile> file; // a table file, held or opened for the run
+    detail::Connection server;              // a table server's session
+    std::vector<Value> bound;               // text is bound without a copy
+    detail::Statement statement;
+    // The current row's values that were asked for: those read for the row of this
+    // number (the rows seen so far).
+    std::vector<Value> row;
+    std::vector<qint64> readFor;
+};
+
+Query::Query(Query &&) noexcept = default;
+Query &Query::operator=(Query &&) noexcept = default;
+Query::~Query() = default;
+
+std::unique_ptr<Query::Stream> Query::start() const
 {
-    std::vector<Value> bound;
+    auto stream = std::make_unique<Stream>();
     if (table_) {
         const QString text = resolveTo(namesRowNumbers() ? table_->relation_ : table_->source_);
-        detail::Statement statement = prepare(table_->connection_, text, bound);
-        work(table_->connection_, statement);
+        prepare(*stream, table_->connection_, text);
     } else if (const Database *onServer = serverDatabase()) {
         const QString text = resolveOnServer(*onServer->server_);
-        detail::Connection connection = onServer->server_->connect(sources_.empty() ? QString() : sources_.front().name);
+        stream->server = onServer->server_->connect(sources_.empty() ? QString() : sources_.front().name);
         for (const Source &source : sources_)
-            source.database.server_->requireTrusted(connection.server(), source.name);
-        detail::Statement statement = prepare(connection, text, bound);
-        work(connection, statement);
+            source.database.server_->requireTrusted(stream->server.server(), source.name);
+        prepare(*stream, stream->server, text);
     } else if (runsOnOneFile()) {
         const Source &source = sources_.front();
-        detail::OpenedFile opened = source.database.openTable(source.name);
-        const QString text = resolveTo(QStringLiteral("main.") + quoted(opened.file.table));
-        detail::Statement statement = prepare(opened.connection, text, bound);
-        work(opened.connection, statement);
+        stream->file = source.database.openTable(source.name);
+        const QString text = resolveTo(QStringLiteral("main.") + quoted(stream->file->file.table));
+        prepare(*stream, stream->file->connection, text);
     } else {
-        openConnection();
-        detail::Attachments attachments(connection_);
-        detail::Statement statement = prepare(connection_, attachAll(attachments), bound);
-        work(connection_, statement);
+        return nullptr;
     }
+    return stream;
 }
 
-detail::Statement Query::prepare(detail::Connection &connection, const QString &text, std::vector<Value> &bound)
+void Query::prepare(Stream &stream, detail::Connection &connection, const QString &text) const
 {
-    detail::Statement statement(connection, text);
-    if (statement.parameterCount() != parameters_.size())
+    stream.statement = detail::Statement(connection, text);
+    if (stream.statement.parameterCount() != parameters_.size())
         throw Error(ErrorKind::Invalid, QStringLiteral("%1 values for %2 marks in \"%3\"")
                                             .arg(parameters_.size())
-                                            .arg(statement.parameterCount())
+                                            .arg(stream.statement.parameterCount())
                                             .arg(sql_));
+    stream.bound.reserve(std::size_t(parameters_.size()));
     for (const QVariant &parameter : parameters_)
-        bound.push_back(parameterValue(parameter));
-    statement.bind(1, bound);
-    return statement;
+        stream.bound.push_back(parameterValue(parameter));
+    stream.statement.bind(1, stream.bound);
 }
 
 void Query::openConnection()
@@ -295,12 +307,162 @@ void Query::openConnection()
 
 void Query::open()
 {
+    endStream();
     columns_.clear();
+    shown_.clear();
+    typed_.clear();
     values_.clear();
+    rowsSeen_ = 0;
     row_ = -1;
-    run([this](detail::Connection &, detail::Statement &statement) { readRows(statement); });
+    std::unique_ptr<Stream> stream = start();
+    if (!stream) {
+        readAttached();
+        readIn_ = true;
+        index_ = FieldIndex(columns_);
+        first();
+        return;
+    }
+    // The columns after the first step: one that prepares the statement anew for a
+    // changed layout may change them.
+    const bool any = stream->statement.step();
+    takeColumns(stream->statement);
     index_ = FieldIndex(columns_);
-    first();
+    if (!any) {
+        readIn_ = true; // no rows: nothing to read again
+        return;
+    }
+    stream->row.resize(shown_.size());
+    stream->readFor.assign(shown_.size(), 0);
+    stream_ = std::move(stream);
+    readIn_ = false;
+    rowsSeen_ = 1;
+    row_ = 0;
+}
+
+bool Query::restart() const
+{
+    endStream();
+    stream_ = start();
+    stream_->row.resize(shown_.size());
+    stream_->readFor.assign(shown_.size(), 0);
+    rowsSeen_ = 0;
+    row_ = step() ? 0 : -1;
+    return row_ == 0;
+}
+
+void Query::readAttached()
+{
+    openConnection();
+    detail::Attachments attachments(connection_);
+    Stream stream;
+    prepare(stream, connection_, attachAll(attachments));
+    bool more = stream.statement.step();
+    takeColumns(stream.statement);
+    for (; more; more = stream.statement.step()) {
+        for (std::size_t i = 0; i < shown_.size(); ++i)
+            values_.append(readValue(stream.statement, int(i)));
+    }
+}
+
+void Query::takeColumns(const detail::Statement &statement)
+{
+    const detail::ResultColumns &result = statement.resultColumns();
+    for (int column = 0; column < result.fields.size(); ++column) {
+        if (result.rowNumber[std::size_t(column)])
+            continue;
+        shown_.push_back(column);
+        columns_.append(result.fields[column]);
+        typed_.push_back(result.declared[std::size_t(column)]);
+    }
+}
+
+Value Query::readValue(const detail::Statement &statement, int column) const
+{
+    Value value = statement.column(shown_[std::size_t(column)]);
+    typeBy(column, value);
+    return value;
+}
+
+void Query::typeBy(int column, const Value &value) const
+{
+    // An expression has no declared type: its first value tells.
+    if (typed_[std::size_t(column)] || value.isNull())
+        return;
+    columns_[column].type = value.kind() == Value::Kind::Integer ? FieldType::Int64
+                            : value.kind() == Value::Kind::Real  ? FieldType::Float
+                                                                 : FieldType::Alpha;
+    typed_[std::size_t(column)] = true;
+}
+
+bool Query::step() const
+{
+    Stream &stream = *stream_;
+    if (!stream.statement.step()) {
+        endStream();
+        return false;
+    }
+    ++rowsSeen_;
+    return true;
+}
+
+void Query::endStream() const
+{
+    stream_.reset();
+}
+
+const Value &Query::current(int column) const
+{
+    Stream &stream = *stream_;
+    const std::size_t at = std::size_t(column);
+    Value &value = stream.row[at];
+    if (stream.readFor[at] != rowsSeen_) {
+        stream.statement.readInto(shown_[at], value);
+        typeBy(column, value);
+        stream.readFor[at] = rowsSeen_;
+    }
+    return value;
+}
+
+void Query::buffer() const
+{
+    if (readIn_)
+        return;
+    readIn_ = true;
+    const qint64 row = row_;
+    // Rows passed are gone: the statement runs again, its rows read in.
+    const bool again = !stream_ || row_ > 0;
+    if (again && !restart())
+        return;
+    do {
+        for (int column = 0; column < columnCount(); ++column)
+            values_.append(current(column));
+    } while (step());
+    row_ = row < 0 ? -1 : std::min(row, qint64(values_.size()) / columnCount() - 1);
+}
+
+void Query::readAll() const
+{
+    buffer();
+}
+
+qint64 Query::exec()
+{
+    endStream();
+    std::unique_ptr<Stream> stream = start();
+    if (!stream) {
+        openConnection();
+        detail::Attachments attachments(connection_);
+        Stream attached;
+        prepare(attached, connection_, attachAll(attachments));
+        while (attached.statement.step()) {
+        }
+        return connection_.changes();
+    }
+    while (stream->statement.step()) {
+    }
+    detail::Connection &connection =
+        table_ ? table_->connection_ : stream->file ? stream->file->connection : stream->server;
+    return connection.changes();
 }
 
 void Query::Values::clear()
@@ -319,57 +481,39 @@ const Value &Query::Values::append(Value value)
     return blocks_.back().emplace_back(std::move(value));
 }
 
-void Query::readRows(detail::Statement &statement)
+qint64 Query::rowCount() const
 {
-    std::vector<int> shown; // the statement's columns in the result
-    std::vector<bool> typed;
-    for (int column = 0; column < statement.columnCount(); ++column) {
-        if (statement.isRowNumber(column))
-            continue;
-        shown.push_back(column);
-        columns_.append(statement.columnField(column));
-        typed.push_back(statement.hasDeclaredType(column));
-    }
-    while (statement.step()) {
-        for (size_t i = 0; i < shown.size(); ++i) {
-            const Value &value = values_.append(statement.column(shown[i]));
-            // An expression has no declared type: its first value tells.
-            if (!typed[i] && !value.isNull()) {
-                columns_[static_cast<qsizetype>(i)].type = value.kind() == Value::Kind::Integer ? FieldType::Int64
-                                                           : value.kind() == Value::Kind::Real  ? FieldType::Float
-                                                                                                : FieldType::Alpha;
-                typed[i] = true;
-            }
-        }
-    }
-}
-
-qint64 Query::exec()
-{
-    qint64 changed = 0;
-    run([&changed](detail::Connection &connection, detail::Statement &statement) {
-        while (statement.step()) {
-        }
-        changed = connection.changes();
-    });
-    return changed;
+    if (!readIn_ && !stream_)
+        return rowsSeen_; // walked to its end
+    buffer();
+    return columns_.isEmpty() ? 0 : static_cast<qint64>(values_.size()) / columnCount();
 }
 
 bool Query::first()
 {
+    if (stream_ && row_ == 0)
+        return true;
+    if (!readIn_)
+        return restart();
     row_ = rowCount() > 0 ? 0 : -1;
     return !eof();
 }
 
 bool Query::next()
 {
-    if (!eof())
-        row_ = row_ + 1 < rowCount() ? row_ + 1 : -1;
+    if (eof())
+        return false;
+    if (stream_) {
+        row_ = step() ? row_ + 1 : -1;
+        return !eof();
+    }
+    row_ = row_ + 1 < rowCount() ? row_ + 1 : -1;
     return !eof();
 }
 
 bool Query::last()
 {
+    buffer();
     row_ = rowCount() - 1;
     return !eof();
 }
@@ -397,7 +541,12 @@ ConstField Query::field(qint64 row, int column) const
 {
     if (column < 0 || column >= columnCount())
         throw Error(ErrorKind::Invalid, QStringLiteral("the result has no column number %1").arg(column));
-    if (row < 0 || row >= rowCount())
+    if (row < 0)
+        return ConstField(columns_[column], blank());
+    if (stream_ && row == row_)
+        return ConstField(columns_[column], current(column));
+    buffer();
+    if (row >= rowCount())
         return ConstField(columns_[column], blank());
     return ConstField(columns_[column], values_[static_cast<size_t>(row * columnCount() + column)]);
 }

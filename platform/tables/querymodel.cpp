@@ -8,7 +8,9 @@ void QueryModel::refresh()
 {
     beginResetModel();
     try {
+        // A grid keeps its rows: the table is let go at once.
         query_.open();
+        query_.readAll();
     } catch (...) {
         endResetModel();
         throw;

@@ -83,32 +83,39 @@ struct ServerStatement {
 // so it holds no lock and no value of its last run.
 class StatementCache {
   public:
-    // An idle statement of this text, taken out of the cache; null when none.
-    sqlite3_stmt *take(const QByteArray &text)
+    // A prepared statement with the columns of its result, when they were read.
+    struct Kept {
+        QByteArray text;
+        sqlite3_stmt *stmt = nullptr;
+        std::shared_ptr<const ResultColumns> columns;
+    };
+
+    // An idle statement of this text, taken out of the cache; a null one when none.
+    Kept take(const QByteArray &text)
     {
         const std::lock_guard lock(mutex_);
         for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
-            if (it->first == text) {
-                sqlite3_stmt *stmt = it->second;
+            if (it->text == text) {
+                Kept kept = std::move(*it);
                 idle_.erase(std::next(it).base());
-                return stmt;
+                return kept;
             }
         }
-        return nullptr;
+        return {};
     }
 
-    void keep(const QByteArray &text, sqlite3_stmt *stmt)
+    void keep(Kept kept)
     {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
+        sqlite3_reset(kept.stmt);
+        sqlite3_clear_bindings(kept.stmt);
         const std::lock_guard lock(mutex_);
         if (closed_) {
-            sqlite3_finalize(stmt);
+            sqlite3_finalize(kept.stmt);
             return;
         }
-        idle_.emplace_back(text, stmt);
+        idle_.push_back(std::move(kept));
         if (idle_.size() > kKept) {
-            sqlite3_finalize(idle_.front().second);
+            sqlite3_finalize(idle_.front().stmt);
             idle_.erase(idle_.begin());
         }
     }
@@ -118,8 +125,8 @@ class StatementCache {
     {
         const std::lock_guard lock(mutex_);
         closed_ = true;
-        for (const auto &[text, stmt] : idle_)
-            sqlite3_finalize(stmt);
+        for (const Kept &kept : idle_)
+            sqlite3_finalize(kept.stmt);
         idle_.clear();
     }
 
@@ -128,7 +135,7 @@ class StatementCache {
     static constexpr size_t kKept = 32;
 
     std::mutex mutex_;
-    std::vector<std::pair<QByteArray, sqlite3_stmt *>> idle_; // the latest used last
+    std::vector<Kept> idle_; // the latest used last
     bool closed_ = false;
 };
 
@@ -145,8 +152,13 @@ Statement::Statement(Connection &connection, const QString &sql) : db_(connectio
     }
     text_ = sql.toUtf8();
     cache_ = connection.statements_;
-    if (cache_ && (stmt_ = cache_->take(text_)))
-        return;
+    if (cache_) {
+        StatementCache::Kept kept = cache_->take(text_);
+        stmt_ = kept.stmt;
+        columns_ = std::move(kept.columns);
+        if (stmt_)
+            return;
+    }
     const char *tail = nullptr;
     const int code =
         sqlite3_prepare_v2(connection.handle(), text_.constData(), static_cast<int>(text_.size()), &stmt_, &tail);
@@ -163,7 +175,7 @@ Statement::Statement(Connection &connection, const QString &sql) : db_(connectio
 
 Statement::Statement(Statement &&other) noexcept
     : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)), cache_(std::move(other.cache_)),
-      text_(std::move(other.text_)), server_(std::move(other.server_))
+      text_(std::move(other.text_)), columns_(std::move(other.columns_)), server_(std::move(other.server_))
 {
 }
 
@@ -175,6 +187,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
         stmt_ = std::exchange(other.stmt_, nullptr);
         cache_ = std::move(other.cache_);
         text_ = std::move(other.text_);
+        columns_ = std::move(other.columns_);
         server_ = std::move(other.server_);
     }
     return *this;
@@ -191,7 +204,7 @@ void Statement::release()
     if (!stmt)
         return;
     if (cache_)
-        cache_->keep(text_, stmt);
+        cache_->keep({text_, stmt, std::move(columns_)});
     else
         sqlite3_finalize(stmt);
 }
@@ -279,43 +292,36 @@ int Statement::parameterCount() const
     return sqlite3_bind_parameter_count(stmt_);
 }
 
-int Statement::columnCount() const
+int Statement::preparations() const
 {
+    return server_ ? 0 : sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+}
+
+const ResultColumns &Statement::resultColumns() const
+{
+    if (columns_ && columns_->prepared == preparations())
+        return *columns_;
+    auto columns = std::make_shared<ResultColumns>();
+    columns->prepared = preparations();
     if (server_) {
         server_->run();
-        return server_->result.columnCount();
+        for (int column = 0; column < server_->result.columnCount(); ++column) {
+            columns->fields.append(server_->session->columnField(server_->result, column));
+            // The server types every column, expressions too.
+            columns->declared.push_back(true);
+            columns->rowNumber.push_back(server_->session->isRowNumber(server_->result, column));
+        }
+    } else {
+        for (int column = 0; column < sqlite3_column_count(stmt_); ++column) {
+            const QString declaration = QString::fromUtf8(sqlite3_column_decltype(stmt_, column));
+            columns->fields.append(
+                fieldFromDeclaration(QString::fromUtf8(sqlite3_column_name(stmt_, column)), declaration));
+            columns->declared.push_back(!declaration.isEmpty());
+            columns->rowNumber.push_back(false);
+        }
     }
-    return sqlite3_column_count(stmt_);
-}
-
-QString Statement::columnName(int column) const
-{
-    if (server_)
-        return server_->result.columnName(column);
-    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
-}
-
-QString Statement::columnDeclaration(int column) const
-{
-    return QString::fromUtf8(sqlite3_column_decltype(stmt_, column));
-}
-
-FieldDef Statement::columnField(int column) const
-{
-    if (server_)
-        return server_->session->columnField(server_->result, column);
-    return fieldFromDeclaration(columnName(column), columnDeclaration(column));
-}
-
-bool Statement::hasDeclaredType(int column) const
-{
-    // The server types every column, expressions too.
-    return server_ || !columnDeclaration(column).isEmpty();
-}
-
-bool Statement::isRowNumber(int column) const
-{
-    return server_ && server_->session->isRowNumber(server_->result, column);
+    columns_ = std::move(columns);
+    return *columns_;
 }
 
 Value Statement::column(int column) const
@@ -331,6 +337,29 @@ Value Statement::column(int column) const
         return {};
     default:
         return Value::text(columnBytes(column));
+    }
+}
+
+void Statement::readInto(int column, Value &value) const
+{
+    if (server_) {
+        value = this->column(column);
+        return;
+    }
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        value.setInteger(sqlite3_column_int64(stmt_, column));
+        return;
+    case SQLITE_FLOAT:
+        value.setReal(sqlite3_column_double(stmt_, column));
+        return;
+    case SQLITE_NULL:
+        value.setNull();
+        return;
+    default:
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt_, column));
+        value.setText(QByteArrayView(data, sqlite3_column_bytes(stmt_, column)));
+        return;
     }
 }
 

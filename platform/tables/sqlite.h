@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,6 +35,18 @@ ErrorKind kindOf(int code);
 
 class Connection;
 class StatementCache;
+
+// The columns of a statement's result: each one's field, whether its type is declared
+// (an expression's is not), and whether it is the row number of a table on a server,
+// which a file's table keeps unseen.
+struct ResultColumns {
+    FieldList fields;
+    std::vector<bool> declared;
+    std::vector<bool> rowNumber;
+    // SQLite's count of the statement's preparations anew when they were read: a
+    // layout changed meanwhile makes it prepare again, perhaps with other columns.
+    int prepared = 0;
+};
 
 // Takes back the connections it lent when their borrowers end.
 class Lender {
@@ -62,20 +75,17 @@ class Statement {
     void bindText(int index, const QString &text);
 
     int parameterCount() const;
-    int columnCount() const;
-    QString columnName(int column) const;
-    // The field a column holds, and whether its type is declared (an expression's
-    // is not).
-    FieldDef columnField(int column) const;
-    bool hasDeclaredType(int column) const;
-    // The row number of a table on a server, which a file's table keeps unseen.
-    bool isRowNumber(int column) const;
+    // Read once for a prepared statement that runs again, as long as it is not
+    // prepared anew.
+    const ResultColumns &resultColumns() const;
     Value column(int column) const;
+    // The same into a value kept from row to row (Value::setText).
+    void readInto(int column, Value &value) const;
     qint64 columnInt64(int column) const;
     QByteArray columnBytes(int column) const;
 
   private:
-    QString columnDeclaration(int column) const;
+    int preparations() const;
     // Gives the prepared statement back to its connection's cache, or finalizes it.
     void release();
 
@@ -83,6 +93,7 @@ class Statement {
     sqlite3_stmt *stmt_ = nullptr;
     std::shared_ptr<StatementCache> cache_;
     QByteArray text_;
+    mutable std::shared_ptr<const ResultColumns> columns_;
     std::unique_ptr<ServerStatement> server_;
 };
 

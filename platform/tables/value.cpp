@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -275,6 +276,48 @@ Value Value::text(QByteArray utf8)
     value.kind_ = Kind::Text;
     value.text_ = std::move(utf8);
     return value;
+}
+
+void Value::setInteger(qint64 number)
+{
+    setNull();
+    kind_ = Kind::Integer;
+    integer_ = number;
+}
+
+void Value::setReal(double number)
+{
+    setNull();
+    kind_ = Kind::Real;
+    real_ = number;
+}
+
+void Value::setText(QByteArrayView utf8)
+{
+    kind_ = Kind::Text;
+    if (utf8.size() == 1) {
+        text_ = oneByteText(utf8.front());
+        return;
+    }
+    if (!text_.isDetached()) {
+        text_ = utf8.toByteArray();
+        return;
+    }
+    text_.resize(utf8.size());
+    if (!utf8.isEmpty())
+        std::memcpy(text_.data(), utf8.data(), std::size_t(utf8.size()));
+}
+
+void Value::setNull()
+{
+    kind_ = Kind::Null;
+    integer_ = 0;
+    real_ = 0;
+    // Empty, its storage kept for the next text unless another value shares it.
+    if (text_.isDetached())
+        text_.truncate(0);
+    else
+        text_ = QByteArray();
 }
 
 bool Value::operator==(const Value &other) const

@@ -20,6 +20,13 @@ class Value {
     static Value real(double number);
     static Value text(QByteArray utf8);
 
+    // Becomes the value, keeping the storage of a text it held when nobody shares it:
+    // a result read row after row into the same values allocates nothing a row.
+    void setInteger(qint64 number);
+    void setReal(double number);
+    void setText(QByteArrayView utf8);
+    void setNull();
+
     Kind kind() const { return kind_; }
     bool isNull() const { return kind_ == Kind::Null; }
     qint64 integerValue() const { return integer_; }

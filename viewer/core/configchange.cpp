@@ -26,6 +26,11 @@ bool ConfigChange::precedes(const QDateTime &periodStart) const
     return date.isValid() && oldFirmwareVersion > 0 && periodStart < QDateTime(date, QTime(0, 0));
 }
 
+bool ConfigChange::precedesDay(QDate day) const
+{
+    return date.isValid() && oldFirmwareVersion > 0 && day < date;
+}
+
 ConfigChange configChangeOf(const ombrel::SectionReader<ombrel::Kind::Qor> &section, QTime contractHour)
 {
     ConfigChange change;

@@ -21,6 +21,8 @@ struct ConfigChange {
     // A period starting at `periodStart` lies before the change (and the tables of
     // the older layout hold it) when the change is known and the older version is.
     bool precedes(const QDateTime &periodStart) const;
+    // The same for the rows of a day (from its midnight), without a local time made.
+    bool precedesDay(QDate day) const;
 };
 
 // The newcfg date, or the cfg date when that is no date; a change before the

@@ -211,7 +211,7 @@ LoadedObjectTree loadRows(const tables::Options &options, recordfile::HeldFile::
         // One statement reads one state of the tree: a save is whole or not yet there.
         tables::Query rows(shared, QStringLiteral("SELECT * FROM {ObjectTree} ORDER BY Node, Member"));
         rows.open();
-        if (rows.rowCount() == 0)
+        if (rows.eof())
             return loaded;
         if (std::optional<NodeTable> table = treeOfRows(rows, &loaded.problem))
             loaded.table = std::move(*table);

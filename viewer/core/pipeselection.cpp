@@ -107,7 +107,8 @@ PipeSelection::Outcome PipeSelection::loadPipe(int pipeKey, const std::optional<
     pipe.CurPipeId = pipeKey;
 
     PipeContext &context = state_.context;
-    readQorOptions(ombrel_.snapshot().qor(pipe.CurPipeId / 10), pipe.CurPipeId % 10, context);
+    const ombrel::Ombrel ini = ombrel_.snapshot();
+    readQorOptions(ini.qor(pipe.CurPipeId / 10), pipe.CurPipeId % 10, context);
     const bool ipServ = context.IpServ;
     // The identification comes first: an object's caption and the row's fields
     // below override some of what it sets.
@@ -130,11 +131,11 @@ PipeSelection::Outcome PipeSelection::loadPipe(int pipeKey, const std::optional<
             context.DeviceFamily == FamilyCode::Cosvari ? ident.field("TypDan").asString() : QString();
         setUnitTexts(ident, state_.Language, context);
         if (identRead_)
-            identRead_(&ident);
+            identRead_(&ident, ini);
     });
     if (!located.found) {
         if (identRead_)
-            identRead_(nullptr);
+            identRead_(nullptr, ini);
         if (identifier_)
             identifier_->identify(state_);
         selectObject();

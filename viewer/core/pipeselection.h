@@ -30,8 +30,8 @@ class PipeSelection {
     };
 
     // Told of each selection's ident row: the table standing on it, or nullptr when
-    // the pipe has none.
-    using IdentRead = std::function<void(const tables::Table *ident)>;
+    // the pipe has none; and of ombrel.ini as the selection read it.
+    using IdentRead = std::function<void(const tables::Table *ident, const ombrel::Ombrel &ini)>;
 
     // Without an identifier the context keeps what the selection itself sets.
     PipeSelection(ViewerState &state, tables::Database varpel, ombrel::Ombrel ombrel, PipeIdentifier *identifier,
@@ -51,6 +51,9 @@ class PipeSelection {
     // The view menu opens: the family and the unit texts from the ident row of the
     // flow computer's key (a network-served pipe's first run row).
     void IfTv();
+
+    // ombrel.ini where the viewer reads it.
+    const ombrel::Ombrel &ombrel() const { return ombrel_; }
 
   private:
     struct Located {

@@ -62,7 +62,13 @@ QString valueText(const QVariant &value)
     }
 }
 
-QDateTime wholeSeconds(const QDateTime &moment) { return moment.addMSecs(-moment.time().msec()); }
+// A local time already in whole seconds is kept as it is: moving it, even by
+// nothing, converts it twice.
+QDateTime wholeSeconds(const QDateTime &moment)
+{
+    const int msec = moment.time().msec();
+    return msec == 0 ? moment : moment.addMSecs(-msec);
+}
 
 FilterBounds boundsAt(const QDateTime &from, const QDateTime &to, bool withTime = true)
 {

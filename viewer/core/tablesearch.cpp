@@ -67,17 +67,13 @@ TableRef TableSearch::monthCopy(const QString &name) const
 tables::Query TableSearch::SQLSearch(const TableRef &table, const SqlFilter &filter, SearchOrder order)
 {
     const bool ordered = byDat(table, filter, order);
-    QStringList shown = {QStringLiteral("SELECT * FROM '%1'").arg(shownName(table))};
     QString sql = QStringLiteral("SELECT * FROM {%1}").arg(kAlias);
     const QString where = filter.whereSql();
-    if (!where.isEmpty()) {
-        shown.append(QStringLiteral("WHERE ") + filter.text());
+    if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
-    }
-    if (ordered)
-        shown.append(QStringLiteral("ORDER BY DAT"));
     sql += ordered ? QStringLiteral(" ORDER BY \"Dat\", rowid") : QStringLiteral(" ORDER BY rowid");
-    scratchText_ = shown.join(QLatin1Char('\n'));
+    last_ = {shownName(table), filter, ordered};
+    scratchText_.reset();
 
     // On the table's own database: a month copy is a file also beside a table server.
     tables::Query query(table.database, sql, filter.parameters());
@@ -86,10 +82,25 @@ tables::Query TableSearch::SQLSearch(const TableRef &table, const SqlFilter &fil
     return query;
 }
 
+const QString &TableSearch::ScratchText() const
+{
+    if (!scratchText_ && last_.table.isEmpty())
+        scratchText_.emplace(); // no search yet
+    if (!scratchText_) {
+        QStringList shown = {QStringLiteral("SELECT * FROM '%1'").arg(last_.table)};
+        if (!last_.filter.whereSql().isEmpty())
+            shown.append(QStringLiteral("WHERE ") + last_.filter.text());
+        if (last_.byDat)
+            shown.append(QStringLiteral("ORDER BY DAT"));
+        scratchText_ = shown.join(QLatin1Char('\n'));
+    }
+    return *scratchText_;
+}
+
 tables::Query TableSearch::liveOrMonth(const QString &name, const SqlFilter &filter, QDate firstDay, SearchOrder order)
 {
     tables::Query rows = SQLSearch(live(name), filter, order);
-    if (rows.rowCount() == 0 && archives_.ArcSearch(name, firstDay))
+    if (rows.eof() && archives_.ArcSearch(name, firstDay))
         return SQLSearch(monthCopy(name), filter, order);
     return rows;
 }

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // The views' searches over the live tables and the month copies extracted from
 // their archives: all fields of the rows that a filter selects, in the order of the
 // table's kind.
@@ -48,13 +50,22 @@ class TableSearch {
                               SearchOrder order = SearchOrder::ByName);
 
     // The text of the last search as the views show it: "SELECT * FROM '<table>'",
-    // "WHERE <filter>" and "ORDER BY DAT".
-    const QString &ScratchText() const { return scratchText_; }
+    // "WHERE <filter>" and "ORDER BY DAT". Written when asked for: a view searches
+    // far more often than its text is shown.
+    const QString &ScratchText() const;
 
   private:
+    // What the last search's text tells.
+    struct Shown {
+        QString table;
+        SqlFilter filter;
+        bool byDat = false;
+    };
+
     tables::Database varpel_;
     MonthArchiveSearch &archives_;
-    QString scratchText_;
+    Shown last_;
+    mutable std::optional<QString> scratchText_;
 };
 
 } // namespace qm::viewer

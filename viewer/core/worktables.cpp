@@ -2,6 +2,7 @@
 
 #include "common/granic.h"
 #include "platform/tables/error.h"
+#include "platform/tables/query.h"
 #include "viewer/core/log.h"
 
 #include <algorithm>
@@ -150,6 +151,15 @@ constexpr WorkTableSchema kSchemas[] = {
     {.kind = 'M', .names = kMgraf23Name, .fields = kMgraf23},
 };
 
+// A work table that could not be opened or emptied is made anew, unless another
+// program holds it: making it anew would wait for that program again.
+void makeAnewUnlessBusy(const QString &name, const tables::Error &error, const char *failure)
+{
+    if (error.kind() == tables::ErrorKind::Busy)
+        throw error;
+    qCWarning(lcViewer).noquote() << name << "is made anew: it could not be" << failure << error.message();
+}
+
 } // namespace
 
 std::span<const WorkTableSchema> workTableSchemas()
@@ -208,12 +218,69 @@ bool WorkTables::emptied(const QString &name, const tables::FieldList &fields) c
     } catch (const tables::Error &error) {
         if (error.kind() == tables::ErrorKind::Missing)
             return false;
-        // Making it anew would wait for the same program again.
-        if (error.kind() == tables::ErrorKind::Busy)
-            throw;
-        qCWarning(lcViewer).noquote() << name << "is made anew: it could not be emptied:" << error.message();
+        makeAnewUnlessBusy(name, error, "emptied:");
         return false;
     }
+}
+
+FilledTable::FilledTable(const WorkTables &work, char kind)
+    : folder_(work.folder()), schema_(*workTableSchema(kind)), name_(QString::fromLatin1(schema_.names.front())),
+      fields_(tables::fieldListOf(schema_.fields))
+{
+    open();
+}
+
+void FilledTable::open()
+{
+    try {
+        table_ = openIfPresent(folder_, name_);
+        if (table_ && table_->fields() == fields_)
+            return;
+    } catch (const tables::Error &error) {
+        makeAnewUnlessBusy(name_, error, "opened:");
+    }
+    makeAnew();
+}
+
+void FilledTable::makeAnew()
+{
+    transaction_.reset();
+    table_.reset();
+    folder_.create(name_, fields_, schema_.index);
+    table_.emplace(folder_.open(name_));
+}
+
+void FilledTable::begin()
+{
+    transaction_.emplace(*table_);
+    try {
+        tables::Query(*table_, QStringLiteral("DELETE FROM {%1}").arg(name_)).exec();
+        return;
+    } catch (const tables::Error &error) {
+        makeAnewUnlessBusy(name_, error, "emptied:");
+    }
+    makeAnew();
+    transaction_.emplace(*table_);
+}
+
+tables::Table &FilledTable::rows()
+{
+    if (!transaction_)
+        begin();
+    return *table_;
+}
+
+void FilledTable::commit()
+{
+    rows();
+    transaction_->commit();
+    transaction_.reset();
+    table_.reset();
+}
+
+void FilledTable::dropRows()
+{
+    transaction_.reset();
 }
 
 } // namespace qm::viewer

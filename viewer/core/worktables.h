@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/tables/database.h"
 #include "platform/tables/field.h"
 #include "viewer/core/tableref.h"
 
 #include <QList>
 #include <QStringList>
 
+#include <optional>
 #include <span>
 
 // The work tables: the tables that the views, graphs, comparisons and reports fill
@@ -61,6 +63,36 @@ class WorkTables {
 
     tables::Database folder_;
     QStringList comparisonColumns_;
+};
+
+// The work table of a kind of one table (Sgraf) filled anew by one writer, opened
+// once: its old rows are deleted in the transaction that writes the new ones, so a
+// reader finds the old rows or the new, and the file is written once. It is made
+// anew, as Creat makes it, when missing, of another layout or when it cannot be
+// emptied; errors of the table layer reach the caller (Busy while another program
+// writes it). Until commit() nothing changes; leaving without it keeps the old rows.
+class FilledTable {
+  public:
+    FilledTable(const WorkTables &work, char kind);
+
+    // The table in its transaction, emptied, to append rows to.
+    tables::Table &rows();
+    // Stores the rows appended, or the emptied table when there are none, and closes it.
+    void commit();
+    // Forgets the rows appended so far: rows() and commit() start from the emptied table.
+    void dropRows();
+
+  private:
+    void open();
+    void makeAnew();
+    void begin();
+
+    tables::Database folder_;
+    const WorkTableSchema &schema_;
+    QString name_;
+    tables::FieldList fields_;
+    std::optional<tables::Table> table_;
+    std::optional<tables::Transaction> transaction_;
 };
 
 } // namespace qm::viewer

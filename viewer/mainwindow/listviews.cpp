@@ -96,9 +96,9 @@ void TTarvenix::buildListViews()
         .objectReportLines = {},
         .members = nullptr,
         .pipeStorages = [this] {
-            return PipeStorages(ombrel::Ombrel::forReader(ombrel::Reader::Viewer).snapshot(), databases_.varpel,
-                                options_.clock().date(),
-                                selectedIdent_ ? std::optional(*selectedIdent_) : std::nullopt);
+            if (selectedIdent_)
+                return PipeStorages(selectedIdent_->ini, databases_.varpel, options_.clock().date(), *selectedIdent_);
+            return PipeStorages(selection_->ombrel().snapshot(), databases_.varpel, options_.clock().date());
         },
     });
     registerMonthlyView(routines_, *viewServices_);

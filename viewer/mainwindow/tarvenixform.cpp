@@ -80,12 +80,13 @@ TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     }
     selection_ = std::make_unique<PipeSelection>(state_, databases_.varpel,
                                                  ombrel::Ombrel::forReader(ombrel::Reader::Viewer),
-                                                 options_.identifier, [this](const tables::Table *ident) {
+                                                 options_.identifier,
+                                                 [this](const tables::Table *ident, const ombrel::Ombrel &ini) {
                                                      selectedIdent_.reset();
                                                      if (ident)
                                                          selectedIdent_ = std::make_unique<SelectedIdentRow>(
                                                              state_.pipe.CurPipeId, state_.context.IpServ,
-                                                             adapter::currentIdentRow(*ident));
+                                                             adapter::currentIdentRow(*ident), ini);
                                                  });
     setObjectName(QStringLiteral("Tarvenix"));
     setWindowTitle(QString::fromUtf16(Caption::Viewer));

@@ -304,8 +304,8 @@ class TTarvenix : public QMainWindow {
     tarvenix::Tarvenix ini_;
     Databases databases_;
     std::unique_ptr<PipeSelection> selection_;
-    // The selected pipe's ident row while the selection's own run reads the pipe's
-    // storage: the row is read once per selection.
+    // The selected pipe's ident row and ombrel.ini while the selection's own run reads
+    // the pipe's storage: both are read once per selection.
     std::unique_ptr<SelectedIdentRow> selectedIdent_;
     ViewRoutines routines_;
     ViewerBusy busy_;

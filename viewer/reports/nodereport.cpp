@@ -98,7 +98,7 @@ class NodeDayReader {
         return fallback_.find(*table, rows->within(period), Fallback::Remembered);
     }
 
-    static bool any(const std::optional<tables::Query> &rows) { return rows && rows->rowCount() > 0; }
+    static bool any(const std::optional<tables::Query> &rows) { return rows && !rows->eof(); }
 
     NodeReportServices &services_;
     QDate day_;

@@ -207,7 +207,7 @@ void Vm_pr(EventFillParts &parts)
     types::TypesLookup names(parts.types, InterventionTextTable(pipe), {QStringLiteral("Param")}, state.Language);
     tables::Query records = PeriodRecords(parts, QStringLiteral("Vmesh"), PeriodDaysFilter(state));
     const bool shown = ListShown(state, 'u');
-    state.reports.NoInterventions = records.rowCount() == 0;
+    state.reports.NoInterventions = records.eof();
     tables::Transaction written(lines);
     const auto addLine = [&](const QDateTime &time, const QString &name, const QString &oldValue,
                              const QString &newValue) {

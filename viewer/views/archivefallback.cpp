@@ -35,7 +35,7 @@ tables::Query ArchiveFallback::find(const QString &table, const SqlFilter &filte
     if (readsCopy && remembered_.contains(key) && holdsRowsOf(copy, filter))
         return search_.SQLSearch(copy, filter, order);
     tables::Query rows = search_.SQLSearch(search_.live(table), filter, order);
-    if (mode == Fallback::CopyIfRemembered || rows.rowCount() > 0 || !copyAvailable(key, table) ||
+    if (mode == Fallback::CopyIfRemembered || !rows.eof() || !copyAvailable(key, table) ||
         !holdsRowsOf(copy, filter))
         return rows;
     if (mode == Fallback::Remembered)

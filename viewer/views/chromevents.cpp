@@ -25,7 +25,7 @@ void fillEvents(EventFillParts &parts, char kind, const QString &table, const QS
     tables::Table lines = RebuildWorkTable(parts.work, kind);
     tables::Query records = PeriodRecords(parts, table, periodFilter(parts.state));
     const bool shown = ListShown(parts.state, kind);
-    empty = records.rowCount() == 0;
+    empty = records.eof();
     tables::Transaction written(lines);
     for (bool more = records.first(); more; more = records.next()) {
         const QDateTime time = records.field(u"Dat").asDateTime();

@@ -357,7 +357,7 @@ void objectsByHours(ViewRun &run, const Node &first, const Node &second, QDate d
         const SqlFilter filter = FilterDateTime(from, to);
         bool any = false;
         for (const QString &table : tables)
-            any = any || run.search(table, filter, Fallback::PerQuery).rowCount() > 0;
+            any = any || !run.search(table, filter, Fallback::PerQuery).eof();
         if (!any)
             continue;
         const NodeValues a{true, to, {}, {objectVolume(run, first, tables, filter)}};

@@ -13,6 +13,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace qm::viewer {
@@ -151,12 +152,17 @@ class MonthRecords {
     // within the search or its records cannot be told here.
     std::vector<DailyRecord> of(const SqlFilter &day) const
     {
-        if (!comparable_ || !day.bounds() || !filter_.bounds() || day.pipeKey() != filter_.pipeKey() ||
-            day.line() != filter_.line() || !day.conditions().isEmpty() || !filter_.conditions().isEmpty())
+        if (!day.bounds() || day.pipeKey() != filter_.pipeKey() || day.line() != filter_.line() ||
+            !day.conditions().isEmpty())
             return {};
-        const QByteArray from = boundText(day.bounds()->from), to = boundText(day.bounds()->to);
-        if (from.isEmpty() || to.isEmpty() || monthFrom_.isEmpty() || monthTo_.isEmpty() || from < monthFrom_ ||
-            to > monthTo_)
+        return of(boundText(day.bounds()->from), boundText(day.bounds()->to));
+    }
+
+    // The same for the pipe's records from `from` to `to`, as their filter binds them.
+    std::vector<DailyRecord> of(const QByteArray &from, const QByteArray &to) const
+    {
+        if (!comparable_ || !filter_.bounds() || !filter_.conditions().isEmpty() || from.isEmpty() || to.isEmpty() ||
+            monthFrom_.isEmpty() || monthTo_.isEmpty() || from < monthFrom_ || to > monthTo_)
             return {};
         std::vector<DailyRecord> records;
         for (const DailyRecord &record : records_) {
@@ -172,6 +178,31 @@ class MonthRecords {
     std::vector<DailyRecord> records_;
     bool comparable_ = false;
     QByteArray monthFrom_, monthTo_; // the month's bounds as its search binds them
+};
+
+// The bounds of the searches of the days of a period, from a time of each day to a
+// time of the next, as their filters bind them. Each is made once: a day that starts
+// at the hour the day before ends starts where that day's bounds ended.
+class DayBounds {
+  public:
+    DayBounds(QTime start, QTime end) : start_(start), end_(end) {}
+
+    struct Texts {
+        QByteArray from, to;
+    };
+    Texts of(QDate day)
+    {
+        Texts texts{day == endDay_ && start_ == end_ ? endText_ : boundText(QDateTime(day, start_)), {}};
+        endDay_ = day.addDays(1);
+        endText_ = boundText(QDateTime(endDay_, end_));
+        texts.to = endText_;
+        return texts;
+    }
+
+  private:
+    QTime start_, end_;
+    QDate endDay_;
+    QByteArray endText_;
 };
 
 class DailyView {
@@ -201,7 +232,8 @@ class DailyView {
     bool marksFromQueries() const { return c_.DataVersion < 25 || c_.DeviceFamily == FamilyCode::Cosvari; }
     int pipeKey() const { return state_.pipe.CurPipeId; }
 
-    QString table() const
+    // The live table of the period's rows, once the period is set.
+    QString tableOfPeriod() const
     {
         if (storage_)
             return storage_->liveTable('d', state_.view.PeriodStart.date()).value_or(kSutki);
@@ -310,6 +342,7 @@ class DailyView {
         state_.dailyAlarms.DailyRecordFound = true;
         state_.view.DayStartTime = state_.view.DayEndTime = c_.ContractHour;
         run_.setDailyPeriod();
+        table_ = tableOfPeriod();
         run_.result().Label1 = run_.pipeTitle(t_.TxtDaily);
         if (state_.view.DayMode)
             dayMode();
@@ -325,7 +358,7 @@ class DailyView {
     void dayMode()
     {
         const SqlFilter filter = periodFilter();
-        const std::vector<DailyRecord> records = read(table(), filter);
+        const std::vector<DailyRecord> records = read(table_, filter);
         // The marks of older data come from the day's own alarm and intervention records.
         loadMarks(filter);
         if (records.empty())
@@ -363,12 +396,12 @@ class DailyView {
     {
         const std::optional<FilterBounds> &bounds = filter.bounds();
         if (int(c_.DeviceFamily) <= 1 || !bounds || bounds->from.time() == QTime(0, 0))
-            return MonthRecords(filter, read(table(), filter));
+            return MonthRecords(filter, read(table_, filter));
         const SqlFilter fromMidnight =
             FilterPipeDateTime(pipeKey(), QDateTime(bounds->from.date(), QTime(0, 0)), bounds->to);
-        MonthRecords month(fromMidnight, read(table(), fromMidnight));
+        MonthRecords month(fromMidnight, read(table_, fromMidnight));
         if (!month.empty() && month.of(filter).empty())
-            return MonthRecords(filter, read(table(), filter));
+            return MonthRecords(filter, read(table_, filter));
         return month;
     }
 
@@ -378,12 +411,12 @@ class DailyView {
     {
         ViewPeriodState &view = state_.view;
         const std::vector<DailyRecord> period =
-            read(table(), FilterPipeDates(pipeKey(), view.PeriodStart.date(), view.PeriodEnd.date()));
+            read(table_, FilterPipeDates(pipeKey(), view.PeriodStart.date(), view.PeriodEnd.date()));
         if (period.empty())
             return;
         view.DayEndTime = QTime(period.back().datEnd.time().hour(), 0);
         const QDate firstDay = period.front().dat.date();
-        const std::vector<DailyRecord> first = read(table(), FilterPipeDates(pipeKey(), firstDay, firstDay.addDays(1)));
+        const std::vector<DailyRecord> first = read(table_, FilterPipeDates(pipeKey(), firstDay, firstDay.addDays(1)));
         if (first.size() == 1) {
             view.DayStartTime = QTime(first.front().dat.time().hour(), 0);
             view.DayEndTime = QTime(first.front().datEnd.time().hour(), 0);
@@ -411,15 +444,20 @@ class DailyView {
     {
         const ViewPeriodState &view = state_.view;
         const bool tarvenixDays = int(c_.DeviceFamily) <= 1;
-        for (QDate day = view.PeriodStart.date(); day <= view.PeriodEnd.addDays(-1).date(); day = day.addDays(1)) {
+        const DayTimes times = run_.dayTimes();
+        // A Tarvenix day from its start hour to the next day's end hour, others from midnight.
+        DayBounds bounds = tarvenixDays ? DayBounds(times.dayStart, times.dayEnd) : DayBounds(QTime(0, 0), QTime(0, 0));
+        const QDate last = view.PeriodEnd.addDays(-1).date();
+        for (QDate day = view.PeriodStart.date(); day <= last; day = day.addDays(1)) {
+            const std::vector<DailyRecord> records = dayRecords(bounds.of(day), [&] {
+                return tarvenixDays ? FilterPipeDaysHours(pipeKey(), day, day.addDays(1), times)
+                                    : FilterPipeDates(pipeKey(), day, day.addDays(1));
+            });
             if (tarvenixDays) {
-                const std::vector<DailyRecord> records =
-                    dayRecords(FilterPipeDaysHours(pipeKey(), day, day.addDays(1), run_.dayTimes()));
                 if (!records.empty())
                     FormatDailyRow(records.front(), valuesOf(records.front()));
                 continue;
             }
-            const std::vector<DailyRecord> records = dayRecords(FilterPipeDates(pipeKey(), day, day.addDays(1)));
             if (records.empty())
                 continue;
             if (daySumming() && c_.DataVersion < 19) {
@@ -434,12 +472,14 @@ class DailyView {
     // The records of one day: the month's live records of the day when there are
     // any, as the day's own search would find them; else that search, which may
     // find the day in the month archive.
-    std::vector<DailyRecord> dayRecords(const SqlFilter &day)
+    std::vector<DailyRecord> dayRecords(const DayBounds::Texts &day, const std::function<SqlFilter()> &dayFilter)
     {
-        std::vector<DailyRecord> records = month_.of(day);
-        if (records.empty() || run_.fallback().readsCopy(table()))
-            return read(table(), day);
-        return records;
+        if (!run_.fallback().readsCopy(table_)) {
+            std::vector<DailyRecord> records = month_.of(day.from, day.to);
+            if (!records.empty())
+                return records;
+        }
+        return read(table_, dayFilter());
     }
 
     RowValues valuesOf(const DailyRecord &r) const
@@ -500,12 +540,12 @@ class DailyView {
         ReportWorkState &reports = state_.reports;
         if (liveTableExists(kAvar)) {
             tables::Query rows = run_.search(kAvar, filter);
-            reports.NoAlarms = rows.rowCount() == 0;
+            reports.NoAlarms = rows.eof();
             alarms_.load(rows, true);
         }
         if (liveTableExists(kVmesh)) {
             tables::Query rows = run_.search(kVmesh, filter);
-            reports.NoInterventions = rows.rowCount() == 0;
+            reports.NoInterventions = rows.eof();
             interventions_.load(rows, false);
         }
     }
@@ -637,6 +677,7 @@ class DailyView {
     MarkWalk interventions_;
     // The month's records, read once for the days of a month.
     MonthRecords month_;
+    QString table_;
 };
 
 } // namespace

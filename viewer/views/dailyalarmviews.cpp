@@ -217,7 +217,7 @@ class DayAlarm36View : public AlarmView {
         totals.AlarmSitVolStdSum = totals.AlarmSitVolWorkSum = 0;
         WorkTables(services_.work.folder()).Creat('L');
         std::optional<tables::Query> found = rows(QStringLiteral("sutavar36"), daysFilter());
-        if (found && found->rowCount() > 0)
+        if (found && !found->eof())
             addRows(*found);
         addTotals();
     }
@@ -396,7 +396,7 @@ class DayAlarm38View : public AlarmView {
         std::optional<tables::Query> found;
         if (filter)
             found = run_.search(kSutavar38, *filter);
-        alarms.NoDailyAlarms = !found || found->rowCount() == 0;
+        alarms.NoDailyAlarms = !found || found->eof();
         WorkTables(services_.work.folder()).Creat('i');
         if (alarms.NoDailyAlarms)
             return;

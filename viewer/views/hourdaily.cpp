@@ -41,7 +41,7 @@ std::optional<tables::Query> dailyRows(HourView &view, const QString &table, con
     if (!filter)
         return std::nullopt;
     tables::Query rows = view.run.search(table, *filter, Fallback::Remembered, SearchOrder::ByDat);
-    if (rows.rowCount() == 0)
+    if (rows.eof())
         return std::nullopt;
     return rows;
 }

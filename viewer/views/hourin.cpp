@@ -51,7 +51,6 @@ HourRecords readRecords(const HourView &view, tables::Query &rows)
     const int av = rows.columnIndex("Av");
     const int vm = rows.columnIndex("Vm");
     records.hasTeplo = teplo >= 0;
-    records.rows.reserve(std::size_t(rows.rowCount()));
     // The stored unit depends on the row's day alone: found once for each day, not
     // for each of its hours.
     std::optional<QDate> unitDay;

@@ -90,7 +90,7 @@ std::optional<LastTwo> lastTwoOf(const PipeStorage &pipe, char letter, const Ope
                         QStringLiteral("SELECT * FROM {%1} WHERE %2 ORDER BY Dat DESC LIMIT 2").arg(*table, filter.whereSql()),
                         filter.parameters());
     query.open();
-    if (query.rowCount() == 0)
+    if (query.eof())
         return std::nullopt;
     LastTwo found;
     for (bool more = query.first(); more; more = query.next())

@@ -65,24 +65,32 @@ std::optional<PipeStorage> PipeStorage::read(const ombrel::Ombrel &ini, const ta
 
 int PipeStorage::firmwareAt(QDate rowDate) const
 {
-    return change_.precedes(QDateTime(rowDate, QTime(0, 0))) ? change_.oldFirmwareVersion : identity_.firmware;
+    return change_.precedesDay(rowDate) ? change_.oldFirmwareVersion : identity_.firmware;
 }
 
-adapter::PacketContext PipeStorage::contextAt(char letter, QDate rowDate) const
+const PipeStorage::RouteFacts &PipeStorage::factsOf(char letter, QDate rowDate) const
 {
+    const int firmware = firmwareAt(rowDate);
+    for (const RouteFacts &facts : facts_) {
+        if (facts.letter == letter && facts.firmware == firmware)
+            return facts;
+    }
     adapter::PacketContext context = identity_;
     context.letter = letter;
-    context.firmware = firmwareAt(rowDate);
-    return context;
+    context.firmware = firmware;
+    RouteFacts facts{letter, firmware, std::nullopt, std::nullopt};
+    if (const adapter::Route *route = adapter::chooseRoute(context)) {
+        facts.table = adapter::routeTable(*route, context);
+        if (const std::optional<adapter::VolumeRule> rule = adapter::volumeRule(*route, letter))
+            facts.unit = adapter::period::storedInThousands(*rule, context) ? StoredUnit::ThousandCubicMetres
+                                                                            : StoredUnit::CubicMetres;
+    }
+    return facts_.emplace_back(std::move(facts));
 }
 
 std::optional<QString> PipeStorage::liveTable(char letter, QDate rowDate) const
 {
-    const adapter::PacketContext context = contextAt(letter, rowDate);
-    const adapter::Route *route = adapter::chooseRoute(context);
-    if (!route)
-        return std::nullopt;
-    return adapter::routeTable(*route, context);
+    return factsOf(letter, rowDate).table;
 }
 
 std::optional<QString> PipeStorage::dailyAlarmTable(QDate rowDate) const
@@ -92,15 +100,7 @@ std::optional<QString> PipeStorage::dailyAlarmTable(QDate rowDate) const
 
 std::optional<StoredUnit> PipeStorage::volumeUnit(char letter, QDate rowDate) const
 {
-    const adapter::PacketContext context = contextAt(letter, rowDate);
-    const adapter::Route *route = adapter::chooseRoute(context);
-    if (!route)
-        return std::nullopt;
-    const std::optional<adapter::VolumeRule> rule = adapter::volumeRule(*route, letter);
-    if (!rule)
-        return std::nullopt;
-    return adapter::period::storedInThousands(*rule, context) ? StoredUnit::ThousandCubicMetres
-                                                               : StoredUnit::CubicMetres;
+    return factsOf(letter, rowDate).unit;
 }
 
 std::optional<double> PipeStorage::cubicMetresPerStored(char letter, QDate rowDate) const

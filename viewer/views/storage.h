@@ -12,6 +12,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 // Where and in which unit the adapter stored a pipe's rows, taken from the
 // adapter's own dispatch table and record layouts rather than restated here: the
@@ -39,14 +40,15 @@ struct PipeRows {
 // table without Nitka holds none of them (nothing; the caller sends no query).
 std::optional<PipeRows> pipeRowsIn(int pipeKey, bool ipServed, const tables::FieldList &fields);
 
-// The ident row the selection of a pipe read, for the run that selection starts: it
-// takes the row from here rather than read it again. Every other run reads the row
-// anew, so a row the adapter changed meanwhile is seen.
+// The ident row the selection of a pipe read, and ombrel.ini as it read it, for the
+// run that selection starts: it takes both from here rather than read them again.
+// Every other run reads them anew, so a row or a section changed meanwhile is seen.
 struct SelectedIdentRow {
     int pipeKey = 0;
     // Found by serial and run: the network server serves the pipe.
     bool network = false;
     adapter::IdentRow row;
+    ombrel::Ombrel ini;
 };
 
 class PipeStorage {
@@ -92,12 +94,22 @@ class PipeStorage {
     std::optional<PipeRows> rowsIn(const tables::Database &database, const QString &table) const;
 
   private:
+    // What the route of a letter gives the rows of one firmware.
+    struct RouteFacts {
+        char letter;
+        int firmware;
+        std::optional<QString> table;
+        std::optional<StoredUnit> unit;
+    };
+
     PipeStorage(int pipeKey, adapter::PacketContext identity, ConfigChange change);
-    adapter::PacketContext contextAt(char letter, QDate rowDate) const;
+    // Found once for each letter and firmware: a view asks for each of its rows.
+    const RouteFacts &factsOf(char letter, QDate rowDate) const;
 
     int pipeKey_ = 0;
     adapter::PacketContext identity_;
     ConfigChange change_;
+    mutable std::vector<RouteFacts> facts_;
 };
 
 // The pipes of one run (object members, compared and marked pipes, the pipes of a

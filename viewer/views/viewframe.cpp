@@ -69,7 +69,8 @@ void runWithoutTable(ViewServices &services, const ViewSpec &spec, const ViewBod
 } // namespace
 
 ViewRun::ViewRun(ViewServices &services, ViewSpec spec)
-    : services_(services), spec_(std::move(spec)), checks_(services.checks ? services.checks() : ViewChecks{})
+    : services_(services), spec_(std::move(spec)), checks_(services.checks ? services.checks() : ViewChecks{}),
+      sgraf_(services.work, 'g')
 {
 }
 
@@ -91,16 +92,12 @@ void ViewRun::addSeparatorRow(int valueColumns)
 
 void ViewRun::addGraphRow(const GraphRow &row)
 {
-    if (!sgraf_) {
-        sgraf_.emplace(services_.work.folder().open(QStringLiteral("Sgraf")));
-        sgrafRows_.emplace(*sgraf_);
+    tables::Table &table = sgraf_.rows();
+    if (sgrafColumns_.empty()) {
         // Found once: a month of hours writes thousands of rows.
-        sgrafColumns_.clear();
-        sgrafMoreColumns_.clear();
         for (const char *name : kGraphColumnNames)
-            sgrafColumns_.push_back(sgraf_->fieldIndex(name));
+            sgrafColumns_.push_back(table.fieldIndex(name));
     }
-    tables::Table &table = *sgraf_;
     const std::vector<int> &column = sgrafColumns_;
     table.append();
     if (row.Dat.isValid())
@@ -135,10 +132,7 @@ void ViewRun::addGraphRow(const GraphRow &row)
 
 void ViewRun::finish()
 {
-    if (sgrafRows_)
-        sgrafRows_->commit();
-    sgrafRows_.reset();
-    sgraf_.reset();
+    sgraf_.commit();
 }
 
 void ViewRun::setCalendarOrRange(const QDateTime &start, const QDateTime &end, const QString &caption)
@@ -284,8 +278,7 @@ void ViewRun::objectDays(const QString &kindWord, const QStringList &tables, con
 void ViewRun::dropRows()
 {
     result_.rows.clear();
-    sgrafRows_.reset();
-    sgraf_.reset();
+    sgraf_.dropRows();
 }
 
 void tellDatabaseError(ViewServices &services, const tables::Error &error)
@@ -308,10 +301,9 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
     }
     state.reports.ReportVolTotal = 0;
     try {
-        services.work.Creat('g');
+        ViewRun run(services, spec);
         state.view.CurDataKind = spec.kind;
         services.window.viewStarted(spec.reportMenus, spec.graphMenus);
-        ViewRun run(services, spec);
         if (tableThere)
             body(run);
         else

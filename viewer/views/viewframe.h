@@ -187,7 +187,7 @@ class ViewRun {
     // the group totals reset.
     void Summa(const QString &line);
 
-    // Stores the Sgraf records of the run and closes Sgraf.
+    // Stores the Sgraf records of the run (none: Sgraf emptied) and closes Sgraf.
     void finish();
     // Drops the rows and the Sgraf records written so far.
     void dropRows();
@@ -198,9 +198,9 @@ class ViewRun {
     ViewChecks checks_;
     ViewResult result_;
     std::optional<ArchiveFallback> fallback_;
-    // Sgraf's rows are stored together when the body has run.
-    std::optional<tables::Table> sgraf_;
-    std::optional<tables::Transaction> sgrafRows_;
+    // Sgraf, opened when the run starts; emptied and filled in one transaction that
+    // is stored when the body has run.
+    FilledTable sgraf_;
     std::vector<int> sgrafColumns_; // GraphRow's own members' columns in Sgraf
     // The columns of the further fields by their place in GraphRow::more: a view
     // names the same ones row after row.

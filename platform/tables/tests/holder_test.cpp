@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace qm::tables {
@@ -140,6 +142,68 @@ TEST_F(HeldTables, ALayoutChangedByAnotherProgramIsReadAnew)
     EXPECT_EQ(sutki.rowCount(), 1);
 }
 
+// Another program that replaces, moves or removes a held file without claiming it
+// (a file manager, a copy of a reserve made by hand): the next statement reads what
+// the name holds now, never the file the holder opened. A careful program removes the
+// old file's log and index with it, as the layer does, lest they meet the new file.
+TEST_F(HeldTables, AFileReplacedMovedOrRemovedUnclaimedIsNotReadAfter)
+{
+    QTemporaryDir elsewhere;
+    const Database other(elsewhere.path());
+    const auto withoutCompanions = [this] {
+        for (const char *companion : {"-wal", "-shm"})
+            QFile::remove(file(companion));
+    };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        std::optional<int> rowsAfter; // nothing: no table
+    } cases[] = {
+        {"renamed over",
+         [&] {
+             other.create(QStringLiteral("sutki"), pipeRows());
+             appendDay(other, 7);
+             appendDay(other, 8);
+             withoutCompanions();
+             ASSERT_EQ(std::rename(QFile::encodeName(other.filePath(QStringLiteral("sutki"))).constData(),
+                                   QFile::encodeName(file()).constData()),
+                       0);
+         },
+         2},
+        {"moved away",
+         [&] {
+             withoutCompanions();
+             ASSERT_TRUE(QFile::rename(file(), file(".bak")));
+         },
+         std::nullopt},
+        {"removed",
+         [&] {
+             withoutCompanions();
+             ASSERT_TRUE(QFile::remove(file()));
+         },
+         std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file(".bak"));
+        if (!plain.exists(QStringLiteral("sutki")))
+            plain.create(QStringLiteral("sutki"), pipeRows());
+        appendDay(held, 0);
+        Query count(held, QStringLiteral("SELECT COUNT(*) FROM {sutki}"));
+        count.open();
+        ASSERT_EQ(holder->heldCount(), 1);
+        c.change();
+        EXPECT_EQ(held.exists(QStringLiteral("sutki")), c.rowsAfter.has_value());
+        if (c.rowsAfter) {
+            count.open();
+            EXPECT_EQ(count.field(0).asInt(), *c.rowsAfter);
+            EXPECT_EQ(held.open(QStringLiteral("sutki")).rowCount(), *c.rowsAfter);
+        } else {
+            EXPECT_THROW(count.open(), Error);
+        }
+    }
+}
+
 // A query run again on a held file takes the statement it ran before: the statement
 // must read the rows there now and hold no read lock while it waits.
 TEST_F(HeldTables, AQueryRunAgainReadsTheRowsOfNowAndHoldsNoLockBetweenRuns)
@@ -159,6 +223,33 @@ TEST_F(HeldTables, AQueryRunAgainReadsTheRowsOfNowAndHoldsNoLockBetweenRuns)
     EXPECT_EQ(holder->heldCount(), 1);
     EXPECT_EQ(sqliteCli(file(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")), QStringLiteral("0|0|0"))
         << "no reader of the held file keeps the log from being emptied";
+}
+
+// A query over a held file reads its rows as the caller walks them: one state of the
+// table from the first row to the last, and the file idle again once it is walked.
+TEST_F(HeldTables, AWalkReadsOneStateOfTheTableAndLetsTheFileGoAtItsEnd)
+{
+    for (int day = 0; day < 3; ++day)
+        appendDay(held, day);
+    Query walk(held, QStringLiteral("SELECT Rasx FROM {sutki} ORDER BY rowid"));
+    const auto walked = [&walk](bool more) {
+        QList<int> values;
+        for (; more; more = walk.next())
+            values.append(walk.field(0).asInt());
+        return values;
+    };
+    walk.open();
+    ASSERT_FALSE(walk.eof());
+    sqliteCli(file(), QStringLiteral("INSERT INTO sutki (N_QorNit, Dat, Rasx) VALUES (51, '2024-03-09 10:00:00', 9)"));
+    EXPECT_EQ(walked(true), QList<int>({0, 1, 2})) << "the state the walk began in";
+    EXPECT_EQ(walk.rowCount(), 3);
+    EXPECT_EQ(walked(walk.first()), QList<int>({0, 1, 2, 9})) << "a walk again reads the table again";
+    ASSERT_TRUE(walk.last());
+    EXPECT_EQ(walk.field(0).asInt(), 9);
+    QElapsedTimer clock;
+    clock.start();
+    plain.remove(QStringLiteral("sutki"));
+    EXPECT_LT(clock.elapsed(), 1000) << "no walk keeps the file";
 }
 
 TEST_F(HeldTables, AnOperationOfThisProgramThatNeedsTheFileAloneTakesItAtOnce)

@@ -2,7 +2,8 @@
 // decoders stored: a missing live table, the month archive as fall-back (once per
 // run, remembered or per query), a range over two months, the range asked once, how
 // the run ends, object mode by days, the work table emptied or made anew, database
-// errors, and a refresh that comes while the view waits in its dialog.
+// errors, a live table replaced between two searches of a run, and a refresh that
+// comes while the view waits in its dialog.
 #include "adapter/tests/dailysupport.h"
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
@@ -11,7 +12,11 @@
 #include "viewer/views/tests/viewsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace qm::viewer::test {
 namespace {
@@ -321,7 +326,8 @@ TEST_F(ViewerFrame, ADatabaseErrorStopsTheRunAndIsToldOnce)
         const WriterElsewhere holder(sgraf());
         views->window.calls.clear();
         run();
-        EXPECT_EQ(views->window.calls, QStringList{QStringLiteral("failed")}) << "the work table is held";
+        EXPECT_EQ(views->window.calls, (QStringList{QStringLiteral("started"), QStringLiteral("failed")}))
+            << "the work table is held: told when the run writes it";
     }
     EXPECT_EQ(views->graphRows(), graph);
     viewerIdle(views->databases);
@@ -334,6 +340,44 @@ TEST_F(ViewerFrame, ADatabaseErrorStopsTheRunAndIsToldOnce)
     }
     ASSERT_EQ(views->window.failures.size(), 2);
     EXPECT_TRUE(views->window.failures.at(1).startsWith(QStringLiteral("Ошибка базы данных: ")));
+}
+
+// Another program puts another file in place of the live table between two searches
+// of one run (a reserve copy put back by hand): the second search reads the table
+// there now, not the file the viewer held for the first.
+TEST_F(ViewerFrame, ALiveTableReplacedBetweenTwoSearchesOfOneRunIsReadAnew)
+{
+    storeDays(QDate(2025, 3, 1), 3);
+    QTemporaryDir elsewhere;
+    tables::Options plain;
+    plain.passwords = {kPassword};
+    const tables::Database copies(elsewhere.path(), plain);
+    databases().varpel.copy(QStringLiteral("sutki"), copies, QStringLiteral("sutki"));
+    storeDays(QDate(2025, 3, 4), 2);
+    const QString live = databases().varpel.filePath(QStringLiteral("sutki"));
+    const auto putCopyInPlace = [&] {
+        // With the old file's log and index, as the table layer replaces a file.
+        for (const char *companion : {"-wal", "-shm"})
+            QFile::remove(live + QLatin1String(companion));
+        ASSERT_EQ(std::rename(QFile::encodeName(copies.filePath(QStringLiteral("sutki"))).constData(),
+                              QFile::encodeName(live).constData()),
+                  0);
+    };
+    QList<int> found;
+    run([&](ViewRun &run) {
+        const SqlFilter month = FilterPipeDays(11, QDate(2025, 3, 1), QDate(2025, 4, 1), run.dayTimes());
+        for (int search = 0; search < 2; ++search) {
+            tables::Query rows = run.search(QStringLiteral("sutki"), month);
+            int count = 0;
+            for (bool more = rows.first(); more; more = rows.next())
+                ++count;
+            found.append(count);
+            if (search == 0)
+                putCopyInPlace();
+        }
+    });
+    EXPECT_EQ(views->window.failures, QStringList{});
+    EXPECT_EQ(found, QList<int>({5, 3}));
 }
 
 TEST_F(ViewerFrame, ARefreshWhileTheViewWaitsInItsDialogRunsItOnceAfterwards)
