@@ -50,6 +50,9 @@ function(quelmar_test name)
   set_target_properties(${name} PROPERTIES
     AUTOMOC ON
     RUNTIME_OUTPUT_DIRECTORY ${QUELMAR_TEST_DIR})
+  # A test's own code runs once a run: lightly optimised it compiles in about two
+  # thirds of the processor time. What it tests is built as the programs have it.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
