@@ -196,7 +196,9 @@ PipeSelection::Located PipeSelection::locateIdent(bool ipServ,
     pipe.CurLineText = ipServ ? QString::number(key % 10) : QString();
     Located located;
     try {
-        std::optional<tables::Table> table = openIfPresent(varpel_, QStringLiteral("Ident"));
+        // Only the pipe's row is read.
+        std::optional<tables::Table> table =
+            openIfPresent(varpel_, QStringLiteral("Ident"), tables::Database::Position::NoRow);
         if (!table)
             return located;
         tables::Table &ident = *table;
