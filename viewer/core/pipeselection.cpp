@@ -121,7 +121,7 @@ PipeSelection::Outcome PipeSelection::loadPipe(int pipeKey, const std::optional<
     };
     const Located located = locateIdent(ipServ, [&](const tables::Table &ident) {
         if (identifier_)
-            identifier_->identifyFromRow(state_, ident);
+            identifier_->identifyFromRow(state_, ident, ini);
         selectObject();
         context.ContractHour = ident.field("KontrH").asTime();
         context.Condensate = ident.field("Kondens").asInt() == 1;
