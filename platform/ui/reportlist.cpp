@@ -242,9 +242,14 @@ void ReportList::setContents(const QList<Column> &columns, int rows, const CellT
 
 void ReportList::setCaption(int column, int width, const QString &caption)
 {
-    auto *header = new QTableWidgetItem(caption);
-    header->setData(kRequestedWidthRole, width);
-    setHorizontalHeaderItem(column, header);
+    // A view shown again gives its columns the captions they have: the header is
+    // told of a caption only when it changed.
+    const QTableWidgetItem *shown = horizontalHeaderItem(column);
+    if (!shown || shown->text() != caption || shown->data(kRequestedWidthRole).toInt() != width) {
+        auto *header = new QTableWidgetItem(caption);
+        header->setData(kRequestedWidthRole, width);
+        setHorizontalHeaderItem(column, header);
+    }
     if (width >= 0)
         setColumnWidth(column, width);
 }
