@@ -38,15 +38,15 @@ tables::Table LiveStore::rebuildDamaged(const QString &name, const QString &reas
     return database().open(name);
 }
 
-tables::Table LiveStore::openUsable(const QString &name) const
+tables::Table LiveStore::openUsable(const QString &name, tables::Database::Position position) const
 {
     // Opening finds the file: a missing table is told by the open, not looked up first.
     try {
-        return database().open(name);
+        return database().open(name, position);
     } catch (const tables::Error &error) {
         if (error.kind() == tables::ErrorKind::Missing) {
             bringBack(name);
-            return database().open(name);
+            return database().open(name, position);
         }
         if (error.kind() == tables::ErrorKind::Damaged)
             return rebuildDamaged(name, error.message());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adapter/declarations/livetables.h"
+#include "platform/tables/database.h"
 #include "platform/tables/table.h"
 
 #include <QString>
@@ -39,8 +40,9 @@ class LiveStore {
     // ".bak2", ... beside earlier ones; logged) and the table created anew. A table
     // that another program holds (Busy), or whose password is unknown, is never
     // restored or recreated: the error reaches the caller, and the sender tries again
-    // later.
-    tables::Table openUsable(const QString &name) const;
+    // later. A caller that locates its row at once asks for the table on no row.
+    tables::Table openUsable(const QString &name,
+                             tables::Database::Position position = tables::Database::Position::FirstRow) const;
     // The same, and an older layout brought up to date with each upgrade whose
     // trigger field the table lacks.
     tables::Table openUsable(const QString &name, std::span<const LayoutUpgrade *const> upgrades) const;

@@ -335,17 +335,18 @@ detail::OpenedFile Database::openTable(const QString &name) const
     return opened;
 }
 
-Table Database::open(const QString &name) const
+Table Database::open(const QString &name, Position position) const
 {
+    const bool onFirstRow = position == Position::FirstRow;
     if (server_) {
         requireTableName(name);
         detail::ServerTables::Opened opened = server_->open(name);
         return Table(std::move(opened.connection), opened.name, std::move(opened.layout), server_->rowsOf(name),
-                     server_->viewOf(name));
+                     server_->viewOf(name), onFirstRow);
     }
     detail::OpenedFile opened = openTable(name);
     const QString table = QStringLiteral("main.") + quoted(opened.file.table);
-    return Table(std::move(opened.connection), opened.file.table, std::move(opened.layout), table, table);
+    return Table(std::move(opened.connection), opened.file.table, std::move(opened.layout), table, table, onFirstRow);
 }
 
 FieldList Database::fields(const QString &name) const

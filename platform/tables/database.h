@@ -98,7 +98,10 @@ class Database {
     // Deletes every row if the table's fields are `fields`; false, the table left as
     // it is, if they are not. One opening of the table for both.
     bool emptyIfFieldsAre(const QString &name, const FieldList &fields) const;
-    Table open(const QString &name) const;
+    // The table on its first row; on no row for a caller that moves it at once (to
+    // the row it locates, to a row it appends): the first row is then never read.
+    enum class Position { FirstRow, NoRow };
+    Table open(const QString &name, Position position = Position::FirstRow) const;
     FieldList fields(const QString &name) const;
     // Appends fields at the end of an older layout; the rows keep their values and the
     // new fields are blank. All or none are added.

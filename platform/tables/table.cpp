@@ -232,12 +232,14 @@ void Field::clear()
 
 // --- Table -----------------------------------------------------------------
 
-Table::Table(detail::Connection connection, const QString &name, FieldList fields, QString relation, QString source)
+Table::Table(detail::Connection connection, const QString &name, FieldList fields, QString relation, QString source,
+             bool onFirstRow)
     : connection_(std::move(connection)), name_(name), relation_(std::move(relation)), source_(std::move(source)),
       fields_(std::move(fields)), index_(fields_), row_(fields_.size()),
       columnsSql_(QStringLiteral("rowid, ") + columnNamesSql(fields_))
 {
-    first();
+    if (onFirstRow)
+        first();
 }
 
 int Table::requireField(QAnyStringView name) const

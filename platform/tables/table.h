@@ -97,7 +97,7 @@ class FieldIndex {
 
 // An open table: a cursor that walks the rows in table order (rowid order), finds
 // rows by one or two fields, and appends, edits and deletes rows. A table is opened
-// through Database::open and positioned on its first row. Without a Transaction each
+// through Database::open and positioned on its first row, or on none (eof) where asked. Without a Transaction each
 // post is committed on its own.
 class Table {
   public:
@@ -154,7 +154,8 @@ class Table {
 
     // `relation` is the SQL name of the rows with their row numbers, `source` the name
     // by which a query over the table reads it.
-    Table(detail::Connection connection, const QString &name, FieldList fields, QString relation, QString source);
+    Table(detail::Connection connection, const QString &name, FieldList fields, QString relation, QString source,
+          bool onFirstRow);
 
     int requireField(QAnyStringView name) const;
     void requireIndex(int index) const;

@@ -89,17 +89,18 @@ class TextWidths {
     // a table: a hash look-up for each character of thousands of cells costs.
     static constexpr char16_t kAscii = 0x80;
     qreal single(char16_t code);
-    qreal pair(char16_t first, char16_t second);
-    qreal shapedPair(char16_t first, char16_t second);
+    // What `second` adds after `first`: the pair's width less the first's.
+    qreal following(char16_t first, char16_t second);
+    qreal shapedFollowing(char16_t first, char16_t second);
 
     QFont font_;
     QFontMetricsF metrics_;
     std::array<qreal, kCharacters> single_;
-    std::vector<qreal> asciiPairs_;
-    QHash<quint32, qreal> pairs_;
+    std::vector<qreal> asciiFollowing_;
+    QHash<quint32, qreal> following_;
 };
 
-TextWidths::TextWidths(const QFont &font) : font_(font), metrics_(font), asciiPairs_(kAscii * kAscii, -1)
+TextWidths::TextWidths(const QFont &font) : font_(font), metrics_(font), asciiFollowing_(kAscii * kAscii, -1)
 {
     single_.fill(-1);
 }
@@ -114,7 +115,7 @@ std::optional<qreal> TextWidths::estimate(const QString &text)
         const char16_t code = character.unicode();
         if (code >= kCharacters)
             return std::nullopt;
-        width += previous == 0 ? single(code) : pair(previous, code) - single(previous);
+        width += previous == 0 ? single(code) : following(previous, code);
         previous = code;
     }
     return width;
@@ -128,25 +129,25 @@ qreal TextWidths::single(char16_t code)
     return width;
 }
 
-qreal TextWidths::pair(char16_t first, char16_t second)
+qreal TextWidths::following(char16_t first, char16_t second)
 {
     if (first < kAscii && second < kAscii) {
-        qreal &width = asciiPairs_[first * kAscii + second];
+        qreal &width = asciiFollowing_[first * kAscii + second];
         if (width < 0)
-            width = shapedPair(first, second);
+            width = shapedFollowing(first, second);
         return width;
     }
     const quint32 key = quint32(first) << 16 | second;
-    const auto known = pairs_.constFind(key);
-    if (known != pairs_.cend())
+    const auto known = following_.constFind(key);
+    if (known != following_.cend())
         return *known;
-    return *pairs_.insert(key, shapedPair(first, second));
+    return *following_.insert(key, shapedFollowing(first, second));
 }
 
-qreal TextWidths::shapedPair(char16_t first, char16_t second)
+qreal TextWidths::shapedFollowing(char16_t first, char16_t second)
 {
     const char16_t both[] = {first, second};
-    return metrics_.horizontalAdvance(QString(reinterpret_cast<const QChar *>(both), 2));
+    return metrics_.horizontalAdvance(QString(reinterpret_cast<const QChar *>(both), 2)) - single(first);
 }
 
 ReportList::ReportList(QWidget *parent, Selection selection) : QTableWidget(parent)
@@ -241,9 +242,14 @@ void ReportList::setContents(const QList<Column> &columns, int rows, const CellT
 
 void ReportList::setCaption(int column, int width, const QString &caption)
 {
-    auto *header = new QTableWidgetItem(caption);
-    header->setData(kRequestedWidthRole, width);
-    setHorizontalHeaderItem(column, header);
+    // A view shown again gives its columns the captions they have: the header is
+    // told of a caption only when it changed.
+    const QTableWidgetItem *shown = horizontalHeaderItem(column);
+    if (!shown || shown->text() != caption || shown->data(kRequestedWidthRole).toInt() != width) {
+        auto *header = new QTableWidgetItem(caption);
+        header->setData(kRequestedWidthRole, width);
+        setHorizontalHeaderItem(column, header);
+    }
     if (width >= 0)
         setColumnWidth(column, width);
 }
@@ -295,21 +301,30 @@ int ReportList::widestCell(int column, int atLeast) const
     const QFontMetrics metrics = fontMetrics();
     if (!widths_ || widths_->font() != font())
         widths_ = std::make_unique<TextWidths>(font());
-    // Shaping each of thousands of cells costs; a cell whose width from its pairs is
-    // no more than that of a cell already measured cannot be the widest.
-    qreal widestEstimate = -1;
-    int widest = atLeast;
-    for (int row = 0; row < rowCount(); ++row) {
+    // Shaping each of thousands of cells costs. The widths told from their pairs
+    // order the cells as their shaped widths do: of those, only the first cell of
+    // the widest is shaped, besides each cell that the pairs cannot tell.
+    const auto shaped = [&](const QString &text) { return metrics.horizontalAdvance(text) + kTextMargins; };
+    const auto textOf = [this, column](int row) {
         const QTableWidgetItem *at = item(row, column);
         const Cell *plain = at && at->type() == Cell::kType ? static_cast<const Cell *>(at) : nullptr;
-        const QString text = plain ? plain->text() : cell(row, column);
+        return plain ? plain->text() : cell(row, column);
+    };
+    int widest = atLeast;
+    qreal widestEstimate = -1;
+    int widestRow = -1;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QString text = textOf(row);
         const std::optional<qreal> estimate = widths_->estimate(text);
-        if (estimate && *estimate <= widestEstimate)
-            continue;
-        widest = std::max(widest, metrics.horizontalAdvance(text) + kTextMargins);
-        if (estimate)
+        if (!estimate) {
+            widest = std::max(widest, shaped(text));
+        } else if (*estimate > widestEstimate) {
             widestEstimate = *estimate;
+            widestRow = row;
+        }
     }
+    if (widestRow >= 0)
+        widest = std::max(widest, shaped(textOf(widestRow)));
     return widest;
 }
 

@@ -313,7 +313,7 @@ bool NitIdent::identify(ViewerState &state, const QString &identTable)
     std::optional<tables::Table> row;
     try {
         if (live_.exists(identTable)) {
-            row.emplace(live_.open(identTable));
+            row.emplace(live_.open(identTable, tables::Database::Position::NoRow));
             if (!locatePipeRow(*row, pipe))
                 row.reset();
         }
@@ -327,14 +327,13 @@ bool NitIdent::identify(ViewerState &state, const QString &identTable)
         state.context.CurPipeIdText = pipe.text();
         return false;
     }
-    identifyFromRow(state, *row);
+    identifyFromRow(state, *row, ombrel::Ombrel::forReader(ombrel::Reader::Viewer).snapshot());
     return true;
 }
 
-void NitIdent::identifyFromRow(ViewerState &state, const tables::Table &row)
+void NitIdent::identifyFromRow(ViewerState &state, const tables::Table &row, const ombrel::Ombrel &ini)
 {
     const PipeRowKey pipe{state.pipe.CurPipeId, state.context.IpServ};
-    const ombrel::Ombrel ini = ombrel::Ombrel::forReader(ombrel::Reader::Viewer).snapshot();
     const Qor qor = ini.qor(pipe.computer());
 
     PipeContext &c = state.context;

@@ -24,7 +24,7 @@ class NitIdent : public PipeIdentifier {
     // By the named ident table: "identOld" for a period before the last
     // configuration change.
     bool identify(ViewerState &state, const QString &identTable);
-    void identifyFromRow(ViewerState &state, const tables::Table &identRow) override;
+    void identifyFromRow(ViewerState &state, const tables::Table &identRow, const ombrel::Ombrel &ini) override;
 
   private:
     tables::Database live_;

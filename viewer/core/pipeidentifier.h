@@ -4,6 +4,10 @@ namespace qm::tables {
 class Table;
 }
 
+namespace qm::ombrel {
+class Ombrel;
+}
+
 namespace qm::viewer {
 
 struct ViewerState;
@@ -18,8 +22,8 @@ public:
     // defaults, so that nothing of an earlier pipe survives.
     virtual bool identify(ViewerState& state) = 0;
     // The same from the pipe's row of the live ident table, which the caller has
-    // already found there.
-    virtual void identifyFromRow(ViewerState& state, const tables::Table& identRow) = 0;
+    // already found there, and ombrel.ini as the caller read it for the pipe.
+    virtual void identifyFromRow(ViewerState& state, const tables::Table& identRow, const ombrel::Ombrel& ini) = 0;
 };
 
 } // namespace qm::viewer

@@ -121,7 +121,7 @@ PipeSelection::Outcome PipeSelection::loadPipe(int pipeKey, const std::optional<
     };
     const Located located = locateIdent(ipServ, [&](const tables::Table &ident) {
         if (identifier_)
-            identifier_->identifyFromRow(state_, ident);
+            identifier_->identifyFromRow(state_, ident, ini);
         selectObject();
         context.ContractHour = ident.field("KontrH").asTime();
         context.Condensate = ident.field("Kondens").asInt() == 1;
@@ -196,7 +196,9 @@ PipeSelection::Located PipeSelection::locateIdent(bool ipServ,
     pipe.CurLineText = ipServ ? QString::number(key % 10) : QString();
     Located located;
     try {
-        std::optional<tables::Table> table = openIfPresent(varpel_, QStringLiteral("Ident"));
+        // Only the pipe's row is read.
+        std::optional<tables::Table> table =
+            openIfPresent(varpel_, QStringLiteral("Ident"), tables::Database::Position::NoRow);
         if (!table)
             return located;
         tables::Table &ident = *table;

@@ -21,10 +21,11 @@ struct TableRef {
 
 // The table opened, or none when there is no such table: its file is looked up once,
 // where asking whether it exists and then opening it would look it up twice.
-inline std::optional<tables::Table> openIfPresent(const tables::Database &database, const QString &name)
+inline std::optional<tables::Table> openIfPresent(const tables::Database &database, const QString &name,
+                                                  tables::Database::Position position)
 {
     try {
-        return database.open(name);
+        return database.open(name, position);
     } catch (const tables::Error &error) {
         if (error.kind() == tables::ErrorKind::Missing)
             return std::nullopt;

@@ -233,7 +233,8 @@ FilledTable::FilledTable(const WorkTables &work, char kind)
 void FilledTable::open()
 {
     try {
-        table_ = openIfPresent(folder_, name_);
+        // Its rows are deleted before any is read.
+        table_ = openIfPresent(folder_, name_, tables::Database::Position::NoRow);
         if (table_ && table_->fields() == fields_)
             return;
     } catch (const tables::Error &error) {
@@ -247,7 +248,7 @@ void FilledTable::makeAnew()
     transaction_.reset();
     table_.reset();
     folder_.create(name_, fields_, schema_.index);
-    table_.emplace(folder_.open(name_));
+    table_.emplace(folder_.open(name_, tables::Database::Position::NoRow));
 }
 
 void FilledTable::begin()

@@ -84,6 +84,26 @@ TEST_F(Tables, WalkInTableOrderLocateAndFilter)
     EXPECT_EQ(table.rowCount(), 5);
 }
 
+TEST_F(Tables, ATableOpenedOnNoRowIsAtItsEndUntilMoved)
+{
+    fill();
+    Table table = database.open(QStringLiteral("sutki"), Database::Position::NoRow);
+    EXPECT_TRUE(table.eof());
+    EXPECT_TRUE(table.field("Rasx").isNull());
+    EXPECT_FALSE(table.next());
+    EXPECT_FALSE(table.locate("N_QorNit", 30));
+    EXPECT_TRUE(table.eof()) << "a miss leaves it on no row";
+    EXPECT_TRUE(table.locate("N_QorNit", 20));
+    EXPECT_EQ(table.field("Rasx").asDouble(), 2);
+
+    Table appended = database.open(QStringLiteral("sutki"), Database::Position::NoRow);
+    appendPipeRow(appended, 30, kDay, 6);
+    EXPECT_EQ(appended.field("Rasx").asDouble(), 6);
+    ASSERT_TRUE(appended.first());
+    EXPECT_EQ(appended.field("Rasx").asDouble(), 1);
+    EXPECT_EQ(walk(appended), (QList<double>{1, 2, 3, 4, 5, 6}));
+}
+
 TEST_F(Tables, EditDeleteAndCancel)
 {
     fill();

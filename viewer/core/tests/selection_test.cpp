@@ -19,7 +19,10 @@ class FakeIdentifier : public PipeIdentifier {
         state.context.DataVersion = dataVersion;
         return true;
     }
-    void identifyFromRow(ViewerState &state, const tables::Table &) override { identify(state); }
+    void identifyFromRow(ViewerState &state, const tables::Table &, const ombrel::Ombrel &) override
+    {
+        identify(state);
+    }
     int dataVersion = 25;
     std::vector<int> seenPipes;
 };

@@ -59,7 +59,10 @@ class MireldaIdentity : public PipeIdentifier {
         state.context.BoardModel = 7;
         return true;
     }
-    void identifyFromRow(ViewerState &state, const tables::Table &) override { identify(state); }
+    void identifyFromRow(ViewerState &state, const tables::Table &, const ombrel::Ombrel &) override
+    {
+        identify(state);
+    }
 };
 
 class PipeTreeTest : public ViewerWindowTest {

@@ -25,7 +25,10 @@ class PressureKindIdentity : public PipeIdentifier {
         state.context.PressureKindText = pressureKind;
         return true;
     }
-    void identifyFromRow(ViewerState &state, const tables::Table &) override { identify(state); }
+    void identifyFromRow(ViewerState &state, const tables::Table &, const ombrel::Ombrel &) override
+    {
+        identify(state);
+    }
     QString pressureKind = QStringLiteral("Избыточн.");
 };
 
