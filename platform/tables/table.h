@@ -97,8 +97,8 @@ class FieldIndex {
 
 // An open table: a cursor that walks the rows in table order (rowid order), finds
 // rows by one or two fields, and appends, edits and deletes rows. A table is opened
-// through Database::open and positioned on its first row, or on none (eof) where asked. Without a Transaction each
-// post is committed on its own.
+// through Database::open and positioned on its first row, or on none (eof) where
+// asked. Without a Transaction each post is committed on its own.
 class Table {
   public:
     enum class State { Browse, Edit, Append };
