@@ -213,9 +213,19 @@ QString fileNameOf(const QString &table)
     return table + QLatin1String(".DB");
 }
 
+bool holdsAnyRow(detail::Connection &connection, const QString &quotedTable)
+{
+    detail::Statement first(connection, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(quotedTable));
+    return first.step();
+}
+
+// A work table emptied before every view is mostly empty already; deleting from an
+// empty table would still write its root page to the log.
 void deleteEveryRow(detail::OpenedFile opened)
 {
-    opened.connection.exec(QStringLiteral("DELETE FROM %1").arg(quoted(opened.file.table)));
+    const QString table = quoted(opened.file.table);
+    if (holdsAnyRow(opened.connection, table))
+        opened.connection.exec(QStringLiteral("DELETE FROM %1").arg(table));
 }
 
 } // namespace
