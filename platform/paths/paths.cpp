@@ -7,11 +7,13 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <time.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace qm::paths {
@@ -58,8 +60,7 @@ class FolderListings {
             if (known != listings_.cend() && known->version == version)
                 return known->names;
         }
-        const QStringList names =
-            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList names = entryNames(native);
         if (settled(before.st_ctim)) {
             const std::lock_guard lock(mutex_);
             if (listings_.size() >= kMost)
@@ -70,6 +71,23 @@ class FolderListings {
     }
 
   private:
+    // Every entry, in the order the folder keeps them. QDir's listing makes a file
+    // information of each, several times the cost, and a folder of live or work tables
+    // changes too often for its listing to be kept.
+    static QStringList entryNames(const QByteArray &folder)
+    {
+        QStringList names;
+        DIR *dir = opendir(folder.constData());
+        if (!dir)
+            return names;
+        while (const dirent *entry = readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.append(QFile::decodeName(entry->d_name));
+        }
+        closedir(dir);
+        return names;
+    }
+
     struct Version {
         dev_t device;
         ino_t inode;
