@@ -74,16 +74,22 @@ class Cell : public QTableWidgetItem {
 
 } // namespace
 
-// Widths of cell texts in a face, told from the widths of their characters and of
-// each pair of them, each shaped once: a column of thousands of cells holds few.
+// Widths of texts in a face. A cell's is told from the widths of its characters and
+// of each pair of them, each shaped once: a column of thousands of cells holds few.
+// A text shaped whole is kept: shaping costs more than the rest of fitting a short
+// list, and the lists of a window show the same captions, and pipe after pipe the
+// same widest values, again and again.
 class TextWidths {
   public:
     explicit TextWidths(const QFont &font);
     const QFont &font() const { return font_; }
     // None for a text of characters beyond Latin and Cyrillic: shape it whole.
     std::optional<qreal> estimate(const QString &text);
+    // The width the text takes when drawn.
+    int shaped(const QString &text);
 
   private:
+    static constexpr qsizetype kShapedKept = 1000;
     static constexpr char16_t kCharacters = 0x500;
     // Pairs of ASCII characters, which most cells hold (numbers, dates), are kept in
     // a table: a hash look-up for each character of thousands of cells costs.
@@ -95,14 +101,26 @@ class TextWidths {
 
     QFont font_;
     QFontMetricsF metrics_;
+    QFontMetrics wholeMetrics_;
     std::array<qreal, kCharacters> single_;
     std::vector<qreal> asciiFollowing_;
     QHash<quint32, qreal> following_;
+    QHash<QString, int> shaped_;
 };
 
-TextWidths::TextWidths(const QFont &font) : font_(font), metrics_(font), asciiFollowing_(kAscii * kAscii, -1)
+TextWidths::TextWidths(const QFont &font) : font_(font), metrics_(font), wholeMetrics_(font)
 {
     single_.fill(-1);
+}
+
+int TextWidths::shaped(const QString &text)
+{
+    const auto known = shaped_.constFind(text);
+    if (known != shaped_.cend())
+        return *known;
+    if (shaped_.size() >= kShapedKept)
+        shaped_.clear();
+    return *shaped_.insert(text, wholeMetrics_.horizontalAdvance(text));
 }
 
 // The shaper places a text of these scripts pair by pair (advances and kerning), so
@@ -132,6 +150,8 @@ qreal TextWidths::single(char16_t code)
 qreal TextWidths::following(char16_t first, char16_t second)
 {
     if (first < kAscii && second < kAscii) {
+        if (asciiFollowing_.empty())
+            asciiFollowing_.assign(kAscii * kAscii, -1);
         qreal &width = asciiFollowing_[first * kAscii + second];
         if (width < 0)
             width = shapedFollowing(first, second);
@@ -281,30 +301,20 @@ void ReportList::fitColumn(int column)
 
 int ReportList::captionWidth(int column) const
 {
-    // Shaping a caption costs more than the rest of fitting a short list, and the lists
-    // of a window show the same few captions again and again.
-    constexpr qsizetype kCaptionsKept = 1000;
-    const QFontMetrics metrics = horizontalHeader()->fontMetrics();
-    if (metrics != captionMetrics_ || captionWidths_.size() >= kCaptionsKept) {
-        captionMetrics_ = metrics;
-        captionWidths_.clear();
-    }
-    const QString text = caption(column);
-    const auto known = captionWidths_.constFind(text);
-    if (known != captionWidths_.cend())
-        return *known;
-    return *captionWidths_.insert(text, metrics.horizontalAdvance(text) + kTextMargins);
+    const QFont &face = horizontalHeader()->font();
+    if (!captionWidths_ || captionWidths_->font() != face)
+        captionWidths_ = std::make_unique<TextWidths>(face);
+    return captionWidths_->shaped(caption(column)) + kTextMargins;
 }
 
 int ReportList::widestCell(int column, int atLeast) const
 {
-    const QFontMetrics metrics = fontMetrics();
     if (!widths_ || widths_->font() != font())
         widths_ = std::make_unique<TextWidths>(font());
     // Shaping each of thousands of cells costs. The widths told from their pairs
     // order the cells as their shaped widths do: of those, only the first cell of
     // the widest is shaped, besides each cell that the pairs cannot tell.
-    const auto shaped = [&](const QString &text) { return metrics.horizontalAdvance(text) + kTextMargins; };
+    const auto shaped = [this](const QString &text) { return widths_->shaped(text) + kTextMargins; };
     const auto textOf = [this, column](int row) {
         const QTableWidgetItem *at = item(row, column);
         const Cell *plain = at && at->type() == Cell::kType ? static_cast<const Cell *>(at) : nullptr;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QFontMetrics>
-#include <QHash>
 #include <QString>
 #include <QTableWidget>
 
@@ -68,9 +66,9 @@ private:
     int widestCell(int column, int atLeast) const;
 
     bool widenToText_ = false;
+    // Of the cells' face and of the captions'.
     mutable std::unique_ptr<TextWidths> widths_;
-    mutable QFontMetrics captionMetrics_{QFont()};
-    mutable QHash<QString, int> captionWidths_;
+    mutable std::unique_ptr<TextWidths> captionWidths_;
 };
 
 } // namespace qm::ui
