@@ -29,6 +29,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+
 namespace qm::viewer {
 
 void TTarvenix::buildViewSelection()
@@ -155,18 +157,27 @@ void TTarvenix::rememberRuleItemsAtStart()
 // left them.
 void TTarvenix::applyMenuRules()
 {
-    for (const ItemAtStart &start : ruleItemsAtStart_) {
-        start.item->setVisible(start.visible);
-        start.item->setText(start.caption);
-    }
+    // Each item is set once, to where its state at start and the rules leave it: an
+    // item hidden at start and shown by the rules is not hidden and shown again on
+    // every selection, which would lay its menu out twice.
+    std::vector<ItemAtStart> items = ruleItemsAtStart_;
+    const auto finalOf = [&items](QAction *item) -> ItemAtStart & {
+        const auto known =
+            std::find_if(items.begin(), items.end(), [item](const ItemAtStart &i) { return i.item == item; });
+        return known != items.end() ? *known : items.emplace_back(ItemAtStart{item, item->isVisible(), item->text()});
+    };
     const PipeContext &context = state_.context;
-    const MenuRules rules = menuRulesFor(menuFactsOf(state_, menus_->action("N8")->text()));
+    const MenuRules rules = menuRulesFor(menuFactsOf(state_, finalOf(menus_->action("N8")).caption));
     for (const MenuChange &change : rules.changes) {
-        QAction *item = menus_->action(change.item);
+        ItemAtStart &item = finalOf(menus_->action(change.item));
         if (change.visible)
-            item->setVisible(*change.visible);
+            item.visible = *change.visible;
         if (change.caption)
-            item->setText(*change.caption);
+            item.caption = *change.caption;
+    }
+    for (const ItemAtStart &item : items) {
+        item.item->setVisible(item.visible);
+        item.item->setText(item.caption);
     }
     cycleRoutine_ = rules.cycleRoutine;
     state_.view.CurDataKind = kindForFamily(state_.view.CurDataKind, context.DeviceFamily);
