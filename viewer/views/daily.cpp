@@ -565,6 +565,7 @@ class DailyView {
         double volume = values.volume;
         QString caption;
         QStringList cells;
+        cells.reserve(run_.result().columns.size());
         if (userColumns()) {
             caption = format::shortDateText(record.dat.date());
             if (reports.ColNamesVolume) {
