@@ -315,16 +315,20 @@ int ReportList::widestCell(int column, int atLeast) const
     // order the cells as their shaped widths do: of those, only the first cell of
     // the widest is shaped, besides each cell that the pairs cannot tell.
     const auto shaped = [this](const QString &text) { return widths_->shaped(text) + kTextMargins; };
-    const auto textOf = [this, column](int row) {
+    // A cell's text without a copy where the cell keeps it: a list holds thousands.
+    QString made;
+    const auto textOf = [this, column, &made](int row) -> const QString & {
         const QTableWidgetItem *at = item(row, column);
-        const Cell *plain = at && at->type() == Cell::kType ? static_cast<const Cell *>(at) : nullptr;
-        return plain ? plain->text() : cell(row, column);
+        if (at && at->type() == Cell::kType)
+            return static_cast<const Cell *>(at)->text();
+        made = cell(row, column);
+        return made;
     };
     int widest = atLeast;
     qreal widestEstimate = -1;
     int widestRow = -1;
     for (int row = 0; row < rowCount(); ++row) {
-        const QString text = textOf(row);
+        const QString &text = textOf(row);
         const std::optional<qreal> estimate = widths_->estimate(text);
         if (!estimate) {
             widest = std::max(widest, shaped(text));
