@@ -155,7 +155,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     printLoad("after");
     std::printf("intake rate / table layer rate, table held open: %s\n",
-                againstHeldOpen.text(2, "target at least 0.80").c_str());
+                againstHeldOpen.text(2, "target at least 0.85").c_str());
     std::printf("intake rate / table layer rate, table opened per packet: %s\n", againstPerPacket.text().c_str());
     std::printf("the adapter's CPU per packet of %d records, with %d window records: %.0f us\n", kRecordsPerPacket,
                 kComplexWindows, adapterCpuPerPacket * 1e6);
