@@ -1,5 +1,6 @@
 #include "platform/format/regional.h"
 
+#include <atomic>
 #include <cmath>
 
 #include <mutex>
@@ -9,8 +10,10 @@ namespace qm::format {
 
 namespace {
 
-bool isUnset(const QString &value) { return value.isEmpty(); }
-bool isUnset(QChar value) { return value.isNull(); }
+bool isUnset(const QString &value)
+{
+    return value.isEmpty();
+}
 
 // One regional setting: read from the system locale on first use, unless a test set it.
 template <typename T> class RegionalSetting {
@@ -43,7 +46,8 @@ template <typename T> class RegionalSetting {
 };
 
 RegionalSetting<QString> g_countryCode(countryCodeOf);
-RegionalSetting<QChar> g_decimalSeparator(decimalSeparatorOf);
+// Read for every number written: kept without a lock; 0 until read or set.
+std::atomic<char16_t> g_decimalSeparator{0};
 RegionalSetting<QString> g_shortDateFormat(shortDateFormatOf);
 RegionalSetting<QString> g_longTimeFormat(longTimeFormatOf);
 
@@ -90,9 +94,20 @@ QChar decimalSeparatorOf(const QLocale &locale)
     return point.size() == 1 ? point.front() : QLatin1Char('.');
 }
 
-QChar decimalSeparator() { return g_decimalSeparator.get(); }
+QChar decimalSeparator()
+{
+    char16_t separator = g_decimalSeparator.load(std::memory_order_relaxed);
+    if (separator == 0) {
+        separator = decimalSeparatorOf(QLocale::system()).unicode();
+        g_decimalSeparator.store(separator, std::memory_order_relaxed);
+    }
+    return QChar(separator);
+}
 
-void setDecimalSeparator(QChar separator) { g_decimalSeparator.set(separator); }
+void setDecimalSeparator(QChar separator)
+{
+    g_decimalSeparator.store(separator.unicode(), std::memory_order_relaxed);
+}
 
 QString shortDateFormatOf(const QLocale &locale) { return locale.dateFormat(QLocale::ShortFormat); }
 
