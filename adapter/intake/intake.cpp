@@ -259,14 +259,15 @@ void PacketIntake::decodeNewRecords(PacketContext &context, const Route &route, 
         return StoredBetween(context, table, from, until);
     };
     const auto storedIndex = [&](qint64 index) { return HoldsIndex(context, table, index); };
-    const std::vector<int> chosen =
+    const std::vector<WalkedRecord> chosen =
         recordsToStore(route.walk, {records, route.recordSize, &context, setup_.clock(), storedBetween, storedIndex});
     if (route.walk.kind == WalkKind::Index && context.newConfiguration)
         clearNewConfiguration(context);
-    for (const int i : chosen) {
-        const RecordCursor record(records, qsizetype(i) * route.recordSize, route.recordSize);
-        context.recordTime = recordTime(record.bytes(), route.walk.time, context.contractHour).value_or(QDateTime());
-        context.archiveIndex = qint64(context.hint) + i;
+    context.recordTimeLayout = &route.walk.time;
+    for (const WalkedRecord &walked : chosen) {
+        const RecordCursor record(records, qsizetype(walked.index) * route.recordSize, route.recordSize);
+        context.recordTime = walked.time.value_or(QDateTime());
+        context.archiveIndex = qint64(context.hint) + walked.index;
         decoder.decode(context, record, tables);
     }
 }
