@@ -236,7 +236,8 @@ void PacketIntake::storeRecords(PacketContext &context, const Route &route, Deco
     for (PacketStep *step : steps)
         step->prepare(context, setup_.store);
     PacketTables tables(setup_.store);
-    tables.adopt(setup_.store.openUsable(table, letterUpgrades(context.letter)));
+    // Every decoder finds or appends its row: the first row would be read for nothing.
+    tables.adopt(setup_.store.openUsable(table, letterUpgrades(context.letter), tables::Database::Position::NoRow));
     if ((context.letter == 'h' || context.letter == 'r') && setup_.settings->flowCheckOn())
         CreatBrow(setup_.work);
     for (PacketStep *step : steps)
