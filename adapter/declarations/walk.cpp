@@ -127,8 +127,9 @@ class TimeWalk {
 
     std::vector<WalkedRecord> records() const
     {
-        std::vector<WalkedRecord> chosen;
         const int count = recordCount(input_.data.size(), input_.recordSize);
+        std::vector<WalkedRecord> chosen;
+        chosen.reserve(std::size_t(std::max(count, 0)));
         for (int i = 0; i < count; ++i) {
             const RecordCursor record = recordAt(input_, i);
             std::optional<QDateTime> time = timeOf(walk_, input_, record);
