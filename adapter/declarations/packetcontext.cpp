@@ -2,6 +2,14 @@
 
 namespace qm::adapter {
 
+std::optional<QDateTime> recordTimeBy(const PacketContext &context, const RecordCursor &record,
+                                      const RecordTimeLayout &layout)
+{
+    if (context.recordTimeLayout && *context.recordTimeLayout == layout && context.recordTime.isValid())
+        return context.recordTime;
+    return recordTime(record.bytes(), layout, context.contractHour);
+}
+
 QString keyText(const PacketContext &context)
 {
     // A letter from a broken packet is shown, never taken for the end of the text.

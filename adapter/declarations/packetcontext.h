@@ -1,6 +1,8 @@
 #pragma once
 
 #include "adapter/declarations/pipeconfig.h"
+#include "adapter/declarations/recordcursor.h"
+#include "adapter/declarations/recordtime.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -98,6 +100,8 @@ struct PacketContext {
     bool shortRecord = false;
     LastStored last;
     QDateTime recordTime;
+    // The layout by which the record walk read recordTime; nullptr when no walk read it.
+    const RecordTimeLayout *recordTimeLayout = nullptr;
     // A network static record read before another run's stored one: the device's
     // names and facts in ombrel.ini are newer than its own and stay.
     bool olderThanDeviceFacts = false;
@@ -118,6 +122,12 @@ struct PacketContext {
   private:
     std::vector<std::function<void()>> committed_;
 };
+
+// The time of the record a decoder was given, by `layout` and the pipe's contract
+// hour: the walk's when it read the record by the same layout, so that each record's
+// local time is made once.
+std::optional<QDateTime> recordTimeBy(const PacketContext &context, const RecordCursor &record,
+                                      const RecordTimeLayout &layout);
 
 // "N  k L": what Label3 shows of a packet or query.
 QString keyText(const PacketContext &context);

@@ -30,6 +30,8 @@ struct RecordTimeLayout {
 
     // The bytes a record needs to have its time read.
     int bytesRead() const;
+
+    bool operator==(const RecordTimeLayout &) const = default;
 };
 
 // Nothing when the record is too short or the bytes make no calendar date and time.

@@ -49,13 +49,13 @@ template <typename Stamp> bool newerThanLast(const Stamp &record, const Stamp &l
 // What a record's time alone says of it: new, to be skipped, or to be looked up.
 enum class ByTime { New, Skipped, LookedUp };
 
-ByTime byTime(const WalkSpec &walk, const WalkInput &input, const QDateTime &time)
+// `latest`: the latest time that is not in the future.
+ByTime byTime(const WalkSpec &walk, const PacketContext &context, const QDateTime &time, const QDateTime &latest)
 {
-    const PacketContext &context = *input.context;
     const QDateTime &last = context.last.time;
     const bool bounded = last.isValid();
     const bool newer = !bounded || newerThanLast(time, last, context.last);
-    const bool future = time > input.now.addSecs(walk.marginSeconds);
+    const bool future = time > latest;
     switch (walk.kind) {
     case WalkKind::Plain:
         return newer ? ByTime::New : ByTime::LookedUp;
@@ -73,6 +73,16 @@ ByTime byTime(const WalkSpec &walk, const WalkInput &input, const QDateTime &tim
         break;
     }
     return ByTime::New;
+}
+
+RecordCursor recordAt(const WalkInput &input, int i)
+{
+    return RecordCursor(input.data, qsizetype(i) * input.recordSize, input.recordSize);
+}
+
+std::optional<QDateTime> timeOf(const WalkSpec &walk, const WalkInput &input, const RecordCursor &record)
+{
+    return recordTime(record.bytes(), walk.time, input.context->contractHour);
 }
 
 // The stretch of time the row of a record stamped `time` bears: its decoder keeps
@@ -110,19 +120,22 @@ class TimeWalk {
         : walk_(walk), input_(input), context_(*input.context),
           // Before the pipe's first row only the located walk looks records up: the
           // others skip what lies before the pipe's start.
-          looksUp_(walk.kind == WalkKind::Located || (context_.last.time.isValid() && !context_.last.isPipeStart))
+          looksUp_(walk.kind == WalkKind::Located || (context_.last.time.isValid() && !context_.last.isPipeStart)),
+          latest_(input.now.addSecs(walk.marginSeconds))
     {
     }
 
-    std::vector<int> records() const
+    std::vector<WalkedRecord> records() const
     {
-        std::vector<int> chosen;
         const int count = recordCount(input_.data.size(), input_.recordSize);
+        std::vector<WalkedRecord> chosen;
+        chosen.reserve(std::size_t(std::max(count, 0)));
         for (int i = 0; i < count; ++i) {
-            const RecordCursor record(input_.data, qsizetype(i) * input_.recordSize, input_.recordSize);
-            if (isStored(record, chosen.empty()))
+            const RecordCursor record = recordAt(input_, i);
+            std::optional<QDateTime> time = timeOf(walk_, input_, record);
+            if (isStored(record, time, chosen.empty()))
                 continue;
-            chosen.push_back(i);
+            chosen.push_back({i, std::move(time)});
         }
         return chosen;
     }
@@ -131,12 +144,11 @@ class TimeWalk {
     // Before the start a record that is not new by its time is skipped unless its
     // row is missing; after the start only a record whose row is there is skipped
     // (a record without a valid time goes to its decoder, which refuses it).
-    bool isStored(const RecordCursor &record, bool beforeStart) const
+    bool isStored(const RecordCursor &record, const std::optional<QDateTime> &time, bool beforeStart) const
     {
-        const std::optional<QDateTime> time = recordTime(record.bytes(), walk_.time, context_.contractHour);
         if (!time)
             return beforeStart;
-        switch (byTime(walk_, input_, *time)) {
+        switch (byTime(walk_, context_, *time, latest_)) {
         case ByTime::New:
             return false;
         case ByTime::Skipped:
@@ -165,6 +177,7 @@ class TimeWalk {
     const WalkInput &input_;
     const PacketContext &context_;
     const bool looksUp_;
+    const QDateTime latest_; // now and the walk's margin
 };
 
 // Records up to the last stored index are looked up by their index; those between
@@ -211,25 +224,30 @@ int recordCount(qsizetype dataLength, int recordSize)
     return recordSize > 0 ? int(dataLength / recordSize) : 0;
 }
 
-std::vector<int> recordsToStore(const WalkSpec &walk, const WalkInput &input)
+std::vector<WalkedRecord> recordsToStore(const WalkSpec &walk, const WalkInput &input)
 {
     const int count = recordCount(input.data.size(), input.recordSize);
+    std::vector<int> chosen;
     switch (walk.kind) {
-    case WalkKind::All: {
-        std::vector<int> every(std::size_t(std::max(count, 0)));
-        std::iota(every.begin(), every.end(), 0);
-        return every;
-    }
+    case WalkKind::All:
+        chosen.resize(std::size_t(std::max(count, 0)));
+        std::iota(chosen.begin(), chosen.end(), 0);
+        break;
     case WalkKind::Index:
-        return indexRecords(input, count);
+        chosen = indexRecords(input, count);
+        break;
     case WalkKind::Plain:
     case WalkKind::PlainNoFuture:
     case WalkKind::PlainOnDates:
     case WalkKind::Compared:
     case WalkKind::Located:
-        break;
+        return TimeWalk(walk, input).records();
     }
-    return TimeWalk(walk, input).records();
+    std::vector<WalkedRecord> walked;
+    walked.reserve(chosen.size());
+    for (const int i : chosen)
+        walked.push_back({i, timeOf(walk, input, recordAt(input, i))});
+    return walked;
 }
 
 } // namespace qm::adapter

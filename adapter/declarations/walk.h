@@ -74,7 +74,14 @@ struct WalkInput {
 // The number of whole records in the packet; a partial record at the end is ignored.
 int recordCount(qsizetype dataLength, int recordSize);
 
+// A record to store, by its place in the packet, with its time as the walk's layout
+// reads it (nothing when its bytes make no time), so that it is read once.
+struct WalkedRecord {
+    int index = 0;
+    std::optional<QDateTime> time;
+};
+
 // The records to store, in order; empty when every record is stored already.
-std::vector<int> recordsToStore(const WalkSpec &walk, const WalkInput &input);
+std::vector<WalkedRecord> recordsToStore(const WalkSpec &walk, const WalkInput &input);
 
 } // namespace qm::adapter

@@ -63,7 +63,7 @@ int DailyDecoder::bytesRead(const PacketContext &) const
 
 void DailyDecoder::decode(PacketContext &context, const RecordCursor &record, PacketTables &tables)
 {
-    const std::optional<QDateTime> start = recordTime(record.bytes(), layout_.start, context.contractHour);
+    const std::optional<QDateTime> start = recordTimeBy(context, record, layout_.start);
     const std::optional<QDateTime> end =
         layout_.end ? stretchEnd(*layout_.end, record, context.firmware) : std::optional<QDateTime>();
     if (!start || (layout_.end && !end)) {

@@ -1,9 +1,6 @@
 #include "adapter/decoders/dailyrow.h"
 
 #include "adapter/declarations/log.h"
-#include "platform/tables/error.h"
-
-#include <QVariant>
 
 #include <algorithm>
 
@@ -48,16 +45,10 @@ double numberValue(const RecordCursor &record, qsizetype at, Number number, cons
 
 } // namespace
 
-void setGuarded(tables::Table &row, const char *column, const QVariant &value, const PacketContext &context)
+void logLeftBlank(const char *column, const tables::Error &error, const PacketContext &context)
 {
-    try {
-        row.field(QLatin1StringView(column)).setVariant(value);
-    } catch (const tables::Error &error) {
-        if (error.kind() != tables::ErrorKind::Invalid)
-            throw;
-        qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1: %2 of the daily row left blank: %3")
-                                              .arg(keyText(context), QLatin1StringView(column), error.message());
-    }
+    qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1: %2 of the daily row left blank: %3")
+                                          .arg(keyText(context), QLatin1StringView(column), error.message());
 }
 
 void setNumbers(tables::Table &row, const RecordCursor &record, std::span<const NumberField> numbers,

@@ -39,7 +39,8 @@ class Decoder {
     // recordTime and archiveIndex set for the record; a whole-packet decoder is
     // called once with the whole data. It appends or edits rows of
     // tables.main() (or of tables.open(name)), may set context.error for a record
-    // it rejects, and throws to fail the packet.
+    // it rejects, and throws to fail the packet. tables.main() comes on no row: a
+    // decoder finds the row it edits.
     virtual void decode(PacketContext &context, const RecordCursor &record, PacketTables &tables) = 0;
 };
 

@@ -236,7 +236,8 @@ void PacketIntake::storeRecords(PacketContext &context, const Route &route, Deco
     for (PacketStep *step : steps)
         step->prepare(context, setup_.store);
     PacketTables tables(setup_.store);
-    tables.adopt(setup_.store.openUsable(table, letterUpgrades(context.letter)));
+    // Every decoder finds or appends its row: the first row would be read for nothing.
+    tables.adopt(setup_.store.openUsable(table, letterUpgrades(context.letter), tables::Database::Position::NoRow));
     if ((context.letter == 'h' || context.letter == 'r') && setup_.settings->flowCheckOn())
         CreatBrow(setup_.work);
     for (PacketStep *step : steps)
@@ -259,14 +260,15 @@ void PacketIntake::decodeNewRecords(PacketContext &context, const Route &route, 
         return StoredBetween(context, table, from, until);
     };
     const auto storedIndex = [&](qint64 index) { return HoldsIndex(context, table, index); };
-    const std::vector<int> chosen =
+    const std::vector<WalkedRecord> chosen =
         recordsToStore(route.walk, {records, route.recordSize, &context, setup_.clock(), storedBetween, storedIndex});
     if (route.walk.kind == WalkKind::Index && context.newConfiguration)
         clearNewConfiguration(context);
-    for (const int i : chosen) {
-        const RecordCursor record(records, qsizetype(i) * route.recordSize, route.recordSize);
-        context.recordTime = recordTime(record.bytes(), route.walk.time, context.contractHour).value_or(QDateTime());
-        context.archiveIndex = qint64(context.hint) + i;
+    context.recordTimeLayout = &route.walk.time;
+    for (const WalkedRecord &walked : chosen) {
+        const RecordCursor record(records, qsizetype(walked.index) * route.recordSize, route.recordSize);
+        context.recordTime = walked.time.value_or(QDateTime());
+        context.archiveIndex = qint64(context.hint) + walked.index;
         decoder.decode(context, record, tables);
     }
 }

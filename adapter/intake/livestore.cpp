@@ -54,10 +54,11 @@ tables::Table LiveStore::openUsable(const QString &name, tables::Database::Posit
     }
 }
 
-tables::Table LiveStore::openUsable(const QString &name, std::span<const LayoutUpgrade *const> upgrades) const
+tables::Table LiveStore::openUsable(const QString &name, std::span<const LayoutUpgrade *const> upgrades,
+                                    tables::Database::Position position) const
 {
     {
-        tables::Table table = openUsable(name);
+        tables::Table table = openUsable(name, position);
         const auto current = [&](const LayoutUpgrade *upgrade) {
             return table.hasField(QLatin1StringView(upgrade->trigger));
         };
@@ -66,7 +67,7 @@ tables::Table LiveStore::openUsable(const QString &name, std::span<const LayoutU
     } // fields are added to a closed table
     for (const LayoutUpgrade *upgrade : upgrades)
         live_.upgrade(name, *upgrade);
-    return database().open(name);
+    return database().open(name, position);
 }
 
 } // namespace qm::adapter

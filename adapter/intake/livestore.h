@@ -45,7 +45,8 @@ class LiveStore {
                              tables::Database::Position position = tables::Database::Position::FirstRow) const;
     // The same, and an older layout brought up to date with each upgrade whose
     // trigger field the table lacks.
-    tables::Table openUsable(const QString &name, std::span<const LayoutUpgrade *const> upgrades) const;
+    tables::Table openUsable(const QString &name, std::span<const LayoutUpgrade *const> upgrades,
+                             tables::Database::Position position = tables::Database::Position::FirstRow) const;
 
   private:
     void bringBack(const QString &name) const;

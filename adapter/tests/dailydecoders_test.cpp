@@ -572,8 +572,8 @@ TEST_F(DailyDecoders, APacketThatRepeatsStoredDaysAddsOnlyTheLaterOnes)
         ASSERT_EQ(sendPacket('d', 1, computer, day(1, 1000) + day(2, 2000)), PacketIntake::kStored);
         ASSERT_EQ(sendPacket('d', 1, computer, day(1, 1000) + day(2, 2000) + day(3, 3000)), PacketIntake::kStored);
 
-        const QList<QVariantMap> rows = rowsOf(QStringLiteral("sutki"), computer * 10 + 1) +
-                                        rowsOf(QStringLiteral("sut38"), computer * 10 + 1);
+        const QList<QVariantMap> rows =
+            rowsOf(QStringLiteral("sutki"), computer * 10 + 1) + rowsOf(QStringLiteral("sut38"), computer * 10 + 1);
         ASSERT_EQ(rows.size(), 3);
         EXPECT_EQ(rows[2].value("Dat").toDateTime(), QDateTime(QDate(2024, 6, 3), c.start));
         EXPECT_EQ(rows[2].value("Rasx").toDouble(), rows[0].value("Rasx").toDouble() * 3);
@@ -615,6 +615,48 @@ TEST_F(DailyDecoders, ARecordWithoutAValidDateIsRefusedAndTheOthersAreStored)
     EXPECT_EQ(rows[1].value("Dat").toDateTime(), at(2024, 6, 4, 9));
     EXPECT_TRUE(log.contains(QStringLiteral("SytkiCorr does not store the record at byte 29")));
     EXPECT_TRUE(log.contains(QStringLiteral("SytkiCorr does not store the record at byte 58")));
+}
+
+// The wall-clock times, as the table keeps them: an hour that comes twice in autumn
+// may be taken for either of its two instants.
+QStringList wallClock(const QList<QDateTime> &times)
+{
+    QStringList texts;
+    for (const QDateTime &time : times)
+        texts.append(time.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    return texts;
+}
+
+// The walk reads each record's local time once and the decoder takes it where it
+// reads the start by the same layout: the rows bear the times the decoder's own
+// layout gives, in a zone with summer time, across its start and its end, with a
+// contract hour in the hour that comes twice in autumn.
+TEST_F(DailyDecoders, EachRowBearsTheLocalTimeOfItsDecodersLayout)
+{
+    qputenv("TZ", "EET-2EEST,M3.5.0/3,M10.5.0/4");
+    tzset();
+    const QTime contractHour(3, 30);
+    preparePipe(7, "type=tarvenix\n", identOf(0, 0, 0, contractHour));
+    QByteArray records;
+    QList<QDateTime> expected;
+    for (const QDate date :
+         {QDate(2024, 3, 30), QDate(2024, 4, 1), QDate(2024, 10, 26), QDate(2024, 10, 27), QDate(2024, 10, 28)}) {
+        const QByteArray record =
+            DailyRecordBuilder("Sytki").start(QDateTime(date, contractHour)).value("Rasx", 1000).bytes();
+        records += record;
+        expected.append(*recordTime(record, timelayouts::kMdyContract, contractHour));
+    }
+    ASSERT_EQ(sendPacket('d', 1, 7, records), PacketIntake::kStored);
+    EXPECT_EQ(wallClock(storedTimes(QStringLiteral("sutki"), 71)), wallClock(expected));
+    ASSERT_EQ(sendPacket('d', 1, 7, records), PacketIntake::kStored);
+    EXPECT_EQ(wallClock(storedTimes(QStringLiteral("sutki"), 71)), wallClock(expected)) << "stored already";
+
+    // SytkiCorr's walk masks the flag bits of the hour, its decoder does not.
+    preparePipe(8, "type=mirelda\n", identOf(2, 300, 5, QTime(9, 0)));
+    QByteArray flagged = DailyRecordBuilder("SytkiCorr").start(at(2024, 6, 1, 9)).end(QTime(12, 0)).bytes();
+    flagged[3] = char(0x29);
+    EXPECT_EQ(sendPacket('d', 1, 8, flagged), PacketIntake::kNotStored);
+    EXPECT_EQ(rowCount(QStringLiteral("sutki"), 81), 0);
 }
 
 TEST_F(DailyDecoders, FoxProTwinsTakeTheRowsOfTheMireldaLayoutsOnly)

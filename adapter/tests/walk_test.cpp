@@ -74,7 +74,10 @@ class Walk : public ::testing::Test {
             return values;
         };
         const auto hasIndex = [this](qint64 index) { return indexes.contains(index); };
-        return recordsToStore(walk, {records, 16, &context, now, between, hasIndex});
+        std::vector<int> chosen;
+        for (const WalkedRecord &walked : recordsToStore(walk, {records, 16, &context, now, between, hasIndex}))
+            chosen.push_back(walked.index);
+        return chosen;
     }
     std::optional<int> start(const WalkSpec &walk, const QByteArray &records) const
     {

@@ -2,7 +2,6 @@
 
 #include "platform/tables/error.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -34,12 +33,6 @@ const char *typeWord(FieldType type)
     return "";
 }
 
-bool matchesName(const QString &name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,63}$"));
-    return pattern.match(name).hasMatch();
-}
-
 // Declared elsewhere (a table not made by this layer): SQLite's own affinity rules.
 FieldDef byAffinity(const QString &name, const QString &upper)
 {
@@ -54,6 +47,18 @@ FieldDef byAffinity(const QString &name, const QString &upper)
 bool isBlank(QChar ch) { return ch == QLatin1Char(' ') || (ch >= QLatin1Char('\t') && ch <= QLatin1Char('\r')); }
 bool isCapital(QChar ch) { return ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'); }
 bool isDigit(QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); }
+bool isLetter(QChar ch) { return isCapital(ch) || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')); }
+
+// A letter, then up to 63 letters, digits and underscores. Checked by hand, not by
+// a regular expression: every open checks its table's name.
+bool matchesName(const QString &name)
+{
+    constexpr qsizetype kMaxName = 64;
+    if (name.isEmpty() || name.size() > kMaxName || !isLetter(name.front()))
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](QChar ch) { return isLetter(ch) || isDigit(ch) || ch == QLatin1Char('_'); });
+}
 
 // A declaration as this layer writes it, in capitals: "WORD [AFFINITY] [(SIZE)]".
 struct Declared {

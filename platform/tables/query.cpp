@@ -266,7 +266,10 @@ std::unique_ptr<Query::Stream> Query::start() const
 {
     auto stream = std::make_unique<Stream>();
     if (table_) {
-        const QString text = resolveTo(namesRowNumbers() ? table_->relation_ : table_->source_);
+        // A file's table is its own source: only a server's differ, and only then is
+        // the text searched for rowid.
+        const bool sameSource = table_->relation_ == table_->source_;
+        const QString text = resolveTo(sameSource || namesRowNumbers() ? table_->relation_ : table_->source_);
         prepare(*stream, table_->connection_, text);
     } else if (const Database *onServer = serverDatabase()) {
         const QString text = resolveOnServer(*onServer->server_);

@@ -111,6 +111,9 @@ void blank(std::vector<Value> &row, std::size_t size)
 
 FieldIndex::FieldIndex(const FieldList &fields)
 {
+    // Made at every open of a table: its lists once at their full size.
+    names_.reserve(fields.size());
+    byHash_.reserve(std::size_t(fields.size()));
     for (int i = 0; i < fields.size(); ++i) {
         names_.append(fields[i].name);
         if (const std::optional<quint32> hash = foldedHash(fields[i].name))

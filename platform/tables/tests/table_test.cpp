@@ -297,6 +297,8 @@ TEST_F(Tables, NamesMatchWithoutCaseAndCreateReplaces)
     EXPECT_EQ(kindOf([&] { database.remove(QStringLiteral("sutki")); }), ErrorKind::Missing);
     EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("../etc/x")); }), ErrorKind::Invalid);
     EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("x\"; DROP TABLE x")); }), ErrorKind::Invalid);
+    EXPECT_EQ(kindOf([&] { database.open(QStringLiteral("sutki\n")); }), ErrorKind::Invalid);
+    EXPECT_EQ(kindOf([&] { database.open(QString(65, QLatin1Char('x'))); }), ErrorKind::Invalid);
     if (!test::kOnServer) {
         EXPECT_EQ(kindOf([&] {
                       Database(dir.filePath(QStringLiteral("nofolder"))).create(QStringLiteral("x"), pipeRows());
