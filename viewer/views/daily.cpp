@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace qm::viewer {
@@ -616,7 +617,7 @@ class DailyView {
             interventionMark = record.vm;
             cells << alarmMark << interventionMark;
         }
-        run_.addRow(caption, cells);
+        run_.addRow(caption, std::move(cells));
         // Summed by day, a record of the older firmware is dated by its gas day.
         if (isMirelda(c_) && daySumming() && c_.DataVersion < 19 &&
             rowDate.time().hour() < state_.view.DayStartTime.hour())

@@ -6,6 +6,8 @@
 #include "viewer/core/formatting.h"
 #include "viewer/views/hourrun.h"
 
+#include <utility>
+
 namespace qm::viewer {
 
 namespace {
@@ -227,8 +229,8 @@ void recordRow(HourView &view, const HourRecords &records, const HourRecord &r)
     addQuantityCells(view, values, false, cells, graph);
     addHeatCells(view, r, cells);
     addMarks(view, records, r, markStart(view, records, r), cells, graph);
-    view.run.addRow(caption, cells);
-    addGraphRow(view, records, graph, r);
+    view.run.addRow(caption, std::move(cells));
+    addGraphRow(view, records, std::move(graph), r);
 }
 
 // The operative records of one hour as one row: their volume summed, the other
@@ -268,8 +270,8 @@ void summedRow(HourView &view, const HourRecords &records, std::size_t &index)
     addQuantityCells(view, values, true, cells, graph);
     addHeatCells(view, last, cells);
     addMarks(view, records, last, first.Dat, cells, graph);
-    view.run.addRow(caption, cells);
-    addGraphRow(view, records, graph, last);
+    view.run.addRow(caption, std::move(cells));
+    addGraphRow(view, records, std::move(graph), last);
 }
 
 // The Cosvari layout with the operator's own columns.
@@ -292,8 +294,8 @@ void cosvariRow(HourView &view, const HourRecords &records, const HourRecord &r)
     if (c.DensityInputPresent || c.CalorificForms)
         cells << format::asprintf("%8.4f", r.Plotn) + (c.CalorificForms ? QStringLiteral(" ") : r.PL);
     addMarks(view, records, r, markStart(view, records, r), cells, graph);
-    view.run.addRow(format::shortDateText(r.Dat.date()), cells);
-    addGraphRow(view, records, graph, r);
+    view.run.addRow(format::shortDateText(r.Dat.date()), std::move(cells));
+    addGraphRow(view, records, std::move(graph), r);
 }
 
 } // namespace
