@@ -14,11 +14,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
+
+#include <memory>
 
 namespace qm::viewer::test {
 namespace {
@@ -69,16 +72,25 @@ TEST_F(ViewerPipeListWindow, MarksShowTheirImageUntilTheViewCloses)
     EXPECT_TRUE(liveWindowCalled) << "the live values window is told through its routine";
 }
 
+// The window shown on the three pipes, each pipe identified by `identifier`.
+std::unique_ptr<TTarvenix> windowIdentifiedBy(PipeIdentifier &identifier)
+{
+    TTarvenix::Options options;
+    options.clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(12, 0)); };
+    options.identifier = &identifier;
+    auto window = std::make_unique<TTarvenix>(UiLanguage::Russian, options);
+    window->show();
+    pumpUntil([&] { return window->pipeTree()->topLevelItemCount() == 3; }, 5s);
+    return window;
+}
+
 TEST_F(ViewerPipeListWindow, TheSelectedPipesFamilyRulesTheMenusAndTheStatusBar)
 {
     identifyThree();
     MireldaIdentity identifier;
-    TTarvenix::Options options;
-    options.clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(12, 0)); };
-    options.identifier = &identifier;
-    TTarvenix window(UiLanguage::Russian, options);
-    window.show();
-    ASSERT_TRUE(pumpUntil([&] { return window.pipeTree()->topLevelItemCount() == 3; }, 5s));
+    const auto shown = windowIdentifiedBy(identifier);
+    TTarvenix &window = *shown;
+    ASSERT_EQ(window.pipeTree()->topLevelItemCount(), 3);
     bool cycleRan = false;
     window.viewRoutines().add(QLatin1String(routine::N53Click), [&] { cycleRan = true; });
     window.state().view.CurDataKind = 'H';
@@ -90,6 +102,52 @@ TEST_F(ViewerPipeListWindow, TheSelectedPipesFamilyRulesTheMenusAndTheStatusBar)
               QStringLiteral("MR 100 1, v.38, pl.7,''"));
     window.menus().action("N54")->trigger();
     EXPECT_TRUE(cycleRan) << "the cycle item runs its routine through the registry";
+}
+
+// Computer 100 a Cosvari, every other a Mirelda of subtype 0.
+class TwoFamilies : public PipeIdentifier {
+  public:
+    bool identify(ViewerState &state) override
+    {
+        const bool cosvari = state.pipe.CurPipeId / 10 == 100;
+        state.context.DeviceFamily = cosvari ? FamilyCode::Cosvari : FamilyCode::MireldaProtocol;
+        state.context.DataVersion = 38;
+        state.context.BoardModel = 7;
+        return true;
+    }
+    void identifyFromRow(ViewerState &state, const tables::Table &, const ombrel::Ombrel &) override
+    {
+        identify(state);
+    }
+};
+
+// The menus follow each clicked pipe's family from the menus as they were at start:
+// what one family hid or renamed comes back for a family that leaves it alone.
+TEST_F(ViewerPipeListWindow, EachClickedPipesMenusStartFromTheMenusAtStart)
+{
+    identifyThree();
+    TwoFamilies identifier;
+    const auto shown = windowIdentifiedBy(identifier);
+    TTarvenix &window = *shown;
+    ASSERT_EQ(window.pipeTree()->topLevelItemCount(), 3);
+    QTreeWidget *tree = window.pipeTree();
+    const auto click = [&](int row) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(row)).center());
+    };
+    const QAction *cycle = window.menus().action("N53");
+    const QAction *dailyAlarms = window.menus().action("DailyAlarmData");
+    const QString alarmSituations = QStringLiteral("Аварийные ситуации");
+
+    for (int pass = 0; pass < 2; ++pass) {
+        click(2); // computer 9, Mirelda
+        ASSERT_EQ(window.state().pipe.CurPipeId, 91);
+        EXPECT_FALSE(cycle->isVisible()) << "pass " << pass;
+        EXPECT_EQ(dailyAlarms->text(), alarmSituations) << "pass " << pass;
+        click(1); // computer 100, Cosvari
+        ASSERT_EQ(window.state().pipe.CurPipeId, 1001);
+        EXPECT_TRUE(cycle->isVisible()) << "pass " << pass;
+        EXPECT_NE(dailyAlarms->text(), alarmSituations) << "pass " << pass;
+    }
 }
 
 // The adapter rewrites ident rows while the viewer runs: a selection's run takes the
