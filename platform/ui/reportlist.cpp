@@ -95,7 +95,8 @@ class TextWidths {
     // a table: a hash look-up for each character of thousands of cells costs.
     static constexpr char16_t kAscii = 0x80;
     qreal single(char16_t code);
-    // What `second` adds after `first`: the pair's width less the first's.
+    // What `second` adds after `first`: the pair's width less the first's. For a
+    // pair of ASCII characters, the table holds it.
     qreal following(char16_t first, char16_t second);
     qreal shapedFollowing(char16_t first, char16_t second);
 
@@ -127,14 +128,28 @@ int TextWidths::shaped(const QString &text)
 // the widths of its first character and of each pair with the one before make it up.
 std::optional<qreal> TextWidths::estimate(const QString &text)
 {
-    qreal width = 0;
-    char16_t previous = 0;
-    for (const QChar character : text) {
-        const char16_t code = character.unicode();
-        if (code >= kCharacters)
+    if (text.isEmpty())
+        return 0;
+    const auto *code = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = code + text.size();
+    if (*code >= kCharacters)
+        return std::nullopt;
+    qreal width = single(*code);
+    if (asciiFollowing_.empty())
+        asciiFollowing_.assign(kAscii * kAscii, -1);
+    // Pairs of ASCII characters straight from their table: most cells hold nothing else.
+    for (++code; code != end; ++code) {
+        const char16_t first = code[-1], second = *code;
+        if (second >= kCharacters)
             return std::nullopt;
-        width += previous == 0 ? single(code) : following(previous, code);
-        previous = code;
+        if ((first | second) < kAscii) {
+            qreal &pair = asciiFollowing_[first * kAscii + second];
+            if (pair < 0)
+                pair = shapedFollowing(first, second);
+            width += pair;
+        } else {
+            width += following(first, second);
+        }
     }
     return width;
 }
@@ -149,14 +164,6 @@ qreal TextWidths::single(char16_t code)
 
 qreal TextWidths::following(char16_t first, char16_t second)
 {
-    if (first < kAscii && second < kAscii) {
-        if (asciiFollowing_.empty())
-            asciiFollowing_.assign(kAscii * kAscii, -1);
-        qreal &width = asciiFollowing_[first * kAscii + second];
-        if (width < 0)
-            width = shapedFollowing(first, second);
-        return width;
-    }
     const quint32 key = quint32(first) << 16 | second;
     const auto known = following_.constFind(key);
     if (known != following_.cend())
