@@ -124,6 +124,25 @@ QByteArray timestampText(const DateParts &date, QTime time)
     return QByteArray(text, sizeof text);
 }
 
+// The stored text of a valid moment; empty where its year cannot be stored. A run of
+// rows writes most moments twice (one row's end is the next one's start): the last
+// text is kept.
+QByteArray timestampTextOf(const QDateTime &moment)
+{
+    thread_local qint64 lastDay = std::numeric_limits<qint64>::min();
+    thread_local int lastMsecs = -1;
+    thread_local QByteArray lastText;
+    const QDate day = moment.date();
+    const QTime time = moment.time();
+    if (day.toJulianDay() != lastDay || time.msecsSinceStartOfDay() != lastMsecs) {
+        const DateParts date = partsOf(day);
+        lastText = hasStoredYear(date) ? timestampText(date, time) : QByteArray();
+        lastDay = day.toJulianDay();
+        lastMsecs = time.msecsSinceStartOfDay();
+    }
+    return lastText;
+}
+
 // "HH:MM:SS" or "HH:MM:SS.zzz" at `in`; invalid QTime otherwise.
 QTime parseTime(const char *in, qsizetype length)
 {
@@ -438,16 +457,16 @@ Value encodeDateTime(const FieldDef &field, const QDateTime &moment)
 {
     if (!moment.isValid())
         return {};
-    const DateParts date = partsOf(moment.date());
-    if (!hasStoredYear(date))
-        throw notFit(field, QStringLiteral("the year %1").arg(date.year));
+    const QByteArray text = timestampTextOf(moment);
+    if (text.isEmpty())
+        throw notFit(field, QStringLiteral("the year %1").arg(moment.date().year()));
     switch (field.type) {
     case FieldType::Timestamp:
-        return Value::text(timestampText(date, moment.time()));
+        return Value::text(text);
     case FieldType::Time:
         return encodeTime(field, moment.time());
     case FieldType::Alpha:
-        return encodeString(field, QString::fromLatin1(timestampText(date, moment.time())));
+        return encodeString(field, QString::fromLatin1(text));
     default:
         throw notFit(field, QStringLiteral("a date and time"));
     }
@@ -500,10 +519,8 @@ Value parameterValue(const QVariant &value)
     }
     case QMetaType::QDateTime: {
         const QDateTime moment = value.toDateTime();
-        if (!moment.isValid())
-            return {};
-        const DateParts date = partsOf(moment.date());
-        return hasStoredYear(date) ? Value::text(timestampText(date, moment.time())) : Value();
+        const QByteArray text = moment.isValid() ? timestampTextOf(moment) : QByteArray();
+        return text.isEmpty() ? Value() : Value::text(text);
     }
     default:
         throw Error(ErrorKind::Invalid,
