@@ -59,7 +59,14 @@ std::string fifteenDigitText(std::uint64_t number)
 // seventeen, the decimal exponent E being estimated one low at most) and whether
 // anything is left; the digits beyond the fifteenth and that rest round it, to even
 // on an exact tie, as std::to_chars rounds. Nothing where the numbers would not fit.
-std::optional<SignificantDigits> fifteenDigitsExactly(double magnitude)
+// Fifteen significant digits as a number in 10^14 .. 10^15 − 1, and the power of ten
+// of the first.
+struct FifteenDigits {
+    std::uint64_t digits;
+    int exponent;
+};
+
+std::optional<FifteenDigits> fifteenDigitsExactly(double magnitude)
 {
     if (!(magnitude >= std::numeric_limits<double>::min()) || !std::isfinite(magnitude))
         return std::nullopt;
@@ -113,15 +120,15 @@ std::optional<SignificantDigits> fifteenDigitsExactly(double magnitude)
         digits = kFifteenDigits;
         ++exponent;
     }
-    return SignificantDigits{fifteenDigitText(digits), exponent};
+    return FifteenDigits{digits, exponent};
 }
 
 // The magnitude's fifteen significant digits, as the nearest decimal of that
 // length, and the power of ten of the first.
 SignificantDigits fifteenDigits(double magnitude)
 {
-    if (std::optional<SignificantDigits> exact = fifteenDigitsExactly(magnitude))
-        return std::move(*exact);
+    if (const std::optional<FifteenDigits> exact = fifteenDigitsExactly(magnitude))
+        return SignificantDigits{fifteenDigitText(exact->digits), exact->exponent};
     char text[32]; // d.dddddddddddddde+ddd
     const std::to_chars_result written =
         std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, kSignificant - 1);
@@ -154,10 +161,35 @@ bool roundTo(std::string &digits, std::size_t kept)
     return true;
 }
 
+// The digits kept to `decimals` decimals, rounded on the next digit as roundTo does,
+// by integer arithmetic where the kept digits are fewer than the fifteen.
+std::optional<std::string> fixedDigitsOf(const FifteenDigits &value, int decimals)
+{
+    const int kept = value.exponent + 1 + decimals;
+    if (kept >= kSignificant)
+        return std::nullopt;
+    std::uint64_t whole = 0;
+    if (kept >= 0) {
+        const auto scale = static_cast<std::uint64_t>(kPowersOfTen[std::size_t(kSignificant - kept)]);
+        whole = value.digits / scale;
+        // The next digit is 5 or more.
+        if (value.digits % scale >= scale / 2)
+            ++whole;
+    }
+    char text[24];
+    const int size = static_cast<int>(std::to_chars(text, text + sizeof text, whole).ptr - text);
+    std::string digits(std::size_t(std::max(0, decimals + 1 - size)), '0');
+    digits.append(text, std::size_t(size));
+    return digits;
+}
+
 } // namespace
 
 std::string fixedDigits(double magnitude, int decimals)
 {
+    if (const std::optional<FifteenDigits> exact = fifteenDigitsExactly(magnitude))
+        if (std::optional<std::string> digits = fixedDigitsOf(*exact, decimals))
+            return std::move(*digits);
     SignificantDigits value = fifteenDigits(magnitude);
     // digits[0] stands for 10^exponent; keep those down to 10^-decimals.
     const int kept = value.exponent + 1 + decimals;

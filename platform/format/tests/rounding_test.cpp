@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -28,6 +29,28 @@ SignificantDigits correctlyRounded(double magnitude)
         ++exponent;
     std::from_chars(exponent, written.ptr, value.exponent);
     return value;
+}
+
+// Rounding by hand from the fifteen digits: keep those down to 10^-decimals and add
+// one when the next digit is 5 or more.
+std::string fixedByHand(double magnitude, int decimals)
+{
+    const SignificantDigits fifteen = correctlyRounded(magnitude);
+    const int kept = fifteen.exponent + 1 + decimals;
+    std::string digits = kept < 0 ? std::string() : fifteen.digits.substr(0, std::size_t(kept));
+    digits.resize(std::size_t(std::max(kept, 0)), '0');
+    if (kept >= 0 && std::size_t(kept) < fifteen.digits.size() && fifteen.digits[std::size_t(kept)] >= '5') {
+        std::size_t at = digits.size();
+        while (at > 0 && digits[at - 1] == '9')
+            digits[--at] = '0';
+        if (at == 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[at - 1];
+    }
+    if (digits.size() < std::size_t(decimals) + 1)
+        digits.insert(0, std::size_t(decimals) + 1 - digits.size(), '0');
+    return digits;
 }
 
 // Every rounding starts from these digits: whatever way they are found, they must be
@@ -59,6 +82,23 @@ TEST(Rounding, FifteenSignificantDigitsAreTheNearestDecimal)
         const SignificantDigits digits = significantDigits(value, 15);
         ASSERT_EQ(digits.digits, expected.digits) << value;
         ASSERT_EQ(digits.exponent, expected.exponent) << value;
+    }
+}
+
+TEST(Rounding, FixedDigitsRoundTheFifteenDigitsByHand)
+{
+    std::vector<double> values = {0.0004, 0.0005, 0.00049999, 0.04, 0.5, 0.95, 9.5, 9.96, 17.25, 2.0005, 99.995,
+                                  99999.95, 999999999999999.0, 123456789012345.6, 1e15, 1e21};
+    std::mt19937_64 random(20261217);
+    std::uniform_real_distribution<double> logMagnitude(-7, 16);
+    for (int i = 0; i < 100000; ++i) {
+        values.push_back(std::pow(10.0, logMagnitude(random)));
+        values.push_back(double(random() % 100000000) / 1000.0);
+        values.push_back(double(random() % 2000000) / 20000.0); // ties at the fifth decimal and before
+    }
+    for (const double value : values) {
+        for (int decimals = 0; decimals <= 7; ++decimals)
+            ASSERT_EQ(fixedDigits(value, decimals), fixedByHand(value, decimals)) << value << " to " << decimals;
     }
 }
 
