@@ -2,6 +2,8 @@
 
 #include "platform/tables/error.h"
 
+#include <QHash>
+
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -169,17 +171,46 @@ QDate parseDate(const char *in, qsizetype length)
     return QDate(year, month, day);
 }
 
+// Local times made for the times read. Each costs a time zone look-up, and the same
+// come back: one record's end is the next one's start, and a month's hours are the
+// same for every pipe shown. Kept per thread, bounded. A local time is a wall-clock
+// time: one kept from before a change of zone is read in the new zone.
+class LocalMoments {
+  public:
+    const QDateTime &of(QDate date, QTime time)
+    {
+        const qint64 key = date.toJulianDay() * kMsecsPerDay + time.msecsSinceStartOfDay();
+        const auto known = moments_.constFind(key);
+        if (known != moments_.cend())
+            return *known;
+        if (moments_.size() >= kKept)
+            moments_.clear();
+        return *moments_.insert(key, QDateTime(date, time));
+    }
+
+  private:
+    static constexpr qint64 kMsecsPerDay = 86400000;
+    static constexpr qsizetype kKept = 8192;
+    QHash<qint64, QDateTime> moments_;
+};
+
+QDateTime localMoment(QDate date, QTime time)
+{
+    thread_local LocalMoments moments;
+    return moments.of(date, time);
+}
+
 QDateTime parseTimestamp(const QByteArray &text)
 {
     const QDate date = parseDate(text.constData(), text.size());
     if (!date.isValid())
         return {};
     if (text.size() == 10)
-        return QDateTime(date, QTime(0, 0));
+        return localMoment(date, QTime(0, 0));
     if (text.size() < 19 || text[10] != ' ')
         return {};
     const QTime time = parseTime(text.constData() + 11, text.size() - 11);
-    return time.isValid() ? QDateTime(date, time) : QDateTime();
+    return time.isValid() ? localMoment(date, time) : QDateTime();
 }
 
 QString cutToSize(const QString &text, int size)
@@ -606,15 +637,7 @@ QDateTime toDateTime(const Value &value)
 {
     if (value.kind() != Value::Kind::Text)
         return {};
-    // A run of records reads most moments twice (one record's end is the next one's
-    // start), and each local time made costs a time zone lookup: the last is kept.
-    thread_local QByteArray lastText;
-    thread_local QDateTime lastMoment;
-    if (value.textValue() != lastText) {
-        lastMoment = parseTimestamp(value.textValue());
-        lastText = value.textValue();
-    }
-    return lastMoment;
+    return parseTimestamp(value.textValue());
 }
 
 QVariant toVariant(const FieldDef &field, const Value &value)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <limits>
 
@@ -106,6 +107,36 @@ TEST_F(Fields, EveryTypeRoundTripsAtItsLimits)
     EXPECT_EQ(readBack(database, QStringLiteral("every"),
                        QStringLiteral("SELECT Dat FROM {table} ORDER BY rowid LIMIT 1 OFFSET 2")),
               QStringLiteral("2023-03-26 03:30:00.000"));
+}
+
+// A stored time is a wall-clock time: read where another zone is in force, it is that
+// zone's, however often the same text was read before.
+TEST_F(Fields, AStoredTimeIsReadInTheZoneInForce)
+{
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto readIn = [&](const char *zone) {
+        qputenv("TZ", zone);
+        tzset();
+        const Table table = database.open(QStringLiteral("every"));
+        return table.field("Dat").asDateTime().toMSecsSinceEpoch();
+    };
+    {
+        Table table = database.open(QStringLiteral("every"));
+        write(table, {1, 1, 1, 1, 1, false, QString(), QTime(9, 0), QDateTime(QDate(2026, 1, 15), QTime(12, 0))});
+    }
+    const qint64 utc = QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+    const qint64 inUtc = readIn("UTC0");
+    const qint64 nineHoursAhead = readIn("XXX-9");
+    const qint64 inUtcAgain = readIn("UTC0");
+    if (hadZone)
+        qputenv("TZ", zoneBefore);
+    else
+        qunsetenv("TZ");
+    tzset();
+    EXPECT_EQ(inUtc, utc);
+    EXPECT_EQ(nineHoursAhead, utc - 9 * 3600 * 1000);
+    EXPECT_EQ(inUtcAgain, utc);
 }
 
 TEST_F(Fields, AlphaIsCutToItsSize)
