@@ -20,6 +20,8 @@ namespace qm::format {
 
 namespace {
 
+constexpr qsizetype kRoomAfter = 16;
+
 // One conversion of a format: "%" flags width .precision length specifier.
 struct Conversion {
     std::string flags;
@@ -454,6 +456,9 @@ QString vasprintf(const char *format, va_list arguments)
     va_list remaining;
     va_copy(remaining, arguments);
     QString result;
+    // Room for a number's padding and for what its caller adds, a flag or a unit:
+    // otherwise each of those makes the text anew.
+    result.reserve(qsizetype(std::strlen(format)) + kRoomAfter);
     const char *p = format;
     while (*p) {
         // A run of UTF-8 up to the next conversion ("%" never falls inside a character).

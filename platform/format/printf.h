@@ -23,4 +23,12 @@ namespace qm::format {
 QString asprintf(const char *format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
 QString vasprintf(const char *format, va_list arguments);
 
+// `text` with `tail` after it, in the text's own room: QString's + copies its left
+// side first, so a number and its mark took two texts where one does.
+inline QString followedBy(QString text, const QString &tail)
+{
+    text += tail;
+    return text;
+}
+
 } // namespace qm::format

@@ -54,9 +54,10 @@ void addReading(ViewRun &run, const tables::Query &rows)
     run.addRow(DayMonthText(date.date()),
                {time, inM3 ? format::asprintf("%7.1f", flow) : format::asprintf("%7.3f", flow * 0.001),
                 inM3 ? format::asprintf("%8.1f", dayVolume) : format::asprintf("%8.3f", dayVolume * 0.001),
-                format::asprintf("%7.2f", pressure) + rows.field("PD").asString(),
-                format::asprintf("%8.3f", temperature) + rows.field("PT").asString(),
-                format::asprintf(state.context.DpFlowmeter ? "%8.1f" : "%8.3f", dp) + rows.field("PP").asString()});
+                format::followedBy(format::asprintf("%7.2f", pressure), rows.field("PD").asString()),
+                format::followedBy(format::asprintf("%8.3f", temperature), rows.field("PT").asString()),
+                format::followedBy(format::asprintf(state.context.DpFlowmeter ? "%8.1f" : "%8.3f", dp),
+                                   rows.field("PP").asString())});
     run.addGraphRow({.Dat = date,
                      .Rasx = flow,
                      .Davl = pressure,

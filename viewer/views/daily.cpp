@@ -573,11 +573,11 @@ class DailyView {
                 cells << format::asprintf(inM3() ? "%8.1f" : "%8.4f", volume);
                 reports.ObjVolTotal += volume;
             }
-            cells << format::asprintf("%8.1f", record.perep / divisor) + record.pp
-                  << format::asprintf("%8.3f", record.davl) + record.pd
-                  << format::asprintf("%7.3f", record.temp) + record.pt;
+            cells << format::followedBy(format::asprintf("%8.1f", record.perep / divisor), record.pp)
+                  << format::followedBy(format::asprintf("%8.3f", record.davl), record.pd)
+                  << format::followedBy(format::asprintf("%7.3f", record.temp), record.pt);
             if (densityColumn())
-                cells << format::asprintf("%8.4f", record.plotn) + densityMark;
+                cells << format::followedBy(format::asprintf("%8.4f", record.plotn), densityMark);
         } else {
             caption = DayMonthText(rowDate.date());
             if (beginEndColumns())
@@ -586,22 +586,24 @@ class DailyView {
                 const int digits = c_.MeterDigitsText.trimmed().toInt() + (inM3() ? 0 : 3);
                 if (inM3())
                     work *= 1000.0;
-                cells << format::asprintf(QStringLiteral("%.%1f").arg(digits).toLatin1().constData(), work) + record.pp
+                cells << format::followedBy(
+                             format::asprintf(QStringLiteral("%.%1f").arg(digits).toLatin1().constData(), work),
+                             record.pp)
                       << format::asprintf(inM3() ? "%8.1f" : "%8.4f", volume);
             } else {
                 cells << format::asprintf(inM3() ? "%8.1f" : "%8.4f", volume)
-                      << format::asprintf("%8.1f", work) + record.pp;
+                      << format::followedBy(format::asprintf("%8.1f", work), record.pp);
             }
             reports.ObjVolTotal += volume;
             reports.ObjVolWorkTotal += work;
             if (c_.DensityInput < 3) {
-                cells << format::asprintf("%6.2f", values.pressure) + record.pd
-                      << format::asprintf("%6.2f", values.temperature) + record.pt;
+                cells << format::followedBy(format::asprintf("%6.2f", values.pressure), record.pd)
+                      << format::followedBy(format::asprintf("%6.2f", values.temperature), record.pt);
                 if (densityColumn())
-                    cells << format::asprintf("%8.4f", values.density) + densityMark;
+                    cells << format::followedBy(format::asprintf("%8.4f", values.density), densityMark);
             } else if (c_.DensityInput == 4) {
-                cells << format::asprintf("%7.2f", values.temperature) + record.pt
-                      << format::asprintf("%7.4f", values.density) + record.pl;
+                cells << format::followedBy(format::asprintf("%7.2f", values.temperature), record.pt)
+                      << format::followedBy(format::asprintf("%7.4f", values.density), record.pl);
             }
         }
         QString alarmMark, interventionMark;

@@ -125,11 +125,11 @@ void addGraphRow(HourView &view, const HourRecords &records, GraphRow graph, con
 void addStateCells(const PipeContext &c, const RowValues &values, QStringList &cells)
 {
     const HourRecord &last = *values.last;
-    cells << format::asprintf("%8.3f", values.Davl) + last.PD;
-    cells << format::asprintf(c.DensityInputPresent ? "%7.2f" : "%7.3f", values.Temp) + last.PT;
+    cells << format::followedBy(format::asprintf("%8.3f", values.Davl), last.PD);
+    cells << format::followedBy(format::asprintf(c.DensityInputPresent ? "%7.2f" : "%7.3f", values.Temp), last.PT);
     if (densityShown(c))
-        cells << format::asprintf("%8.4f", values.Plotn) +
-                     (c.CalorificForms || onBoard26(c) ? QStringLiteral(" ") : last.PL);
+        cells << format::followedBy(format::asprintf("%8.4f", values.Plotn),
+                                    c.CalorificForms || onBoard26(c) ? QStringLiteral(" ") : last.PL);
 }
 
 void addHeatCells(HourView &view, const HourRecord &last, QStringList &cells)
@@ -159,21 +159,24 @@ void addQuantityCells(HourView &view, const RowValues &values, bool averaged, QS
     graph.Plotn = values.Plotn;
     if (c.DensityInput >= 3) {
         cells << volume.text;
-        cells << (inM3 ? format::asprintf(averaged ? "%.1f" : "%8.1f", values.Perep)
-                       : format::asprintf(averaged ? "%.4f" : "%8.4f", values.Perep / c.MeterReadingDivisor)) +
-                     last.PP;
+        cells << format::followedBy(
+            inM3 ? format::asprintf(averaged ? "%.1f" : "%8.1f", values.Perep)
+                 : format::asprintf(averaged ? "%.4f" : "%8.4f", values.Perep / c.MeterReadingDivisor),
+            last.PP);
         if (c.DensityInput == 4)
-            cells << format::asprintf("%7.2f", values.Temp) + last.PT << format::asprintf("%7.4f", values.Plotn) + last.PL;
+            cells << format::followedBy(format::asprintf("%7.2f", values.Temp), last.PT)
+                  << format::followedBy(format::asprintf("%7.4f", values.Plotn), last.PL);
         return;
     }
     if (c.DpFlowmeter) {
         cells << volume.text;
-        cells << format::asprintf("%8.1f", averaged ? values.Perep : values.Perep / c.MeterReadingDivisor) + last.PP;
+        cells << format::followedBy(
+            format::asprintf("%8.1f", averaged ? values.Perep : values.Perep / c.MeterReadingDivisor), last.PP);
     } else {
         const Shown work = averaged ? Shown{0, fixed(inM3 ? values.Perep : values.Perep / c.MeterReadingDivisor,
                                                      c.MeterDigitsText.toInt() + (inM3 ? 0 : 3))}
                                     : shownWork(c, inM3, values.Perep);
-        cells << work.text + last.PP << volume.text;
+        cells << format::followedBy(work.text, last.PP) << volume.text;
         if (!averaged && !c.DensityInputPresent)
             state.reports.ObjVolWorkTotal += work.value;
         graph.Perep = averaged ? (inM3 ? values.Perep / c.MeterReadingDivisor : values.Perep)
@@ -288,11 +291,11 @@ void cosvariRow(HourView &view, const HourRecords &records, const HourRecord &r)
         cells << volume.text;
         state.reports.ObjVolTotal += volume.value;
     }
-    cells << format::asprintf("%8.1f", r.Perep / c.MeterReadingDivisor) + r.PP;
-    cells << format::asprintf("%8.3f", r.Davl) + r.PD;
-    cells << format::asprintf("%7.3f", r.Temp) + r.PT;
+    cells << format::followedBy(format::asprintf("%8.1f", r.Perep / c.MeterReadingDivisor), r.PP);
+    cells << format::followedBy(format::asprintf("%8.3f", r.Davl), r.PD);
+    cells << format::followedBy(format::asprintf("%7.3f", r.Temp), r.PT);
     if (c.DensityInputPresent || c.CalorificForms)
-        cells << format::asprintf("%8.4f", r.Plotn) + (c.CalorificForms ? QStringLiteral(" ") : r.PL);
+        cells << format::followedBy(format::asprintf("%8.4f", r.Plotn), c.CalorificForms ? QStringLiteral(" ") : r.PL);
     addMarks(view, records, r, markStart(view, records, r), cells, graph);
     view.run.addRow(format::shortDateText(r.Dat.date()), std::move(cells));
     addGraphRow(view, records, std::move(graph), r);

@@ -179,16 +179,19 @@ void FormatMonthRow(ViewRun &run, const tables::Query &rows)
     state.reports.ObjVolWorkTotal += work;
     if (isMeterRun(c)) {
         const char *valueFormat = inM3 ? "%8.1f" : "%8.3f";
-        cells << format::asprintf(valueFormat, work) + pp << format::asprintf(valueFormat, volume);
+        cells << format::followedBy(format::asprintf(valueFormat, work), pp) << format::asprintf(valueFormat, volume);
     } else {
-        cells << format::asprintf("%8.1f", volume) << format::asprintf("%6.1f", dp) + pp;
+        cells << format::asprintf("%8.1f", volume) << format::followedBy(format::asprintf("%6.1f", dp), pp);
     }
     if (c.DensityInput < 3) {
-        cells << format::asprintf("%6.2f", pressure) + pd << format::asprintf("%6.2f", temperature) + pt;
+        cells << format::followedBy(format::asprintf("%6.2f", pressure), pd)
+              << format::followedBy(format::asprintf("%6.2f", temperature), pt);
         if (hasDensityColumn(c))
-            cells << format::asprintf("%8.4f", density) + (c.CalorificForms ? QStringLiteral(" ") : pl);
+            cells << format::followedBy(format::asprintf("%8.4f", density),
+                                        c.CalorificForms ? QStringLiteral(" ") : pl);
     } else if (c.DensityInput == 4) {
-        cells << format::asprintf("%7.2f", temperature) + pt << format::asprintf("%7.4f", density) + pl;
+        cells << format::followedBy(format::asprintf("%7.2f", temperature), pt)
+              << format::followedBy(format::asprintf("%7.4f", density), pl);
     }
     cells << rows.field("Av").asString() << rows.field("Vm").asString();
     run.addRow(DayMonthText(date.date()), cells);
