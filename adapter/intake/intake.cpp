@@ -184,8 +184,7 @@ bool PacketIntake::deriveDevice(PacketContext &context, const QorSection &sectio
                                               .arg(keyText(context), section.read(ombrel::qor::type));
         return false;
     }
-    tables::Table ident = setup_.store.openUsable(QStringLiteral("ident"), tables::Database::Position::NoRow);
-    const std::optional<IdentRow> row = findIdentRow(ident, context.pipeKey);
+    const std::optional<IdentRow> row = identRows_.find(setup_.store, context.pipeKey);
     if (!row) {
         qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 not stored: no ident row for pipe %2")
                                               .arg(keyText(context))

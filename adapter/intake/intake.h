@@ -6,6 +6,7 @@
 #include "adapter/declarations/dispatchtable.h"
 #include "adapter/declarations/packetcontext.h"
 #include "adapter/intake/decoder.h"
+#include "adapter/intake/identrows.h"
 #include "adapter/intake/livestore.h"
 #include "common/config/ombrel.h"
 #include "common/packetanswers.h"
@@ -115,6 +116,7 @@ class PacketIntake {
     Options options_;
     std::vector<AfterStore *> afterStore_;
     NetworkRecords *network_ = nullptr;
+    IdentRows identRows_;
 };
 
 // Fields that tables of older layouts lack, added before a letter's rows are written.

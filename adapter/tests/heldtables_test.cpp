@@ -208,6 +208,34 @@ TEST_F(KalmetHeldTables, AnotherProgramPacksCopiesAndRemovesLiveTablesWhilePacke
         EXPECT_NE(std::find(all.begin(), all.end(), n), all.end()) << "packet " << n << " was never answered 0";
 }
 
+// kalmet keeps the pipes' ident rows while their table is unchanged: the contract
+// hour that another program writes into the pipe's row times the next packet's row.
+TEST_F(KalmetHeldTables, AnIdentRowChangedByAnotherProgramIsUsedForTheNextPacket)
+{
+    const winmsg::Hwnd hwnd = startKalmet();
+    ASSERT_NE(hwnd, 0u);
+    const auto hourOfPacket = [&](int n) {
+        // Packet n stores a volume of n + 1 thousand, Rasx n + 1.
+        tables::Query row(base, QStringLiteral("SELECT Dat FROM {sutki} WHERE N_QorNit = ? AND Rasx = ?"),
+                          {kPipe, double(n + 1)});
+        row.open();
+        return row.eof() ? -1 : row.field(0).asDateTime().time().hour();
+    };
+    const int hours[] = {0, 0, 7, 7, 10};
+    for (int n = 0; n < int(std::size(hours)); ++n) {
+        SCOPED_TRACE(n);
+        if (n > 0 && hours[n] != hours[n - 1]) {
+            tables::Table ident = base.open(QStringLiteral("ident"));
+            ASSERT_TRUE(ident.locate(QStringLiteral("N_QorNit"), kPipe));
+            ident.edit();
+            ident.field(QStringLiteral("KontrH")).setTime(QTime(hours[n], 0));
+            ident.post();
+        }
+        ASSERT_EQ(winmsg::SendCopyData(hwnd, 0, PacketSender::key(), dailyRecord(n), 20s).result, 0);
+        EXPECT_EQ(hourOfPacket(n), hours[n]);
+    }
+}
+
 TEST_F(KalmetHeldTables, AKillBetweenPacketsLosesNothingAnsweredStored)
 {
     winmsg::Hwnd hwnd = startKalmet();

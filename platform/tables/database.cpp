@@ -281,6 +281,14 @@ std::optional<QString> Database::fileOf(const QString &name) const
     return file.filePath();
 }
 
+std::optional<std::uint64_t> Database::changeMark(const QString &name) const
+{
+    requireTableName(name);
+    if (server_ || !options_.holder)
+        return std::nullopt;
+    return options_.holder->changeMark(folder_, name);
+}
+
 QString Database::existingFile(const QString &name) const
 {
     const std::optional<QString> path = fileOf(name);

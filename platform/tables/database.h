@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -103,6 +104,14 @@ class Database {
     enum class Position { FirstRow, NoRow };
     Table open(const QString &name, Position position = Position::FirstRow) const;
     FieldList fields(const QString &name) const;
+    // A mark of the table's file as it is now, for a caller that keeps what it read
+    // from the table: the mark moves with every change of the file (a commit of any
+    // connection, this program's own included; the file replaced, moved or removed).
+    // What a Transaction begun after the mark was taken reads stays true while the
+    // mark is the same: the transaction waits for a commit that was under way.
+    // Nothing when that cannot be told without reading the file (no holder, or the
+    // file not held in a folder it watches; a server): read the table anew.
+    std::optional<std::uint64_t> changeMark(const QString &name) const;
     // Appends fields at the end of an older layout; the rows keep their values and the
     // new fields are blank. All or none are added.
     void addFields(const QString &name, const FieldList &fields) const;

@@ -177,6 +177,7 @@ struct TableHolder::Held {
     detail::TableFile file;
     FieldList layout;
     std::optional<qint64> schemaVersion; // when the layout was read
+    std::uint64_t changeMark = 0;        // moved by every change the queue told
     std::optional<FileStamp> stamp;      // when the file was last given back (an unwatched folder's)
 
     bool wasAskedAs(const QString &folderOf, const QString &nameOf) const
@@ -311,10 +312,13 @@ void TableHolder::noteChange(int watch, const QByteArray &name, std::uint32_t ma
             continue;
         Held &file = *held;
         if (name.compare(file.fileName, Qt::CaseInsensitive) == 0) {
+            file.changeMark = ++lastMark_;
             // A write while it is lent is its borrower's own.
             if ((mask & kNameChanged) || ((mask & IN_MODIFY) && name == file.fileName && !file.borrowed))
                 file.replaced = true;
         } else if (name == file.logName) {
+            if (mask & IN_MODIFY)
+                file.changeMark = ++lastMark_;
             if ((mask & IN_MODIFY) && !file.borrowed)
                 file.writtenElsewhere = true;
         } else if (name == file.markName) {
@@ -354,14 +358,27 @@ bool TableHolder::isUnchanged(Held &file)
     return true;
 }
 
+TableHolder::Held *TableHolder::stillHeld(const QString &folder, const QString &name)
+{
+    readChanges();
+    const auto held = findAsked(folder, name);
+    return held == held_.end() || (*held)->replaced ? nullptr : held->get();
+}
+
 std::optional<QString> TableHolder::heldFile(const QString &folder, const QString &name)
 {
     const std::lock_guard lock(mutex_);
-    readChanges();
-    const auto held = findAsked(folder, name);
-    if (held == held_.end() || (*held)->replaced)
-        return std::nullopt;
-    return (*held)->path;
+    if (const Held *held = stillHeld(folder, name))
+        return held->path;
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> TableHolder::changeMark(const QString &folder, const QString &name)
+{
+    const std::lock_guard lock(mutex_);
+    if (const Held *held = stillHeld(folder, name))
+        return held->changeMark;
+    return std::nullopt;
 }
 
 std::optional<detail::OpenedFile> TableHolder::borrow(const QString &folder, const QString &name)
@@ -438,6 +455,7 @@ void TableHolder::adopt(detail::OpenedFile &opened, const QString &folder, const
     held->file = opened.file;
     held->layout = opened.layout;
     held->schemaVersion = schemaVersion(opened.connection);
+    held->changeMark = ++lastMark_;
     // The folder's changes since the open may have been read before the file was
     // held, and so gone unnoted: from here on they are noted, and one look tells
     // whether the file went before.

@@ -117,6 +117,11 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
     // The file that table `name` of the database in `folder` was found in, while it is
     // held and nothing in its folder changed what that name finds: no look at the disk.
     std::optional<QString> heldFile(const QString &folder, const QString &name);
+    // A mark of the file that table `name` of `folder` finds while it is held in a
+    // watched folder: it moves with every change of the file, of its name or of its
+    // log (a commit of any connection, one of this program included), and a holder
+    // never gives one mark twice. Nothing when the holder cannot tell.
+    std::optional<std::uint64_t> changeMark(const QString &folder, const QString &name);
     // A held file to borrow, when one is idle and still the file that table `name` of
     // `folder` finds. The folder is watched from now on, before its caller opens the file.
     std::optional<detail::OpenedFile> borrow(const QString &folder, const QString &name);
@@ -131,6 +136,9 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
     // These expect the lock taken.
     HeldList::iterator find(const QString &path);
     HeldList::iterator findAsked(const QString &folder, const QString &name);
+    // The held file that table `name` of `folder` finds, while nothing in its folder
+    // changed what the name finds; nullptr when there is none.
+    Held *stillHeld(const QString &folder, const QString &name);
     std::optional<detail::OpenedFile> lend(HeldList::iterator held, const QString &folder, const QString &name);
     bool isUnchanged(Held &file);
     bool isClaimed(Held &file);
@@ -156,6 +164,7 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
     static constexpr int kNoQueueYet = -2;
     int changes_ = kNoQueueYet;
     std::vector<std::pair<QString, int>> watches_;
+    std::uint64_t lastMark_ = 0;
     std::chrono::steady_clock::time_point lastUse_;
     bool stopping_ = false;
     std::thread watcher_;

@@ -3,7 +3,6 @@
 #include "platform/tables/holder.h"
 #include "platform/tables/servertables.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -109,8 +108,7 @@ Query::Query(Database database, QString sql, QVariantList parameters)
 }
 
 Query::Query(Table &table, QString sql, QVariantList parameters)
-    : database_(QFileInfo(table.path()).absolutePath()), table_(&table), sql_(std::move(sql)),
-      parameters_(std::move(parameters))
+    : table_(&table), sql_(std::move(sql)), parameters_(std::move(parameters))
 {
     parse();
     for (const Source &source : sources_) {
@@ -182,9 +180,9 @@ QString Query::attachAll(detail::Attachments &attachments)
     for (size_t i = 0; i < sources_.size(); ++i) {
         const Source &source = sources_[i];
         if (copyBeyondNinth && i >= kMaxAttached - 1)
-            resolved.push_back(attachments.copyIn(source.database, source.name, QStringLiteral("c%1").arg(i)));
+            resolved.push_back(attachments.copyIn(*source.database, source.name, QStringLiteral("c%1").arg(i)));
         else
-            resolved.push_back(attachments.attach(source.database, source.name, QStringLiteral("t%1").arg(i)));
+            resolved.push_back(attachments.attach(*source.database, source.name, QStringLiteral("t%1").arg(i)));
     }
     QString text = sql_;
     for (auto it = placeholders_.rbegin(); it != placeholders_.rend(); ++it)
@@ -214,11 +212,11 @@ bool Query::namesRowNumbers() const
 // when it runs on files.
 const Database *Query::serverDatabase() const
 {
-    if (database_.onServer())
-        return &database_;
+    if (database_->onServer())
+        return &*database_;
     for (const Source &source : sources_) {
-        if (source.database.onServer())
-            return &source.database;
+        if (source.database->onServer())
+            return &*source.database;
     }
     return nullptr;
 }
@@ -228,11 +226,11 @@ QString Query::resolveOnServer(const detail::ServerTables &server) const
     const bool rowNumbers = namesRowNumbers();
     std::vector<QString> resolved;
     for (const Source &source : sources_) {
-        if (!source.database.server_ || !source.database.server_->sameServer(server))
+        if (!source.database->server_ || !source.database->server_->sameServer(server))
             throw Error(ErrorKind::Invalid,
                         QStringLiteral("a query reads the tables of one table server only: \"%1\"").arg(sql_));
-        resolved.push_back(rowNumbers ? source.database.server_->rowsOf(source.name)
-                                      : source.database.server_->viewOf(source.name));
+        resolved.push_back(rowNumbers ? source.database->server_->rowsOf(source.name)
+                                      : source.database->server_->viewOf(source.name));
     }
     QString text = sql_;
     for (auto it = placeholders_.rbegin(); it != placeholders_.rend(); ++it)
@@ -275,11 +273,11 @@ std::unique_ptr<Query::Stream> Query::start() const
         const QString text = resolveOnServer(*onServer->server_);
         stream->server = onServer->server_->connect(sources_.empty() ? QString() : sources_.front().name);
         for (const Source &source : sources_)
-            source.database.server_->requireTrusted(stream->server.server(), source.name);
+            source.database->server_->requireTrusted(stream->server.server(), source.name);
         prepare(*stream, stream->server, text);
     } else if (runsOnOneFile()) {
         const Source &source = sources_.front();
-        stream->file = source.database.openTable(source.name);
+        stream->file = source.database->openTable(source.name);
         const QString text = resolveTo(QStringLiteral("main.") + quoted(stream->file->file.table));
         prepare(*stream, stream->file->connection, text);
     } else {
@@ -305,7 +303,7 @@ void Query::prepare(Stream &stream, detail::Connection &connection, const QStrin
 void Query::openConnection()
 {
     if (!connection_.isOpen())
-        connection_ = detail::Connection::open(QStringLiteral(":memory:"), true, database_.options().busyTimeout);
+        connection_ = detail::Connection::open(QStringLiteral(":memory:"), true, database_->options().busyTimeout);
 }
 
 void Query::open()

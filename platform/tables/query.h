@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qm::tables {
@@ -82,7 +83,7 @@ class Query {
   private:
     struct Source {
         QString alias;
-        Database database;
+        std::optional<Database> database; // none for a query over an open table
         QString name;
     };
     struct Placeholder {
@@ -140,7 +141,8 @@ class Query {
         size_t size_ = 0;
     };
 
-    Database database_;
+    // None for a query over an open table, which runs on the table's own connection.
+    std::optional<Database> database_;
     Table *table_ = nullptr;
     QString sql_;
     QVariantList parameters_;

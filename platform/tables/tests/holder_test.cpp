@@ -132,6 +132,51 @@ TEST_F(HeldTables, AQueryOverTheOpenTableSeesItsTransaction)
     EXPECT_THROW(Query(sutki, QStringLiteral("SELECT * FROM {rour}")), Error);
 }
 
+// A program that keeps what it read from a table (the adapter its pipes' ident rows)
+// asks for the file's mark: the same mark, the same rows.
+TEST_F(HeldTables, AChangeMarkMovesWithEveryChangeOfTheFileAndOnlyThen)
+{
+    plain.create(QStringLiteral("ident"), pipeRows());
+    const auto mark = [this] { return held.changeMark(QStringLiteral("sutki")); };
+    EXPECT_FALSE(plain.changeMark(QStringLiteral("sutki"))) << "no holder to tell";
+    EXPECT_FALSE(mark()) << "not held yet";
+    appendDay(held, 0);
+    ASSERT_TRUE(mark());
+
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        bool moves;
+    } cases[] = {
+        {"nothing done", [] {}, false},
+        {"read through the holder", [&] { EXPECT_EQ(held.open(QStringLiteral("sutki")).rowCount(), 1); }, false},
+        {"another table of the folder written", [&] {
+             sqliteCli(dir.filePath(QStringLiteral("ident.DB")),
+                       QStringLiteral("INSERT INTO ident (N_QorNit) VALUES (7)"));
+         },
+         false},
+        {"a commit of this program", [&] { appendDay(held, 1); }, true},
+        {"a commit of another program",
+         [&] { sqliteCli(file(), QStringLiteral("UPDATE sutki SET Rasx = 9 WHERE N_QorNit = 51")); }, true},
+        {"a commit of another connection of this program while the file is lent", [&] {
+             Table lent = held.open(QStringLiteral("sutki"));
+             appendDay(held, 2);
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<std::uint64_t> before = mark();
+        ASSERT_TRUE(before);
+        c.change();
+        EXPECT_EQ(mark() != before, c.moves);
+        EXPECT_TRUE(mark());
+    }
+
+    ASSERT_TRUE(QFile::remove(file()));
+    EXPECT_FALSE(mark()) << "removed";
+}
+
 TEST_F(HeldTables, ALayoutChangedByAnotherProgramIsReadAnew)
 {
     appendDay(held, 0);
