@@ -178,6 +178,7 @@ struct TableHolder::Held {
     FieldList layout;
     std::optional<qint64> schemaVersion; // when the layout was read
     std::uint64_t changeMark = 0;        // moved by every change the queue told
+    qint64 changesWhenLent = 0;          // the connection's rows changed, when it was last lent
     std::optional<FileStamp> stamp;      // when the file was last given back (an unwatched folder's)
 
     bool wasAskedAs(const QString &folderOf, const QString &nameOf) const
@@ -414,6 +415,7 @@ std::optional<detail::OpenedFile> TableHolder::lend(HeldList::iterator held, con
     }
     file.rememberAsked(folder, name);
     file.borrowed = true;
+    file.changesWhenLent = file.connection.totalChanges();
     lastUse_ = std::chrono::steady_clock::now();
     detail::OpenedFile opened{std::move(file.connection), file.file, file.layout};
     opened.connection.lendFrom(weak_from_this());
@@ -469,9 +471,12 @@ void TableHolder::adopt(detail::OpenedFile &opened, const QString &folder, const
 void TableHolder::giveBack(detail::Connection connection)
 {
     const std::lock_guard lock(mutex_);
-    // What happened while it was lent, read while it still counts as lent.
-    readChanges();
     const auto held = find(connection.path());
+    // What the borrower wrote, read while the file still counts as lent: its own. A
+    // borrower that only read leaves the queue to the next look, where whatever it
+    // holds counts as another program's (a syscall spared on every read).
+    if (held == held_.end() || connection.isServer() || connection.totalChanges() != (*held)->changesWhenLent)
+        readChanges();
     if (held == held_.end())
         return;
     Held &file = **held;

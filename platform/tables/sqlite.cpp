@@ -476,6 +476,11 @@ void Connection::commit()
         exec(QStringLiteral("COMMIT"));
 }
 
+qint64 Connection::totalChanges() const
+{
+    return sqlite3_total_changes64(db_);
+}
+
 qint64 Connection::lastInsertRowid() const
 {
     return sqlite3_last_insert_rowid(db_);

@@ -120,6 +120,8 @@ class Connection {
 
     void exec(const QString &sql);
     qint64 changes() const;
+    // The rows a file connection has inserted, changed or deleted since it opened.
+    qint64 totalChanges() const;
     // The row number of the row a file connection inserted last.
     qint64 lastInsertRowid() const;
     bool inTransaction() const;

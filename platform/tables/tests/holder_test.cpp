@@ -163,6 +163,12 @@ TEST_F(HeldTables, AChangeMarkMovesWithEveryChangeOfTheFileAndOnlyThen)
              appendDay(held, 2);
          },
          true},
+        {"a commit of another program while the file is lent for reading", [&] {
+             Table reading = held.open(QStringLiteral("sutki"));
+             EXPECT_EQ(reading.rowCount(), 3);
+             sqliteCli(file(), QStringLiteral("UPDATE sutki SET Rasx = 8 WHERE N_QorNit = 51"));
+         },
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,6 +253,28 @@ TEST_F(HeldTables, AFileReplacedMovedOrRemovedUnclaimedIsNotReadAfter)
             EXPECT_THROW(count.open(), Error);
         }
     }
+}
+
+// A borrower that only reads gives the file back without reading the folder's
+// changes: a file replaced meanwhile is still seen before the next statement.
+TEST_F(HeldTables, AFileReplacedWhileLentForReadingIsNotReadAfter)
+{
+    QTemporaryDir elsewhere;
+    const Database other(elsewhere.path());
+    other.create(QStringLiteral("sutki"), pipeRows());
+    appendDay(other, 7);
+    appendDay(other, 8);
+    appendDay(held, 0);
+    {
+        Table reading = held.open(QStringLiteral("sutki"));
+        EXPECT_EQ(reading.rowCount(), 1);
+        for (const char *companion : {"-wal", "-shm"})
+            QFile::remove(file(companion));
+        ASSERT_EQ(std::rename(QFile::encodeName(other.filePath(QStringLiteral("sutki"))).constData(),
+                              QFile::encodeName(file()).constData()),
+                  0);
+    }
+    EXPECT_EQ(held.open(QStringLiteral("sutki")).rowCount(), 2);
 }
 
 // A query run again on a held file takes the statement it ran before: the statement
