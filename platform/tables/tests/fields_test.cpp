@@ -110,7 +110,7 @@ TEST_F(Fields, EveryTypeRoundTripsAtItsLimits)
 }
 
 // A stored time is a wall-clock time: read where another zone is in force, it is that
-// zone's, however often the same text was read before.
+// zone's, summer time included, however often the same text was read before.
 TEST_F(Fields, AStoredTimeIsReadInTheZoneInForce)
 {
     const QByteArray zoneBefore = qgetenv("TZ");
@@ -123,11 +123,12 @@ TEST_F(Fields, AStoredTimeIsReadInTheZoneInForce)
     };
     {
         Table table = database.open(QStringLiteral("every"));
-        write(table, {1, 1, 1, 1, 1, false, QString(), QTime(9, 0), QDateTime(QDate(2026, 1, 15), QTime(12, 0))});
+        write(table, {1, 1, 1, 1, 1, false, QString(), QTime(9, 0), QDateTime(QDate(2026, 7, 15), QTime(12, 0))});
     }
-    const qint64 utc = QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+    const qint64 utc = QDateTime(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+    constexpr qint64 kHour = 3600 * 1000;
     const qint64 inUtc = readIn("UTC0");
-    const qint64 nineHoursAhead = readIn("XXX-9");
+    const qint64 inSummerTime = readIn("EET-2EEST,M3.5.0/3,M10.5.0/4");
     const qint64 inUtcAgain = readIn("UTC0");
     if (hadZone)
         qputenv("TZ", zoneBefore);
@@ -135,7 +136,7 @@ TEST_F(Fields, AStoredTimeIsReadInTheZoneInForce)
         qunsetenv("TZ");
     tzset();
     EXPECT_EQ(inUtc, utc);
-    EXPECT_EQ(nineHoursAhead, utc - 9 * 3600 * 1000);
+    EXPECT_EQ(inSummerTime, utc - 3 * kHour);
     EXPECT_EQ(inUtcAgain, utc);
 }
 
