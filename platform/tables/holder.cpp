@@ -377,7 +377,8 @@ std::optional<QString> TableHolder::heldFile(const QString &folder, const QStrin
 std::optional<std::uint64_t> TableHolder::changeMark(const QString &folder, const QString &name)
 {
     const std::lock_guard lock(mutex_);
-    if (const Held *held = stillHeld(folder, name))
+    // A file of a folder not watched has a mark that nothing moves.
+    if (const Held *held = stillHeld(folder, name); held && held->watch >= 0)
         return held->changeMark;
     return std::nullopt;
 }
