@@ -53,12 +53,6 @@ std::string fifteenDigitText(std::uint64_t number)
     return text;
 }
 
-// The fifteen digits of a normal magnitude by exact integer arithmetic, for the
-// magnitudes a number of the complex has (about 1e-6 to 1e21): the magnitude is
-// m × 2^e exactly, so m × 2^e × 10^(15 − E) divided out gives sixteen digits (or
-// seventeen, the decimal exponent E being estimated one low at most) and whether
-// anything is left; the digits beyond the fifteenth and that rest round it, to even
-// on an exact tie, as std::to_chars rounds. Nothing where the numbers would not fit.
 // Fifteen significant digits as a number in 10^14 .. 10^15 − 1, and the power of ten
 // of the first.
 struct FifteenDigits {
@@ -66,6 +60,12 @@ struct FifteenDigits {
     int exponent;
 };
 
+// The fifteen digits of a normal magnitude by exact integer arithmetic, for the
+// magnitudes a number of the complex has (about 1e-6 to 1e21): the magnitude is
+// m × 2^e exactly, so m × 2^e × 10^(15 − E) divided out gives sixteen digits (or
+// seventeen, the decimal exponent E being estimated one low at most) and whether
+// anything is left; the digits beyond the fifteenth and that rest round it, to even
+// on an exact tie, as std::to_chars rounds. Nothing where the numbers would not fit.
 std::optional<FifteenDigits> fifteenDigitsExactly(double magnitude)
 {
     if (!(magnitude >= std::numeric_limits<double>::min()) || !std::isfinite(magnitude))

@@ -95,8 +95,8 @@ class TextWidths {
     // a table: a hash look-up for each character of thousands of cells costs.
     static constexpr char16_t kAscii = 0x80;
     qreal single(char16_t code);
-    // What `second` adds after `first`: the pair's width less the first's. For a
-    // pair of ASCII characters, the table holds it.
+    // What `second` adds after `first`, for a pair not both ASCII (the table holds
+    // those): the pair's width less the first's.
     qreal following(char16_t first, char16_t second);
     qreal shapedFollowing(char16_t first, char16_t second);
 
