@@ -184,7 +184,6 @@ double cpuSeconds()
 std::optional<IntakeRun> runIntake(DailyIntake &intake, const std::vector<QByteArray> &packets,
                                    const std::function<void()> &fresh, const QStringList &held)
 {
-    intake.letGoTables();
     fresh();
     intake.holdTables(held);
     IntakeRun run;

@@ -72,8 +72,9 @@ class DailyIntake {
     std::unique_ptr<Parts> parts_;
 };
 
-// One run of the intake: its tables let go and made by `fresh` as a run starts
-// with them, the tables `held` opened and held as a running adapter holds them,
+// One run of the intake: its tables made by `fresh` as a run starts with them
+// (`fresh` lets go of those the intake holds where it removes them without the
+// table layer), the tables `held` opened and held as a running adapter holds them,
 // then every packet stored. The seconds and the CPU seconds the storing took;
 // nothing when a packet was not stored.
 struct IntakeRun {

@@ -5,9 +5,10 @@
 // appended through the table layer in one transaction per packet, in the same run.
 // The layer's rows go into a table held open for the whole run, as the adapter
 // holds its tables between packets, and, for comparison, into a table opened anew
-// for each packet. All three start from the same tables: the identification and an
-// empty daily table, made before the clock starts; the intake starts with both held
-// open, as a running adapter holds the tables of its last packets. All commit with
+// for each packet. All three start from the same tables: the identification, made
+// once, and an empty daily table, made anew before the clock starts; the intake
+// starts with both held open, as a running adapter holds the tables of its last
+// packets, and knows the identification it read in the last run. All commit with
 // the same durability, once a packet. The three run in turns; the running complex's 258
 // window records are there, so that the adapter's lookup for each packet (is a
 // viewer there to tell?) costs what it costs in the complex.
@@ -53,7 +54,9 @@ tables::Database base()
     return tables::Database(folders().base(), options);
 }
 
-void freshTables()
+// The identification, made once: a running adapter reads it again only after it
+// changes.
+void freshBase()
 {
     QDir(folders().base()).removeRecursively();
     QDir().mkpath(folders().base());
@@ -68,10 +71,15 @@ void appendPacket(tables::Table &sutki, const std::vector<Day> &all, int packet)
     scope.commit();
 }
 
+// An empty daily table in place of the last run's, replaced as another program
+// replaces a table: a holder of the old file lets it go, and holds the
+// identification on.
 void freshDaily()
 {
-    freshTables();
-    LiveTables(base(), kPassword).Creat(QStringLiteral("sutki"));
+    const tables::Database tables = base();
+    if (tables.exists(QStringLiteral("sutki")))
+        tables.remove(QStringLiteral("sutki"));
+    LiveTables(tables, kPassword).Creat(QStringLiteral("sutki"));
 }
 
 double layerHeldOpen(const std::vector<Day> &all)
@@ -106,6 +114,7 @@ void Intake(benchmark::State &state)
 {
     const std::vector<Day> all = days();
     const std::vector<QByteArray> packets = bench::packets(all);
+    freshBase();
     DailyIntake intake;
     std::vector<double> heldOpen, perPacket, stored, cpu;
     // A round not counted, so that none of the three meets a cold cache.

@@ -246,12 +246,17 @@ void pairs(benchmark::State &state, const Home &home, Ratios &ratios, const std:
     home.enter();
     const std::vector<QByteArray> packets = bench::packets(days());
     DailyIntake intake;
+    // The tables go with their folder or schema: the intake lets go of them first.
+    const auto freshUnheld = [&] {
+        intake.letGoTables();
+        fresh();
+    };
     std::vector<double> bareTimes, intakeTimes;
     bare(); // a pair not counted, so that neither side meets a cold cache
-    runIntake(intake, packets, fresh);
+    runIntake(intake, packets, freshUnheld);
     for (auto _ : state) {
         bareTimes.push_back(bare());
-        const std::optional<IntakeRun> run = runIntake(intake, packets, fresh);
+        const std::optional<IntakeRun> run = runIntake(intake, packets, freshUnheld);
         if (!run) {
             state.SkipWithError("a packet was not stored");
             return;
