@@ -1,5 +1,7 @@
 #include "platform/tables/holder.h"
 
+#include "platform/fsevents/queue.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -275,19 +277,10 @@ void TableHolder::readChanges()
 {
     if (changes_ < 0)
         return;
-    alignas(inotify_event) char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(changes_, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return; // the queue is empty
-        for (ssize_t at = 0; at < got;) {
-            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-            noteChange(event->wd, event->len > 0 ? QByteArray(event->name) : QByteArray(), event->mask);
-            at += ssize_t(sizeof(inotify_event) + event->len);
-        }
-    }
+    fsevents::takeQueued(changes_, [this](const inotify_event &event) {
+        noteChange(event.wd, event.len > 0 ? QByteArray(event.name) : QByteArray(), event.mask);
+        return true;
+    });
 }
 
 void TableHolder::noteChange(int watch, const QByteArray &name, std::uint32_t mask)

@@ -4,6 +4,7 @@
 // every record and every owner's /proc entry for each of them cost more than the
 // work itself. So each process keeps the records it has read, rereads only those
 // that inotify reports changed, and checks only the owners of the matches.
+#include "platform/fsevents/queue.h"
 #include "platform/paths/paths.h"
 #include "platform/winmsg/log.h"
 #include "platform/winmsg/registry.h"
@@ -232,25 +233,18 @@ class RecordIndex {
     // events were lost.
     bool takeChanges()
     {
-        alignas(inotify_event) char events[8192];
         QSet<Hwnd> changed;
-        for (;;) {
-            const ssize_t size = ::read(inotifyFd_, events, sizeof events);
-            if (size < 0 && errno == EINTR)
-                continue;
-            if (size <= 0)
-                break;
-            for (ssize_t at = 0; at < size;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
-                at += ssize_t(sizeof(inotify_event) + event->len);
-                constexpr std::uint32_t lost = IN_Q_OVERFLOW | IN_IGNORED | IN_MOVE_SELF | IN_DELETE_SELF;
-                if ((event->mask & lost) != 0 || event->wd == runtimeWatch_)
-                    return false;
-                if (event->len > 0)
-                    if (const std::optional<Hwnd> hwnd = hwndOfName(event->name))
-                        changed.insert(*hwnd);
-            }
-        }
+        const bool followed = fsevents::takeQueued(inotifyFd_, [&](const inotify_event &event) {
+            constexpr std::uint32_t lost = IN_Q_OVERFLOW | IN_IGNORED | IN_MOVE_SELF | IN_DELETE_SELF;
+            if ((event.mask & lost) != 0 || event.wd == runtimeWatch_)
+                return false;
+            if (event.len > 0)
+                if (const std::optional<Hwnd> hwnd = hwndOfName(event.name))
+                    changed.insert(*hwnd);
+            return true;
+        });
+        if (!followed)
+            return false;
         for (const Hwnd hwnd : std::as_const(changed))
             reread(hwnd);
         return true;

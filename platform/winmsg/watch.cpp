@@ -1,5 +1,6 @@
 #include "platform/winmsg/watch.h"
 
+#include "platform/fsevents/queue.h"
 #include "platform/winmsg/hub.h"
 #include "platform/winmsg/registry.h"
 
@@ -72,9 +73,8 @@ WindowWatch::~WindowWatch()
 
 void WindowWatch::takeChanges()
 {
-    alignas(inotify_event) char events[4096];
-    while (inotifyFd_ >= 0 && ::read(inotifyFd_, events, sizeof events) > 0) {
-    }
+    if (inotifyFd_ >= 0)
+        fsevents::takeQueued(inotifyFd_, [](const inotify_event &) { return true; });
 }
 
 bool WindowWatch::waitForChange(std::chrono::steady_clock::time_point deadline, std::stop_token stop)

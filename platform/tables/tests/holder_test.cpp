@@ -51,6 +51,27 @@ class HeldTables : public ::testing::Test {
 
     QString file(const char *suffix = "") const { return dir.filePath(QStringLiteral("sutki.DB") + suffix); }
 
+    // A daily table of two days in another folder, to be put in place of the held one.
+    Database twoDaysIn(const QTemporaryDir &folder) const
+    {
+        const Database other(folder.path());
+        other.create(QStringLiteral("sutki"), pipeRows());
+        appendDay(other, 7);
+        appendDay(other, 8);
+        return other;
+    }
+
+    // Renames the table of `other` over the held file, as a copy made elsewhere is
+    // put in place: the old file's log and index go first.
+    void renameOverHeld(const Database &other) const
+    {
+        for (const char *companion : {"-wal", "-shm"})
+            QFile::remove(file(companion));
+        ASSERT_EQ(std::rename(QFile::encodeName(other.filePath(QStringLiteral("sutki"))).constData(),
+                              QFile::encodeName(file()).constData()),
+                  0);
+    }
+
     QTemporaryDir dir;
     Database plain{dir.path()};
     // Long enough that only a claim lets a file go within a test.
@@ -200,7 +221,6 @@ TEST_F(HeldTables, ALayoutChangedByAnotherProgramIsReadAnew)
 TEST_F(HeldTables, AFileReplacedMovedOrRemovedUnclaimedIsNotReadAfter)
 {
     QTemporaryDir elsewhere;
-    const Database other(elsewhere.path());
     const auto withoutCompanions = [this] {
         for (const char *companion : {"-wal", "-shm"})
             QFile::remove(file(companion));
@@ -210,17 +230,7 @@ TEST_F(HeldTables, AFileReplacedMovedOrRemovedUnclaimedIsNotReadAfter)
         std::function<void()> change;
         std::optional<int> rowsAfter; // nothing: no table
     } cases[] = {
-        {"renamed over",
-         [&] {
-             other.create(QStringLiteral("sutki"), pipeRows());
-             appendDay(other, 7);
-             appendDay(other, 8);
-             withoutCompanions();
-             ASSERT_EQ(std::rename(QFile::encodeName(other.filePath(QStringLiteral("sutki"))).constData(),
-                                   QFile::encodeName(file()).constData()),
-                       0);
-         },
-         2},
+        {"renamed over", [&] { renameOverHeld(twoDaysIn(elsewhere)); }, 2},
         {"moved away",
          [&] {
              withoutCompanions();
@@ -255,24 +265,36 @@ TEST_F(HeldTables, AFileReplacedMovedOrRemovedUnclaimedIsNotReadAfter)
     }
 }
 
+// The folder's changes since the last look fill more than one read of the queue:
+// the replacement queued behind them is still seen before the next statement.
+TEST_F(HeldTables, AFileReplacedBehindManyOtherChangesOfTheFolderIsNotReadAfter)
+{
+    QTemporaryDir elsewhere;
+    const Database other = twoDaysIn(elsewhere);
+    appendDay(held, 0);
+    Query count(held, QStringLiteral("SELECT COUNT(*) FROM {sutki}"));
+    count.open();
+    ASSERT_EQ(count.field(0).asInt(), 1);
+    for (int i = 0; i < 150; ++i) {
+        QFile note(dir.filePath(QStringLiteral("%1.txt").arg(i, 200, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    }
+    renameOverHeld(other);
+    count.open();
+    EXPECT_EQ(count.field(0).asInt(), 2);
+}
+
 // A borrower that only reads gives the file back without reading the folder's
 // changes: a file replaced meanwhile is still seen before the next statement.
 TEST_F(HeldTables, AFileReplacedWhileLentForReadingIsNotReadAfter)
 {
     QTemporaryDir elsewhere;
-    const Database other(elsewhere.path());
-    other.create(QStringLiteral("sutki"), pipeRows());
-    appendDay(other, 7);
-    appendDay(other, 8);
+    const Database other = twoDaysIn(elsewhere);
     appendDay(held, 0);
     {
         Table reading = held.open(QStringLiteral("sutki"));
         EXPECT_EQ(reading.rowCount(), 1);
-        for (const char *companion : {"-wal", "-shm"})
-            QFile::remove(file(companion));
-        ASSERT_EQ(std::rename(QFile::encodeName(other.filePath(QStringLiteral("sutki"))).constData(),
-                              QFile::encodeName(file()).constData()),
-                  0);
+        renameOverHeld(other);
     }
     EXPECT_EQ(held.open(QStringLiteral("sutki")).rowCount(), 2);
 }
