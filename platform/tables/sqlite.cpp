@@ -566,17 +566,21 @@ QByteArray legacyHash(const QByteArray &salt, const QString &password)
     return hash.result();
 }
 
-// A derivation takes a noticeable moment: each (salt, password) is derived once
-// per process.
-QByteArray derivedOnce(const QByteArray &salt, const QString &password, int iterations)
+// A derivation takes a noticeable moment, and a held table's password is checked
+// at every borrow: each (salt, password, count) is derived once per process and its
+// check value kept whole.
+QByteArray checkValueOnce(const QByteArray &salt, const QString &password, int iterations)
 {
     static std::mutex mutex;
-    static std::map<std::tuple<QByteArray, QString, int>, QByteArray> derived;
+    static std::map<std::tuple<QByteArray, QString, int>, QByteArray> checkValues;
     const std::lock_guard lock(mutex);
     const auto key = std::make_tuple(salt, password, iterations);
-    auto it = derived.find(key);
-    if (it == derived.end())
-        it = derived.emplace(key, pbkdf2Sha256(password.toUtf8(), salt, iterations)).first;
+    auto it = checkValues.find(key);
+    if (it == checkValues.end())
+        it = checkValues
+                 .emplace(key, kScheme + QByteArray::number(iterations) + ':' +
+                                   pbkdf2Sha256(password.toUtf8(), salt, iterations))
+                 .first;
     return it->second;
 }
 
@@ -597,9 +601,8 @@ std::optional<int> iterationsOf(const QByteArray &hash)
 // program for many minutes before it could say so.
 constexpr int kMaxIterations = 20 * kIterations;
 
-void requireAcceptedCount(const TableFile &file, const QString &path)
+void requireAcceptedCount(const TableFile &file, std::optional<int> iterations, const QString &path)
 {
-    const std::optional<int> iterations = iterationsOf(file.hash);
     if (!file.hash.startsWith(kScheme) || (iterations && *iterations >= kIterations && *iterations <= kMaxIterations))
         return;
     throw Error(ErrorKind::Damaged,
@@ -611,12 +614,11 @@ void requireAcceptedCount(const TableFile &file, const QString &path)
                 path);
 }
 
-bool matches(const TableFile &file, const QString &password)
+bool matches(const TableFile &file, std::optional<int> iterations, const QString &password)
 {
-    const std::optional<int> iterations = iterationsOf(file.hash);
     if (!iterations)
         return legacyHash(file.salt, password) == file.hash;
-    return passwordHash(file.salt, password, *iterations) == file.hash;
+    return checkValueOnce(file.salt, password, *iterations) == file.hash;
 }
 
 } // namespace
@@ -625,9 +627,10 @@ std::optional<QString> checkPassword(const TableFile &file, const QStringList &k
 {
     if (!file.isProtected())
         return std::nullopt;
-    requireAcceptedCount(file, path);
+    const std::optional<int> iterations = iterationsOf(file.hash);
+    requireAcceptedCount(file, iterations, path);
     for (const QString &password : knownPasswords) {
-        if (matches(file, password))
+        if (matches(file, iterations, password))
             return password;
     }
     throw Error(
@@ -672,7 +675,7 @@ QByteArray newSalt()
 
 QByteArray passwordHash(const QByteArray &salt, const QString &password, int iterations)
 {
-    return kScheme + QByteArray::number(iterations) + ':' + derivedOnce(salt, password, iterations);
+    return checkValueOnce(salt, password, iterations);
 }
 
 QByteArray passwordHash(const QByteArray &salt, const QString &password)
