@@ -307,7 +307,6 @@ bool Hub::reply(std::int32_t result)
 
 SendResult Hub::sendToOwn(Message message, net::Deadline deadline)
 {
-    message.senderPid = ::getpid();
     message.sent = true;
     if (onUiThread()) {
         // The UI thread calls its own window's handler directly, as Windows does.
@@ -338,7 +337,6 @@ SendResult Hub::sendToOwn(Message message, net::Deadline deadline)
 
 bool Hub::postToOwn(Message message)
 {
-    message.senderPid = ::getpid();
     message.sent = false;
     if (onUiThread()) {
         if (!windows_.contains(message.hwnd))
