@@ -57,7 +57,23 @@ struct LastStored {
     bool isPipeStart = false;
 };
 
-struct PacketContext {
+// What a local packet and a last-record query read from the flow computer's section
+// of ombrel.ini.
+struct SectionItems {
+    std::array<QString, 3> runNames;
+    int b65 = 0;
+    int chromatographType = 0;
+    bool directAndReverseVolumes = false; // ostrev
+    bool runCountsQ = false;              // isQ<k>
+    bool runUltrasonic = false;           // Ultr<k>
+    std::optional<QDate> configurationDate;
+    std::optional<PipeStart> start;
+    int indexBase = 0;
+    bool newConfiguration = false;
+    QString type; // names the family of some devices
+};
+
+struct PacketContext : SectionItems {
     // The packet: letter, run and flow computer number (the serial number for a
     // network packet), and the adapter's own copy of the data.
     char letter = 0;
@@ -74,18 +90,6 @@ struct PacketContext {
     int firmware = 0;
     int board = 0;
     int modelCode = 0; // network packets
-
-    // The flow computer's section of ombrel.ini.
-    std::array<QString, 3> runNames;
-    int b65 = 0;
-    int chromatographType = 0;
-    bool directAndReverseVolumes = false; // ostrev
-    bool runCountsQ = false;              // isQ<k>
-    bool runUltrasonic = false;           // Ultr<k>
-    std::optional<QDate> configurationDate;
-    std::optional<PipeStart> start;
-    int indexBase = 0;
-    bool newConfiguration = false;
 
     // The pipe's ident row (for 'i' and 'I': the section).
     int periodMinutes = 60;

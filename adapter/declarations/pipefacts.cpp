@@ -55,20 +55,33 @@ IdentRow currentIdentRow(const tables::Table &ident)
     return row;
 }
 
+SectionItems sectionItems(const QorSection &section, int run, QDate today)
+{
+    SectionItems items;
+    for (int k = 1; k <= 3; ++k)
+        items.runNames[std::size_t(k - 1)] = section.read(key::run, k);
+    items.b65 = section.read(key::b65);
+    items.chromatographType = section.read(key::typ_chrom);
+    items.directAndReverseVolumes = section.read(key::ostrev) == 1;
+    items.runCountsQ = section.read(key::isQ, run) == 1;
+    items.runUltrasonic = section.read(key::Ultr, run) == 1;
+    items.configurationDate = configurationDate(section, today);
+    items.start = pipeStart(section, today);
+    items.indexBase = indexBase(section.read(key::nPlat));
+    items.newConfiguration = section.read(key::newCnf) == 1;
+    items.type = section.read(key::type);
+    return items;
+}
+
+void applySectionItems(PacketContext &context, const SectionItems &items)
+{
+    static_cast<SectionItems &>(context) = items;
+    applyType(context, items.type);
+}
+
 void readSectionItems(PacketContext &context, const QorSection &section, QDate today)
 {
-    for (int k = 1; k <= 3; ++k)
-        context.runNames[std::size_t(k - 1)] = section.read(key::run, k);
-    context.b65 = section.read(key::b65);
-    context.chromatographType = section.read(key::typ_chrom);
-    context.directAndReverseVolumes = section.read(key::ostrev) == 1;
-    context.runCountsQ = section.read(key::isQ, context.run) == 1;
-    context.runUltrasonic = section.read(key::Ultr, context.run) == 1;
-    context.configurationDate = configurationDate(section, today);
-    context.start = pipeStart(section, today);
-    context.indexBase = indexBase(section.read(key::nPlat));
-    context.newConfiguration = section.read(key::newCnf) == 1;
-    applyType(context, section.read(key::type));
+    applySectionItems(context, sectionItems(section, context.run, today));
 }
 
 bool readIdentificationItems(PacketContext &context, const QorSection &section)

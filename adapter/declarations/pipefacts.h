@@ -14,10 +14,14 @@
 namespace qm::adapter {
 
 // What every local packet and every last-record query reads from the section: run
-// names, b65, the chromatograph type, ostrev, isQ<k> and Ultr<k> of the run, the
+// names, b65, the chromatograph type, ostrev, isQ<k> and Ultr<k> of `run`, the
 // configuration date, the start of an empty archive, the index base (from nPlat),
-// newCnf, and from `type` ("delvane", "cosvari", "mirelda", "pendrel", compared
-// with case) the family and the Delvane flag.
+// newCnf and `type`.
+SectionItems sectionItems(const QorSection &section, int run, QDate today);
+// The items in the context, and from `type` ("delvane", "cosvari", "mirelda",
+// "pendrel", compared with case) the family and the Delvane flag.
+void applySectionItems(PacketContext &context, const SectionItems &items);
+// Both, for the context's run.
 void readSectionItems(PacketContext &context, const QorSection &section, QDate today);
 
 // Identification packets ('i', 'I') take the device from the section: the family

@@ -144,7 +144,7 @@ PacketIntake::Outcome PacketIntake::receiveLocal(PacketContext &context, const w
     if (!section.exists())
         return Outcome::Dropped;
 
-    readSectionItems(context, section, setup_.clock().date());
+    applySectionItems(context, keptSectionItems(ini, section, context));
     setup_.status->showKey(keyText(context));
     context.legacyStem = legacyStem(context.number, context.run, context.letter);
     context.shortRecord = context.letter == 'm';
@@ -173,6 +173,20 @@ PacketIntake::Outcome PacketIntake::receiveNetwork(PacketContext &context, const
     else
         finishStored(context, result.table);
     return context.error ? Outcome::NotStored : Outcome::Stored;
+}
+
+const SectionItems &PacketIntake::keptSectionItems(const ombrel::Ombrel &ini, const QorSection &section,
+                                                   const PacketContext &context)
+{
+    std::shared_ptr<const void> text = ini.textRead();
+    const QDate today = setup_.clock().date();
+    if (text != sectionItems_.text || today != sectionItems_.today)
+        sectionItems_ = {std::move(text), today, {}};
+    const std::pair key(context.number, context.run);
+    auto kept = sectionItems_.byRun.find(key);
+    if (kept == sectionItems_.byRun.end())
+        kept = sectionItems_.byRun.emplace(key, sectionItems(section, context.run, today)).first;
+    return kept->second;
 }
 
 bool PacketIntake::deriveDevice(PacketContext &context, const QorSection &section)

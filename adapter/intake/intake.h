@@ -16,6 +16,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // The packet intake: WM_COPYDATA packets from the scanner and the packet buffer,
@@ -110,6 +113,16 @@ class PacketIntake {
     void finishStored(PacketContext &context, const QString &table);
     void runAfterCommit(PacketContext &context);
     void forwardStatic(const winmsg::Message &message) const;
+    const SectionItems &keptSectionItems(const ombrel::Ombrel &ini, const QorSection &section,
+                                         const PacketContext &context);
+
+    // The section items of each flow computer's run, kept while ombrel.ini keeps its
+    // text and the day is the same: a packet reads a dozen keys for them.
+    struct KeptSectionItems {
+        std::shared_ptr<const void> text;
+        QDate today;
+        std::map<std::pair<std::uint32_t, int>, SectionItems> byRun;
+    };
 
     IntakeSetup &setup_;
     const Decoders &decoders_;
@@ -117,6 +130,7 @@ class PacketIntake {
     std::vector<AfterStore *> afterStore_;
     NetworkRecords *network_ = nullptr;
     IdentRows identRows_;
+    KeptSectionItems sectionItems_;
 };
 
 // Fields that tables of older layouts lack, added before a letter's rows are written.

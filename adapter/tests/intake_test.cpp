@@ -45,6 +45,7 @@ class DailyRows : public Decoder {
     int bytesRead(const PacketContext &) const override { return 7; }
     void decode(PacketContext &context, const RecordCursor &record, PacketTables &tables) override
     {
+        sectionSeen = context;
         if (failOn.isValid() && context.recordTime.date() == failOn)
             throw std::runtime_error("a record this decoder cannot take");
         if (rejectOn.isValid() && context.recordTime.date() == rejectOn) {
@@ -61,6 +62,7 @@ class DailyRows : public Decoder {
     }
     QDate failOn;
     QDate rejectOn;
+    SectionItems sectionSeen; // as the last record was decoded
 };
 
 // A static record decoder in small: one stat row per pipe.
@@ -140,6 +142,30 @@ TEST_F(Intake, StoresTheRecordsAfterTheLastStoredOneAndTellsTheViewer)
               PacketIntake::kStored);
     EXPECT_EQ(storedDays().mid(5), (QList<QDate>{{2025, 5, 30}, {2025, 5, 31}}));
     EXPECT_EQ(rowCount(QStringLiteral("sutki"), 61), 0);
+}
+
+// A packet reads the section of its flow computer's run as ombrel.ini holds it now,
+// however many packets of other runs and sections came before it.
+TEST_F(Intake, ReadsTheSectionOfItsRunAsOmbrelHoldsItNow)
+{
+    putIdent(52, {{QStringLiteral("TypeTV"), 0}, {QStringLiteral("KontrH"), QTime(9, 0)}});
+    writeOmbrel("[qor5]\ntype=tarvenix\nb65=3\nisQ1=1\nrun2=West\n[qor6]\ntype=tarvenix\nb65=7\n");
+    const auto sectionOf = [&](int run, int number, QDate date) {
+        EXPECT_EQ(sendPacket('d', run, number, day(date, 100)), PacketIntake::kStored);
+        return dailyRows->sectionSeen;
+    };
+    SectionItems seen = sectionOf(1, kComputer, {2025, 6, 1});
+    EXPECT_EQ(seen.b65, 3);
+    EXPECT_TRUE(seen.runCountsQ);
+    EXPECT_EQ(seen.runNames[1], QStringLiteral("West"));
+    EXPECT_FALSE(sectionOf(2, kComputer, {2025, 6, 1}).runCountsQ) << "isQ of run 2";
+    EXPECT_EQ(sectionOf(1, 6, {2025, 6, 1}).b65, 7);
+
+    writeOmbrel("[qor5]\ntype=tarvenix\nb65=4\nisQ1=0\nrun2=East\n[qor6]\ntype=tarvenix\nb65=7\n");
+    seen = sectionOf(1, kComputer, {2025, 6, 2});
+    EXPECT_EQ(seen.b65, 4);
+    EXPECT_FALSE(seen.runCountsQ);
+    EXPECT_EQ(seen.runNames[1], QStringLiteral("East"));
 }
 
 TEST_F(Intake, AnswersWhetherThePacketIsStored)

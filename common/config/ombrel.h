@@ -270,6 +270,8 @@ public:
     // A fixed view of the file as it is now, for a caller that reads many keys.
     // Reads of the live object see what other programs wrote since.
     Ombrel snapshot() const;
+    // The text this object reads (see profile::IniReader::textRead).
+    std::shared_ptr<const void> textRead() const { return m_ini->textRead(); }
 
     SectionReader<Kind::Modules> modules() const { return section<Kind::Modules>(); }
     SectionReader<Kind::Groups> groups() const { return section<Kind::Groups>(); }

@@ -44,6 +44,10 @@ public:
     bool hasSection(const QString &section) const;
     QStringList sectionNames() const;
     QStringList keys(const QString &section) const;
+    // The text read, as one object for as long as the file keeps that text: readers
+    // that give the same object read the same text. For a caller that keeps what it
+    // worked out from the file until the file changes.
+    std::shared_ptr<const void> textRead() const { return document(); }
 
 protected:
     virtual std::shared_ptr<const Document> document() const = 0;
