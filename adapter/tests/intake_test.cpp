@@ -161,11 +161,12 @@ TEST_F(Intake, ReadsTheSectionOfItsRunAsOmbrelHoldsItNow)
     EXPECT_FALSE(sectionOf(2, kComputer, {2025, 6, 1}).runCountsQ) << "isQ of run 2";
     EXPECT_EQ(sectionOf(1, 6, {2025, 6, 1}).b65, 7);
 
-    writeOmbrel("[qor5]\ntype=tarvenix\nb65=4\nisQ1=0\nrun2=East\n[qor6]\ntype=tarvenix\nb65=7\n");
+    // Of another length, so that the edit shows on a file system of coarse times too.
+    writeOmbrel("[qor5]\ntype=tarvenix\nb65=4\nisQ1=0\nrun2=Eastside\n[qor6]\ntype=tarvenix\nb65=7\n");
     seen = sectionOf(1, kComputer, {2025, 6, 2});
     EXPECT_EQ(seen.b65, 4);
     EXPECT_FALSE(seen.runCountsQ);
-    EXPECT_EQ(seen.runNames[1], QStringLiteral("East"));
+    EXPECT_EQ(seen.runNames[1], QStringLiteral("Eastside"));
 }
 
 TEST_F(Intake, AnswersWhetherThePacketIsStored)
