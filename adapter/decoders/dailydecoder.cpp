@@ -90,8 +90,9 @@ void DailyDecoder::decode(PacketContext &context, const RecordCursor &record, Pa
 
 void DailyDecoder::keepLegacyDay(PacketContext &context, const RecordCursor &record, const QDateTime &start) const
 {
-    const int month = start.date().month();
-    const int year = start.date().year() - 2000;
+    int year = 0, month = 0;
+    start.date().getDate(&year, &month, nullptr); // the date taken apart once
+    year -= 2000;
     switch (layout_.legacy) {
     case LegacyDay::None:
         return;
