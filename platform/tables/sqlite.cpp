@@ -566,24 +566,6 @@ QByteArray legacyHash(const QByteArray &salt, const QString &password)
     return hash.result();
 }
 
-// A derivation takes a noticeable moment, and a held table's password is checked
-// at every borrow: each (salt, password, count) is derived once per process and its
-// check value kept whole.
-QByteArray checkValueOnce(const QByteArray &salt, const QString &password, int iterations)
-{
-    static std::mutex mutex;
-    static std::map<std::tuple<QByteArray, QString, int>, QByteArray> checkValues;
-    const std::lock_guard lock(mutex);
-    const auto key = std::make_tuple(salt, password, iterations);
-    auto it = checkValues.find(key);
-    if (it == checkValues.end())
-        it = checkValues
-                 .emplace(key, kScheme + QByteArray::number(iterations) + ':' +
-                                   pbkdf2Sha256(password.toUtf8(), salt, iterations))
-                 .first;
-    return it->second;
-}
-
 std::optional<int> iterationsOf(const QByteArray &hash)
 {
     if (!hash.startsWith(kScheme))
@@ -618,7 +600,7 @@ bool matches(const TableFile &file, std::optional<int> iterations, const QString
 {
     if (!iterations)
         return legacyHash(file.salt, password) == file.hash;
-    return checkValueOnce(file.salt, password, *iterations) == file.hash;
+    return passwordHash(file.salt, password, *iterations) == file.hash;
 }
 
 } // namespace
@@ -673,10 +655,24 @@ QByteArray newSalt()
     return salt;
 }
 
+// A derivation takes a noticeable moment, and a held table's password is checked
+// at every borrow: each (salt, password, count) is derived once per process and its
+// check value kept whole.
 QByteArray passwordHash(const QByteArray &salt, const QString &password, int iterations)
 {
-    return checkValueOnce(salt, password, iterations);
+    static std::mutex mutex;
+    static std::map<std::tuple<QByteArray, QString, int>, QByteArray> checkValues;
+    const std::lock_guard lock(mutex);
+    const auto key = std::make_tuple(salt, password, iterations);
+    auto it = checkValues.find(key);
+    if (it == checkValues.end())
+        it = checkValues
+                 .emplace(key, kScheme + QByteArray::number(iterations) + ':' +
+                                   pbkdf2Sha256(password.toUtf8(), salt, iterations))
+                 .first;
+    return it->second;
 }
+
 
 QByteArray passwordHash(const QByteArray &salt, const QString &password)
 {
