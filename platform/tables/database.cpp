@@ -344,6 +344,9 @@ detail::OpenedFile Database::openTable(const QString &name) const
         detail::checkPassword(held->file, options_.passwords, path);
         return std::move(*held);
     }
+    // What is written while another operation claims the file may be replaced or
+    // removed with it: the file is let be until the claim is gone.
+    detail::waitUnclaimed(path, options_.busyTimeout);
     detail::OpenedFile opened{connect(path), {}, {}};
     opened.file = detail::inspect(opened.connection, QStringLiteral("main"), name);
     admitPassword(opened.connection, opened.file, options_.passwords, path);
@@ -547,16 +550,54 @@ void Database::copy(const QString &name, const Database &target, const QString &
         return;
     }
     detail::OpenedFile source = openTable(name);
+    copyFile(source.connection, source.file.table, target, targetName);
+}
+
+void Database::copyAsCommitted(Table &committed, const Database &target, const QString &targetName) const
+{
+    requireTableName(targetName);
+    if (server_ || target.server_) {
+        copyOnServer(committed.name(), target, targetName, true);
+        return;
+    }
+    detail::Connection &source = committed.connection_;
+    if (source.inTransaction())
+        throw Error(ErrorKind::Invalid, QStringLiteral("table %1 is in a transaction").arg(committed.name()));
+    const auto requireCommitted = [&source] {
+        if (!source.holdsItsLastCommit())
+            throw Error(ErrorKind::Busy,
+                        QStringLiteral("%1: changed or claimed by another program since its last commit")
+                            .arg(source.path()),
+                        source.path());
+    };
+    // One read transaction for the look and the copy: the copy is the state looked at.
+    source.exec(QStringLiteral("BEGIN"));
+    try {
+        requireCommitted();
+        copyFile(source, committed.name(), target, targetName);
+    } catch (...) {
+        source.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    source.exec(QStringLiteral("ROLLBACK"));
+    // Another program that claimed or changed the table while the copy was made (one
+    // that puts an older copy back, say) may leave it without what the copy holds.
+    requireCommitted();
+}
+
+void Database::copyFile(detail::Connection &source, const QString &sourceTable, const Database &target,
+                        const QString &targetName) const
+{
     const QString targetPath = target.filePath(targetName);
     std::optional<detail::Claim> claim;
     if (QFileInfo(targetPath).isFile()) {
-        if (QFileInfo(targetPath).canonicalFilePath() == QFileInfo(source.connection.path()).canonicalFilePath())
+        if (QFileInfo(targetPath).canonicalFilePath() == QFileInfo(source.path()).canonicalFilePath())
             throw Error(ErrorKind::Invalid, QStringLiteral("%1: a table cannot be copied onto itself").arg(targetPath));
         claim.emplace(targetPath, target.options().busyTimeout);
         try {
             detail::Connection copy = target.connect(targetPath);
-            backup(source.connection, copy);
-            renameTable(copy, source.file.table, targetName);
+            backup(source, copy);
+            renameTable(copy, sourceTable, targetName);
             copy.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             return;
         } catch (const Error &error) {
@@ -566,7 +607,7 @@ void Database::copy(const QString &name, const Database &target, const QString &
             removeCompanions(targetPath);
         }
     }
-    copyThroughTemporaryFile(source.connection, source.file.table, target.folder(), targetName, options_.busyTimeout,
+    copyThroughTemporaryFile(source, sourceTable, target.folder(), targetName, options_.busyTimeout,
                              [&](const QString &temporary) {
                                  renameFile(temporary, targetPath);
                                  return true;
@@ -641,6 +682,7 @@ Transaction::Transaction(Table &table) : table_(table)
         throw Error(ErrorKind::Invalid, QStringLiteral("table %1 is already in a transaction").arg(table.name()));
     if (!table.connection_.isServer()) {
         table.connection_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        changesAtBegin_ = table.connection_.totalChanges();
         return;
     }
     // Rows of several writers do not wait for each other on a server; a table that
@@ -673,7 +715,8 @@ void Transaction::commit()
         throw Error(ErrorKind::Invalid,
                     QStringLiteral("table %1: the transaction is already committed").arg(table_.name()));
     table_.requireBrowse("committing");
-    table_.connection_.commit();
+    detail::Connection &connection = table_.connection_;
+    connection.commit(!connection.isServer() && connection.totalChanges() != changesAtBegin_);
     open_ = false;
 }
 

@@ -129,6 +129,12 @@ class Database {
     // programs reading it see the old or the new table, never a mix; a damaged target
     // is replaced (a restore from the reserve copy).
     void copy(const QString &name, const Database &target, const QString &targetName) const;
+    // The same copy of the table open as `committed`, as its last Transaction left it:
+    // Busy when the file holds more or less than that now (another program committed
+    // since, or moved, removed or replaced the file), so that a caller that copies what
+    // it stored never copies a state without it. A Transaction that wrote nothing left
+    // nothing to keep: the table is copied as it is.
+    void copyAsCommitted(Table &committed, const Database &target, const QString &targetName) const;
     // The same copy, made under a temporary file and put into place only while no
     // table of that name exists: false, with the target untouched, when one does
     // (another program made it meanwhile).
@@ -151,6 +157,8 @@ class Database {
     bool createTable(const QString &name, const FieldList &fields, const QString &password, const Index &index,
                      bool replace) const;
     bool copyOnServer(const QString &name, const Database &target, const QString &targetName, bool replace) const;
+    void copyFile(detail::Connection &source, const QString &sourceTable, const Database &target,
+                  const QString &targetName) const;
     detail::Connection connect(const QString &path) const;
     // The table's file on a connection of its own, never a held one.
     detail::Connection openFile(const QString &name, detail::TableFile &file) const;
@@ -176,11 +184,15 @@ class Transaction {
     Transaction &operator=(const Transaction &) = delete;
     ~Transaction();
 
+    // Busy, after the commit, when another program moved, removed or replaced the
+    // table's file while the rows were written (a folder above it renamed, say): they
+    // went with that file and are not in the table.
     void commit();
 
   private:
     Table &table_;
     bool open_ = true;
+    qint64 changesAtBegin_ = 0;
 };
 
 } // namespace qm::tables

@@ -64,15 +64,6 @@ std::optional<qint64> schemaVersion(detail::Connection &connection)
     return std::nullopt;
 }
 
-// Whether the file a connection has open is no longer the one at its path (removed,
-// or another file renamed over it).
-bool hasMoved(detail::Connection &connection)
-{
-    int moved = 0;
-    sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
-    return moved != 0;
-}
-
 QStringList absoluteFolders(const QStringList &folders)
 {
     QStringList absolute;
@@ -156,6 +147,16 @@ bool isClaimed(const QString &tablePath)
     return locked;
 }
 
+void waitUnclaimed(const QString &tablePath, std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    while (isClaimed(tablePath)) {
+        if (deadline.hasExpired())
+            throw Error(ErrorKind::Busy, QStringLiteral("%1: claimed by another program").arg(tablePath), tablePath);
+        QThread::msleep(5);
+    }
+}
+
 } // namespace detail
 
 // Where a held file lies and how it was asked for.
@@ -166,6 +167,7 @@ struct Asked {
 
 struct TableHolder::Held {
     QString path;
+    QString folder;
     QByteArray fileName, logName, markName; // the file's name and its log's and claim's, in its folder
     int watch = -1;                          // of its folder; -1: looked at instead
     std::vector<Asked> asked;                // the names that found this file
@@ -202,7 +204,6 @@ namespace {
 constexpr std::uint32_t kWatched = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_MODIFY |
                                    IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 constexpr std::uint32_t kNameChanged = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB;
-constexpr std::uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
 
 } // namespace
 
@@ -258,19 +259,49 @@ int TableHolder::watchOf(const QString &folder)
         changes_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (changes_ < 0)
         return -1;
-    for (const auto &[watched, watch] : watches_) {
-        if (watched == folder)
-            return watch;
+    for (const WatchedFolder &watched : watches_) {
+        if (watched.folder == folder)
+            return watched.path.watch;
     }
-    const int watch = ::inotify_add_watch(changes_, QFile::encodeName(folder).constData(), kWatched);
-    if (watch >= 0)
-        watches_.emplace_back(folder, watch);
-    return watch;
+    fsevents::PathWatch path = fsevents::watchPath(changes_, QFile::encodeName(folder), kWatched);
+    if (path.watch < 0) {
+        removeUnused(path);
+        return -1;
+    }
+    watches_.push_back({folder, std::move(path)});
+    return watches_.back().path.watch;
 }
 
-void TableHolder::forgetWatch(int watch)
+void TableHolder::removeUnused(const fsevents::PathWatch &path)
 {
-    std::erase_if(watches_, [watch](const auto &watched) { return watched.second == watch; });
+    for (const int watch : path.watches()) {
+        if (std::none_of(watches_.begin(), watches_.end(),
+                         [watch](const WatchedFolder &other) { return other.path.uses(watch); }))
+            ::inotify_rm_watch(changes_, watch);
+    }
+}
+
+void TableHolder::forgetPathsChangedBy(int watch, const QByteArray &name, std::uint32_t mask)
+{
+    for (auto watched = watches_.begin(); watched != watches_.end();) {
+        if (!watched->path.isBrokenBy(watch, name, mask)) {
+            ++watched;
+            continue;
+        }
+        for (const auto &held : held_) {
+            if (held->watch >= 0 && held->folder == watched->folder)
+                held->replaced = true;
+        }
+        const fsevents::PathWatch path = std::move(watched->path);
+        watched = watches_.erase(watched);
+        removeUnused(path);
+    }
+}
+
+void TableHolder::forgetAllWatches()
+{
+    for (const WatchedFolder &watched : std::exchange(watches_, {}))
+        removeUnused(watched.path);
 }
 
 void TableHolder::readChanges()
@@ -286,21 +317,13 @@ void TableHolder::readChanges()
 void TableHolder::noteChange(int watch, const QByteArray &name, std::uint32_t mask)
 {
     if (mask & IN_Q_OVERFLOW) {
-        // Changes were lost: no held file can be trusted.
+        // Changes were lost: no held file can be trusted, nor any path.
         for (const auto &held : held_)
             held->replaced = true;
+        forgetAllWatches();
         return;
     }
-    if (mask & kFolderGone) {
-        for (const auto &held : held_) {
-            if (held->watch == watch)
-                held->replaced = true;
-        }
-        if (!(mask & IN_IGNORED))
-            ::inotify_rm_watch(changes_, watch);
-        forgetWatch(watch);
-        return;
-    }
+    forgetPathsChangedBy(watch, name, mask);
     for (const auto &held : held_) {
         if (held->watch != watch)
             continue;
@@ -438,13 +461,14 @@ void TableHolder::adopt(detail::OpenedFile &opened, const QString &folder, const
     const QFileInfo info(path);
     auto held = std::make_unique<Held>();
     held->path = path;
+    held->folder = info.absolutePath();
     held->fileName = QFile::encodeName(info.fileName());
     held->logName = held->fileName + "-wal";
     held->markName = held->fileName + "-claim";
     // Watched before the file was opened (borrow), or its changes since are unknown.
-    for (const auto &[watched, watch] : watches_) {
-        if (watched == info.absolutePath())
-            held->watch = watch;
+    for (const WatchedFolder &watched : watches_) {
+        if (watched.folder == held->folder)
+            held->watch = watched.path.watch;
     }
     held->asked.push_back({folder, name});
     held->borrowed = true;
@@ -455,7 +479,7 @@ void TableHolder::adopt(detail::OpenedFile &opened, const QString &folder, const
     // The folder's changes since the open may have been read before the file was
     // held, and so gone unnoted: from here on they are noted, and one look tells
     // whether the file went before.
-    held->replaced = hasMoved(opened.connection);
+    held->replaced = opened.connection.hasMoved();
     held_.push_back(std::move(held));
     lastUse_ = std::chrono::steady_clock::now();
     opened.connection.lendFrom(weak_from_this());
@@ -484,12 +508,25 @@ void TableHolder::giveBack(detail::Connection connection)
     }
     if (file.watch < 0) {
         // The stamp is the path's: it tells the open file only while that is still there.
-        if (hasMoved(file.connection)) {
+        if (file.connection.hasMoved()) {
             close(held, false);
             return;
         }
         file.stamp = FileStamp::of(file.path);
     }
+}
+
+bool TableHolder::keepsCommitted(detail::Connection &connection)
+{
+    const std::lock_guard lock(mutex_);
+    readChanges();
+    const auto held = find(connection.path());
+    if (held == held_.end() || (*held)->watch < 0)
+        return !connection.hasMoved() && !detail::isClaimed(connection.path());
+    Held &file = **held;
+    // Its writes up to now are read as its own: giving it back reads no more for them.
+    file.changesWhenLent = connection.totalChanges();
+    return !file.replaced && !isClaimed(file);
 }
 
 void TableHolder::letGo(const QString &path)

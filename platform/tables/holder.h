@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fsevents/pathwatch.h"
 #include "platform/tables/field.h"
 #include "platform/tables/sqlite.h"
 
@@ -32,19 +33,24 @@
 // layout, or claims it, it is closed and opened anew.
 //
 // How that is known without a look at the disk at every use: the holder watches the
-// folder of its files (inotify), from before it opens the first of them. The kernel
-// queues the event of a rename, unlink, creation, change of attributes or write in the
-// folder before the call that made it returns, so whatever another program did before
-// a borrow is in the queue that the borrow reads first, and an empty queue (one system
-// call) means nothing happened. An event on the file's own name (or on a name that
+// folder of its files (inotify), from before it opens the first of them, and every
+// folder above it in which its path is looked up, links followed (fsevents/pathwatch.h):
+// a folder above renamed away and a copy put in its place, or a link on the way
+// relinked, lets every file of the folder go. The kernel queues the event of a rename,
+// unlink, creation, change of attributes or write in a folder before the call that
+// made it returns, so whatever another program did before a borrow is in the queue
+// that the borrow reads first, and an empty queue (one system call) means nothing
+// happened. An event on the file's own name (or on a name that
 // matches it without case, which a table's name may find now), or a write of the file
 // itself while it was idle, means another file or one changed under the log: it is
 // closed. A write of its log by another connection means a commit that may have
 // changed the layout: the schema version is read again before the next lending. A
 // claim mark made beside it is looked at. Writes while the file is lent are its
 // borrower's own (its commits and the checkpoints they start). A queue that overflowed
-// lets every file go; a folder that cannot be watched falls back to looking at every
-// lending: the file's identity, size and time, its claim and its schema version.
+// lets every file go; a folder that cannot be watched (nor every folder above it)
+// falls back to looking at every lending: the identity, size and time of the file at
+// the path, its claim and its schema version. A commit of a lent file is told by the
+// same means whether the file was still at its path when it ended (Transaction).
 //
 // Files are let go (the log checkpointed, the connection closed) when the holder has
 // been idle for `Timing::idle`, when the holder ends, and when another operation of
@@ -81,6 +87,8 @@ class Claim {
 
 // True while an operation of another program (or of this one) claims the file.
 bool isClaimed(const QString &tablePath);
+// Waits while an operation claims the file, at most `timeout`: Busy when one still does.
+void waitUnclaimed(const QString &tablePath, std::chrono::milliseconds timeout);
 
 } // namespace detail
 
@@ -131,6 +139,7 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
     // here when the caller ends.
     void adopt(detail::OpenedFile &opened, const QString &folder, const QString &name);
     void giveBack(detail::Connection connection) override;
+    bool keepsCommitted(detail::Connection &connection) override;
     void letGo(const QString &path);
     void watch();
     // These expect the lock taken.
@@ -144,12 +153,18 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
     bool isClaimed(Held &file);
     void closeIdle(bool claimedOnly);
     void close(HeldList::iterator held, bool checkpoint);
-    // The watch of a folder, made when missing; -1 when it cannot be watched.
+    // The watch of a folder, made with the watches of the folders above it when
+    // missing; -1 when it cannot be watched.
     int watchOf(const QString &folder);
     // Reads what the folders' queue holds into the held files' marks.
     void readChanges();
     void noteChange(int watch, const QByteArray &name, std::uint32_t mask);
-    void forgetWatch(int watch);
+    // Lets the files of every folder whose path the event changes go, and forgets
+    // their watches.
+    void forgetPathsChangedBy(int watch, const QByteArray &name, std::uint32_t mask);
+    void forgetAllWatches();
+    // Removes the watches of a path that no other watched path uses.
+    void removeUnused(const fsevents::PathWatch &path);
 
     bool holdsFolder(const QString &folder) const;
     bool holds(const QString &path) const;
@@ -160,10 +175,14 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     HeldList held_;
-    // The folders' inotify queue (-1: none to be had) and each watched folder's watch.
+    // The folders' inotify queue (-1: none to be had) and each watched folder's watches.
     static constexpr int kNoQueueYet = -2;
     int changes_ = kNoQueueYet;
-    std::vector<std::pair<QString, int>> watches_;
+    struct WatchedFolder {
+        QString folder;
+        fsevents::PathWatch path;
+    };
+    std::vector<WatchedFolder> watches_;
     std::uint64_t lastMark_ = 0;
     std::chrono::steady_clock::time_point lastUse_;
     bool stopping_ = false;

@@ -1,5 +1,6 @@
 #include "platform/tables/sqlite.h"
 
+#include "platform/tables/holder.h"
 #include "platform/tables/server.h"
 
 #include <QCryptographicHash>
@@ -14,11 +15,16 @@
 
 #include <openssl/evp.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace qm::tables::detail {
 
 ErrorKind kindOf(int code)
 {
+    // A write to a file that another program moved or removed meanwhile: the table is
+    // away from this connection, not damaged.
+    if (code == SQLITE_READONLY_DBMOVED)
+        return ErrorKind::Busy;
     switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -48,7 +54,9 @@ void raise(sqlite3 *db, int code, const QString &doing, const QString &path)
     // A connection of attached files alone has no file of its own to name.
     if (!where.isEmpty())
         text = where + QStringLiteral(": ") + text;
-    if (kind == ErrorKind::Busy)
+    if (code == SQLITE_READONLY_DBMOVED)
+        text += QStringLiteral(" (moved or removed by another program)");
+    else if (kind == ErrorKind::Busy)
         text += QStringLiteral(" (held by another program)");
     throw Error(kind, text, where);
 }
@@ -390,9 +398,14 @@ Connection Connection::open(const QString &path, bool create, Milliseconds busyT
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI | (create ? SQLITE_OPEN_CREATE : 0);
     const QByteArray name = path == QLatin1String(":memory:") ? path.toUtf8() : QFile::encodeName(path);
     const int code = sqlite3_open_v2(name.constData(), &connection.db_, flags, nullptr);
+    // A file that went after it was found (removed under a claim, say) is missing.
+    if (code == SQLITE_CANTOPEN && !create && !QFile::exists(path))
+        throw Error(ErrorKind::Missing, QStringLiteral("%1: no such table file").arg(path), path);
     if (code != SQLITE_OK)
         connection.fail(code, QStringLiteral("opening"));
     sqlite3_busy_timeout(connection.db_, static_cast<int>(busyTimeout.count()));
+    // A file moved away under a statement is told from other refusals to write.
+    sqlite3_extended_result_codes(connection.db_, 1);
     connection.statements_ = std::make_shared<StatementCache>();
     // Files come from other programs: the schema in them runs nothing of ours.
     sqlite3_db_config(connection.db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -414,8 +427,9 @@ Connection Connection::onServer(std::unique_ptr<ServerSession> session, const QS
 }
 
 Connection::Connection(Connection &&other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), statements_(std::move(other.statements_)), path_(std::move(other.path_)),
-      lender_(std::move(other.lender_)), server_(std::move(other.server_)), serverKey_(std::move(other.serverKey_))
+    : db_(std::exchange(other.db_, nullptr)), committedVersion_(std::exchange(other.committedVersion_, {})),
+      statements_(std::move(other.statements_)), path_(std::move(other.path_)), lender_(std::move(other.lender_)),
+      server_(std::move(other.server_)), serverKey_(std::move(other.serverKey_))
 {
 }
 
@@ -424,6 +438,7 @@ Connection &Connection::operator=(Connection &&other) noexcept
     if (this != &other) {
         release();
         db_ = std::exchange(other.db_, nullptr);
+        committedVersion_ = std::exchange(other.committedVersion_, {});
         statements_ = std::move(other.statements_);
         path_ = std::move(other.path_);
         lender_ = std::move(other.lender_);
@@ -468,12 +483,60 @@ qint64 Connection::changes() const
     return server_ ? server_->changes() : sqlite3_changes64(db_);
 }
 
-void Connection::commit()
+void Connection::commit(bool wrote)
 {
-    if (server_)
+    if (server_) {
         server_->commit(QStringLiteral("%1: committing").arg(path_));
-    else
-        exec(QStringLiteral("COMMIT"));
+        return;
+    }
+    // Read while this connection alone may commit: no other commit is counted in it.
+    const std::optional<qint64> version = wrote ? std::optional(dataVersion()) : std::nullopt;
+    exec(QStringLiteral("COMMIT"));
+    committedVersion_ = version;
+    if (wrote && !keepsCommitted()) {
+        committedVersion_.reset();
+        throw Error(ErrorKind::Busy,
+                    QStringLiteral("%1: moved, removed, replaced or claimed by another program while it was written")
+                        .arg(path_),
+                    path_);
+    }
+}
+
+bool Connection::holdsItsLastCommit()
+{
+    return !committedVersion_ || (dataVersion() == *committedVersion_ && keepsCommitted());
+}
+
+bool Connection::keepsCommitted()
+{
+    if (const std::shared_ptr<Lender> lender = lender_.lock())
+        return lender->keepsCommitted(*this);
+    return !hasMoved() && !isClaimed(path_);
+}
+
+bool Connection::hasMoved() const
+{
+    const char *opened = sqlite3_db_filename(db_, "main");
+    if (!opened || !*opened)
+        return false; // in memory
+    // SQLite looks for the file at the path it made when it opened it, links
+    // resolved: that a link on the way now leads elsewhere, it does not see.
+    const QByteArray path = QFile::encodeName(path_);
+    struct stat atPath {};
+    struct stat atOpened {};
+    if (path != opened && (::stat(path.constData(), &atPath) != 0 || ::stat(opened, &atOpened) != 0 ||
+                           atPath.st_ino != atOpened.st_ino || atPath.st_dev != atOpened.st_dev))
+        return true;
+    int moved = 0;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    return moved != 0;
+}
+
+qint64 Connection::dataVersion()
+{
+    Statement version(*this, QStringLiteral("PRAGMA data_version"));
+    version.step();
+    return version.columnInt64(0);
 }
 
 qint64 Connection::totalChanges() const

@@ -53,6 +53,9 @@ class Lender {
   public:
     virtual ~Lender() = default;
     virtual void giveBack(Connection connection) = 0;
+    // Whether what a connection it lent committed stays in the table: its file is
+    // still the one at its path, and no other operation claims it.
+    virtual bool keepsCommitted(Connection &connection) = 0;
 };
 
 class Statement {
@@ -125,8 +128,22 @@ class Connection {
     // The row number of the row a file connection inserted last.
     qint64 lastInsertRowid() const;
     bool inTransaction() const;
-    // Ends the transaction; Failed when it was not stored.
-    void commit();
+    // Ends the transaction; Failed when it was not stored. What a transaction that
+    // `wrote` stored stays in the table only while its file is still the one at the
+    // path and no other operation claims it (which may replace or remove it): Busy
+    // when another program moved, removed, replaced or claimed the file meanwhile.
+    void commit(bool wrote);
+    // Whether the file, as a read transaction of this connection reads it now, is as
+    // the connection's last commit left it: no other connection has committed since,
+    // the file is still the one at the path, and no other operation claims it. True
+    // when that commit wrote nothing (or none was made): it left nothing to keep.
+    bool holdsItsLastCommit();
+    // Whether what this connection committed stays in the table, as its lender (or a
+    // look at the disk) tells: the file is still the one at its path, and unclaimed.
+    bool keepsCommitted();
+    // Whether the file open here is no longer the one at its path: removed, or another
+    // renamed over it, or a folder on the way moved.
+    bool hasMoved() const;
 
     [[noreturn]] void fail(int code, const QString &doing) const { raise(db_, code, doing, path_); }
 
@@ -135,10 +152,14 @@ class Connection {
 
   private:
     void release();
+    // SQLite's count of the commits of other connections that this one has seen.
+    qint64 dataVersion();
 
     friend class Statement;
 
     sqlite3 *db_ = nullptr;
+    // The data version while the last commit was under way; none when it wrote nothing.
+    std::optional<qint64> committedVersion_;
     // Statements of a file connection that ended, kept to run again.
     std::shared_ptr<StatementCache> statements_;
     QString path_;

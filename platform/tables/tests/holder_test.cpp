@@ -4,6 +4,7 @@
 #include "platform/tables/holder.h"
 #include "platform/tables/query.h"
 #include "platform/tables/tests/testutil.h"
+#include "testsupport/errorkind.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,8 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <thread>
+
+#include <unistd.h>
 
 namespace qm::tables {
 namespace {
@@ -26,8 +30,17 @@ using namespace std::chrono_literals;
 using test::appendPipeRow;
 using test::pipeRows;
 using test::sqliteCli;
+constexpr auto kindOf = qm::test::errorKindOf<Error>;
 
 const QDateTime kDay(QDate(2024, 3, 1), QTime(10, 0));
+
+void appendDay(const Database &database, int day)
+{
+    Table sutki = database.open(QStringLiteral("sutki"));
+    Transaction packet(sutki);
+    appendPipeRow(sutki, 51, kDay.addDays(day), day);
+    packet.commit();
+}
 
 class HeldTables : public ::testing::Test {
   protected:
@@ -39,14 +52,6 @@ class HeldTables : public ::testing::Test {
         options.busyTimeout = 3000ms;
         options.holder = holder;
         return Database(dir.path(), options);
-    }
-
-    void appendDay(const Database &database, int day) const
-    {
-        Table sutki = database.open(QStringLiteral("sutki"));
-        Transaction packet(sutki);
-        appendPipeRow(sutki, 51, kDay.addDays(day), day);
-        packet.commit();
     }
 
     QString file(const char *suffix = "") const { return dir.filePath(QStringLiteral("sutki.DB") + suffix); }
@@ -297,6 +302,182 @@ TEST_F(HeldTables, AFileReplacedWhileLentForReadingIsNotReadAfter)
         renameOverHeld(other);
     }
     EXPECT_EQ(held.open(QStringLiteral("sutki")).rowCount(), 2);
+}
+
+// A site's tables in top/site/base (one day), a copy of them with two days in
+// top/copy/base, and top/link, a link to top/site.
+class SiteUnderLinks {
+  public:
+    SiteUnderLinks()
+    {
+        for (const char *folder : {"site/base", "copy/base"}) {
+            EXPECT_TRUE(QDir().mkpath(at(folder)));
+            Database(at(folder)).create(QStringLiteral("sutki"), pipeRows());
+        }
+        appendDay(Database(at("site/base")), 0);
+        appendDay(Database(at("copy/base")), 7);
+        appendDay(Database(at("copy/base")), 8);
+        link("site", "link");
+    }
+
+    QString at(const char *path) const { return top.filePath(QLatin1String(path)); }
+    void rename(const char *from, const char *to) const
+    {
+        ASSERT_EQ(std::rename(QFile::encodeName(at(from)).constData(), QFile::encodeName(at(to)).constData()), 0);
+    }
+    void link(const char *target, const char *name) const
+    {
+        ASSERT_EQ(::symlink(target, QFile::encodeName(at(name)).constData()), 0);
+    }
+    qint64 rowsAt(const char *folder) const { return Database(at(folder)).open(QStringLiteral("sutki")).rowCount(); }
+    // The database of `folder`, its files held by a holder of its own or not held.
+    Database database(const char *folder, bool held) const
+    {
+        Options options;
+        if (held)
+            options.holder = std::make_shared<TableHolder>(TableHolder::Timing{60s, 20ms});
+        return Database(at(folder), options);
+    }
+
+    QTemporaryDir top;
+};
+
+// Whatever makes the path of a held file's folder name another folder: after it, the
+// path leads to the copy's two rows.
+struct PathChange {
+    const char *what;
+    const char *folder; // the database's folder, under top
+    std::function<void(const SiteUnderLinks &)> change;
+};
+const PathChange kPathChanges[] = {
+    {"the folder's parent renamed away and a copy put in its place", "site/base",
+     [](const SiteUnderLinks &site) {
+         site.rename("site", "site.old");
+         site.rename("copy", "site");
+     }},
+    {"a link to the folder's parent relinked, as ln -sfn does", "link/base",
+     [](const SiteUnderLinks &site) {
+         site.link("copy", "new-link");
+         site.rename("new-link", "link");
+     }},
+    {"the file itself replaced", "site/base",
+     [](const SiteUnderLinks &site) {
+         for (const char *companion : {"-wal", "-shm"})
+             QFile::remove(site.at("site/base/sutki.DB") + QLatin1String(companion));
+         site.rename("copy/base/sutki.DB", "site/base/sutki.DB");
+     }},
+};
+
+TEST(HeldTablesUnderAPath, AFileIsNotReadAfterItsPathNamesAnotherFolder)
+{
+    for (const PathChange &c : kPathChanges) {
+        SCOPED_TRACE(c.what);
+        const SiteUnderLinks site;
+        const Database held = site.database(c.folder, true);
+        Query count(held, QStringLiteral("SELECT COUNT(*) FROM {sutki}"));
+        count.open();
+        ASSERT_EQ(count.field(0).asInt(), 1);
+        ASSERT_EQ(held.open(QStringLiteral("sutki")).rowCount(), 1);
+        ASSERT_EQ(held.options().holder->heldCount(), 1);
+        c.change(site);
+        EXPECT_EQ(held.open(QStringLiteral("sutki")).rowCount(), 2);
+        count.open();
+        EXPECT_EQ(count.field(0).asInt(), 2);
+    }
+}
+
+// A row appended in a transaction whose commit comes after `meanwhile`: Busy.
+void expectCommitBusyAfter(const Database &database, const std::function<void()> &meanwhile)
+{
+    Table sutki = database.open(QStringLiteral("sutki"));
+    Transaction packet(sutki);
+    appendPipeRow(sutki, 51, kDay.addDays(1), 1);
+    meanwhile();
+    EXPECT_EQ(kindOf([&] { packet.commit(); }), ErrorKind::Busy);
+}
+
+// The rows of a commit that ends after the file went are in no table, and those of
+// one that ends while another operation claims the file may go with it: the commit
+// says so, held or not.
+TEST(HeldTablesUnderAPath, ACommitIntoAFileThatWentOrIsClaimedMeanwhileIsBusy)
+{
+    for (const bool isHeld : {true, false}) {
+        const std::string held = isHeld ? ", held" : ", not held";
+        for (const PathChange &c : kPathChanges) {
+            SCOPED_TRACE(c.what + held);
+            const SiteUnderLinks site;
+            expectCommitBusyAfter(site.database(c.folder, isHeld), [&] { c.change(site); });
+            EXPECT_EQ(site.rowsAt(c.folder), 2) << "the copy's rows alone";
+        }
+        SCOPED_TRACE("claimed" + held);
+        const SiteUnderLinks site;
+        std::optional<detail::Claim> claim;
+        expectCommitBusyAfter(site.database("site/base", isHeld),
+                              [&] { claim.emplace(site.at("site/base/sutki.DB"), 1000ms); });
+    }
+}
+
+// A copy of what a program stored is made only of the state its commit left: once
+// another program changed the file, the copy is refused and the target left as it was.
+TEST(HeldTablesUnderAPath, ACopyAsCommittedIsOfTheCommittedStateOnly)
+{
+    const struct {
+        const char *what;
+        std::function<void(const SiteUnderLinks &)> change;
+        bool wrote;
+        std::optional<qint64> copied; // nothing: refused
+    } cases[] = {
+        {"nothing done since", [](const SiteUnderLinks &) {}, true, 2},
+        {"a row committed by another program",
+         [](const SiteUnderLinks &site) {
+             sqliteCli(site.at("site/base/sutki.DB"), QStringLiteral("INSERT INTO sutki (N_QorNit) VALUES (7)"));
+         },
+         true, std::nullopt},
+        {"packed by another program",
+         [](const SiteUnderLinks &site) { Database(site.at("site/base")).pack(QStringLiteral("sutki")); },
+         true, std::nullopt},
+        {"a copy put in place of its folder's parent", kPathChanges[0].change, true, std::nullopt},
+        {"a row committed by another program after a commit that wrote nothing",
+         [](const SiteUnderLinks &site) {
+             sqliteCli(site.at("site/base/sutki.DB"), QStringLiteral("INSERT INTO sutki (N_QorNit) VALUES (7)"));
+         },
+         false, 2},
+    };
+    for (const auto &c : cases) {
+        for (const bool isHeld : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (isHeld ? ", held" : ", not held"));
+            const SiteUnderLinks site;
+            const Database database = site.database("site/base", isHeld);
+            const QTemporaryDir rez;
+            const Database reserve(rez.path());
+            Table sutki = database.open(QStringLiteral("sutki"));
+            Transaction packet(sutki);
+            if (c.wrote)
+                appendPipeRow(sutki, 51, kDay.addDays(1), 1);
+            packet.commit();
+            c.change(site);
+            if (c.copied) {
+                database.copyAsCommitted(sutki, reserve, QStringLiteral("sutki"));
+                EXPECT_EQ(reserve.open(QStringLiteral("sutki")).rowCount(), *c.copied);
+            } else {
+                EXPECT_EQ(kindOf([&] { database.copyAsCommitted(sutki, reserve, QStringLiteral("sutki")); }),
+                          ErrorKind::Busy);
+                EXPECT_FALSE(reserve.exists(QStringLiteral("sutki")));
+            }
+        }
+    }
+}
+
+// A file in another program's rollback journal, moved away under a statement that
+// writes: SQLite refuses the write as read-only; the table is away, not broken.
+TEST(HeldTablesUnderAPath, AWriteToAFileMovedAwayUnderItIsBusy)
+{
+    const SiteUnderLinks site;
+    sqliteCli(site.at("site/base/sutki.DB"), QStringLiteral("PRAGMA journal_mode = DELETE"));
+    Table sutki = Database(site.at("site/base")).open(QStringLiteral("sutki"));
+    site.rename("site", "site.old");
+    const ErrorKind kind = kindOf([&] { appendPipeRow(sutki, 51, kDay.addDays(1), 1); });
+    EXPECT_EQ(kind, ErrorKind::Busy);
 }
 
 // A query run again on a held file takes the statement it ran before: the statement
