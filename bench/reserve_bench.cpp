@@ -127,7 +127,7 @@ void PacketThenCopy(benchmark::State &state)
     std::vector<double> packets, copies;
     for (auto _ : state) {
         packets.push_back(secondsOf(storePacket));
-        copies.push_back(secondsOf([&] { reserve.packetStored(context, kTable); }));
+        copies.push_back(secondsOf([&] { reserve.packetStored(context, kTable, nullptr); }));
         state.SetIterationTime(copies.back());
         copyToPacket.add(copies.back() / packets.back());
     }

@@ -18,6 +18,7 @@
 #include "platform/tables/query.h"
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 namespace qm::adapter {
@@ -68,16 +69,11 @@ bool passes(const tables::Error &error)
     return error.kind() == tables::ErrorKind::Busy || error.kind() == tables::ErrorKind::Missing;
 }
 
-// Runs one piece of work after the commit; its failure leaves the packet stored.
-template <typename Work> void afterTheCommit(const PacketContext &context, const char *what, Work &&work)
+void warnStoredBut(const PacketContext &context, const QString &failure)
 {
-    try {
-        work();
-    } catch (const std::exception &error) {
-        qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 is stored, but %2 failed: %3")
-                                              .arg(keyText(context), QLatin1StringView(what), whatOf(error));
-    }
+    qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 is stored, but %2").arg(keyText(context), failure);
 }
+
 
 } // namespace
 
@@ -167,11 +163,12 @@ PacketIntake::Outcome PacketIntake::receiveNetwork(PacketContext &context, const
     setup_.status->showKey(keyText(context));
     if (!network_)
         throw std::runtime_error("the adapter takes no network records yet");
-    const NetworkRecords::Result result = network_->store(context);
+    PacketTables tables(setup_.store);
+    const NetworkRecords::Result result = network_->store(context, tables);
     if (result.endsPacket)
         runAfterCommit(context);
     else
-        finishStored(context, result.table);
+        finishStored(context, result.table, &tables);
     return context.error ? Outcome::NotStored : Outcome::Stored;
 }
 
@@ -218,7 +215,7 @@ void PacketIntake::storeLetter(PacketContext &context)
                                            .arg(context.family)
                                            .arg(context.firmware)
                                            .arg(context.board);
-        finishStored(context, QString());
+        finishStored(context, QString(), nullptr);
         return;
     }
     Decoder *decoder = decoders_.find(route->decoder);
@@ -226,11 +223,13 @@ void PacketIntake::storeLetter(PacketContext &context)
         throw std::runtime_error(
             QStringLiteral("no decoder %1 yet").arg(QLatin1StringView(route->decoder)).toStdString());
     const QString table = routeTable(*route, context);
-    storeRecords(context, *route, *decoder, table);
-    finishStored(context, table);
+    PacketTables tables(setup_.store);
+    storeRecords(context, *route, *decoder, table, tables);
+    finishStored(context, table, &tables);
 }
 
-void PacketIntake::storeRecords(PacketContext &context, const Route &route, Decoder &decoder, const QString &table)
+void PacketIntake::storeRecords(PacketContext &context, const Route &route, Decoder &decoder, const QString &table,
+                                PacketTables &tables)
 {
     // The decoder's record must hold what it reads, and the packet whole records; a
     // packet that breaks either is refused before anything is read.
@@ -248,7 +247,6 @@ void PacketIntake::storeRecords(PacketContext &context, const Route &route, Deco
     const std::vector<PacketStep *> steps = decoders_.steps(context.letter);
     for (PacketStep *step : steps)
         step->prepare(context, setup_.store);
-    PacketTables tables(setup_.store);
     // Every decoder finds or appends its row: the first row would be read for nothing.
     tables.adopt(setup_.store.openUsable(table, letterUpgrades(context.letter), tables::Database::Position::NoRow));
     if ((context.letter == 'h' || context.letter == 'r') && setup_.settings->flowCheckOn())
@@ -315,18 +313,39 @@ LastStored PacketIntake::lastStored(const PacketContext &context, const Route &r
     return stored;
 }
 
-void PacketIntake::finishStored(PacketContext &context, const QString &table)
+void PacketIntake::finishStored(PacketContext &context, const QString &table, PacketTables *committed)
 {
-    for (AfterStore *listener : afterStore_)
-        afterTheCommit(context, "the work after it", [&] { listener->packetStored(context, table); });
+    std::optional<tables::Error> comeAgain;
+    for (AfterStore *listener : afterStore_) {
+        try {
+            listener->packetStored(context, table, committed);
+        } catch (const tables::Error &error) {
+            if (!passes(error))
+                warnStoredBut(context, error.message());
+            else if (!comeAgain)
+                comeAgain = error;
+        } catch (const std::exception &error) {
+            warnStoredBut(context, whatOf(error));
+        }
+    }
+    // The rows are in the table whatever the answer: the viewer shows them, and what
+    // follows their commit is done.
     notifyViewer(context);
     runAfterCommit(context);
+    if (comeAgain)
+        throw *comeAgain;
 }
 
 void PacketIntake::runAfterCommit(PacketContext &context)
 {
-    for (std::function<void()> &action : context.takeAfterCommit())
-        afterTheCommit(context, "a send after it", action);
+    // A failure of one leaves the packet stored.
+    for (std::function<void()> &action : context.takeAfterCommit()) {
+        try {
+            action();
+        } catch (const std::exception &error) {
+            warnStoredBut(context, QStringLiteral("a send after it failed: %1").arg(whatOf(error)));
+        }
+    }
 }
 
 void PacketIntake::forwardStatic(const winmsg::Message &message) const

@@ -55,12 +55,16 @@ struct IntakeSetup {
 // Work after a packet's rows are committed, by the letter and table of the packet
 // (reserve copies). It runs for a stored packet also when a decoder rejected one
 // of its records, never for a packet that failed as a whole. A failure of it is
-// logged and leaves the packet stored.
+// logged and leaves the packet stored, but for a table error of the kind that keeps
+// a packet out until it is offered again (busy, missing): the packet is answered
+// so, and its records, skipped then by the walk where they are stored, come again.
 class AfterStore {
   public:
     virtual ~AfterStore() = default;
-    // `table` is the packet's live table, empty for a letter stored nowhere.
-    virtual void packetStored(const PacketContext &context, const QString &table) = 0;
+    // `table` is the packet's live table, empty for a letter stored nowhere;
+    // `committed` the tables the packet wrote, still open as it committed them
+    // (nullptr when it wrote none).
+    virtual void packetStored(const PacketContext &context, const QString &table, PacketTables *committed) = 0;
 };
 
 // The road of records that flow computers send over the network. A packet reaches
@@ -74,8 +78,9 @@ class NetworkRecords {
         bool endsPacket = false; // no after-store work and no notice ('L', 'a')
     };
     virtual ~NetworkRecords() = default;
-    // Stores the one record of the packet and commits its rows; errors as exceptions.
-    virtual Result store(PacketContext &context) = 0;
+    // Stores the one record of the packet in `tables` and commits its rows; errors as
+    // exceptions.
+    virtual Result store(PacketContext &context, PacketTables &tables) = 0;
 };
 
 class PacketIntake {
@@ -105,12 +110,13 @@ class PacketIntake {
     Outcome receiveNetwork(PacketContext &context, const winmsg::Message &message);
     bool deriveDevice(PacketContext &context, const QorSection &section);
     void storeLetter(PacketContext &context);
-    void storeRecords(PacketContext &context, const Route &route, Decoder &decoder, const QString &table);
+    void storeRecords(PacketContext &context, const Route &route, Decoder &decoder, const QString &table,
+                      PacketTables &tables);
     void decodeNewRecords(PacketContext &context, const Route &route, Decoder &decoder, PacketTables &tables,
                           QByteArrayView records);
     void clearNewConfiguration(PacketContext &context);
     LastStored lastStored(const PacketContext &context, const Route &route, tables::Table &table) const;
-    void finishStored(PacketContext &context, const QString &table);
+    void finishStored(PacketContext &context, const QString &table, PacketTables *committed);
     void runAfterCommit(PacketContext &context);
     void forwardStatic(const winmsg::Message &message) const;
     const SectionItems &keptSectionItems(const ombrel::Ombrel &ini, const QorSection &section,

@@ -30,11 +30,18 @@ tables::Table &PacketTables::main()
 
 tables::Table &PacketTables::open(const QString &name)
 {
+    if (tables::Table *opened = find(name))
+        return *opened;
+    return adopt(store_.openUsable(name));
+}
+
+tables::Table *PacketTables::find(const QString &name)
+{
     for (auto &entry : entries_) {
         if (entry->table.name().compare(name, Qt::CaseInsensitive) == 0)
-            return entry->table;
+            return &entry->table;
     }
-    return adopt(store_.openUsable(name));
+    return nullptr;
 }
 
 void PacketTables::commit()

@@ -29,6 +29,8 @@ class PacketTables {
     // Another live table the packet writes (ident, mgnov, ...), opened usable on
     // first use and the same object afterwards.
     tables::Table &open(const QString &name);
+    // The table of that name the packet has open; nullptr when it has none.
+    tables::Table *find(const QString &name);
 
     void commit();
 

@@ -176,7 +176,7 @@ QDateTime networkRecordTime(const PacketContext &context, const QDateTime &now)
 
 NetRecords::NetRecords(IntakeSetup &setup, const Decoders &decoders) : setup_(setup), decoders_(decoders) {}
 
-NetworkRecords::Result NetRecords::store(PacketContext &context)
+NetworkRecords::Result NetRecords::store(PacketContext &context, PacketTables &tables)
 {
     const Route *route = chooseRoute(context);
     if (!route || !route->decoder)
@@ -198,7 +198,6 @@ NetworkRecords::Result NetRecords::store(PacketContext &context)
     const std::vector<PacketStep *> steps = decoders_.steps(context.letter);
     prepareTables(context, table, steps);
 
-    PacketTables tables(setup_.store);
     tables.adopt(setup_.store.openUsable(table, letterUpgrades(context.letter)));
     keepIdentRow(context, tables.open(QStringLiteral("ident")));
     for (PacketStep *step : steps)

@@ -17,7 +17,7 @@ class NetRecords : public NetworkRecords {
   public:
     NetRecords(IntakeSetup &setup, const Decoders &decoders);
 
-    Result store(PacketContext &context) override;
+    Result store(PacketContext &context, PacketTables &tables) override;
 
   private:
     void prepareTables(PacketContext &context, const QString &table, const std::vector<PacketStep *> &steps) const;

@@ -1,6 +1,7 @@
 #include "adapter/outputs/reservecopies.h"
 
 #include "adapter/declarations/log.h"
+#include "adapter/intake/packettables.h"
 #include "platform/tables/error.h"
 #include "platform/tables/restore.h"
 
@@ -61,7 +62,7 @@ bool ReserveCopies::reserveFolderUsable() const
     return QDir().mkpath(folder) && QFileInfo(folder).isWritable();
 }
 
-void ReserveCopies::packetStored(const PacketContext &context, const QString &table)
+void ReserveCopies::packetStored(const PacketContext &context, const QString &table, PacketTables *committed)
 {
     if (!settings_.Reserv)
         return;
@@ -71,7 +72,19 @@ void ReserveCopies::packetStored(const PacketContext &context, const QString &ta
     }
     alerts_.reserveFolderUnavailable(false);
     const QString name = reserveTableOf(context.letter, table);
-    if (name.isEmpty() || !live_.exists(name))
+    if (name.isEmpty())
+        return;
+    if (tables::Table *stored = committed ? committed->find(name) : nullptr) {
+        try {
+            live_.copyAsCommitted(*stored, reserve_, name);
+        } catch (const tables::Error &error) {
+            throw tables::Error(error.kind(),
+                                QStringLiteral("the reserve copy of %1 failed: %2").arg(name, error.message()),
+                                error.where());
+        }
+        return;
+    }
+    if (!live_.exists(name))
         return;
     try {
         copyToReserve(name);

@@ -24,8 +24,12 @@ class ReserveCopies : public AfterStore, public TableRestore {
     ReserveCopies(const AdapterSettings &settings, tables::Database live, tables::Database reserve, Alerts &alerts);
 
     // After a stored packet: with the reserve folder usable (made when missing) the
-    // notice is hidden and the letter's table copied; else the notice shows.
-    void packetStored(const PacketContext &context, const QString &table) override;
+    // notice is hidden and the letter's table copied; else the notice shows. A table
+    // the packet wrote is copied as the packet committed it: when another program has
+    // changed, moved or removed it since, or holds the copy, the copy is not made and
+    // the error (busy) answers the packet so, to be offered again. A failed copy of a
+    // table the packet did not write is only logged.
+    void packetStored(const PacketContext &context, const QString &table, PacketTables *committed) override;
 
     // Puts the reserve copy back over a missing or damaged live table, the damaged
     // file first set aside to a free backup name (tables::restoreFromReserve). False,

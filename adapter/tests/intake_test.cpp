@@ -489,7 +489,7 @@ TEST_F(Intake, APlantedPasswordIterationCountIsADamagedTableMovedAsideAtOnce)
 
 class Network : public NetworkRecords {
   public:
-    Result store(PacketContext &context) override
+    Result store(PacketContext &context, PacketTables &) override
     {
         seen.push_back(context);
         return {QStringLiteral("sut38"), context.letter == 'a'};

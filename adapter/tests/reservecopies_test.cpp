@@ -129,7 +129,7 @@ TEST_F(ReserveCopy, AStoredPacketCopiesTheTableOfItsLetter)
         for (const QString &table : reserveTables())
             reserve().remove(table);
         alerts.notices.clear();
-        copies->packetStored(packet(c.letter), QLatin1String(c.packetTable));
+        copies->packetStored(packet(c.letter), QLatin1String(c.packetTable), nullptr);
         EXPECT_EQ(alerts.notices, std::vector<bool>{false}) << "the folder is usable: the notice is hidden";
         if (!c.copied) {
             EXPECT_TRUE(reserveTables().isEmpty());
@@ -146,9 +146,9 @@ TEST_F(ReserveCopy, AStoredPacketCopiesTheTableOfItsLetter)
 TEST_F(ReserveCopy, ALaterPacketReplacesTheCopy)
 {
     putRows(QStringLiteral("stat"), 1);
-    copies->packetStored(packet('s'), QStringLiteral("stat"));
+    copies->packetStored(packet('s'), QStringLiteral("stat"), nullptr);
     putRows(QStringLiteral("stat"), 2);
-    copies->packetStored(packet('s'), QStringLiteral("stat"));
+    copies->packetStored(packet('s'), QStringLiteral("stat"), nullptr);
     EXPECT_EQ(rowsOf(reserve(), QStringLiteral("stat")), 3);
 }
 
@@ -156,7 +156,7 @@ TEST_F(ReserveCopy, NothingIsCopiedOrRestoredWhileReserveCopiesAreOff)
 {
     settings.Reserv = false;
     putRows(QStringLiteral("stat"), 1);
-    copies->packetStored(packet('s'), QStringLiteral("stat"));
+    copies->packetStored(packet('s'), QStringLiteral("stat"), nullptr);
     EXPECT_TRUE(reserveTables().isEmpty());
     EXPECT_TRUE(alerts.notices.empty());
 
@@ -176,12 +176,12 @@ TEST_F(ReserveCopy, AnUnusableFolderShowsTheNoticeUntilAPacketFindsItUsable)
     QDir(folder("rez")).removeRecursively();
     writeGarbage(folder("rez"), "a file where the folder should be");
 
-    copies->packetStored(packet('s'), QStringLiteral("stat"));
-    copies->packetStored(packet('s'), QStringLiteral("stat"));
+    copies->packetStored(packet('s'), QStringLiteral("stat"), nullptr);
+    copies->packetStored(packet('s'), QStringLiteral("stat"), nullptr);
     EXPECT_EQ(alerts.notices, (std::vector<bool>{true, true}));
 
     QFile::remove(folder("rez"));
-    copies->packetStored(packet('s'), QStringLiteral("stat"));
+    copies->packetStored(packet('s'), QStringLiteral("stat"), nullptr);
     EXPECT_EQ(alerts.notices, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(reserveTables(), QStringList{QStringLiteral("stat")}) << "the folder was made";
 }
@@ -194,7 +194,7 @@ TEST_F(ReserveCopy, OnAServerTheReserveIsASchemaWhateverTheLocalFolder)
     QDir(folder("rez")).removeRecursively();
     writeGarbage(folder("rez"), "a file where the folder would be");
 
-    copies->packetStored(packet('s'), QStringLiteral("stat"));
+    copies->packetStored(packet('s'), QStringLiteral("stat"), nullptr);
     EXPECT_EQ(alerts.notices, std::vector<bool>{false});
     EXPECT_EQ(reserveTables(), QStringList{QStringLiteral("stat")});
     EXPECT_EQ(rowsOf(reserve(), QStringLiteral("stat")), 1);
@@ -223,7 +223,7 @@ TEST_F(ReserveCopy, ADamagedTableIsKeptAsideAndPutBackFromItsCopy)
 {
     LogCapture log(lcAdapter());
     putRows(QStringLiteral("hour1"), 2);
-    copies->packetStored(packet('h'), QStringLiteral("hour1"));
+    copies->packetStored(packet('h'), QStringLiteral("hour1"), nullptr);
     const QByteArray garbage(4096, '\x5A');
     writeGarbage(live().filePath(QStringLiteral("hour1")), garbage);
 
@@ -255,7 +255,7 @@ TEST_F(ReserveCopy, ACopyThatDoesNotOpenIsNotPutBack)
 TEST_F(ReserveCopy, ABusyTableIsNeverRestored)
 {
     putRows(QStringLiteral("hour1"), 3);
-    copies->packetStored(packet('h'), QStringLiteral("hour1"));
+    copies->packetStored(packet('h'), QStringLiteral("hour1"), nullptr);
     live().empty(QStringLiteral("hour1"));
     putRows(QStringLiteral("hour1"), 1);
     {

@@ -2,6 +2,8 @@
 // daily packet the reserve copy, the FoxPro twin and the monthly file of the older
 // program are all written; when one of them fails the packet is still answered
 // "stored" and the other two are still written, each failure in its own log line.
+// Only a reserve copy that would miss the packet's records, the live table changed
+// by another program since the commit, answers the packet busy.
 #include "adapter/outputs/foxprotwins.h"
 #include "adapter/outputs/legacyfiles.h"
 #include "adapter/outputs/legacylayouts.h"
@@ -10,10 +12,14 @@
 #include "adapter/tests/outputsupport.h"
 #include "platform/dbf/dbf.h"
 #include "platform/dbf/twin.h"
+#include "platform/tables/query.h"
 
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <bit>
+#include <functional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -73,6 +79,18 @@ class DailyWithCopies : public Decoder {
     LegacyFiles &legacyFiles_;
 };
 
+// Another program at the live tables between a packet's commit and its reserve copy:
+// it does `change` once, when armed.
+class AnotherProgramAfterTheCommit : public AfterStore {
+  public:
+    void packetStored(const PacketContext &, const QString &, PacketTables *) override
+    {
+        if (const std::function<void()> once = std::exchange(change, {}))
+            once();
+    }
+    std::function<void()> change;
+};
+
 class SideOutputs : public IntakeTest {
   protected:
     void SetUp() override
@@ -97,6 +115,7 @@ class SideOutputs : public IntakeTest {
         twins = std::make_unique<FoxProTwins>(adapter->settings(), setup->store.database());
         legacyFiles = std::make_unique<LegacyFiles>(adapter->settings(), setup->ombrel, LegacyFiles::Retry{3, 10ms});
         setup->store.setRestore(reserve.get());
+        packets->addAfterStore(&anotherProgram);
         packets->addAfterStore(reserve.get());
         auto daily = std::make_unique<DailyWithCopies>(*twins, *legacyFiles);
         dailyWithCopies = daily.get();
@@ -133,6 +152,7 @@ class SideOutputs : public IntakeTest {
     qint64 legacyRecords() const { return QFile::exists(legacyFile()) ? QFileInfo(legacyFile()).size() / 27 : -1; }
 
     NoticeSpy notices;
+    AnotherProgramAfterTheCommit anotherProgram;
     DailyWithCopies *dailyWithCopies = nullptr;
     std::unique_ptr<ReserveCopies> reserve;
     std::unique_ptr<FoxProTwins> twins;
@@ -186,6 +206,61 @@ TEST_F(SideOutputs, AnUnusableReserveFolderLeavesThePacketAndTheOtherCopies)
     EXPECT_EQ(notices.notices, std::vector<bool>{true});
     EXPECT_EQ(twinRows(), 2);
     EXPECT_EQ(legacyRecords(), 2);
+}
+
+// What another program does to the live table after a packet's commit never leaves
+// a record answered stored out of the reserve copy: the packet is answered busy, and
+// offered again its records are stored where they are missing, and copied.
+TEST_F(SideOutputs, ReserveKeptWhateverAnotherProgramDoesToTheLiveTableAfterTheCommit)
+{
+    const QString live = base().filePath(QStringLiteral("sutki"));
+    QTemporaryDir olderFolder;
+    const tables::Database older(olderFolder.path(), base().options());
+    const struct {
+        const char *what;
+        std::function<void()> change;
+    } cases[] = {
+        {"put back from an older copy", [&] { older.copy(QStringLiteral("sutki"), base(), QStringLiteral("sutki")); }},
+        {"packed", [&] { base().pack(QStringLiteral("sutki")); }},
+        {"a row of another pipe added", [&] { putRow(QStringLiteral("sutki"), {{QStringLiteral("N_QorNit"), 61}}); }},
+        {"moved away and a copy put in its place",
+         [&] {
+             ASSERT_TRUE(QFile::rename(live, live + QStringLiteral(".moved")));
+             ASSERT_TRUE(QFile::copy(live + QStringLiteral(".moved"), live));
+         }},
+        {"removed with its log",
+         [&] {
+             for (const char *suffix : {"", "-wal", "-shm"})
+                 QFile::remove(live + QLatin1String(suffix));
+         }},
+    };
+    const auto daysIn = [](const tables::Database &database) {
+        QList<QDate> days;
+        tables::Query rows(database, QStringLiteral("SELECT Dat FROM {sutki} WHERE N_QorNit = ? ORDER BY Dat"),
+                           {kPipe});
+        rows.open();
+        for (bool more = rows.first(); more; more = rows.next())
+            days.append(rows.field(0).asDateTime().date());
+        return days;
+    };
+    const QList<QDate> bothDays = {QDate(2025, 6, 1), QDate(2025, 6, 2)};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const tables::Database &database : {base(), adapter->databases().reserve}) {
+            if (database.exists(QStringLiteral("sutki")))
+                database.remove(QStringLiteral("sutki"));
+        }
+        QFile::remove(live + QStringLiteral(".moved"));
+        // The first day stored and copied; the older copy holds it alone.
+        ASSERT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 100)), PacketIntake::kStored);
+        base().copy(QStringLiteral("sutki"), older, QStringLiteral("sutki"));
+
+        anotherProgram.change = c.change;
+        EXPECT_EQ(sendTwoDays(), PacketIntake::kTableBusy);
+        EXPECT_EQ(sendTwoDays(), PacketIntake::kStored);
+        EXPECT_EQ(daysIn(base()), bothDays);
+        EXPECT_EQ(daysIn(adapter->databases().reserve), bothDays);
+    }
 }
 
 #endif
