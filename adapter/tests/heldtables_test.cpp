@@ -1,9 +1,11 @@
 // kalmet keeps its live tables open between packets: another program still packs,
-// removes and copies them while packets arrive, and a kill between packets loses
-// nothing that was answered "stored".
+// removes and copies them while packets arrive, moves or relinks the folders above
+// them, and a kill between packets loses nothing that was answered "stored"; a
+// packet answered stored is in the table at the live path, once.
 #include "adapter/declarations/livetables.h"
 #include "adapter/tests/support.h"
 #include "common/captions.h"
+#include "common/packetanswers.h"
 #include "common/scanpacket.h"
 #include "platform/tables/database.h"
 #include "platform/tables/query.h"
@@ -15,6 +17,7 @@
 #include <QProcess>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdio>
@@ -23,6 +26,8 @@
 #include <mutex>
 #include <numeric>
 #include <thread>
+
+#include <unistd.h>
 
 namespace qm::adapter::test {
 namespace {
@@ -46,58 +51,106 @@ QByteArray dailyRecord(int n)
     return record;
 }
 
+using Clock = std::chrono::steady_clock;
+
 // Sends daily packets one after another, each until it is answered 0, as the
-// scanner does, and notes when each was answered.
+// scanner does. It notes every answer, and for each packet stored when the send that
+// was answered 0 began and when its answer came.
 class PacketSender {
   public:
-    explicit PacketSender(winmsg::Hwnd adapter) : adapter_(adapter) {}
+    struct Stored {
+        int n;
+        Clock::time_point sent, answered;
+    };
+
+    // `pause` between two packets.
+    explicit PacketSender(winmsg::Hwnd adapter, std::chrono::milliseconds pause = 0ms)
+        : adapter_(adapter), pause_(pause)
+    {
+    }
     ~PacketSender() { stop(); }
 
     void start()
     {
         thread_ = std::thread([this] {
-            for (int n = 0; !stop_; ++n) {
-                while (!stop_ && winmsg::SendCopyData(adapter_, 0, key(), dailyRecord(n), 20s).result != 0)
-                    std::this_thread::sleep_for(20ms);
-                const std::lock_guard lock(mutex_);
-                answered_.push_back(n);
-            }
+            for (int n = 0; !stop_ && sendUntilStored(n); ++n)
+                std::this_thread::sleep_for(pause_);
         });
     }
+    // Stops once the packet under way is stored.
     void stop()
     {
         stop_ = true;
         if (thread_.joinable())
             thread_.join();
     }
-    int answeredCount() const
+    std::vector<Stored> stored() const
     {
         const std::lock_guard lock(mutex_);
-        return int(answered_.size());
+        return stored_;
     }
-    // The packets answered 0, from the `from`th answer on.
-    std::vector<int> answered(int from = 0) const
+    std::vector<int> storedNumbers() const
+    {
+        std::vector<int> numbers;
+        for (const Stored &packet : stored())
+            numbers.push_back(packet.n);
+        return numbers;
+    }
+    // How many sends were answered `answer`.
+    int answers(std::int32_t answer) const
     {
         const std::lock_guard lock(mutex_);
-        return {answered_.begin() + from, answered_.end()};
+        const auto counted = answers_.find(answer);
+        return counted == answers_.end() ? 0 : counted->second;
     }
-    void waitForAnswers(int count) const
+    // Waits until `count` packets whose sends began after `moment` are stored.
+    void waitForStoredSentAfter(Clock::time_point moment, int count) const
     {
+        const auto sentAfter = [&] {
+            const std::vector<Stored> all = stored();
+            return std::count_if(all.begin(), all.end(), [&](const Stored &p) { return p.sent > moment; });
+        };
         QElapsedTimer clock;
         clock.start();
-        while (answeredCount() < count && clock.elapsed() < qm::test::timeLimitMs(30s))
+        while (sentAfter() < count && clock.elapsed() < qm::test::timeLimitMs(30s))
             std::this_thread::sleep_for(10ms);
-        ASSERT_GE(answeredCount(), count);
+        ASSERT_GE(sentAfter(), count);
     }
+    void waitForStored(int count) const { waitForStoredSentAfter(Clock::time_point(), count); }
 
     static std::uint32_t key() { return PacketKey{'d', 1, 5}.pack(); }
 
   private:
+    // False when the packet was not stored within the time.
+    bool sendUntilStored(int n)
+    {
+        QElapsedTimer trying;
+        trying.start();
+        while (trying.elapsed() < qm::test::timeLimitMs(30s)) {
+            const Clock::time_point sent = Clock::now();
+            const winmsg::SendResult result = winmsg::SendCopyData(adapter_, 0, key(), dailyRecord(n), 20s);
+            const Clock::time_point answered = Clock::now();
+            {
+                const std::lock_guard lock(mutex_);
+                if (result.answered())
+                    ++answers_[result.result];
+                if (result.answered() && result.result == 0) {
+                    stored_.push_back({n, sent, answered});
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
     winmsg::Hwnd adapter_;
+    std::chrono::milliseconds pause_;
     std::atomic<bool> stop_ = false;
     std::thread thread_;
     mutable std::mutex mutex_;
-    std::vector<int> answered_; // the packet numbers, in order of answer
+    std::vector<Stored> stored_; // in order of answer
+    std::map<std::int32_t, int> answers_;
 };
 
 class KalmetHeldTables : public AdapterTest {
@@ -106,23 +159,34 @@ class KalmetHeldTables : public AdapterTest {
     {
         AdapterTest::SetUp();
         winmsg::test::ensureApplication();
-        writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\nBase_Path=c:\\base\nBase_Rez=c:\\rez\n");
         writeHomeFile(QStringLiteral("ombrel.ini"), "[qor5]\ncfg_year=15\ncfg_month=3\ncfg_day=10\n");
-        ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("base"))));
+        makeSite(QStringLiteral("base"));
+    }
+
+    void TearDown() override
+    {
+        stopKalmet();
+        AdapterTest::TearDown();
+    }
+
+    // The live tables in `folder` of the home folder (made when missing), with the
+    // pipe's ident row; the reserve folder rez, copied into when `reserveCopies`.
+    void makeSite(const QString &folder, bool reserveCopies = false)
+    {
+        QByteArray files = "[Files]\nBase_Path=c:\\" + QString(folder).replace(QLatin1Char('/'), QLatin1Char('\\')).toLatin1() +
+                           "\nBase_Rez=c:\\rez\n";
+        if (reserveCopies)
+            files += "Reserv=1\n";
+        writeHomeFile(QStringLiteral("Tarvenix.ini"), files);
+        ASSERT_TRUE(QDir().mkpath(inHome(folder)));
         ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("rez"))));
+        base = tables::Database(inHome(folder), tables::Options{{kPassword}});
         LiveTables(base, kPassword).Creat(QStringLiteral("ident"));
         tables::Table ident = base.open(QStringLiteral("ident"));
         ident.append();
         ident.field(QStringLiteral("N_QorNit")).setInt(kPipe);
         ident.field(QStringLiteral("TypeTV")).setInt(0);
         ident.post();
-    }
-
-    void TearDown() override
-    {
-        kalmet.kill();
-        kalmet.waitForFinished(5000);
-        AdapterTest::TearDown();
     }
 
     winmsg::Hwnd startKalmet()
@@ -133,34 +197,46 @@ class KalmetHeldTables : public AdapterTest {
         return winmsg::test::waitForWindow(QStringLiteral("TAdapter"), QString::fromUtf16(Caption::Adapter), 20s);
     }
 
+    void stopKalmet()
+    {
+        kalmet.kill();
+        kalmet.waitForFinished(5000);
+    }
+
     // How many rows of the pipe hold each packet number.
-    std::map<int, int> storedPackets() const
+    static std::map<int, int> storedPackets(const tables::Database &database)
     {
         std::map<int, int> rows;
-        if (!base.exists(QStringLiteral("sutki")))
+        if (!database.exists(QStringLiteral("sutki")))
             return rows;
-        tables::Query query(base, QStringLiteral("SELECT Rasx FROM {sutki} WHERE N_QorNit = ?"), {kPipe});
+        tables::Query query(database, QStringLiteral("SELECT Rasx FROM {sutki} WHERE N_QorNit = ?"), {kPipe});
         query.open();
         for (bool more = query.first(); more; more = query.next())
             ++rows[qRound(query.field(0).asDouble()) - 1];
         return rows;
     }
 
-    // Every packet of `answered` is stored once, and nothing else is stored.
-    void expectStoredOnce(const std::vector<int> &answered, bool nothingElse = true) const
+    // Every packet of `answered` is stored once, and none twice; with `nothingElse`
+    // (no packet under way), none that was not answered 0.
+    static void expectStoredOnce(const std::map<int, int> &stored, const std::vector<int> &answered,
+                                 bool nothingElse = true)
     {
-        const std::map<int, int> stored = storedPackets();
         for (int n : answered)
             EXPECT_EQ(stored.count(n) ? stored.at(n) : 0, 1) << "packet " << n;
         for (const auto &[n, rows] : stored) {
             EXPECT_EQ(rows, 1) << "packet " << n << " stored twice";
             if (nothingElse) {
-                EXPECT_NE(std::find(answered.begin(), answered.end(), n), answered.end()) << "packet " << n;
+                EXPECT_NE(std::find(answered.begin(), answered.end(), n), answered.end())
+                    << "packet " << n << " was never answered 0";
             }
         }
     }
+    void expectStoredOnce(const std::vector<int> &answered, bool nothingElse = true) const
+    {
+        expectStoredOnce(storedPackets(base), answered, nothingElse);
+    }
 
-    tables::Database base{inHome(QStringLiteral("base")), tables::Options{{kPassword}}};
+    tables::Database base{QString()};
     tables::Database reserve{inHome(QStringLiteral("rez")), tables::Options{{kPassword}}};
     QProcess kalmet;
 };
@@ -182,30 +258,152 @@ TEST_F(KalmetHeldTables, AnotherProgramPacksCopiesAndRemovesLiveTablesWhilePacke
     ASSERT_NE(hwnd, 0u);
     PacketSender sender(hwnd);
     sender.start();
-    sender.waitForAnswers(10);
+    sender.waitForStored(10);
 
+    const Clock::time_point packBegan = Clock::now();
     expectDoneInTime("pack", [&] { base.pack(QStringLiteral("sutki")); });
-    sender.waitForAnswers(sender.answeredCount() + 5);
-    expectStoredOnce(sender.answered(), false);
+    sender.waitForStoredSentAfter(packBegan, 5);
+    expectStoredOnce(sender.storedNumbers(), false);
 
     // A copy of a live table, and a copy over one that every packet reads.
     expectDoneInTime("copy of sutki", [&] { base.copy(QStringLiteral("sutki"), reserve, QStringLiteral("sutki")); });
     expectDoneInTime("copy of ident", [&] { base.copy(QStringLiteral("ident"), reserve, QStringLiteral("ident")); });
     expectDoneInTime("copy over ident", [&] { reserve.copy(QStringLiteral("ident"), base, QStringLiteral("ident")); });
     EXPECT_GT(reserve.open(QStringLiteral("sutki")).rowCount(), 0);
-    sender.waitForAnswers(sender.answeredCount() + 5);
 
+    const Clock::time_point removeBegan = Clock::now();
     expectDoneInTime("remove", [&] { base.remove(QStringLiteral("sutki")); });
-    const int afterRemove = sender.answeredCount();
-    sender.waitForAnswers(afterRemove + 10);
+    const Clock::time_point removeEnded = Clock::now();
+    sender.waitForStoredSentAfter(removeEnded, 10);
     sender.stop();
 
-    // What was answered before the remove went with the table, unless it was stored
-    // again; what was answered after it is there once.
-    expectStoredOnce(sender.answered(afterRemove), false);
-    const std::vector<int> all = sender.answered();
-    for (const auto &[n, rows] : storedPackets())
-        EXPECT_NE(std::find(all.begin(), all.end(), n), all.end()) << "packet " << n << " was never answered 0";
+    // Decided from when each packet's send began and its answer came, never from
+    // when the sender got to note it: one sent after the remove returned is in the new
+    // table; one answered before the remove began went with the old; one in between
+    // may be in either. None is there twice, nor one never answered 0.
+    const std::map<int, int> stored = storedPackets(base);
+    for (const PacketSender::Stored &packet : sender.stored()) {
+        const int rows = stored.count(packet.n) ? stored.at(packet.n) : 0;
+        if (packet.sent > removeEnded) {
+            EXPECT_EQ(rows, 1) << "packet " << packet.n << ", sent after the remove";
+        } else if (packet.answered < removeBegan) {
+            EXPECT_EQ(rows, 0) << "packet " << packet.n << ", stored before the remove";
+        }
+    }
+    const std::vector<int> answered = sender.storedNumbers();
+    for (const auto &[n, rows] : stored) {
+        EXPECT_EQ(rows, 1) << "packet " << n << " stored twice";
+        EXPECT_NE(std::find(answered.begin(), answered.end(), n), answered.end())
+            << "packet " << n << " was never answered 0";
+    }
+}
+
+// The base folder's path comes to name another folder while packets arrive less
+// than a second apart: its parent renamed away and a copy of it put in its place, or
+// a link to it relinked to a copy; twice each, so that the second change meets the
+// watches the first left. Meanwhile the path names nothing, and the copy is made of
+// the folder that went, so that every packet answered 0 is at the live path, once:
+// one written into the folder that went once it had gone is missing there.
+TEST_F(KalmetHeldTables, PathSwappedAboveTheBaseFolderWhilePacketsArrive)
+{
+    const auto rename = [this](const QString &from, const QString &to) {
+        ASSERT_EQ(std::rename(QFile::encodeName(inHome(from)).constData(), QFile::encodeName(inHome(to)).constData()),
+                  0)
+            << from.toStdString();
+    };
+    const auto copyFolder = [this](const QString &from, const QString &to) {
+        ASSERT_TRUE(QDir().mkpath(inHome(to)));
+        for (const QString &file : QDir(inHome(from)).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(QDir(inHome(from)).filePath(file), QDir(inHome(to)).filePath(file)));
+    };
+    // As `ln -sfn` relinks: a new link renamed over the old one.
+    const auto relink = [this, rename](const QString &target, const QString &link) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                            QFile::encodeName(inHome(QStringLiteral("link.new"))).constData()),
+                  0);
+        rename(QStringLiteral("link.new"), link);
+    };
+    const struct {
+        const char *what;
+        QString baseFolder;
+        std::function<void()> prepare;
+        std::function<void(int round)> change;
+    } cases[] = {
+        {"the parent renamed away and a copy put in its place", QStringLiteral("site/base"), [] {},
+         [&](int round) {
+             const QString away = QStringLiteral("site.%1").arg(round);
+             rename(QStringLiteral("site"), away);
+             copyFolder(away + QStringLiteral("/base"), QStringLiteral("site.new/base"));
+             rename(QStringLiteral("site.new"), QStringLiteral("site"));
+         }},
+        {"a link to the base folder relinked to a copy", QStringLiteral("link"),
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("copy.0"))));
+             ASSERT_EQ(::symlink("copy.0", QFile::encodeName(inHome(QStringLiteral("link"))).constData()), 0);
+         },
+         [&](int round) {
+             const QString from = QStringLiteral("copy.%1").arg(round);
+             const QString to = QStringLiteral("copy.%1").arg(round + 1);
+             relink(to, QStringLiteral("link"));
+             copyFolder(from, to + QStringLiteral(".new"));
+             rename(to + QStringLiteral(".new"), to);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        makeSite(c.baseFolder);
+        const winmsg::Hwnd hwnd = startKalmet();
+        ASSERT_NE(hwnd, 0u);
+        PacketSender sender(hwnd, 100ms);
+        sender.start();
+        sender.waitForStored(5);
+        for (int round = 0; round < 2; ++round) {
+            c.change(round);
+            sender.waitForStoredSentAfter(Clock::now(), 5);
+        }
+        sender.stop();
+        stopKalmet();
+        EXPECT_EQ(sender.answers(PACKET_NOT_STORED), 0);
+        expectStoredOnce(sender.storedNumbers());
+    }
+}
+
+// Another program removes, packs and puts the live table back from its reserve copy
+// while packets arrive: a packet caught in a file that went is answered busy, never
+// failed, and in the end every packet is stored once, in the live table and in its
+// reserve copy (a table removed comes back from its copy).
+TEST_F(KalmetHeldTables, MovedTableBusyWhileAnotherProgramRemovesPacksAndCopiesOverTheLiveTable)
+{
+    makeSite(QStringLiteral("base"), true);
+    const winmsg::Hwnd hwnd = startKalmet();
+    ASSERT_NE(hwnd, 0u);
+    PacketSender sender(hwnd);
+    sender.start();
+    sender.waitForStored(5);
+    const std::pair<const char *, std::function<void()>> operations[] = {
+        {"remove", [&] { base.remove(QStringLiteral("sutki")); }},
+        {"pack", [&] { base.pack(QStringLiteral("sutki")); }},
+        {"copy over", [&] { reserve.copy(QStringLiteral("sutki"), base, QStringLiteral("sutki")); }},
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (const auto &[what, operation] : operations) {
+            EXPECT_NO_THROW(operation()) << what;
+            sender.waitForStoredSentAfter(Clock::now(), 3);
+        }
+    }
+    sender.stop();
+    stopKalmet();
+    EXPECT_EQ(sender.answers(PACKET_NOT_STORED), 0);
+    const std::vector<int> answered = sender.storedNumbers();
+    {
+        SCOPED_TRACE("the live table");
+        expectStoredOnce(answered);
+    }
+    {
+        SCOPED_TRACE("its reserve copy");
+        expectStoredOnce(storedPackets(reserve), answered);
+    }
 }
 
 // kalmet keeps the pipes' ident rows while their table is unchanged: the contract
