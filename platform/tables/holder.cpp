@@ -176,7 +176,7 @@ struct TableHolder::Held {
     bool letGoOnReturn = false;
     // What the folder's queue told since the file was last checked.
     bool replaced = false;         // another file now, or this one changed under the log
-    bool claimMarked = false;      // a claim mark was made
+    bool claimMarked = false;      // a claim mark is there
     bool writtenElsewhere = false; // another connection committed
     detail::TableFile file;
     FieldList layout;
@@ -339,24 +339,20 @@ void TableHolder::noteChange(int watch, const QByteArray &name, std::uint32_t ma
             if ((mask & IN_MODIFY) && !file.borrowed)
                 file.writtenElsewhere = true;
         } else if (name == file.markName) {
+            // A mark is made before it is locked: it is looked at for as long as it is there.
             if (mask & (IN_CREATE | IN_MOVED_TO))
                 file.claimMarked = true;
+            else if (mask & (IN_DELETE | IN_MOVED_FROM))
+                file.claimMarked = false;
         }
     }
 }
 
-// Whether a claim made since the file was last checked still lasts. The holder's
-// thread looks for every claim, also one that opened a mark left by a program that
-// died rather than making one.
+// Whether an operation claims the file now; in a watched folder only a mark that is
+// there is looked at.
 bool TableHolder::isClaimed(Held &file)
 {
-    if (file.watch < 0)
-        return detail::isClaimed(file.path);
-    if (!file.claimMarked)
-        return false;
-    const bool claimed = detail::isClaimed(file.path);
-    file.claimMarked = claimed;
-    return claimed;
+    return (file.watch < 0 || file.claimMarked) && detail::isClaimed(file.path);
 }
 
 // Whether an idle held file is still the one the holder opened, as it left it.
@@ -476,6 +472,7 @@ void TableHolder::adopt(detail::OpenedFile &opened, const QString &folder, const
     held->layout = opened.layout;
     held->schemaVersion = schemaVersion(opened.connection);
     held->changeMark = ++lastMark_;
+    held->claimMarked = ::access(markPathOf(path).constData(), F_OK) == 0;
     // The folder's changes since the open may have been read before the file was
     // held, and so gone unnoted: from here on they are noted, and one look tells
     // whether the file went before.
