@@ -74,7 +74,6 @@ void warnStoredBut(const PacketContext &context, const QString &failure)
     qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 is stored, but %2").arg(keyText(context), failure);
 }
 
-
 } // namespace
 
 IntakeSetup IntakeSetup::of(TAdapter &adapter)
@@ -163,12 +162,18 @@ PacketIntake::Outcome PacketIntake::receiveNetwork(PacketContext &context, const
     setup_.status->showKey(keyText(context));
     if (!network_)
         throw std::runtime_error("the adapter takes no network records yet");
-    PacketTables tables(setup_.store);
-    const NetworkRecords::Result result = network_->store(context, tables);
+    NetworkRecords::Result result;
+    std::optional<tables::Error> comeAgain;
+    {
+        PacketTables tables(setup_.store);
+        result = network_->store(context, tables);
+        if (!result.endsPacket)
+            comeAgain = afterStore(context, result.table, &tables);
+    }
     if (result.endsPacket)
         runAfterCommit(context);
     else
-        finishStored(context, result.table, &tables);
+        finishStored(context, std::move(comeAgain));
     return context.error ? Outcome::NotStored : Outcome::Stored;
 }
 
@@ -215,7 +220,7 @@ void PacketIntake::storeLetter(PacketContext &context)
                                            .arg(context.family)
                                            .arg(context.firmware)
                                            .arg(context.board);
-        finishStored(context, QString(), nullptr);
+        finishStored(context, afterStore(context, QString(), nullptr));
         return;
     }
     Decoder *decoder = decoders_.find(route->decoder);
@@ -223,9 +228,13 @@ void PacketIntake::storeLetter(PacketContext &context)
         throw std::runtime_error(
             QStringLiteral("no decoder %1 yet").arg(QLatin1StringView(route->decoder)).toStdString());
     const QString table = routeTable(*route, context);
-    PacketTables tables(setup_.store);
-    storeRecords(context, *route, *decoder, table, tables);
-    finishStored(context, table, &tables);
+    std::optional<tables::Error> comeAgain;
+    {
+        PacketTables tables(setup_.store);
+        storeRecords(context, *route, *decoder, table, tables);
+        comeAgain = afterStore(context, table, &tables);
+    }
+    finishStored(context, std::move(comeAgain));
 }
 
 void PacketIntake::storeRecords(PacketContext &context, const Route &route, Decoder &decoder, const QString &table,
@@ -313,7 +322,8 @@ LastStored PacketIntake::lastStored(const PacketContext &context, const Route &r
     return stored;
 }
 
-void PacketIntake::finishStored(PacketContext &context, const QString &table, PacketTables *committed)
+std::optional<tables::Error> PacketIntake::afterStore(const PacketContext &context, const QString &table,
+                                                      PacketTables *committed)
 {
     std::optional<tables::Error> comeAgain;
     for (AfterStore *listener : afterStore_) {
@@ -325,9 +335,14 @@ void PacketIntake::finishStored(PacketContext &context, const QString &table, Pa
             else if (!comeAgain)
                 comeAgain = error;
         } catch (const std::exception &error) {
-            warnStoredBut(context, whatOf(error));
+            warnStoredBut(context, QStringLiteral("the work after it failed: %1").arg(whatOf(error)));
         }
     }
+    return comeAgain;
+}
+
+void PacketIntake::finishStored(PacketContext &context, std::optional<tables::Error> comeAgain)
+{
     // The rows are in the table whatever the answer: the viewer shows them, and what
     // follows their commit is done.
     notifyViewer(context);

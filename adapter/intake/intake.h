@@ -10,6 +10,7 @@
 #include "adapter/intake/livestore.h"
 #include "common/config/ombrel.h"
 #include "common/packetanswers.h"
+#include "platform/tables/error.h"
 #include "platform/winmsg/winmsg.h"
 
 #include <QString>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -116,7 +118,13 @@ class PacketIntake {
                           QByteArrayView records);
     void clearNewConfiguration(PacketContext &context);
     LastStored lastStored(const PacketContext &context, const Route &route, tables::Table &table) const;
-    void finishStored(PacketContext &context, const QString &table, PacketTables *committed);
+    // The work after the store, with the packet's tables open as it committed them;
+    // the first table error that keeps the packet out for now, when one did.
+    std::optional<tables::Error> afterStore(const PacketContext &context, const QString &table,
+                                            PacketTables *committed);
+    // The viewer told and the actions after the commit run, the tables given back;
+    // then `comeAgain`, when there is one, is thrown.
+    void finishStored(PacketContext &context, std::optional<tables::Error> comeAgain);
     void runAfterCommit(PacketContext &context);
     void forwardStatic(const winmsg::Message &message) const;
     const SectionItems &keptSectionItems(const ombrel::Ombrel &ini, const QorSection &section,

@@ -399,7 +399,7 @@ Connection Connection::open(const QString &path, bool create, Milliseconds busyT
     const QByteArray name = path == QLatin1String(":memory:") ? path.toUtf8() : QFile::encodeName(path);
     const int code = sqlite3_open_v2(name.constData(), &connection.db_, flags, nullptr);
     // A file that went after it was found (removed under a claim, say) is missing.
-    if (code == SQLITE_CANTOPEN && !create && !QFile::exists(path))
+    if ((code & 0xFF) == SQLITE_CANTOPEN && !create && !QFile::exists(path))
         throw Error(ErrorKind::Missing, QStringLiteral("%1: no such table file").arg(path), path);
     if (code != SQLITE_OK)
         connection.fail(code, QStringLiteral("opening"));
