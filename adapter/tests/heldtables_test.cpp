@@ -3,6 +3,7 @@
 // them, and a kill between packets loses nothing that was answered "stored"; a
 // packet answered stored is in the table at the live path, once.
 #include "adapter/declarations/livetables.h"
+#include "adapter/tests/periodsupport.h"
 #include "adapter/tests/support.h"
 #include "common/captions.h"
 #include "common/packetanswers.h"
@@ -51,6 +52,28 @@ QByteArray dailyRecord(int n)
     return record;
 }
 
+// The hourly record of hour `n` after the first day began, of a flow computer of
+// family 2, with a volume of n + 1 thousand: the row's Rasx tells the packet.
+QByteArray hourlyRecord(int n)
+{
+    const QDateTime start = kFirstDay.startOfDay().addSecs(3600 * n);
+    return PeriodRecordBuilder("hourCorr", 'r')
+        .start(start)
+        .end(start.time().addSecs(3600))
+        .value("Rasx", float(1000 * (n + 1)))
+        .bytes();
+}
+
+// The packets a sender sends: their letter, the live table they go to, and packet n.
+struct Packets {
+    char letter;
+    const char *table;
+    QByteArray (*record)(int n);
+    int family; // of the pipe's flow computer
+};
+const Packets kDailyPackets{'d', "sutki", dailyRecord, 0};
+const Packets kHourlyPackets{'r', "rour", hourlyRecord, 2};
+
 using Clock = std::chrono::steady_clock;
 
 // Sends daily packets one after another, each until it is answered 0, as the
@@ -64,8 +87,9 @@ class PacketSender {
     };
 
     // `pause` between two packets.
-    explicit PacketSender(winmsg::Hwnd adapter, std::chrono::milliseconds pause = 0ms)
-        : adapter_(adapter), pause_(pause)
+    explicit PacketSender(winmsg::Hwnd adapter, std::chrono::milliseconds pause = 0ms,
+                          const Packets &packets = kDailyPackets)
+        : adapter_(adapter), pause_(pause), packets_(packets)
     {
     }
     ~PacketSender() { stop(); }
@@ -118,7 +142,7 @@ class PacketSender {
     }
     void waitForStored(int count) const { waitForStoredSentAfter(Clock::time_point(), count); }
 
-    static std::uint32_t key() { return PacketKey{'d', 1, 5}.pack(); }
+    static std::uint32_t key(char letter = 'd') { return PacketKey{letter, 1, 5}.pack(); }
 
   private:
     // False when the packet was not stored within the time.
@@ -128,7 +152,8 @@ class PacketSender {
         trying.start();
         while (trying.elapsed() < qm::test::timeLimitMs(30s)) {
             const Clock::time_point sent = Clock::now();
-            const winmsg::SendResult result = winmsg::SendCopyData(adapter_, 0, key(), dailyRecord(n), 20s);
+            const winmsg::SendResult result =
+                winmsg::SendCopyData(adapter_, 0, key(packets_.letter), packets_.record(n), 20s);
             const Clock::time_point answered = Clock::now();
             {
                 const std::lock_guard lock(mutex_);
@@ -146,6 +171,7 @@ class PacketSender {
 
     winmsg::Hwnd adapter_;
     std::chrono::milliseconds pause_;
+    Packets packets_;
     std::atomic<bool> stop_ = false;
     std::thread thread_;
     mutable std::mutex mutex_;
@@ -170,8 +196,9 @@ class KalmetHeldTables : public AdapterTest {
     }
 
     // The live tables in `folder` of the home folder (made when missing), with the
-    // pipe's ident row; the reserve folder rez, copied into when `reserveCopies`.
-    void makeSite(const QString &folder, bool reserveCopies = false)
+    // pipe's ident row, of a flow computer of `family`; the reserve folder rez, copied
+    // into when `reserveCopies`.
+    void makeSite(const QString &folder, bool reserveCopies = false, int family = 0)
     {
         QByteArray files = "[Files]\nBase_Path=c:\\" + QString(folder).replace(QLatin1Char('/'), QLatin1Char('\\')).toLatin1() +
                            "\nBase_Rez=c:\\rez\n";
@@ -185,7 +212,11 @@ class KalmetHeldTables : public AdapterTest {
         tables::Table ident = base.open(QStringLiteral("ident"));
         ident.append();
         ident.field(QStringLiteral("N_QorNit")).setInt(kPipe);
-        ident.field(QStringLiteral("TypeTV")).setInt(0);
+        ident.field(QStringLiteral("TypeTV")).setInt(family);
+        if (family == 2) {
+            ident.field(QStringLiteral("TypDan")).setInt(300);
+            ident.field(QStringLiteral("NPlat")).setInt(5);
+        }
         ident.post();
     }
 
@@ -203,13 +234,13 @@ class KalmetHeldTables : public AdapterTest {
         kalmet.waitForFinished(5000);
     }
 
-    // How many rows of the pipe hold each packet number.
-    static std::map<int, int> storedPackets(const tables::Database &database)
+    // How many rows of the pipe in `table` hold each packet number.
+    static std::map<int, int> storedPackets(const tables::Database &database, const QString &table = QStringLiteral("sutki"))
     {
         std::map<int, int> rows;
-        if (!database.exists(QStringLiteral("sutki")))
+        if (!database.exists(table))
             return rows;
-        tables::Query query(database, QStringLiteral("SELECT Rasx FROM {sutki} WHERE N_QorNit = ?"), {kPipe});
+        tables::Query query(database, QStringLiteral("SELECT Rasx FROM {%1} WHERE N_QorNit = ?").arg(table), {kPipe});
         query.open();
         for (bool more = query.first(); more; more = query.next())
             ++rows[qRound(query.field(0).asDouble()) - 1];
@@ -370,39 +401,43 @@ TEST_F(KalmetHeldTables, PathSwappedAboveTheBaseFolderWhilePacketsArrive)
 }
 
 // Another program removes, packs and puts the live table back from its reserve copy
-// while packets arrive: a packet caught in a file that went is answered busy, never
-// failed, and in the end every packet is stored once, in the live table and in its
-// reserve copy (a table removed comes back from its copy).
+// while packets arrive, daily and hourly: a packet caught in a file that went is
+// answered busy, never failed, and in the end every packet is stored once, in the
+// live table and in its reserve copy (a table removed comes back from its copy).
 TEST_F(KalmetHeldTables, MovedTableBusyWhileAnotherProgramRemovesPacksAndCopiesOverTheLiveTable)
 {
-    makeSite(QStringLiteral("base"), true);
-    const winmsg::Hwnd hwnd = startKalmet();
-    ASSERT_NE(hwnd, 0u);
-    PacketSender sender(hwnd);
-    sender.start();
-    sender.waitForStored(5);
-    const std::pair<const char *, std::function<void()>> operations[] = {
-        {"remove", [&] { base.remove(QStringLiteral("sutki")); }},
-        {"pack", [&] { base.pack(QStringLiteral("sutki")); }},
-        {"copy over", [&] { reserve.copy(QStringLiteral("sutki"), base, QStringLiteral("sutki")); }},
-    };
-    for (int round = 0; round < 4; ++round) {
-        for (const auto &[what, operation] : operations) {
-            EXPECT_NO_THROW(operation()) << what;
-            sender.waitForStoredSentAfter(Clock::now(), 3);
+    for (const Packets &packets : {kDailyPackets, kHourlyPackets}) {
+        const QString table = QString::fromLatin1(packets.table);
+        SCOPED_TRACE(packets.table);
+        makeSite(QStringLiteral("base.") + table, true, packets.family);
+        const winmsg::Hwnd hwnd = startKalmet();
+        ASSERT_NE(hwnd, 0u);
+        PacketSender sender(hwnd, 0ms, packets);
+        sender.start();
+        sender.waitForStored(5);
+        const std::pair<const char *, std::function<void()>> operations[] = {
+            {"remove", [&] { base.remove(table); }},
+            {"pack", [&] { base.pack(table); }},
+            {"copy over", [&] { reserve.copy(table, base, table); }},
+        };
+        for (int round = 0; round < 4; ++round) {
+            for (const auto &[what, operation] : operations) {
+                EXPECT_NO_THROW(operation()) << what;
+                sender.waitForStoredSentAfter(Clock::now(), 3);
+            }
         }
-    }
-    sender.stop();
-    stopKalmet();
-    EXPECT_EQ(sender.answers(PACKET_NOT_STORED), 0);
-    const std::vector<int> answered = sender.storedNumbers();
-    {
-        SCOPED_TRACE("the live table");
-        expectStoredOnce(answered);
-    }
-    {
-        SCOPED_TRACE("its reserve copy");
-        expectStoredOnce(storedPackets(reserve), answered);
+        sender.stop();
+        stopKalmet();
+        EXPECT_EQ(sender.answers(PACKET_NOT_STORED), 0);
+        const std::vector<int> answered = sender.storedNumbers();
+        {
+            SCOPED_TRACE("the live table");
+            expectStoredOnce(storedPackets(base, table), answered);
+        }
+        {
+            SCOPED_TRACE("its reserve copy");
+            expectStoredOnce(storedPackets(reserve, table), answered);
+        }
     }
 }
 
