@@ -504,7 +504,11 @@ void Connection::commit(bool wrote)
 
 bool Connection::holdsItsLastCommit()
 {
-    return !committedVersion_ || (dataVersion() == *committedVersion_ && keepsCommitted());
+    // The claim before the version: an operation that claims the file, writes it and
+    // lets go between the two looks is then seen by the second; looked at the other
+    // way round, its commit could come after the version was read and its claim be
+    // gone before it was looked for.
+    return !committedVersion_ || (keepsCommitted() && dataVersion() == *committedVersion_);
 }
 
 bool Connection::keepsCommitted()
