@@ -12,11 +12,6 @@ namespace qm::emulators {
 
 namespace {
 
-template <class Readings> metering::RunState runStateOf(const Readings &v)
-{
-    return {v.differentialPressure, v.pressure, v.temperature};
-}
-
 // Data of a reply laid out by its frame offsets: `first` is the frame byte where
 // the parameter data start (4, or 5 after the run byte).
 class ReplyData {
@@ -263,9 +258,8 @@ QByteArray staticParameters(const DeviceIdentity &device, const ComputerFacts &f
 }
 
 // What a computer works out of its readings, where the current records of the
-// Tarvenix family and of the Mirelda protocol (and, two bytes later, of Cosvari
-// computers) have it: Kп, Kш, alpha, epsilon, the orifice's Kt, K, the Reynolds
-// correction, Re, C, m, Zc.
+// Tarvenix family and of the Mirelda protocol have it: Kп, Kш, alpha, epsilon, the
+// orifice's Kt, K, the Reynolds correction, Re, C, m, Zc.
 std::vector<std::pair<int, float>> calculatedValues(const metering::OrificeFlow &f)
 {
     return {{32, float(f.bluntness)},       {36, float(f.roughness)},
@@ -279,6 +273,7 @@ std::vector<std::pair<int, float>> calculatedValues(const metering::OrificeFlow 
 
 // The current record starts where the static one does; the measured density lies
 // at its byte 162: frame byte 167, one later on Delvane computers and from firmware 45.
+// The pipe's Kt at 104 (a counter run's count of ten thousands of its reading).
 QByteArray instantaneousValues(const DeviceIdentity &device, const FactRun &run)
 {
     const int shift = shiftOf(device).o1;
@@ -294,7 +289,7 @@ QByteArray instantaneousValues(const DeviceIdentity &device, const FactRun &run)
         r.real(at + offset, value, big);
     const std::pair<int, float> floats[] = {
         {12, v.squareRoot},        {20, v.volumeToday}, {24, v.volumeYesterday}, {28, v.volumeTotal},
-        {88, v.adiabaticExponent}, {104, float(metering::workingVolume(v.volumeToday, runStateOf(v)))},
+        {88, v.adiabaticExponent}, {104, float(v.calculated.pipeExpansion)},
         {124, v.absolutePressure}, {158, v.densityAtWorkingConditions}, {166, float(v.calculated.dischargeCoefficient)},
         {170, v.volumeThisHour},   {174, v.volumeLastHour},
         {222, v.heatToday},        {226, v.heatYesterday}, {230, v.heatTotal},
@@ -399,10 +394,15 @@ QByteArray cosvariStatics(const CosvariFacts &facts)
 }
 
 // A Cosvari current record: 136 bytes; the calculation byte and the meter type,
-// then the readings, the first three with good marks, and the reading time.
+// then the readings, the first three with good marks, what the computer works out
+// of them and the reading time. Its calculated values follow an order of their own:
+// Kп, Kш, alpha, epsilon, the orifice's and the pipe's Kt, K, the diameters at the
+// run's temperature, the pseudocritical pressure, m, the intermediate results of
+// its method (0 here), kappa, the pseudocritical temperature, Re and the viscosity.
 QByteArray cosvariCurrent(const CosvariFacts &facts)
 {
     const InstantReadings &v = facts.current;
+    const metering::OrificeFlow &f = v.calculated;
     const int at = kRecordAt;
     ReplyData r(at, 136);
     r.byte(at, facts.calculation);
@@ -410,20 +410,45 @@ QByteArray cosvariCurrent(const CosvariFacts &facts)
     r.marked(at + 2, v.differentialPressure, FactMark::Good, false);
     r.marked(at + 6, v.pressure, FactMark::Good, false);
     r.marked(at + 10, v.temperature, FactMark::Good, false);
-    const std::pair<int, float> floats[] = {
-        {14, v.squareRoot}, {18, v.flow},  {22, v.volumeToday},       {26, v.volumeYesterday}, {30, v.volumeTotal},
-        {90, v.kappa},      {106, float(metering::workingVolume(v.volumeToday, runStateOf(v)))},
+    const std::pair<int, double> floats[] = {
+        {14, v.squareRoot},
+        {18, v.flow},
+        {22, v.volumeToday},
+        {26, v.volumeYesterday},
+        {30, v.volumeTotal},
+        {34, f.bluntness},
+        {38, f.roughness},
+        {42, f.flowCoefficient},
+        {46, f.expansibility},
+        {50, f.orificeExpansion},
+        {54, f.pipeExpansion},
+        {58, f.compressibility},
+        {62, metering::kOrificeDiameter * f.orificeExpansion},
+        {66, metering::kPipeDiameter * f.pipeExpansion},
+        {70, metering::kPseudoCriticalPressure},
+        {74, f.module},
+        {90, v.kappa},
+        {98, metering::kPseudoCriticalTemperature},
+        {102, f.reynolds},
+        {106, f.viscosity},
         {126, v.absolutePressure},
     };
     for (const auto &[offset, value] : floats)
-        r.real(at + offset, value, false);
-    for (const auto &[offset, value] : calculatedValues(v.calculated))
-        r.real(at + 2 + offset, value, false);
+        r.real(at + offset, float(value), false);
     monthFirstTime(r, at + 130, v.readAt);
     return r.data();
 }
 
 } // namespace
+
+CountedVolumes countedVolumes(const FactDate &at, const RunHistory &history)
+{
+    const QDateTime now(QDate(2000 + at.year, at.month, at.day), QTime(at.hour, at.minute, at.second), Qt::UTC);
+    const QDateTime dayStart = history.dayStartOf(now);
+    const QDateTime hourStart = RunHistory::hourStartOf(now);
+    return {history.volumeBetween(dayStart, now), history.volumeBetween(dayStart.addDays(-1), dayStart),
+            history.volumeBetween(hourStart, now), history.volumeBetween(hourStart.addSecs(-3600), hourStart)};
+}
 
 CountedVolumes countedVolumes(const FactDate &at, int contractHour)
 {
@@ -447,9 +472,10 @@ FactDate factDateOf(const QDateTime &at)
 namespace {
 
 // What a computer has counted by `at`, and the moment, in its current values.
-template <class Readings> CountedVolumes countBy(Readings &current, const FactDate &at, int contractHour)
+template <class Readings>
+CountedVolumes countBy(Readings &current, const FactDate &at, int contractHour, const RunHistory *history)
 {
-    const CountedVolumes counted = countedVolumes(at, contractHour);
+    const CountedVolumes counted = history != nullptr ? countedVolumes(at, *history) : countedVolumes(at, contractHour);
     current.volumeToday = float(counted.today);
     current.volumeYesterday = float(counted.yesterday);
     current.readAt = at;
@@ -458,12 +484,12 @@ template <class Readings> CountedVolumes countBy(Readings &current, const FactDa
 
 } // namespace
 
-ComputerFacts readAt(ComputerFacts facts, const FactDate &at)
+ComputerFacts readAt(ComputerFacts facts, const FactDate &at, const RunHistory *history)
 {
     for (FactRun &run : facts.runs) {
         run.statics.readAt = at;
         FactCurrent &current = run.current;
-        const CountedVolumes counted = countBy(current, at, facts.contractHour);
+        const CountedVolumes counted = countBy(current, at, facts.contractHour, history);
         current.volumeThisHour = float(counted.thisHour);
         current.volumeLastHour = float(counted.lastHour);
         current.heatToday = float(counted.today * metering::kHeatOfCombustion);
@@ -474,17 +500,17 @@ ComputerFacts readAt(ComputerFacts facts, const FactDate &at)
     return facts;
 }
 
-TarvenixFacts readAt(TarvenixFacts facts, const FactDate &at)
+TarvenixFacts readAt(TarvenixFacts facts, const FactDate &at, const RunHistory *history)
 {
     facts.statics.readAt = at;
-    countBy(facts.current, at, facts.contractHour);
+    countBy(facts.current, at, facts.contractHour, history);
     return facts;
 }
 
-CosvariFacts readAt(CosvariFacts facts, const FactDate &at)
+CosvariFacts readAt(CosvariFacts facts, const FactDate &at, const RunHistory *history)
 {
     facts.statics.readAt = at;
-    countBy(facts.current, at, facts.contractHour);
+    countBy(facts.current, at, facts.contractHour, history);
     return facts;
 }
 
