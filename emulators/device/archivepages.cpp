@@ -547,6 +547,16 @@ RunHistory runHistoryOf(const DeviceIdentity &device, const ArchiveStore &store)
             history.fix(stretchOf(device, letter, record.time, end), *volume, *pressure, *temperature);
         }
     }
+    // A Cosvari tells with each alarm the volume it had counted then.
+    if (device.protocol == Protocol::Cosvari) {
+        const std::optional<RecordDescription> alarms = describedRecord(device, 'a');
+        for (const ArchiveRecord &record : store.records('a')) {
+            const std::optional<double> total =
+                alarms ? fieldValue(*alarms, record.content, QStringLiteral("value"), alarms->bigEndian) : std::nullopt;
+            if (!record.generated && total)
+                history.fixTotal(record.time, *total);
+        }
+    }
     return history;
 }
 

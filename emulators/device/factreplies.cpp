@@ -12,6 +12,12 @@ namespace qm::emulators {
 
 namespace {
 
+// A moment as the device's clock tells it: a naive local time.
+QDateTime deviceTime(const FactDate &at)
+{
+    return QDateTime(QDate(2000 + at.year, at.month, at.day), QTime(at.hour, at.minute, at.second), Qt::UTC);
+}
+
 // Data of a reply laid out by its frame offsets: `first` is the frame byte where
 // the parameter data start (4, or 5 after the run byte).
 class ReplyData {
@@ -443,7 +449,7 @@ QByteArray cosvariCurrent(const CosvariFacts &facts)
 
 CountedVolumes countedVolumes(const FactDate &at, const RunHistory &history)
 {
-    const QDateTime now(QDate(2000 + at.year, at.month, at.day), QTime(at.hour, at.minute, at.second), Qt::UTC);
+    const QDateTime now = deviceTime(at);
     const QDateTime dayStart = history.dayStartOf(now);
     const QDateTime hourStart = RunHistory::hourStartOf(now);
     return {history.volumeBetween(dayStart, now), history.volumeBetween(dayStart.addDays(-1), dayStart),
@@ -452,7 +458,7 @@ CountedVolumes countedVolumes(const FactDate &at, const RunHistory &history)
 
 CountedVolumes countedVolumes(const FactDate &at, int contractHour)
 {
-    const QDateTime now(QDate(2000 + at.year, at.month, at.day), QTime(at.hour, at.minute, at.second), Qt::UTC);
+    const QDateTime now = deviceTime(at);
     QDateTime dayStart(now.date(), QTime(contractHour, 0), Qt::UTC);
     if (dayStart > now)
         dayStart = dayStart.addDays(-1);
@@ -511,6 +517,10 @@ CosvariFacts readAt(CosvariFacts facts, const FactDate &at, const RunHistory *hi
 {
     facts.statics.readAt = at;
     countBy(facts.current, at, facts.contractHour, history);
+    // Its total in thousands of m3, as its alarms count it.
+    const std::optional<double> total = history != nullptr ? history->totalAt(deviceTime(at)) : std::nullopt;
+    if (total)
+        facts.current.volumeTotal = float(*total / 1000.0);
     return facts;
 }
 

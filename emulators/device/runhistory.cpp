@@ -48,6 +48,17 @@ void RunHistory::fix(const Stretch &stretch, double volume, double pressure, dou
         m_pieces.insert(stretch.begin, fixed);
 }
 
+void RunHistory::fixTotal(const QDateTime &at, double total) { m_totals.insert(at, total); }
+
+std::optional<double> RunHistory::totalAt(const QDateTime &at) const
+{
+    auto told = m_totals.upperBound(at);
+    if (told == m_totals.cbegin())
+        return std::nullopt;
+    --told;
+    return *told + volumeBetween(told.key(), at);
+}
+
 QDateTime RunHistory::dayStartOf(const QDateTime &at) const
 {
     const QTime start(m_contractHour, 0);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMap>
 
+#include <optional>
 #include <utility>
 
 // What the run of meteringpoint.h carried over time, as one device's archives tell
@@ -43,6 +44,12 @@ public:
     // and temperature; stretches of other lengths fix nothing.
     void fix(const Stretch &stretch, double volume, double pressure, double temperature);
 
+    // The total a device had counted since the start of observation at `at`, as an
+    // event tells it; the latest one told counts.
+    void fixTotal(const QDateTime &at, double total);
+    // The total counted by `at`: the one told last before it and the gas since.
+    std::optional<double> totalAt(const QDateTime &at) const;
+
     StretchGas gasOf(const Stretch &stretch) const;
     double volumeBetween(const QDateTime &begin, const QDateTime &end) const;
     // The contract day, the hour and the ten minutes a moment lies in begin at these.
@@ -75,6 +82,7 @@ private:
     Stretches m_days;
     Stretches m_hours;
     Stretches m_pieces;
+    QMap<QDateTime, double> m_totals;
 };
 
 } // namespace qm::emulators

@@ -580,11 +580,23 @@ TEST_P(PolledFamilies, RecordsAreThoseOfARealMeteringPoint)
         checkCountedAgainstArchives(f, mgnov, family.archives.front(), family.archives[1], pipe);
     if (family.alarmTexts)
         checkEvents(f, pipe, stat, family.alarmTexts, family.interventionTexts, cosvari);
-    // A Cosvari tells with each alarm the volume it had counted then.
+    // A Cosvari tells with each alarm the volume it had counted then, in m3, and in
+    // its current values the total counted by now, in thousands of m3: the volumes
+    // grow from alarm to alarm up to the total.
     if (cosvari) {
-        for (const Row &alarm : rows(QStringLiteral("avar"), pipe))
-            f.near(QStringLiteral("the volume counted at the alarm"), alarm.value("Val").toDouble(),
-                   mgnov.value("AllSpend").toDouble() * 1000.0, 0.02);
+        double before = 0;
+        const double total = mgnov.value("AllSpend").toDouble() * 1000.0;
+        for (const Row &alarm : rows(QStringLiteral("avar"), pipe)) {
+            const double counted = alarm.value("Val").toDouble();
+            f.that(counted > before && counted < total,
+                   QStringLiteral("the volume %1 counted at the alarm of %2, after %3, the total %4")
+                       .arg(counted)
+                       .arg(alarm.value("Dat").toDateTime().toString(Qt::ISODate))
+                       .arg(before)
+                       .arg(total));
+            before = counted;
+        }
+        f.near(QStringLiteral("the total against the last alarm's volume"), total, before, 0.02);
     }
     // An eeprom computer keeps the laboratory's analyses: whole, of the gas it meters.
     for (const Row &gas : rows(QStringLiteral("gasfxp"), pipe)) {
