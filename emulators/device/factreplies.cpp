@@ -263,9 +263,9 @@ QByteArray staticParameters(const DeviceIdentity &device, const ComputerFacts &f
     return r.data();
 }
 
-// What a computer works out of its readings, where the current records of the
-// Tarvenix family and of the Mirelda protocol have it: Kп, Kш, alpha, epsilon, the
-// orifice's Kt, K, the Reynolds correction, Re, C, m, Zc.
+// What a Tarvenix-family computer works out of its readings, where its current
+// record has it: Kп, Kш, alpha, epsilon, the orifice's Kt, K, the Reynolds
+// correction, Re, C, m, Zc, the pseudocritical temperature, the viscosity.
 std::vector<std::pair<int, float>> calculatedValues(const metering::OrificeFlow &f)
 {
     return {{32, float(f.bluntness)},       {36, float(f.roughness)},
@@ -277,32 +277,63 @@ std::vector<std::pair<int, float>> calculatedValues(const metering::OrificeFlow 
             {100, float(f.viscosity)}};
 }
 
-// The current record starts where the static one does; the measured density lies
-// at its byte 162: frame byte 167, one later on Delvane computers and from firmware 45.
-// The pipe's Kt at 104 (a counter run's count of ten thousands of its reading).
+// The current record of a Mirelda-protocol computer on an orifice run, from byte 12
+// on: what it works out of its readings (Kп, Kш, alpha, epsilon, the orifice's Kt,
+// K, the diameters at the run's temperature, the pseudocritical pressure, m, Zc,
+// kappa, the pseudocritical temperature, Re, the viscosity, the pipe's Kt (where a
+// counter run has the high part of its reading), the factors of compressibility
+// at working and standard conditions of its compressibility method, C), the
+// volumes counted and the heat. It starts where the static record does; its
+// measured density lies at its byte 162: frame byte 167, one later on Delvane
+// computers and from firmware 45.
 QByteArray instantaneousValues(const DeviceIdentity &device, const FactRun &run)
 {
     const int shift = shiftOf(device).o1;
     const int at = 5 + shift;
     const bool big = device.bigEndian;
     const FactCurrent &v = run.current;
+    const metering::OrificeFlow &f = v.calculated;
     ReplyData r(5, 244);
     r.marked(at + 0, v.differentialPressure, v.differentialPressureMark, big);
     r.marked(at + 4, v.pressure, v.pressureMark, big);
     r.marked(at + 8, v.temperature, v.temperatureMark, big);
     r.marked(at + 16, v.flow, v.flowMark, big);
-    for (const auto &[offset, value] : calculatedValues(v.calculated))
-        r.real(at + offset, value, big);
-    const std::pair<int, float> floats[] = {
-        {12, v.squareRoot},        {20, v.volumeToday}, {24, v.volumeYesterday}, {28, v.volumeTotal},
-        {88, v.adiabaticExponent}, {104, float(v.calculated.pipeExpansion)},
-        {124, v.absolutePressure}, {158, v.densityAtWorkingConditions}, {166, float(v.calculated.dischargeCoefficient)},
-        {170, v.volumeThisHour},   {174, v.volumeLastHour},
-        {222, v.heatToday},        {226, v.heatYesterday}, {230, v.heatTotal},
-        {234, v.heatThisHour},     {238, v.heatLastHour},
+    const std::pair<int, double> floats[] = {
+        {12, v.squareRoot},
+        {20, v.volumeToday},
+        {24, v.volumeYesterday},
+        {28, v.volumeTotal},
+        {32, f.bluntness},
+        {36, f.roughness},
+        {40, f.flowCoefficient},
+        {44, f.expansibility},
+        {48, f.orificeExpansion},
+        {52, f.compressibility},
+        {56, metering::kOrificeDiameter * f.orificeExpansion},
+        {60, metering::kPipeDiameter * f.pipeExpansion},
+        {64, metering::kPseudoCriticalPressure},
+        {68, f.module},
+        {72, f.standardCompressibility},
+        {84, v.adiabaticExponent},
+        {92, metering::kPseudoCriticalTemperature},
+        {96, f.reynolds},
+        {100, f.viscosity},
+        {104, f.pipeExpansion},
+        {116, f.compressibility * f.standardCompressibility},
+        {120, f.standardCompressibility},
+        {124, v.absolutePressure},
+        {158, v.densityAtWorkingConditions},
+        {166, f.dischargeCoefficient},
+        {170, v.volumeThisHour},
+        {174, v.volumeLastHour},
+        {222, v.heatToday},
+        {226, v.heatYesterday},
+        {230, v.heatTotal},
+        {234, v.heatThisHour},
+        {238, v.heatLastHour},
     };
     for (const auto &[offset, value] : floats)
-        r.real(at + offset, value, big);
+        r.real(at + offset, float(value), big);
     r.integer(at + 150, v.volumeTotalUnits, big);
     const FactDate &t = v.readAt;
     const std::array<int, 6> time = device.firmware >= 45 ? std::array{t.year, t.month, t.day, t.hour, t.minute, t.second}

@@ -88,7 +88,7 @@ struct FactCurrent {
     float volumeYesterday = float(countedVolumes(kCurrentReadAt, kContractHour).yesterday);
     float volumeTotal = 3456789.5f; // the rest below the count of whole units
     std::int32_t volumeTotalUnits = 0;
-    metering::OrificeFlow calculated = metering::currentReading().flow; // from Kп at 32 to the viscosity at 100
+    metering::OrificeFlow calculated = metering::currentReading().flow; // what the computer works out
     float adiabaticExponent = float(metering::kAdiabaticExponent);
     float absolutePressure = pressure;
     FactDate readAt = kCurrentReadAt;

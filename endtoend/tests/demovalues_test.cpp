@@ -230,16 +230,18 @@ class DemoValues : public IntakeTest {
     }
 
     // The current values: readings in range, the flow the orifice carries at them,
-    // the coefficients a computer works out, the volumes counted by then. A Cosvari
-    // sends its compressibility, Reynolds number and viscosity where the others send
-    // the Reynolds correction, the viscosity and the pipe's Kt, and the adapter
-    // stores each float under the field of its place: the pipe's Kt as KSQ, the
-    // diameters at the run's temperature as NumRe and KQ0.
+    // the coefficients a computer works out, the volumes counted by then. Each
+    // family sends its calculated values in an order of its own, and the adapter
+    // stores each float under the field of its place: a Mirelda-protocol computer
+    // its Reynolds number as Me and its adiabatic exponent as A3, a Cosvari its
+    // compressibility as KRE, its Reynolds number as Gasviz and its viscosity as
+    // Rez; both the pipe's Kt and the diameters at the run's temperature.
     static void checkCurrent(Findings &f, const Row &mgnov, const Row &stat, RecordFamily family)
     {
         const bool cosvari = family == RecordFamily::Cosvari;
+        const bool mirelda = family == RecordFamily::Other;
         const char *compressibility = cosvari ? "KRE" : "KSQ";
-        const char *reynolds = cosvari ? "Gasviz" : "NumRe";
+        const char *reynolds = cosvari ? "Gasviz" : mirelda ? "Me" : "NumRe";
         const char *viscosity = cosvari ? "Rez" : "Gasviz";
         f.inRange(QStringLiteral("PerPress"), mgnov.value("PerPress"), kDifferentialPressure);
         f.inRange(QStringLiteral("StPress"), mgnov.value("StPress"), kPressure);
@@ -258,22 +260,24 @@ class DemoValues : public IntakeTest {
         f.near(QStringLiteral("the Reynolds number against the flow"), mgnov.value(reynolds).toDouble(),
                4.0 * mass / (std::numbers::pi * stat.value("DTrub").toDouble() / 1000.0 * mu), 0.02);
         // The pipe's Kt, sent by an orifice run's Mirelda-protocol computer in the
-        // place of a counter's high part of its reading and by a Cosvari before K.
-        const char *pipeExpansion = cosvari ? "KSQ" : family == RecordFamily::Other ? "Rez" : nullptr;
-        if (pipeExpansion != nullptr)
-            f.inRange(QLatin1String(pipeExpansion), mgnov.value(pipeExpansion), kExpansionFactor);
-        if (cosvari) {
-            f.near(QStringLiteral("NumRe, the orifice at the run's temperature"), mgnov.value("NumRe").toDouble(),
-                   stat.value("DSu").toDouble(), 0.001);
-            f.near(QStringLiteral("KQ0, the pipe at the run's temperature"), mgnov.value("KQ0").toDouble(),
-                   stat.value("DTrub").toDouble(), 0.001);
+        // place of a counter's high part of its reading and by a Cosvari before K;
+        // the orifice and the pipe at the run's temperature.
+        if (cosvari || mirelda) {
+            f.inRange(QStringLiteral("the pipe's Kt"), mgnov.value(cosvari ? "KSQ" : "Rez"), kExpansionFactor);
+            const char *orifice = cosvari ? "NumRe" : "KRE";
+            const char *pipe = cosvari ? "KQ0" : "NumRe";
+            f.near(QStringLiteral("%1, the orifice at the run's temperature").arg(QLatin1String(orifice)),
+                   mgnov.value(orifice).toDouble(), stat.value("DSu").toDouble(), 0.001);
+            f.near(QStringLiteral("%1, the pipe at the run's temperature").arg(QLatin1String(pipe)),
+                   mgnov.value(pipe).toDouble(), stat.value("DTrub").toDouble(), 0.001);
         }
         // A Tarvenix's record ends before the adiabatic exponent and the absolute
         // pressure; the one of a Mirelda-protocol computer tells its measured density.
         if (family != RecordFamily::Tarvenix) {
             f.near(QStringLiteral("AbsP against StPress"), mgnov.value("AbsP").toDouble(),
                    mgnov.value("StPress").toDouble(), 0.001);
-            f.inRange(QStringLiteral("Kappa"), mgnov.value("Kappa"), kAdiabaticExponent);
+            f.inRange(QStringLiteral("the adiabatic exponent"), mgnov.value(mirelda ? "A3" : "Kappa"),
+                      kAdiabaticExponent);
         }
         if (family == RecordFamily::Other)
             f.near(QStringLiteral("GazPlotnNU"), mgnov.value("GazPlotnNU").toDouble(), stat.value("Plotn").toDouble(),

@@ -594,10 +594,14 @@ EmulatedDevice mireldaDevice(const char *name, emulators::DeviceIdentity identit
             identity.delvane ? scanner::RecordFlag::Delvane : 0u,
             [facts](emulators::DeviceModel &device) { emulators::installFactReplies(device, facts); },
             stat,
+            // Its calculated values in an order of its own: the diameters at the run's
+            // temperature before m, kappa, Re and the pipe's Kt after it.
             readingsSent(c, {{"YestSpend", c.volumeYesterday},
-                             {"Kappa", c.adiabaticExponent},
+                             {"A3", c.adiabaticExponent},
                              {"AbsP", c.absolutePressure},
                              {"GazPlotnNU", run.measuredDensity},
+                             {"NumRe", float(emulators::metering::kPipeDiameter * c.calculated.pipeExpansion)},
+                             {"Me", float(c.calculated.reynolds)},
                              {"Rez", float(c.calculated.pipeExpansion)}})};
 }
 
