@@ -6,6 +6,8 @@
 #include "common/crc16.h"
 #include "scanner/records/recordsize.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -111,6 +113,28 @@ TEST(ArchiveStore, DaysStampedByTheirDateCloseAtTheContractHour)
     EXPECT_EQ(store.records('d').size(), 5u);
     store.extendTo(at("2025-06-14T10:00"));
     EXPECT_EQ(store.records('d').back().time, at("2025-06-13T00:00"));
+}
+
+// A device that keeps civil time has days of 23 and 25 hours at the shifts of the
+// zone's clocks: each holds the gas of its hours, the repeated hour counted twice.
+TEST(RunHistory, ADayOfAClockShiftHoldsItsHours)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const RunHistory history(0, 7);
+    for (const auto &[day, length] : {std::pair{QDate(2025, 3, 30), 23}, std::pair{QDate(2025, 10, 26), 25},
+                                      std::pair{QDate(2025, 6, 14), 24}}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        const QDateTime begin(day, QTime(0, 0), berlin);
+        const QDateTime end = begin.addDays(1);
+        double hours = 0;
+        int count = 0;
+        for (QDateTime hour = begin; hour < end; hour = hour.addSecs(3600), ++count)
+            hours += history.gasOf({hour, hour.addSecs(3600)}).volume;
+        EXPECT_EQ(count, length);
+        EXPECT_NEAR(history.gasOf({begin, end}).volume, hours, 1e-6);
+        EXPECT_NEAR(history.gasOf({begin, end}).flow, metering::dayFlow(7 + QDate(2000, 1, 1).daysTo(day)),
+                    0.07 * metering::dayFlow(7 + QDate(2000, 1, 1).daysTo(day)));
+    }
 }
 
 TEST(ArchiveStep, MonthsAndSeconds)
