@@ -3,6 +3,7 @@
 #include "adapter/decoders/dailyrow.h"
 #include "adapter/outputs/fixedrecord.h"
 #include "adapter/outputs/legacylayouts.h"
+#include "common/wallclock.h"
 #include "platform/tables/query.h"
 
 #include <stdexcept>
@@ -29,7 +30,7 @@ QDateTime pipePeriodEnd(const QDateTime &start, int periodMinutes)
         hour = (hour + 1) % 24;
         minute = 0;
     }
-    return QDateTime(start.date(), QTime(hour, minute));
+    return wallClock(start.date(), QTime(hour, minute));
 }
 
 // The record holds the end's time of day under the start's date: an end that
@@ -96,7 +97,7 @@ std::optional<QDateTime> trimAround(tables::Table &table, int pipeKey, const QDa
                        {pipeKey, start});
     next.open();
     if (!next.eof() && end) {
-        const QDateTime nextStart = next.field(0).asDateTime();
+        const QDateTime nextStart = wallClock(next.field(0).asDateTime());
         if (nextStart < *end)
             end = nextStart;
     }

@@ -13,6 +13,7 @@
 #include "common/messages.h"
 #include "common/netrecord.h"
 #include "common/scanpacket.h"
+#include "common/wallclock.h"
 #include "platform/paths/paths.h"
 #include "platform/tables/error.h"
 #include "platform/tables/query.h"
@@ -311,7 +312,7 @@ LastStored PacketIntake::lastStored(const PacketContext &context, const Route &r
     last.open();
     LastStored stored;
     if (!last.eof())
-        stored.time = last.field(0).asDateTime();
+        stored.time = wallClock(last.field(0).asDateTime());
     return stored;
 }
 

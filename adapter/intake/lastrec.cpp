@@ -3,6 +3,7 @@
 #include "adapter/declarations/dispatchtable.h"
 #include "adapter/declarations/log.h"
 #include "common/device.h"
+#include "common/wallclock.h"
 #include "platform/tables/error.h"
 #include "platform/tables/field.h"
 #include "platform/tables/query.h"
@@ -152,7 +153,7 @@ LastStored LastRec(const tables::Database &database, const PacketContext &contex
         return emptyTable(database, context, dailyTable);
 
     LastStored last;
-    last.time = query.field(0).asDateTime();
+    last.time = wallClock(query.field(0).asDateTime());
     if (!last.time.isValid() && context.start)
         last.time = context.start->monthStart(context.contractHour);
     if (byIndex) {
@@ -170,10 +171,10 @@ std::vector<StoredValue> StoredBetween(const PacketContext &context, tables::Tab
 {
     const char *value = valueField(context);
     const QString column = value ? tables::quoted(QString::fromLatin1(value)) : QStringLiteral("N_QorNit");
-    tables::Query rows(
-        table,
-        QStringLiteral("SELECT %1 FROM {%2} WHERE N_QorNit = ? AND Dat >= ? AND Dat < ?").arg(column, table.name()),
-        {context.pipeKey, from, until});
+    tables::Query rows(table,
+                       QStringLiteral("SELECT %1 FROM {%2} WHERE N_QorNit = ? AND Dat >= ? AND Dat < ? ORDER BY rowid")
+                           .arg(column, table.name()),
+                       {context.pipeKey, from, until});
     rows.open();
     std::vector<StoredValue> values;
     for (bool more = rows.first(); more; more = rows.next())
