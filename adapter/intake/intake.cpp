@@ -61,6 +61,8 @@ QString whatOf(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+} // namespace
+
 // A table another program holds, or one that is away for a while (its folder on a
 // share that comes back, a table put back from its reserve copy), keeps the packet
 // out only until it is offered again.
@@ -68,6 +70,8 @@ bool passes(const tables::Error &error)
 {
     return error.kind() == tables::ErrorKind::Busy || error.kind() == tables::ErrorKind::Missing;
 }
+
+namespace {
 
 // Runs one piece of work after the commit; its failure leaves the packet stored.
 template <typename Work> void afterTheCommit(const PacketContext &context, const char *what, Work &&work)

@@ -2,6 +2,7 @@
 
 #include "adapter/declarations/dispatchtable.h"
 #include "adapter/declarations/log.h"
+#include "adapter/intake/intake.h"
 #include "common/device.h"
 #include "common/wallclock.h"
 #include "platform/tables/error.h"
@@ -95,7 +96,9 @@ const char *valueField(const PacketContext &context)
     }
 }
 
-// Where an index read of an empty daily alarm table goes on.
+// Where an index read of an empty daily alarm table goes on. A daily table that
+// fails to answer gives no index, but a busy one is no answer: that reaches the
+// caller, which tries again.
 double indexToGoOn(const tables::Database &database, const PacketContext &context, const QString &dailyTable)
 {
     if (context.firmware == 37)
@@ -104,6 +107,8 @@ double indexToGoOn(const tables::Database &database, const PacketContext &contex
         const std::optional<double> daily = dailyIndex(database, context, dailyTable);
         return daily ? qMax(0.0, *daily) : kNoDailyIndex;
     } catch (const tables::Error &error) {
+        if (passes(error))
+            throw;
         qCWarning(lcAdapter).noquote()
             << QStringLiteral("no archive index from %1: %2").arg(dailyTable, error.message());
         return kNoDailyIndex;

@@ -2,6 +2,7 @@
 
 #include "common/captions.h"
 #include "common/config/pipestart.h"
+#include "common/lastrecordanswers.h"
 #include "common/messages.h"
 #include "common/scanpacket.h"
 #include "common/timecodes.h"
@@ -15,9 +16,6 @@
 namespace qm::scanner {
 
 namespace {
-
-constexpr std::int32_t kNoPipe = -1;
-constexpr std::int32_t kNoIndexYet = -2;
 
 // Daily alarms that these computers keep by archive index.
 bool answersWithIndex(const LastRecordQuestion &q)
@@ -54,9 +52,11 @@ RequestPeriod WholeArchivePeriod(const QDateTime &now)
 LastRecord DecodeLastRecordAnswer(std::int32_t answer, const LastRecordQuestion &question, const QDateTime &now)
 {
     LastRecord record{LastRecord::Outcome::Go, false, WholeArchivePeriod(now)};
-    if (answer == kNoPipe) {
+    if (answer == LAST_RECORD_NO_PIPE) {
         record.outcome = LastRecord::Outcome::NoIdentification;
-    } else if (answer == kNoIndexYet) {
+    } else if (answer == LAST_RECORD_TABLE_BUSY) {
+        record.outcome = LastRecord::Outcome::TableBusy;
+    } else if (answer == LAST_RECORD_NO_INDEX_YET) {
         record.noIndexYet = true;
     } else if (answersWithIndex(question)) {
         record.period.beginSecond = answer;
@@ -75,11 +75,24 @@ LastRecord QueryLastRecord(CChannel &channel, PacketRoad &road, const LastRecord
         return {};
     road.SetAdapterWindow(adapter);
     const PacketKey key{question.letter, question.run, question.number};
-    const winmsg::SendResult sent = winmsg::SendMessage(adapter, WM_LAST_RECORD_QUERY, 0, key.pack());
-    if (!sent.answered()) {
-        if (!channel.stopSignal().requested())
-            channel.PrintLog(pagingLine(text::kPartnerUnanswered, channel).arg(caption));
-        return {};
+    winmsg::SendResult sent;
+    for (int tries = 1;; ++tries) {
+        sent = winmsg::SendMessage(adapter, WM_LAST_RECORD_QUERY, 0, key.pack());
+        if (!sent.answered()) {
+            if (!channel.stopSignal().requested())
+                channel.PrintLog(pagingLine(text::kPartnerUnanswered, channel).arg(caption));
+            return {};
+        }
+        if (sent.result != LAST_RECORD_TABLE_BUSY)
+            break;
+        if (tries == 1)
+            channel.PrintLog(pagingLine(text::kAdapterTableBusy, channel).arg(caption));
+        if (tries == kBusyTableTries) {
+            channel.PrintLog(pagingLine(text::kAdapterTableStaysBusy, channel).arg(caption));
+            break;
+        }
+        if (!channel.environment().pause(channel.stopSignal(), kBusyTablePause))
+            break;
     }
     const QDateTime now = channel.environment().clock();
     LastRecord record = DecodeLastRecordAnswer(sent.result, question, now);
