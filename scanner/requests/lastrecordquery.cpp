@@ -13,6 +13,8 @@
 #include "scanner/requests/requesttexts.h"
 #include "scanner/results/packetroad.h"
 
+#include <optional>
+
 namespace qm::scanner {
 
 namespace {
@@ -33,6 +35,31 @@ void setBegin(RequestPeriod &period, const Calendar31Seconds::Fields &at)
     period.beginDay = at.day;
     period.beginMonth = at.month;
     period.beginYear = at.year - 2000;
+}
+
+// The adapter's answer, asked for again while another program holds the table it
+// reads; none when the adapter did not answer.
+std::optional<std::int32_t> askAdapter(CChannel &channel, winmsg::Hwnd adapter, const QString &caption,
+                                       const PacketKey &key)
+{
+    for (int tries = 1;; ++tries) {
+        const winmsg::SendResult sent = winmsg::SendMessage(adapter, WM_LAST_RECORD_QUERY, 0, key.pack());
+        if (!sent.answered()) {
+            if (!channel.stopSignal().requested())
+                channel.PrintLog(pagingLine(text::kPartnerUnanswered, channel).arg(caption));
+            return std::nullopt;
+        }
+        if (sent.result != LAST_RECORD_TABLE_BUSY)
+            return sent.result;
+        if (tries == 1)
+            channel.PrintLog(pagingLine(text::kAdapterTableBusy, channel).arg(caption));
+        if (tries == kBusyTableTries) {
+            channel.PrintLog(pagingLine(text::kAdapterTableStaysBusy, channel).arg(caption));
+            return sent.result;
+        }
+        if (!channel.environment().pause(channel.stopSignal(), kBusyTablePause))
+            return sent.result;
+    }
 }
 
 } // namespace
@@ -74,31 +101,15 @@ LastRecord QueryLastRecord(CChannel &channel, PacketRoad &road, const LastRecord
     if (adapter == 0)
         return {};
     road.SetAdapterWindow(adapter);
-    const PacketKey key{question.letter, question.run, question.number};
-    winmsg::SendResult sent;
-    for (int tries = 1;; ++tries) {
-        sent = winmsg::SendMessage(adapter, WM_LAST_RECORD_QUERY, 0, key.pack());
-        if (!sent.answered()) {
-            if (!channel.stopSignal().requested())
-                channel.PrintLog(pagingLine(text::kPartnerUnanswered, channel).arg(caption));
-            return {};
-        }
-        if (sent.result != LAST_RECORD_TABLE_BUSY)
-            break;
-        if (tries == 1)
-            channel.PrintLog(pagingLine(text::kAdapterTableBusy, channel).arg(caption));
-        if (tries == kBusyTableTries) {
-            channel.PrintLog(pagingLine(text::kAdapterTableStaysBusy, channel).arg(caption));
-            break;
-        }
-        if (!channel.environment().pause(channel.stopSignal(), kBusyTablePause))
-            break;
-    }
+    const std::optional<std::int32_t> answer =
+        askAdapter(channel, adapter, caption, PacketKey{question.letter, question.run, question.number});
+    if (!answer)
+        return {};
     const QDateTime now = channel.environment().clock();
-    LastRecord record = DecodeLastRecordAnswer(sent.result, question, now);
+    LastRecord record = DecodeLastRecordAnswer(*answer, question, now);
     if (record.outcome == LastRecord::Outcome::Go && !record.noIndexYet && !answersWithIndex(question)) {
         const auto start = ombrel::pipeStart(channel.environment().ini.qor(question.number), now.date());
-        record.beginIsPipeStart = start && Calendar31Seconds::encode(start->time()) == sent.result;
+        record.beginIsPipeStart = start && Calendar31Seconds::encode(start->time()) == *answer;
     }
     return record;
 }
