@@ -13,6 +13,7 @@
 #include "common/messages.h"
 #include "common/netrecord.h"
 #include "common/scanpacket.h"
+#include "common/wallclock.h"
 #include "platform/paths/paths.h"
 #include "platform/tables/error.h"
 #include "platform/tables/query.h"
@@ -60,6 +61,8 @@ QString whatOf(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+} // namespace
+
 // A table another program holds, or one that is away for a while (its folder on a
 // share that comes back, a table put back from its reserve copy), keeps the packet
 // out only until it is offered again.
@@ -67,6 +70,8 @@ bool passes(const tables::Error &error)
 {
     return error.kind() == tables::ErrorKind::Busy || error.kind() == tables::ErrorKind::Missing;
 }
+
+namespace {
 
 // Runs one piece of work after the commit; its failure leaves the packet stored.
 template <typename Work> void afterTheCommit(const PacketContext &context, const char *what, Work &&work)
@@ -311,7 +316,7 @@ LastStored PacketIntake::lastStored(const PacketContext &context, const Route &r
     last.open();
     LastStored stored;
     if (!last.eof())
-        stored.time = last.field(0).asDateTime();
+        stored.time = wallClock(last.field(0).asDateTime());
     return stored;
 }
 

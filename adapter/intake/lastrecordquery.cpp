@@ -8,6 +8,7 @@
 #include "common/scanpacket.h"
 #include "common/timecodes.h"
 #include "platform/format/regional.h"
+#include "platform/tables/error.h"
 
 #include <array>
 #include <stdexcept>
@@ -50,6 +51,12 @@ std::int32_t LastRecordQuery::answer(std::uint32_t wParam, std::uint32_t lParam)
     setup_.status->showTitle(keyText(context));
     try {
         return answerFor(context, wParam);
+    } catch (const tables::Error &error) {
+        const bool busy = passes(error);
+        qCWarning(lcAdapter).noquote() << QStringLiteral("last-record query %1 failed: %2%3")
+                                              .arg(keyText(context), error.message(),
+                                                   busy ? QStringLiteral("; the scanner asks again") : QString());
+        return busy ? kTableBusy : kNoPipe;
     } catch (const std::exception &error) {
         qCWarning(lcAdapter).noquote()
             << QStringLiteral("last-record query %1 failed: %2").arg(keyText(context), QString::fromUtf8(error.what()));

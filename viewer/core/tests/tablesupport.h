@@ -4,12 +4,12 @@
 #include "adapter/tests/periodsupport.h"
 #include "platform/tables/holder.h"
 #include "platform/tables/query.h"
+#include "testsupport/heldtable.h"
 #include "viewer/core/databases.h"
 #include "viewer/core/feedback.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QProcess>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -62,20 +62,7 @@ inline void viewerIdle(const Databases &databases)
         holder->letGoIdle();
 }
 
-// Holds a transaction open on a table file from another process, the sqlite3
-// program, until it is destroyed: a write transaction (others may still read) or an
-// exclusive one (nobody else reads either).
-class WriterElsewhere {
-  public:
-    enum class Lock { Write, Exclusive };
-    explicit WriterElsewhere(const QString &file, Lock lock = Lock::Write);
-    ~WriterElsewhere();
-    WriterElsewhere(const WriterElsewhere &) = delete;
-    WriterElsewhere &operator=(const WriterElsewhere &) = delete;
-
-  private:
-    QProcess sqlite_;
-};
+using qm::test::WriterElsewhere;
 
 // The rows that a reader independent of the table layer finds: the sqlite3 program
 // on the table's file, or a bare session of the test server, where the table's name
