@@ -48,24 +48,30 @@ void DeadLetters::changed() const
         notice_();
 }
 
-bool DeadLetters::save(const QString &why, std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data)
+QByteArray DeadLetters::lineOf(const QString &why, std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data)
 {
-    const QByteArray line = QStringLiteral("%1 %2: wParam=0x%3 dwData=0x%4 bytes=%5 data=%6")
-                                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), why)
-                                .arg(wParam, 8, 16, QLatin1Char('0'))
-                                .arg(dwData, 8, 16, QLatin1Char('0'))
-                                .arg(data.size())
-                                .arg(QString::fromLatin1(data.toHex()))
-                                .toUtf8();
-    return keep(line);
+    return QStringLiteral("%1 %2: wParam=0x%3 dwData=0x%4 bytes=%5 data=%6")
+        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), why)
+        .arg(wParam, 8, 16, QLatin1Char('0'))
+        .arg(dwData, 8, 16, QLatin1Char('0'))
+        .arg(data.size())
+        .arg(QString::fromLatin1(data.toHex()))
+        .toUtf8();
 }
 
-bool DeadLetters::keep(const QByteArray &line)
+bool DeadLetters::save(const QString &why, std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data)
 {
+    return keep(lineOf(why, wParam, dwData, data));
+}
+
+bool DeadLetters::keep(const QList<QByteArray> &lines)
+{
+    if (lines.isEmpty())
+        return true;
     bool saved = false;
     {
         const std::lock_guard lock(mutex_);
-        saved = append(line + '\n');
+        saved = append(lines.join('\n') + '\n');
     }
     changed();
     return saved;
@@ -110,18 +116,24 @@ DeadLetters::Summary DeadLetters::summary() const
     return summary;
 }
 
-bool DeadLetters::offerLeftOver() const
-{
-    return QFileInfo::exists(offerPath());
-}
-
 QList<QByteArray> DeadLetters::beginOffer()
 {
     const std::lock_guard lock(mutex_);
     const QString offer = offerPath();
-    if (!QFileInfo::exists(offer) && QFileInfo::exists(path_) && !QFile::rename(path_, offer))
-        return {};
-    return linesOf(offer);
+    QList<QByteArray> lines = linesOf(offer);
+    const QList<QByteArray> file = linesOf(path_);
+    if (file.isEmpty())
+        return lines;
+    // A join that a crash cut short left the file's lines in both.
+    for (const QByteArray &line : file) {
+        if (!lines.contains(line))
+            lines.append(line);
+    }
+    QSaveFile joined(offer);
+    if (!joined.open(QIODevice::WriteOnly) || joined.write(lines.join('\n') + '\n') < 0 || !joined.commit())
+        return linesOf(offer);
+    QFile::remove(path_);
+    return lines;
 }
 
 bool DeadLetters::offerLeft(const QList<QByteArray> &left)

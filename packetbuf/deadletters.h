@@ -48,22 +48,24 @@ class DeadLetters {
     // Told after every change of the file, on the thread that changed it.
     void setNotice(std::function<void()> notice) { notice_ = std::move(notice); }
 
+    // The line of a packet not delivered, dated now.
+    static QByteArray lineOf(const QString &why, std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data);
     // Appends one line and makes sure it is on disk. False when it could not be
     // saved: then the ring record must keep it.
     bool save(const QString &why, std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data);
 
     Summary summary() const;
 
-    // Whether an earlier offer left lines.
-    bool offerLeftOver() const;
-    // The lines to offer again: those an earlier offer left, else the whole file,
-    // which moves to the offer file. New refusals go to a new dead-letter file.
+    // The lines to offer again: those an earlier offer left, then the whole file,
+    // which joins them in the offer file. New refusals go to a new dead-letter file.
     QList<QByteArray> beginOffer();
     // The lines of the offer still to do after one more is done; the offer file
     // ends with the last. False when the rest could not be written down.
     bool offerLeft(const QList<QByteArray> &left);
     // A line kept as it was (one that cannot be offered).
-    bool keep(const QByteArray &line);
+    bool keep(const QByteArray &line) { return keep(QList<QByteArray>{line}); }
+    // Lines appended at once: all or none.
+    bool keep(const QList<QByteArray> &lines);
 
     // Nothing when the line is not one this class wrote, or holds no packet (a
     // ring record that did not read as a message).

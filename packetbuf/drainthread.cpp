@@ -313,44 +313,99 @@ void DrainThread::noteWhetherRefusingAll()
 // What an earlier offer left goes first, then the file as it is now.
 void DrainThread::offerDeadLetters()
 {
-    Offered offered;
-    const bool leftOver = context_.deadLetters.offerLeftOver();
-    if (offerLines(offered) && leftOver)
-        offerLines(offered);
+    Offer offer;
+    offer.began = Clock::now();
+    offerLines(offer);
     qCInfo(lcPacketBuffer).noquote()
-        << QStringLiteral("dead letters offered again: %1 stored, %2 refused again, %3 are no packets and stay, %4 "
-                          "wait for the next offer")
-               .arg(offered.stored)
-               .arg(offered.refused)
-               .arg(offered.kept)
-               .arg(offered.waiting);
+        << QStringLiteral("dead letters offered again: %1 stored, %2 not stored and saved again with the reason, %3 "
+                          "are no packets and stay, %4 wait for the next offer")
+               .arg(offer.stored)
+               .arg(offer.savedAgain)
+               .arg(offer.kept)
+               .arg(offer.waiting);
 }
 
 // Each line leaves the offer once it is stored or saved again, so that a stop or
-// a crash never has it offered twice. False when lines wait for the next offer.
-bool DrainThread::offerLines(Offered &offered)
+// a crash never has it offered twice; one that is not stored waits in the offer
+// file until the offer is over, so that it never stops the letters behind it.
+void DrainThread::offerLines(Offer &offer)
 {
     DeadLetters &letters = context_.deadLetters;
     QList<QByteArray> lines = letters.beginOffer();
+    QList<SetAside> setAside;
     while (!lines.isEmpty()) {
-        const std::optional<DeadLetters::Letter> letter = DeadLetters::packetOf(lines.first());
-        if (!letter) {
-            if (!letters.keep(lines.first()))
-                break;
-            ++offered.kept;
-        } else {
-            std::optional<Clock::time_point> refused;
-            const Sent sent = send({letter->wParam, letter->dwData, letter->data}, refused);
-            if (sent != Sent::Stored && sent != Sent::GivenUp)
-                break;
-            ++(sent == Sent::Stored ? offered.stored : offered.refused);
-        }
+        if (!offerLine(offer, lines.first(), setAside))
+            break;
         lines.removeFirst();
-        if (!letters.offerLeft(lines))
+        if (!letters.offerLeft(linesLeft(setAside, lines)))
             break;
     }
-    offered.waiting += int(lines.size());
-    return lines.isEmpty();
+    judgeSetAside(offer, setAside, lines);
+    offer.waiting += int(lines.size() + setAside.size());
+}
+
+// A line of an offer is stored, kept as it is (no packet), or set aside with the
+// reason it was not stored. False when the thread stops or the line cannot be kept.
+bool DrainThread::offerLine(Offer &offer, const QByteArray &line, QList<SetAside> &setAside)
+{
+    const std::optional<DeadLetters::Letter> letter = DeadLetters::packetOf(line);
+    if (!letter) {
+        if (!context_.deadLetters.keep(line))
+            return false;
+        ++offer.kept;
+        return true;
+    }
+    std::optional<Clock::time_point> refused;
+    const Sent sent = send({letter->wParam, letter->dwData, letter->data}, refused);
+    switch (sent) {
+    case Sent::Stored:
+        ++offer.stored;
+        return true;
+    case Sent::GivenUp:
+        ++offer.savedAgain;
+        return true;
+    case Sent::Busy:
+    case Sent::Refused:
+    case Sent::NotSaved:
+        setAside.append({line, *letter, lastRefusal_, sent == Sent::Busy});
+        return true;
+    case Sent::Stopped:
+        break;
+    }
+    return false;
+}
+
+// A letter refused while the adapter stored another packet since the offer began,
+// of this offer or of either ring, is refused for what it holds: it is saved again
+// with the reason, as is one kept out by a busy table. One refused while nothing
+// was stored stays in the offer file: the storage, not the letter, may be at fault.
+void DrainThread::judgeSetAside(Offer &offer, QList<SetAside> &setAside, const QList<QByteArray> &notOffered)
+{
+    const bool storageWorks = offer.stored > 0 || context_.storage.storedSince(offer.began);
+    for (qsizetype k = 0; k < setAside.size();) {
+        const SetAside &letter = setAside[k];
+        if (!storageWorks && !letter.busy) {
+            ++k;
+            continue;
+        }
+        const QByteArray line =
+            DeadLetters::lineOf(letter.why, letter.letter.wParam, letter.letter.dwData, letter.letter.data);
+        if (!context_.deadLetters.keep(line)) {
+            ++k;
+            continue;
+        }
+        ++offer.savedAgain;
+        setAside.removeAt(k);
+        context_.deadLetters.offerLeft(linesLeft(setAside, notOffered));
+    }
+}
+
+QList<QByteArray> DrainThread::linesLeft(const QList<SetAside> &setAside, const QList<QByteArray> &notOffered)
+{
+    QList<QByteArray> left;
+    for (const SetAside &letter : setAside)
+        left.append(letter.line);
+    return left + notOffered;
 }
 
 void DrainThread::reportSteppedOver()

@@ -154,14 +154,27 @@ class DrainThread {
     // Whether a packet of this ring sent after `time` has been stored.
     bool storedSince(Clock::time_point time) const { return lastStoredSentAt_ > time; }
 
-    struct Offered {
+    // What one offer of the dead letters did.
+    struct Offer {
+        Clock::time_point began;
         int stored = 0;
-        int refused = 0; // and saved again
-        int kept = 0;    // no packets
-        int waiting = 0; // for the next offer
+        int savedAgain = 0; // refused for what they hold, or kept out by a busy table
+        int kept = 0;       // no packets
+        int waiting = 0;    // refused while nothing was stored: for the next offer
+    };
+    // A letter of the offer that was not stored, until the offer is over.
+    struct SetAside {
+        QByteArray line;
+        DeadLetters::Letter letter;
+        QString why;
+        bool busy = false;
     };
     void offerDeadLetters();
-    bool offerLines(Offered &offered);
+    void offerLines(Offer &offer);
+    bool offerLine(Offer &offer, const QByteArray &line, QList<SetAside> &setAside);
+    void judgeSetAside(Offer &offer, QList<SetAside> &setAside, const QList<QByteArray> &notOffered);
+    // What the offer file holds: the letters set aside, then those not yet offered.
+    static QList<QByteArray> linesLeft(const QList<SetAside> &setAside, const QList<QByteArray> &notOffered);
     void reportSteppedOver();
     bool releaseRecord(int index);
     void advance();

@@ -276,7 +276,7 @@ TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedSt
     EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("not answered in time"));
     buffer.FormShow();
     buffer.offerDeadLetters();
-    // 7, refused while nothing else is stored, waits for the next offer.
+    // 7, refused while 5 and 6 were stored, is saved again with its reason.
     ASSERT_TRUE(pumpUntil([&] { return offers_ == 5; }));
     ASSERT_TRUE(pumpUntil([&] { return buffer.deadLetterSummary().count == 2; }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6}));
@@ -294,6 +294,30 @@ TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedSt
     pumpUntil([] { return false; }, 100ms);
     EXPECT_EQ(stored_.size(), 3);
     EXPECT_EQ(readDeadLetters(seeded.path()).size(), 1);
+}
+
+// An offer while the adapter stores nothing: the letters are not judged, they wait
+// for the next offer, which stores them.
+TEST_F(StorageTest, DeadLettersRefusedWhileNothingIsStoredWaitForTheNextOffer)
+{
+    DeadLetters seeded(QDir(homeDir()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
+    for (const std::uint32_t dwData : {5u, 6u})
+        ASSERT_TRUE(seeded.save(QStringLiteral("refused (-1)"), NET_PACKET_TAG, dwData, QByteArray("five or six")));
+    refuse_ = [](const winmsg::Message &) { return true; };
+    PacketBuffer &buffer = startBuffer();
+    buffer.FormShow();
+    buffer.offerDeadLetters();
+    ASSERT_TRUE(pumpUntil([&] { return offers_ == 6; }));
+    pumpUntil([] { return false; }, 100ms);
+    EXPECT_FALSE(QFile::exists(seeded.path()));
+    EXPECT_EQ(readDeadLetters(seeded.offerPath()).size(), 2);
+    EXPECT_EQ(buffer.deadLetterSummary().count, 2);
+
+    refuse_ = [](const winmsg::Message &) { return false; };
+    buffer.offerDeadLetters();
+    ASSERT_TRUE(pumpUntil([&] { return !QFile::exists(seeded.offerPath()); }));
+    EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6}));
+    EXPECT_FALSE(QFile::exists(seeded.path()));
 }
 
 // One ring's late refusal, sent before the other ring's packet that was stored,
