@@ -183,10 +183,14 @@ class RoadOrder : public adapter::test::IntakeTest {
 
 // Pages n and n+1 of one pipe's days reach the ring while another program holds
 // sut38 for many times the adapter's busy limit; another pipe's day, stored
-// meanwhile in sutki, shows a storage that works.
+// meanwhile in sutki, shows a storage that works. Once the table has kept packets
+// out for a minute by the adapter's clock, its window names it, and tells when it
+// is free again.
 TEST_F(RoadOrder, PagesOfAPipeWaitInOrderForATableAnotherProgramHoldsAndLandOnce)
 {
     adapter::test::LogCapture log(adapter::lcAdapter());
+    qint64 later = 0;
+    setup->clock = [&later] { return now().addSecs(later); };
     ASSERT_EQ(sendPacket('d', 1, kMirelda, mireldaDays(0, 1)), PacketIntake::kStored);
     PacketBuffer &road = startBuffer();
     {
@@ -201,12 +205,18 @@ TEST_F(RoadOrder, PagesOfAPipeWaitInOrderForATableAnotherProgramHoldsAndLandOnce
         }));
         EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(0, 0));
         EXPECT_EQ(road.deadLetterSummary().count, 0);
+        EXPECT_TRUE(adapter->status().longBusy().isEmpty());
+        later = 61;
+        ASSERT_TRUE(pumpUntil([&] { return !adapter->status().longBusy().isEmpty(); }));
+        EXPECT_EQ(adapter->status().longBusy().front().name, QStringLiteral("sut38"));
     }
     ASSERT_TRUE(pumpUntil([&] { return daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1).size() >= 6; }));
     pumpUntil([] { return false; }, 300ms);
     EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(0, 5)) << "every day once, in order";
     EXPECT_FALSE(QFile::exists(road.deadLetterPath()));
     EXPECT_EQ(road.RingReadIndex(Ring::Scn), road.RingWriteIndex(Ring::Scn));
+    EXPECT_TRUE(adapter->status().longBusy().isEmpty());
+    EXPECT_EQ(adapter->status().freedTable(), QStringLiteral("sut38"));
 }
 
 // The calling-in ring: a device's two messages, each a static record and an hour,
