@@ -297,12 +297,12 @@ void DrainThread::closeGaps()
             freedBehind_.insert(index);
     }
     qCInfo(lcPacketBuffer).noquote()
-        << QStringLiteral("%1 records of %2 waiting behind record %3 moved up to the writer's place; %4 free records "
-                          "behind them join those ahead of it")
+        << QStringLiteral("%1 waiting records of %2 moved up to the writer's place, the oldest from record %3 to %4; "
+                          "the free records before it join those ahead of the writer")
                .arg(movedTo.size())
                .arg(ringName())
                .arg(front)
-               .arg((readIndex_.load() - front + kRingRecords) % kRingRecords);
+               .arg(readIndex_.load());
 }
 
 bool DrainThread::waitForDueOrRecord(int writer)
