@@ -42,6 +42,11 @@ QString DeadLetters::offerPath() const
     return QFileInfo(path_).dir().filePath(QString::fromLatin1(kOfferFileName));
 }
 
+QString DeadLetters::donePath() const
+{
+    return QFileInfo(path_).dir().filePath(QString::fromLatin1(kDoneFileName));
+}
+
 void DeadLetters::changed() const
 {
     if (notice_)
@@ -71,15 +76,15 @@ bool DeadLetters::keep(const QList<QByteArray> &lines)
     bool saved = false;
     {
         const std::lock_guard lock(mutex_);
-        saved = append(lines.join('\n') + '\n');
+        saved = append(path_, lines.join('\n') + '\n');
     }
     changed();
     return saved;
 }
 
-bool DeadLetters::append(const QByteArray &line)
+bool DeadLetters::append(const QString &path, const QByteArray &line)
 {
-    const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     const off_t before = ::lseek(fd, 0, SEEK_END);
@@ -106,7 +111,7 @@ DeadLetters::Summary DeadLetters::summary() const
 {
     const std::lock_guard lock(mutex_);
     const QList<QByteArray> kept = linesOf(path_);
-    const QList<QByteArray> offered = linesOf(offerPath());
+    const QList<QByteArray> offered = offerLeftLocked();
     Summary summary;
     summary.count = int(kept.size() + offered.size());
     if (!kept.isEmpty())
@@ -116,40 +121,60 @@ DeadLetters::Summary DeadLetters::summary() const
     return summary;
 }
 
+QList<QByteArray> DeadLetters::offerLeftLocked() const
+{
+    QList<QByteArray> lines = linesOf(offerPath());
+    // Identical lines are one packet: one done is all done.
+    for (const QByteArray &done : linesOf(donePath()))
+        lines.removeAll(done);
+    return lines;
+}
+
 QList<QByteArray> DeadLetters::beginOffer()
 {
     const std::lock_guard lock(mutex_);
-    const QString offer = offerPath();
-    QList<QByteArray> lines = linesOf(offer);
-    const QList<QByteArray> file = linesOf(path_);
-    if (file.isEmpty())
-        return lines;
+    QList<QByteArray> lines = offerLeftLocked();
     // A join that a crash cut short left the file's lines in both.
-    for (const QByteArray &line : file) {
+    for (const QByteArray &line : linesOf(path_)) {
         if (!lines.contains(line))
             lines.append(line);
     }
-    QSaveFile joined(offer);
-    if (!joined.open(QIODevice::WriteOnly) || joined.write(lines.join('\n') + '\n') < 0 || !joined.commit())
-        return linesOf(offer);
+    if (lines.isEmpty())
+        return lines;
+    QSaveFile offer(offerPath());
+    if (!offer.open(QIODevice::WriteOnly) || offer.write(lines.join('\n') + '\n') < 0 || !offer.commit())
+        return {};
+    // A crash before these leaves lines the next offer leaves out again.
+    QFile::remove(donePath());
     QFile::remove(path_);
     return lines;
 }
 
-bool DeadLetters::offerLeft(const QList<QByteArray> &left)
+bool DeadLetters::offerDone(const QByteArray &line)
 {
-    bool written = false;
+    bool noted = false;
     {
         const std::lock_guard lock(mutex_);
+        noted = append(donePath(), line + '\n');
+    }
+    changed();
+    return noted;
+}
+
+void DeadLetters::endOffer()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        const QList<QByteArray> left = offerLeftLocked();
+        QSaveFile offer(offerPath());
         if (left.isEmpty()) {
-            written = QFile::remove(offerPath()) || !QFileInfo::exists(offerPath());
-        } else {
-            QSaveFile file(offerPath());
-            written = file.open(QIODevice::WriteOnly) && file.write(left.join('\n') + '\n') >= 0 && file.commit();
+            if (QFile::remove(offerPath()) || !QFileInfo::exists(offerPath()))
+                QFile::remove(donePath());
+        } else if (offer.open(QIODevice::WriteOnly) && offer.write(left.join('\n') + '\n') >= 0 && offer.commit()) {
+            QFile::remove(donePath());
         }
     }
     changed();
-    return written;
 }
 
 std::optional<DeadLetters::Letter> DeadLetters::packetOf(const QByteArray &line)

@@ -411,32 +411,31 @@ void DrainThread::offerDeadLetters()
                .arg(offer.waiting);
 }
 
-// Each line leaves the offer once it is stored or saved again, so that a stop or
-// a crash never has it offered twice; one that is not stored waits in the offer
-// file until the offer is over, so that it never stops the letters behind it.
+// Each line is noted done once it is stored, saved again or kept, so that a stop or
+// a crash never has it offered twice; one that is not stored waits until the offer
+// is over, so that it never stops the letters behind it.
 void DrainThread::offerLines(Offer &offer)
 {
     DeadLetters &letters = context_.deadLetters;
-    QList<QByteArray> lines = letters.beginOffer();
+    const QList<QByteArray> lines = letters.beginOffer();
     QList<SetAside> setAside;
-    while (!lines.isEmpty()) {
-        if (!offerLine(offer, lines.first(), setAside))
-            break;
-        lines.removeFirst();
-        if (!letters.offerLeft(linesLeft(setAside, lines)))
-            break;
-    }
-    judgeSetAside(offer, setAside, lines);
-    offer.waiting += int(lines.size() + setAside.size());
+    qsizetype offered = 0;
+    while (offered < lines.size() && offerLine(offer, lines[offered], setAside))
+        ++offered;
+    judgeSetAside(offer, setAside);
+    offer.waiting += int(lines.size() - offered + setAside.size());
+    letters.endOffer();
 }
 
 // A line of an offer is stored, kept as it is (no packet), or set aside with the
-// reason it was not stored. False when the thread stops or the line cannot be kept.
+// reason it was not stored. False when the thread stops or the line cannot be
+// noted done.
 bool DrainThread::offerLine(Offer &offer, const QByteArray &line, QList<SetAside> &setAside)
 {
+    DeadLetters &letters = context_.deadLetters;
     const std::optional<DeadLetters::Letter> letter = DeadLetters::packetOf(line);
     if (!letter) {
-        if (!context_.deadLetters.keep(line))
+        if (!letters.keep(line) || !letters.offerDone(line))
             return false;
         ++offer.kept;
         return true;
@@ -446,10 +445,10 @@ bool DrainThread::offerLine(Offer &offer, const QByteArray &line, QList<SetAside
     switch (sent) {
     case Sent::Stored:
         ++offer.stored;
-        return true;
+        return letters.offerDone(line);
     case Sent::GivenUp:
         ++offer.savedAgain;
-        return true;
+        return letters.offerDone(line);
     case Sent::Busy:
     case Sent::Refused:
     case Sent::NotSaved:
@@ -464,34 +463,21 @@ bool DrainThread::offerLine(Offer &offer, const QByteArray &line, QList<SetAside
 // A letter refused while the adapter stored another packet since the offer began,
 // of this offer or of either ring, is refused for what it holds: it is saved again
 // with the reason, as is one kept out by a busy table. One refused while nothing
-// was stored stays in the offer file: the storage, not the letter, may be at fault.
-void DrainThread::judgeSetAside(Offer &offer, QList<SetAside> &setAside, const QList<QByteArray> &notOffered)
+// was stored waits for the next offer: the storage, not the letter, may be at fault.
+void DrainThread::judgeSetAside(Offer &offer, QList<SetAside> &setAside)
 {
     const bool storageWorks = offer.stored > 0 || context_.storage.storedSince(offer.began);
-    for (qsizetype k = 0; k < setAside.size();) {
-        const SetAside &letter = setAside[k];
-        if (!storageWorks && !letter.busy) {
-            ++k;
-            continue;
-        }
+    DeadLetters &letters = context_.deadLetters;
+    setAside.removeIf([&](const SetAside &letter) {
+        if (!storageWorks && !letter.busy)
+            return false;
         const QByteArray line =
             DeadLetters::lineOf(letter.why, letter.letter.wParam, letter.letter.dwData, letter.letter.data);
-        if (!context_.deadLetters.keep(line)) {
-            ++k;
-            continue;
-        }
+        if (!letters.keep(line) || !letters.offerDone(letter.line))
+            return false;
         ++offer.savedAgain;
-        setAside.removeAt(k);
-        context_.deadLetters.offerLeft(linesLeft(setAside, notOffered));
-    }
-}
-
-QList<QByteArray> DrainThread::linesLeft(const QList<SetAside> &setAside, const QList<QByteArray> &notOffered)
-{
-    QList<QByteArray> left;
-    for (const SetAside &letter : setAside)
-        left.append(letter.line);
-    return left + notOffered;
+        return true;
+    });
 }
 
 void DrainThread::reportSteppedOver()

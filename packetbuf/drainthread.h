@@ -185,9 +185,7 @@ class DrainThread {
     void offerDeadLetters();
     void offerLines(Offer &offer);
     bool offerLine(Offer &offer, const QByteArray &line, QList<SetAside> &setAside);
-    void judgeSetAside(Offer &offer, QList<SetAside> &setAside, const QList<QByteArray> &notOffered);
-    // What the offer file holds: the letters set aside, then those not yet offered.
-    static QList<QByteArray> linesLeft(const QList<SetAside> &setAside, const QList<QByteArray> &notOffered);
+    void judgeSetAside(Offer &offer, QList<SetAside> &setAside);
     void reportSteppedOver();
     bool releaseRecord(int index);
     void advance();

@@ -275,7 +275,7 @@ std::int32_t PacketBuffer::store(Intake &intake, const std::optional<QByteArray>
     }
     if (intake.refused > 0) {
         qCInfo(lcPacketBuffer).noquote()
-            << QStringLiteral("%1 takes messages again; %2 were refused while it was full").arg(name).arg(intake.refused);
+            << QStringLiteral("%1 takes messages again; %2 were not taken while it was full").arg(name).arg(intake.refused);
         emit ringFull(ringOf(intake), false, std::exchange(intake.refused, 0));
     }
     return kStored;
@@ -287,12 +287,14 @@ std::int32_t PacketBuffer::store(Intake &intake, const std::optional<QByteArray>
 std::int32_t PacketBuffer::refuseForFullRing(Intake &intake, const winmsg::Message &message)
 {
     const QString name = nameOf(intake.layout);
+    const bool keeps = &intake == &rtv_;
     if (intake.refused++ == 0)
         qCWarning(lcPacketBuffer).noquote()
-            << name << "is full up to its oldest waiting message; messages are refused until it is delivered"
-            << (&intake == &rtv_ ? "and kept in the dead-letter file meanwhile" : "");
+            << QStringLiteral("%1 is full: every record holds a message not yet stored; its messages are %2 until "
+                              "the oldest is delivered")
+                   .arg(name, keeps ? QStringLiteral("kept in the dead-letter file") : QStringLiteral("refused"));
     emit ringFull(ringOf(intake), true, intake.refused);
-    if (&intake == &rtv_ && setAside(message.data, QStringLiteral("%1 is full").arg(name)))
+    if (keeps && setAside(message.data, QStringLiteral("%1 is full").arg(name)))
         return PACKET_SET_ASIDE;
     return kNotStored;
 }

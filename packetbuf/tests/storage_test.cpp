@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -381,6 +382,43 @@ TEST_F(StorageTest, DeadLettersRefusedWhileNothingIsStoredWaitForTheNextOffer)
     ASSERT_TRUE(pumpUntil([&] { return !QFile::exists(seeded.offerPath()); }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6}));
     EXPECT_FALSE(QFile::exists(seeded.path()));
+}
+
+// What a crash left of an offer: its file, the lines of it already done, and the
+// dead-letter file joined but not yet removed. The next offer takes each line not
+// done once, and tells the window the same count.
+TEST(DeadLettersTest, AnOfferCutShortIsTakenUpWithoutTheLinesItHadDone)
+{
+    QTemporaryDir folder;
+    DeadLetters letters(QDir(folder.path()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
+    // Dated once: a line is told by its text.
+    QList<QByteArray> lines;
+    for (std::uint32_t dwData = 0; dwData <= 5; ++dwData)
+        lines.append(DeadLetters::lineOf(QStringLiteral("refused (-1)"), NET_PACKET_TAG, dwData, QByteArray("data")));
+    const auto line = [&](int n) { return lines[n]; };
+    const auto write = [](const QString &path, const QList<QByteArray> &lines) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lines.join('\n') + '\n');
+    };
+    write(letters.offerPath(), {line(1), line(2), line(3), line(4)});
+    write(letters.donePath(), {line(1), line(3)});
+    write(letters.path(), {line(4), line(5)});
+    EXPECT_EQ(letters.summary().count, 4) << "2 and 4 of the offer, 4 and 5 of the file";
+
+    EXPECT_EQ(letters.beginOffer(), (QList<QByteArray>{line(2), line(4), line(5)}));
+    EXPECT_FALSE(QFile::exists(letters.path()));
+    EXPECT_FALSE(QFile::exists(letters.donePath()));
+    ASSERT_TRUE(letters.offerDone(line(4)));
+    EXPECT_EQ(letters.summary().count, 2);
+    letters.endOffer();
+    EXPECT_EQ(readDeadLetters(letters.offerPath()).size(), 2);
+    EXPECT_FALSE(QFile::exists(letters.donePath()));
+    ASSERT_TRUE(letters.offerDone(line(2)));
+    ASSERT_TRUE(letters.offerDone(line(5)));
+    letters.endOffer();
+    EXPECT_FALSE(QFile::exists(letters.offerPath()));
+    EXPECT_EQ(letters.summary().count, 0);
 }
 
 // One ring's late refusal, sent before the other ring's packet that was stored,
