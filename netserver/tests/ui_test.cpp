@@ -111,7 +111,7 @@ TEST_F(FormTest, ShowsTasksPortAndConnectionsAndTakesAScreenshot)
 // The packet buffer's ring is full twice: it keeps the messages in its dead-letter
 // file, so the device is answered, with its task; the window tells how many were
 // set aside, below the grid, and the time the ring took messages again.
-TEST_F(FormTest, APacketBufferWithAFullRingIsToldBelowTheGridAndTheDeviceAnswered)
+TEST_F(FormTest, APacketBufferWithAFullRingIsToldBelowTheGridAndTakesAScreenshot)
 {
     installBuffer({QStringLiteral("--result"), QStringLiteral("1,1,0")});
     TFormMain &form = showForm();
