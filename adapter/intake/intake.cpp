@@ -109,6 +109,8 @@ std::int32_t PacketIntake::receive(const winmsg::Message &message)
         outcome = isNetRecordPacket(message.wParam) ? receiveNetwork(context, message) : receiveLocal(context, message);
     } catch (const tables::Error &error) {
         outcome = passes(error) ? Outcome::TableBusy : Outcome::NotStored;
+        if (outcome == Outcome::TableBusy)
+            setup_.status->showTableBusy(error.where(), setup_.clock());
         qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 not stored: %2%3")
                                               .arg(keyText(context), whatOf(error),
                                                    outcome == Outcome::TableBusy
@@ -173,6 +175,7 @@ PacketIntake::Outcome PacketIntake::receiveNetwork(PacketContext &context, const
     if (!network_)
         throw std::runtime_error("the adapter takes no network records yet");
     const NetworkRecords::Result result = network_->store(context);
+    setup_.status->showTableStored(result.table, setup_.clock());
     if (result.endsPacket)
         runAfterCommit(context);
     else
@@ -232,6 +235,7 @@ void PacketIntake::storeLetter(PacketContext &context)
             QStringLiteral("no decoder %1 yet").arg(QLatin1StringView(route->decoder)).toStdString());
     const QString table = routeTable(*route, context);
     storeRecords(context, *route, *decoder, table);
+    setup_.status->showTableStored(table, setup_.clock());
     finishStored(context, table);
 }
 
