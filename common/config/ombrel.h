@@ -408,6 +408,17 @@ public:
     bool isEmpty() const { return m_ops.isEmpty(); }
     const profile::IniBatch &ops() const { return m_ops; }
 
+    // The changes of this batch that `before` does not leave alike
+    // (profile::IniBatch::changedFrom).
+    Batch changedFrom(const Batch &before) const
+    {
+        Batch changed;
+        changed.m_ops = m_ops.changedFrom(before.m_ops);
+        return changed;
+    }
+    // The changes of `later` after those made so far.
+    void append(const Batch &later) { m_ops.append(later.m_ops); }
+
 private:
     template <Kind K>
     SectionWriter<K> section(int number = 0)

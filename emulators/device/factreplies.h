@@ -128,7 +128,7 @@ struct ComputerFacts {
     int hourBase = 2;
     int mesBase = 4;
     FactDate configuration{24, 3, 15, 9};
-    QString firmwareText = QStringLiteral("V30 ostrev");
+    QString firmwareText = QStringLiteral("30.00"); // no "ostrev": the run measures one direction
     QList<FactRun> runs{FactRun{QStringLiteral("Нитка 1")}};
     // Version and state.
     std::uint8_t b65 = 0;

@@ -4,6 +4,7 @@
 #include "common/timecodes.h"
 #include "emulators/device/meteringpoint.h"
 #include "emulators/device/recordlayouts_text.h"
+#include "platform/codepage/codepage.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -267,18 +268,20 @@ double valueOf(const QString &name, const Sample &sample)
     return settledValues().value(name, 0.0);
 }
 
+// The texts of a Russian device: the run and the station as the operators name
+// them, the standard of the gas's properties its calculation follows.
 QString textOf(const QString &name, const DeviceFacts &facts)
 {
     if (name == QLatin1String("run"))
-        return QStringLiteral("Nitka 1");
+        return QStringLiteral("Нитка 1");
     if (name == QLatin1String("computer"))
-        return QStringLiteral("GRS");
+        return QStringLiteral("ГРС");
     if (name == QLatin1String("algorithm"))
-        return QStringLiteral("GOST-30319");
+        return QStringLiteral("ГОСТ 30319");
     if (name == QLatin1String("serial"))
         return QString::number(facts.serial);
     if (name == QLatin1String("version"))
-        return QStringLiteral("V%1.%2").arg(facts.firmware).arg(facts.board);
+        return QStringLiteral("%1.%2").arg(facts.firmware).arg(facts.board);
     return {};
 }
 
@@ -347,9 +350,10 @@ QByteArray clockBytes(const QString &name, const Stretch &stretch)
     return bytes;
 }
 
+// Devices keep their texts in code page 866.
 QByteArray stringBytes(const QString &text, int width)
 {
-    QByteArray bytes = text.toLatin1().left(width);
+    QByteArray bytes = codepage::toCp866(text).left(width);
     return bytes + QByteArray(width - bytes.size(), '\0');
 }
 

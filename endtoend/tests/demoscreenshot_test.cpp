@@ -99,6 +99,12 @@ TEST_F(DemoScreenshots, TheDaysOfAFlowComputerThatCallsIn)
     // The programmed parameters first, as the adapter asks a new computer for them:
     // they name the run and tell the firmware.
     ASSERT_EQ(send('s', QDateTime(QDate(2024, 3, 1), QTime(10, 0))), 0);
+    // Its texts, in code page 866, read in the interface's letters.
+    const auto facts = [this] { return setup->ombrel.qor(int(kSerial)); };
+    ASSERT_TRUE(pumpUntil([&] { return facts().read(ombrel::qor::AlgStr) == QStringLiteral("ГОСТ 30319"); }, 5s));
+    EXPECT_EQ(facts().read(ombrel::qor::run, 1), QStringLiteral("Нитка 1"));
+    EXPECT_EQ(facts().read(ombrel::qor::complname), QStringLiteral("ГРС"));
+    EXPECT_EQ(facts().read(ombrel::qor::versPOstr), QStringLiteral("45.26"));
     for (int day = 1; day <= 10; ++day)
         ASSERT_EQ(send('d', QDateTime(QDate(2024, 3, day), QTime(0, 0))), 0) << day;
     expectMonthList(viewer::routine::Sytki38, QStringLiteral("viewer_calling_in_days"));

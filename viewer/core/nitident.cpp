@@ -49,7 +49,7 @@ int familyCode(const PipeContext &c)
 void readSection(PipeContext &c, const Qor &qor, int run, int &algorithmKey)
 {
     c.CurComputerName = qor.read(key::name);
-    c.IsBrastow = qor.read(key::type) == u"brastow";
+    c.IsBrastow = deviceTypeFromText(qor.read(key::type)) == DeviceType::Brastow;
     c.MeterTypeText = qor.read(key::count_type, run);
     c.FactoryNumberText = qor.read(key::Zav_N);
     c.ComplexNameText = qor.read(key::complname);

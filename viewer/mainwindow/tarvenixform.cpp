@@ -216,6 +216,8 @@ void TTarvenix::buildControls()
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(QStringLiteral(" "), right);
     Label2->setObjectName(QStringLiteral("Label2"));
+    // What is wrong with a view's table may be longer than the pane is wide.
+    Label2->setWordWrap(true);
     MyList2 = new ui::ReportList(right);
     MyList2->setObjectName(QStringLiteral("MyList2"));
     prepareValueList(*MyList2);
