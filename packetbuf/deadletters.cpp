@@ -183,9 +183,11 @@ std::optional<DeadLetters::Letter> DeadLetters::packetOf(const QByteArray &line)
         "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d (.+): wParam=0x([0-9a-f]{8}) dwData=0x([0-9a-f]{8}) bytes=(\\d+) "
         "data=([0-9a-f]*)$"));
     const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(line));
-    if (!match.hasMatch() || match.captured(1).startsWith(QLatin1String(kUnreadable)))
+    const QString why = match.captured(1);
+    if (!match.hasMatch() || why.startsWith(QString::fromUtf16(kUnreadable)) ||
+        why.startsWith(QLatin1String(kUnreadableBefore)))
         return std::nullopt;
-    Letter letter{match.captured(1), match.captured(2).toUInt(nullptr, 16), match.captured(3).toUInt(nullptr, 16),
+    Letter letter{why, match.captured(2).toUInt(nullptr, 16), match.captured(3).toUInt(nullptr, 16),
                   QByteArray::fromHex(match.captured(5).toLatin1())};
     if (letter.data.size() != match.captured(4).toInt())
         return std::nullopt;

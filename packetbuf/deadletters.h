@@ -27,8 +27,10 @@ class DeadLetters {
     // one, and a line done is never offered again.
     static constexpr char kOfferFileName[] = "buf_dead.offer.txt";
     static constexpr char kDoneFileName[] = "buf_dead.offer.done.txt";
-    // How the line of a ring record that did not read as a message begins.
-    static constexpr char kUnreadable[] = "unreadable record";
+    // How the line of a ring record that did not read as a message begins; files
+    // written before the reasons were in Russian begin it the other way.
+    static constexpr char16_t kUnreadable[] = u"нечитаемая запись";
+    static constexpr char kUnreadableBefore[] = "unreadable record";
 
     struct Letter {
         QString why;

@@ -2,6 +2,7 @@
 
 #include "common/packetanswers.h"
 #include "packetbuf/log.h"
+#include "packetbuf/texts.h"
 
 #include <algorithm>
 
@@ -17,15 +18,14 @@ QString whyNotStored(const winmsg::SendResult &result)
 {
     switch (result.status) {
     case winmsg::SendStatus::Answered:
-        if (result.result == PACKET_TABLE_BUSY)
-            return QStringLiteral("a table is busy (%1)").arg(result.result);
-        return QStringLiteral("refused (%1)").arg(result.result);
+        return QString::fromUtf16(result.result == PACKET_TABLE_BUSY ? Text::TableBusyReason : Text::RefusedReason)
+            .arg(result.result);
     case winmsg::SendStatus::WindowGone:
-        return QStringLiteral("adapter window gone");
+        return QString::fromUtf16(Text::AdapterWindowGoneReason);
     case winmsg::SendStatus::DeadlinePassed:
         break;
     }
-    return QStringLiteral("not answered in time");
+    return QString::fromUtf16(Text::NotAnsweredReason);
 }
 
 } // namespace
@@ -597,7 +597,7 @@ DrainThread::Delivery DrainThread::saveUnreadable(int index, const QByteArray &r
         return Delivery::Done;
     }
     const QString why =
-        QStringLiteral("%1 %2 of %3").arg(QLatin1String(DeadLetters::kUnreadable)).arg(index).arg(ringName());
+        QStringLiteral("%1 %2 в %3").arg(QString::fromUtf16(DeadLetters::kUnreadable)).arg(index).arg(ringName());
     if (!context_.deadLetters.save(why, 0, 0, record)) {
         qCWarning(lcPacketBuffer).noquote() << why << "cannot be saved to" << context_.deadLetters.path();
         return Delivery::Again;

@@ -294,7 +294,7 @@ std::int32_t PacketBuffer::refuseForFullRing(Intake &intake, const winmsg::Messa
                               "the oldest is delivered")
                    .arg(name, keeps ? QStringLiteral("kept in the dead-letter file") : QStringLiteral("refused"));
     emit ringFull(ringOf(intake), true, intake.refused);
-    if (keeps && setAside(message.data, QStringLiteral("%1 is full").arg(name)))
+    if (keeps && setAside(message.data, QString::fromUtf16(Text::RingFullReason).arg(name)))
         return PACKET_SET_ASIDE;
     return kNotStored;
 }

@@ -185,7 +185,7 @@ TEST_F(PacketBufferTest, AFullRingSetsDeviceMessagesAsideAndRefusesScannerPacket
     const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
     ASSERT_EQ(letters.size(), 2);
     for (const DeadLetter &letter : letters) {
-        EXPECT_EQ(letter.why, QStringLiteral("buf_rtv.bin is full"));
+        EXPECT_EQ(letter.why, QStringLiteral("buf_rtv.bin полон"));
         EXPECT_EQ(letter.dwData, 1001u);
     }
     EXPECT_EQ(letters[0].data.mid(5), deviceRecord('a', 1001));
@@ -291,8 +291,8 @@ TEST_F(PacketBufferTest, ARingRecordThatDoesNotReadAsAMessageGoesToTheDeadLetter
         EXPECT_EQ(letter.data.mid(1, 40), garbage);
     }
     why.sort();
-    EXPECT_EQ(why, (QStringList{QStringLiteral("unreadable record 0 of buf_rtv.bin"),
-                                QStringLiteral("unreadable record 0 of buf_scn.bin")}));
+    EXPECT_EQ(why, (QStringList{QStringLiteral("нечитаемая запись 0 в buf_rtv.bin"),
+                                QStringLiteral("нечитаемая запись 0 в buf_scn.bin")}));
     EXPECT_TRUE(kalmetPackets().isEmpty());
 }
 

@@ -268,7 +268,7 @@ TEST_F(RoadOrder, ADeadLetterOfferedAgainAfterLaterPagesLandsInItsTable)
     ASSERT_EQ(sendPacket('d', 1, kMirelda, mireldaDays(0, 1)), PacketIntake::kStored);
     const std::uint32_t pipe = PacketKey{'d', 1, kMirelda}.pack();
     DeadLetters letters(QDir(homePath()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
-    ASSERT_TRUE(letters.save(QStringLiteral("refused (-1)"), 0, pipe, mireldaDays(1, 4)));
+    ASSERT_TRUE(letters.save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, mireldaDays(1, 4)));
     PacketBuffer &road = startBuffer();
     ASSERT_EQ(road.StoreIncomingMessage(scanMessage(0, pipe, mireldaDays(4, 2))), 0);
     ASSERT_TRUE(pumpUntil([&] { return daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1).size() == 3; }));
@@ -291,11 +291,11 @@ TEST_F(RoadOrder, PoisonLetterFirstAndLastNeverStopTheOfferOfTheGoodOnes)
     const QByteArray cutShort = mireldaDays(0, 1).chopped(4);
     const QByteArray tooLong = mireldaDays(5, 1) + QByteArray(3, '\x01');
     DeadLetters letters(QDir(homePath()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
-    ASSERT_TRUE(letters.save(QStringLiteral("refused (-1)"), 0, pipe, cutShort));
-    ASSERT_TRUE(letters.save(QStringLiteral("not answered in time"), 0, pipe, mireldaDays(1, 2)));
-    ASSERT_TRUE(letters.save(QStringLiteral("refused (-1)"), 0, pipe, mireldaDays(3, 1)));
-    ASSERT_TRUE(letters.save(QStringLiteral("adapter window gone"), 0, pipe, mireldaDays(4, 1)));
-    ASSERT_TRUE(letters.save(QStringLiteral("refused (-1)"), 0, pipe, tooLong));
+    ASSERT_TRUE(letters.save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, cutShort));
+    ASSERT_TRUE(letters.save(QStringLiteral("адаптер не ответил вовремя"), 0, pipe, mireldaDays(1, 2)));
+    ASSERT_TRUE(letters.save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, mireldaDays(3, 1)));
+    ASSERT_TRUE(letters.save(QStringLiteral("окно адаптера закрыто"), 0, pipe, mireldaDays(4, 1)));
+    ASSERT_TRUE(letters.save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, tooLong));
     adapter::test::LogCapture refusals(adapter::lcAdapter());
     adapter::test::LogCapture offers(lcPacketBuffer());
     PacketBuffer &road = startBuffer();
@@ -310,7 +310,7 @@ TEST_F(RoadOrder, PoisonLetterFirstAndLastNeverStopTheOfferOfTheGoodOnes)
         EXPECT_EQ(kept[0].data, cutShort);
         EXPECT_EQ(kept[1].data, tooLong);
         for (const DeadLetter &letter : kept) {
-            EXPECT_EQ(letter.why, QStringLiteral("refused (-1)"));
+            EXPECT_EQ(letter.why, QStringLiteral("адаптер отказал (-1)"));
             EXPECT_EQ(letter.dwData, pipe);
         }
     };
@@ -324,7 +324,7 @@ TEST_F(RoadOrder, PoisonLetterFirstAndLastNeverStopTheOfferOfTheGoodOnes)
     EXPECT_EQ(readDeadLetters(letters.offerPath()).size(), 2) << "they wait for the next offer";
     EXPECT_EQ(road.deadLetterSummary().count, 2);
 
-    ASSERT_TRUE(letters.save(QStringLiteral("refused (-1)"), 0, pipe, mireldaDays(6, 1)));
+    ASSERT_TRUE(letters.save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, mireldaDays(6, 1)));
     ASSERT_TRUE(offer(3));
     EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(1, 4) + days(6, 6));
     expectSavedAgain();

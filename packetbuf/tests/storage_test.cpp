@@ -139,12 +139,12 @@ TEST_F(StorageTest, APacketRefusedWhileOthersAreStoredGoesToTheDeadLetterFileEve
     EXPECT_EQ(offers_, 3 + 4);
     const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
     ASSERT_EQ(letters.size(), 1);
-    EXPECT_EQ(letters[0].why, QStringLiteral("refused (-1)"));
+    EXPECT_EQ(letters[0].why, QStringLiteral("адаптер отказал (-1)"));
     EXPECT_EQ(letters[0].wParam, NET_PACKET_TAG);
     EXPECT_EQ(letters[0].dwData, 2u);
     EXPECT_EQ(letters[0].data.mid(5), deviceRecord('u', 2));
     EXPECT_EQ(buffer.deadLetterSummary().count, 1);
-    EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("refused (-1)"));
+    EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("адаптер отказал (-1)"));
 }
 
 // With the pauses of a running packet buffer: what stands behind a refused packet
@@ -328,21 +328,23 @@ TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedSt
     DeadLetters seeded(QDir(homeDir()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
     // What an offer cut short left, then the file as refusals made it.
     DeadLetters leftover(QDir(homeDir()).filePath(QStringLiteral("leftover.txt")));
-    ASSERT_TRUE(leftover.save(QStringLiteral("refused (-1)"), NET_PACKET_TAG, 5, QByteArray("five")));
+    ASSERT_TRUE(leftover.save(QStringLiteral("адаптер отказал (-1)"), NET_PACKET_TAG, 5, QByteArray("five")));
     ASSERT_TRUE(QFile::rename(leftover.path(), seeded.offerPath()));
+    // Unreadable records, as this version and as an older one wrote them.
+    ASSERT_TRUE(seeded.save(QStringLiteral("нечитаемая запись 3 в buf_scn.bin"), 0, 0, QByteArray(1401, '\x5B')));
     ASSERT_TRUE(seeded.save(QStringLiteral("unreadable record 7 of buf_rtv.bin"), 0, 0, QByteArray(1401, '\x5A')));
-    ASSERT_TRUE(seeded.save(QStringLiteral("refused (-1)"), NET_PACKET_TAG, 6, QByteArray("six")));
-    ASSERT_TRUE(seeded.save(QStringLiteral("not answered in time"), 0x1234, 7, QByteArray("seven")));
+    ASSERT_TRUE(seeded.save(QStringLiteral("адаптер отказал (-1)"), NET_PACKET_TAG, 6, QByteArray("six")));
+    ASSERT_TRUE(seeded.save(QStringLiteral("адаптер не ответил вовремя"), 0x1234, 7, QByteArray("seven")));
 
     refuse_ = [](const winmsg::Message &m) { return m.dwData == 7; };
     PacketBuffer &buffer = startBuffer();
-    EXPECT_EQ(buffer.deadLetterSummary().count, 4);
-    EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("not answered in time"));
+    EXPECT_EQ(buffer.deadLetterSummary().count, 5);
+    EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("адаптер не ответил вовремя"));
     buffer.FormShow();
     buffer.offerDeadLetters();
     // 7, refused while 5 and 6 were stored, is saved again with its reason.
     ASSERT_TRUE(pumpUntil([&] { return offers_ == 5; }));
-    ASSERT_TRUE(pumpUntil([&] { return buffer.deadLetterSummary().count == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return buffer.deadLetterSummary().count == 3; }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6}));
 
     refuse_ = [](const winmsg::Message &) { return false; };
@@ -351,13 +353,14 @@ TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedSt
     ASSERT_TRUE(pumpUntil([&] { return !QFile::exists(seeded.offerPath()); }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6, 7}));
     const QList<DeadLetter> left = readDeadLetters(seeded.path());
-    ASSERT_EQ(left.size(), 1);
-    EXPECT_EQ(left[0].why, QStringLiteral("unreadable record 7 of buf_rtv.bin"));
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left[0].why, QStringLiteral("нечитаемая запись 3 в buf_scn.bin"));
+    EXPECT_EQ(left[1].why, QStringLiteral("unreadable record 7 of buf_rtv.bin"));
 
     buffer.offerDeadLetters(); // nothing left that is a packet
     pumpUntil([] { return false; }, 100ms);
     EXPECT_EQ(stored_.size(), 3);
-    EXPECT_EQ(readDeadLetters(seeded.path()).size(), 1);
+    EXPECT_EQ(readDeadLetters(seeded.path()).size(), 2);
 }
 
 // An offer while the adapter stores nothing: the letters are not judged, they wait
@@ -366,7 +369,7 @@ TEST_F(StorageTest, DeadLettersRefusedWhileNothingIsStoredWaitForTheNextOffer)
 {
     DeadLetters seeded(QDir(homeDir()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
     for (const std::uint32_t dwData : {5u, 6u})
-        ASSERT_TRUE(seeded.save(QStringLiteral("refused (-1)"), NET_PACKET_TAG, dwData, QByteArray("five or six")));
+        ASSERT_TRUE(seeded.save(QStringLiteral("адаптер отказал (-1)"), NET_PACKET_TAG, dwData, QByteArray("five or six")));
     refuse_ = [](const winmsg::Message &) { return true; };
     PacketBuffer &buffer = startBuffer();
     buffer.FormShow();
@@ -394,7 +397,7 @@ TEST(DeadLettersTest, AnOfferCutShortIsTakenUpWithoutTheLinesItHadDone)
     // Dated once: a line is told by its text.
     QList<QByteArray> lines;
     for (std::uint32_t dwData = 0; dwData <= 5; ++dwData)
-        lines.append(DeadLetters::lineOf(QStringLiteral("refused (-1)"), NET_PACKET_TAG, dwData, QByteArray("data")));
+        lines.append(DeadLetters::lineOf(QStringLiteral("адаптер отказал (-1)"), NET_PACKET_TAG, dwData, QByteArray("data")));
     const auto line = [&](int n) { return lines[n]; };
     const auto write = [](const QString &path, const QList<QByteArray> &lines) {
         QFile file(path);
@@ -432,13 +435,13 @@ TEST(StorageWatchTest, ARefusalSentBeforeTheLastStoreIsNotToldAgain)
     const Clock::time_point start = Clock::now();
     const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
 
-    watch.noteRefusingAll(QStringLiteral("refused (-1)"), at(1), std::chrono::seconds(60));
+    watch.noteRefusingAll(QStringLiteral("адаптер отказал (-1)"), at(1), std::chrono::seconds(60));
     watch.noteStored(Clock::now() + std::chrono::milliseconds(10)); // sent after the notice
-    watch.noteRefusingAll(QStringLiteral("refused (-1)"), at(2), std::chrono::seconds(60));
+    watch.noteRefusingAll(QStringLiteral("адаптер отказал (-1)"), at(2), std::chrono::seconds(60));
     EXPECT_EQ(notices, (QList<bool>{true, false}));
 
     // A refusal sent after that store is told.
-    watch.noteRefusingAll(QStringLiteral("refused (-1)"), Clock::now() + std::chrono::milliseconds(20),
+    watch.noteRefusingAll(QStringLiteral("адаптер отказал (-1)"), Clock::now() + std::chrono::milliseconds(20),
                           std::chrono::seconds(60));
     EXPECT_EQ(notices, (QList<bool>{true, false, true}));
 }
