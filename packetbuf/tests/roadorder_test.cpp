@@ -17,12 +17,10 @@
 #include "packetbuf/log.h"
 #include "packetbuf/tests/support.h"
 #include "platform/tables/query.h"
-
-#include <QProcess>
+#include "testsupport/heldtable.h"
 
 #include <algorithm>
 
-#include <sqlite3.h>
 
 namespace qm::packetbuf::test {
 namespace {
@@ -33,47 +31,6 @@ constexpr int kMirelda = 5;  // firmware 38: its days go to sut38
 constexpr int kTarvenix = 6; // its days go to sutki
 constexpr std::uint32_t kSerial = 512034;
 const QDate kFirstDay(2025, 6, 1);
-
-// Whether another connection holds the write lock of a table file.
-bool isWriteLocked(const QString &file)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    const int begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (begun == SQLITE_OK)
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return begun == SQLITE_BUSY;
-}
-
-// The sqlite3 program in an exclusive transaction on a table, as an operator's
-// tool would hold it, until release().
-class TableHeldElsewhere {
-  public:
-    explicit TableHeldElsewhere(const QString &file) : file_(file)
-    {
-        sqlite_.start(QStringLiteral("sqlite3"), {file});
-        EXPECT_TRUE(sqlite_.waitForStarted(5000));
-        // A reader of the moment would have a lone BEGIN fail at once: wait it out.
-        sqlite_.write(".timeout 5000\nBEGIN EXCLUSIVE;\n");
-        EXPECT_TRUE(pumpUntil([&] { return isWriteLocked(file_); }));
-    }
-    ~TableHeldElsewhere() { release(); }
-
-    void release()
-    {
-        if (sqlite_.state() == QProcess::NotRunning)
-            return;
-        sqlite_.write("COMMIT;\n.quit\n");
-        sqlite_.closeWriteChannel();
-        EXPECT_TRUE(sqlite_.waitForFinished(5000));
-        EXPECT_FALSE(isWriteLocked(file_));
-    }
-
-  private:
-    QString file_;
-    QProcess sqlite_;
-};
 
 QByteArray mireldaDays(int first, int count)
 {
@@ -194,7 +151,7 @@ TEST_F(RoadOrder, PagesOfAPipeWaitInOrderForATableAnotherProgramHoldsAndLandOnce
     ASSERT_EQ(sendPacket('d', 1, kMirelda, mireldaDays(0, 1)), PacketIntake::kStored);
     PacketBuffer &road = startBuffer();
     {
-        TableHeldElsewhere held(base().filePath(QStringLiteral("sut38")));
+        const qm::test::WriterElsewhere held(base().filePath(QStringLiteral("sut38")));
         const std::uint32_t pipe = PacketKey{'d', 1, kMirelda}.pack();
         ASSERT_EQ(road.StoreIncomingMessage(scanMessage(0, pipe, mireldaDays(1, 3))), 0);
         ASSERT_EQ(road.StoreIncomingMessage(scanMessage(0, pipe, mireldaDays(4, 2))), 0);
@@ -233,8 +190,8 @@ TEST_F(RoadOrder, CallingInMessagesWaitInOrderForHeldTablesAndTheNewerStaticReco
               PacketIntake::kStored);
     PacketBuffer &road = startBuffer();
     {
-        TableHeldElsewhere stat(base().filePath(QStringLiteral("stat")));
-        TableHeldElsewhere rour(base().filePath(QStringLiteral("rour")));
+        const qm::test::WriterElsewhere stat(base().filePath(QStringLiteral("stat")));
+        const qm::test::WriterElsewhere rour(base().filePath(QStringLiteral("rour")));
         ASSERT_EQ(road.StoreIncomingMessage(
                       netMessage(deviceMessage(kSerial, staticRecord(1, "SN 2") + deviceRecord('r', kSerial, 1)))),
                   0);
