@@ -18,8 +18,8 @@ namespace {
 // two seats may well share theirs ("operator" on two computers): each seat's work
 // tables go to a schema of its own, named after its computer and told apart by its
 // login and home folder, so that no seat overwrites another's work tables. The name
-// begins with the login's role, as the only schemas a workstation's role may make
-// do (scripts/tableserver-roles).
+// begins with the login's role and "__", which gives a schema to one role of the site
+// alone, whatever the roles are called (scripts/tableserver-roles).
 QString workFolder(const QString &home, const tables::Options &options)
 {
     if (options.server.isEmpty())
@@ -29,9 +29,9 @@ QString workFolder(const QString &home, const tables::Options &options)
     const QString tag = QString::fromLatin1(QCryptographicHash::hash(seat, QCryptographicHash::Sha256).toHex().left(10));
     // A schema's name holds at most 63 characters: the computer's name gives way first.
     const QString role = tables::serverRole(options);
-    const qsizetype room = 63 - role.size() - QStringLiteral("_work__").size() - tag.size();
+    const qsizetype room = 63 - role.size() - QStringLiteral("__work__").size() - tag.size();
     return paths::fileInFolder(
-        home, QStringLiteral("%1_work_%2_%3").arg(role, computer.left(std::clamp<qsizetype>(room, 0, 32)), tag));
+        home, QStringLiteral("%1__work_%2_%3").arg(role, computer.left(std::clamp<qsizetype>(room, 0, 32)), tag));
 }
 
 } // namespace
