@@ -42,9 +42,11 @@ tables::Options onFiles(tables::Options options)
     return options;
 }
 
-Databases Databases::fromSettings(const tarvenix::Tarvenix &ini)
+Databases Databases::fromSettings(const tarvenix::Tarvenix &ini, const QString &typedPassword)
 {
-    const tables::Options options = tableOptions(ini);
+    tables::Options options = tableOptions(ini);
+    if (!typedPassword.isEmpty())
+        options.passwords.prepend(typedPassword);
     const QString live = ini.read(tarvenix::files::Base_Path);
     const QString reserve = ini.read(tarvenix::files::Base_Rez);
     const QString home = paths::homeDir();

@@ -35,8 +35,10 @@ struct Databases {
     // The texts of the "Types" folder that comes with the programs, files always.
     tables::Database types;
 
-    // Every database knows the table password and the table server of the settings.
-    static Databases fromSettings(const tarvenix::Tarvenix &ini);
+    // Every database knows the table password and the table server of the settings;
+    // a password the operator typed for this run (`typedPassword`, none when empty) is
+    // tried before the settings' one.
+    static Databases fromSettings(const tarvenix::Tarvenix &ini, const QString &typedPassword = {});
 };
 
 // The same options for table files, whatever server they name.

@@ -72,7 +72,7 @@ QRadioButton *radio(const QString &name, QWidget *parent)
 TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     : QMainWindow(parent), options_(std::move(options)),
       ini_(tarvenix::Tarvenix::forReader(tarvenix::Reader::Viewer)),
-      databases_(Databases::fromSettings(ini_.snapshot()))
+      databases_(Databases::fromSettings(ini_.snapshot(), options_.typedTablePassword))
 {
     if (!options_.identifier) {
         ownIdentifier_ = std::make_unique<NitIdent>(databases_.varpel);

@@ -104,6 +104,9 @@ class TTarvenix : public QMainWindow {
         std::function<std::optional<std::pair<QDateTime, QDateTime>>()> sensorAlarmPeriod;
         // Where the report jobs go; none: the preview window and the printer.
         reports::ReportOutput *reportOutput = nullptr;
+        // The table password the operator typed at the start (askRefusedTablePassword),
+        // for this run alone; none when empty.
+        QString typedTablePassword;
     };
 
     TTarvenix(UiLanguage language, Options options, QWidget *parent = nullptr);
