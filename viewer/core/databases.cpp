@@ -1,9 +1,11 @@
 #include "viewer/core/databases.h"
 
+#include "common/siteconfig.h"
 #include "common/tableoptions.h"
 #include "platform/paths/paths.h"
 #include "platform/tables/holder.h"
 #include "viewer/core/computername.h"
+#include "viewer/core/viewersettings.h"
 #include "viewer/core/worktables.h"
 
 #include <QCryptographicHash>
@@ -60,6 +62,13 @@ Databases Databases::fromSettings(const tarvenix::Tarvenix &ini, const QString &
             tables::Database(workFolder(home, options), work),
             tables::Database(paths::fileInFolder(home, QStringLiteral("ArcTemp")), onFiles(options)),
             tables::Database(paths::fileInFolder(home, QStringLiteral("Types")), onFiles(options))};
+}
+
+ombrel::Ombrel siteConfiguration(const tarvenix::Tarvenix &ini, const tables::Database &live)
+{
+    if (!live.onServer() || !isWorkstationMode(ini.read(tarvenix::view::Mode)))
+        return ombrel::Ombrel::forReader(ombrel::Reader::Viewer);
+    return siteconfig::workstationOmbrel(live, ombrel::locate(ombrel::Reader::Viewer), ombrel::Reader::Viewer);
 }
 
 MonthArchives MonthArchives::fromSettings(const tarvenix::Tarvenix &ini)

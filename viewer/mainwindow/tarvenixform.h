@@ -306,6 +306,8 @@ class TTarvenix : public QMainWindow {
     std::unique_ptr<PipeIdentifier> ownIdentifier_;
     tarvenix::Tarvenix ini_;
     Databases databases_;
+    // ombrel.ini as this viewer reads it (siteConfiguration).
+    ombrel::Ombrel ombrel_;
     std::unique_ptr<PipeSelection> selection_;
     // The selected pipe's ident row and ombrel.ini while the selection's own run reads
     // the pipe's storage: both are read once per selection.
