@@ -270,6 +270,8 @@ class TTarvenix : public QMainWindow {
     void runMarkedComparison(bool byHours);
     void showComparisonGrid(const MarkedComparison &comparison);
     void restoreNodeImages();
+    // Both captions above the list become a blank.
+    void blankCaptions();
     void connectViewItems();
     void rememberRuleItemsAtStart();
     void applyMenuRules();
