@@ -63,13 +63,15 @@ QStringList secretKeys()
     return keys;
 }
 
-// The published text, read afresh when a read comes a second or more after the last
-// fetch: a live configuration is read key by key, and a file's change is seen by
-// the next read as well.
+// The kept text, fetched anew when a read comes a second or more after the last
+// fetch: a live configuration is read key by key, and a trip to the server for each
+// key would make a view that reads hundreds of them slow.
 class PublishedIni : public profile::IniReader {
     using Clock = std::chrono::steady_clock;
 
   public:
+    // The text as it is now; nothing, once it gave a text, while it cannot be had:
+    // the text read before holds.
     using Fetch = std::function<std::optional<QByteArray>()>;
     explicit PublishedIni(Fetch fetch) : fetch_(std::move(fetch)) {}
 
@@ -80,13 +82,10 @@ class PublishedIni : public profile::IniReader {
         const Clock::time_point now = Clock::now();
         if (!document_ || now - fetched_ >= std::chrono::seconds(1)) {
             fetched_ = now;
-            // A text that cannot be had now leaves the one read before.
             if (std::optional<QByteArray> text = fetch_(); text && (!document_ || *text != text_)) {
                 text_ = std::move(*text);
                 document_ = profile::parseIni(text_);
             }
-            if (!document_)
-                document_ = profile::parseIni({});
         }
         return document_;
     }
@@ -141,21 +140,28 @@ std::optional<QByteArray> published(const tables::Database &live)
 
 ombrel::Ombrel workstationOmbrel(const tables::Database &live, const QString &fallback, ombrel::Reader reader)
 {
+    struct Reads {
+        QString told;      // the last problem logged
+        bool read = false; // a text was read before
+    };
     const QString where = live.filePath(kTable);
-    auto fetch = [live, fallback, where, told = std::make_shared<QString>()]() -> std::optional<QByteArray> {
+    auto fetch = [live, fallback, where, reads = std::make_shared<Reads>()]() -> std::optional<QByteArray> {
+        std::optional<QByteArray> text;
         try {
-            std::optional<QByteArray> text = published(live);
-            told->clear();
-            if (text)
-                return text;
+            text = published(live);
+            reads->told.clear();
         } catch (const tables::Error &error) {
-            // Told once a problem: the viewer asks each second while it is read.
-            if (*told != error.message())
+            // Told once a problem: the viewer asks each second while it reads.
+            if (reads->told != error.message())
                 qCWarning(lcSiteConfig).noquote()
                     << QStringLiteral("the site's configuration in %1 is not read: %2").arg(where, error.message());
-            *told = error.message();
-            return std::nullopt;
+            reads->told = error.message();
+            if (reads->read)
+                return std::nullopt; // what was read before holds
         }
+        reads->read = true;
+        if (text)
+            return text;
         QFile file(fallback);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };

@@ -71,5 +71,27 @@ TEST_F(SiteConfig, AWorkstationReadsTheKeptTextAfreshElseItsOwnFileAndWritesNoth
     EXPECT_EQ(published(live()), QByteArray("[qor30002]\r\nIPServ=1\r\n"));
 }
 
+// A kept table that cannot be read: at first the workstation's own file, later the
+// text read before, never an empty configuration.
+TEST_F(SiteConfig, AKeptTableThatCannotBeReadLeavesTheTextReadBefore)
+{
+    writeFile("[qor5]\r\ntype=tarvenix\r\n");
+    const auto damage = [&] {
+        QFile table(live().filePath(kTable));
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        table.write(QByteArray(4096, 'x'));
+    };
+    damage();
+    EXPECT_EQ(workstation().snapshot().computerNumbers(), QList<int>{5}) << "its own file";
+
+    QFile::remove(live().filePath(kTable));
+    ASSERT_TRUE(publish(live(), "[qor30002]\r\nIPServ=1\r\n"));
+    const ombrel::Ombrel ini = workstation();
+    ASSERT_EQ(ini.snapshot().computerNumbers(), QList<int>{30002});
+    damage();
+    QThread::msleep(1100);
+    EXPECT_EQ(ini.snapshot().computerNumbers(), QList<int>{30002});
+}
+
 } // namespace
 } // namespace qm::siteconfig
