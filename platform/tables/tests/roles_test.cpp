@@ -215,6 +215,21 @@ TEST_F(ServerRoles, AWorkstationMakesNoSchemaButOnesNamedAfterItsRole)
     EXPECT_EQ(rows(as(kDispatch, QStringLiteral("tables2")), QStringLiteral("sutki")), 0);
 }
 
+// A work schema that a workstation's viewer named under an earlier version (its name
+// now the dispatch role's): the script run again names it and leaves it as it is.
+TEST_F(ServerRoles, TheScriptNamesTheSchemasOfAnEarlierNamingAndKeepsThem)
+{
+    setUpSite({kSeat});
+    site.server().admin(QStringLiteral("CREATE SCHEMA seat2_work_pc_0123456789 AUTHORIZATION seat2; "
+                                       "CREATE TABLE seat2_work_pc_0123456789.sgraf (n integer)"));
+    QString errors;
+    EXPECT_EQ(site.runScript({QStringLiteral("--dispatch"), kDispatch, QStringLiteral("--workstation"), kSeat}, &errors), 0)
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("seat2_work_pc_0123456789 (seat2)"))) << errors.toStdString();
+    EXPECT_EQ(site.server().admin(QStringLiteral("SELECT count(*) FROM seat2_work_pc_0123456789.sgraf")),
+              QStringLiteral("0"));
+}
+
 // What a workstation can still make, in schemas of its own, and what an earlier
 // version of the script let it make (the shared tables): the dispatch computer's
 // programs use none of it, so no trigger of it runs with the dispatch role's rights.
