@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 #include <QtGlobal>
 
@@ -186,6 +187,18 @@ std::shared_ptr<const Document> parseIni(const QByteArray &cp1251)
     return document;
 }
 
+QByteArray withoutKeys(const QByteArray &cp1251, const QStringList &keys)
+{
+    QSet<QString> dropped;
+    for (const QString &key : keys)
+        dropped.insert(fold(key));
+    Document document = *parseIni(cp1251);
+    for (Section &section : document.sections)
+        std::erase_if(section.lines,
+                      [&](const Line &line) { return !line.key.isEmpty() && dropped.contains(fold(line.key)); });
+    return serializeIni(document);
+}
+
 QByteArray serializeIni(const Document &document)
 {
     QString text;
@@ -262,6 +275,8 @@ QStringList IniReader::keys(const QString &section) const
     }
     return names;
 }
+
+IniSnapshot IniReader::snapshot() const { return IniSnapshot(document()); }
 
 IniSnapshot::IniSnapshot(std::shared_ptr<const Document> document) : m_document(std::move(document)) {}
 
@@ -621,8 +636,6 @@ IniBatch IniBatch::changedFrom(const IniBatch &before) const
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 bool IniFile::exists() const { return QFileInfo::exists(m_path); }
-
-IniSnapshot IniFile::snapshot() const { return IniSnapshot(document()); }
 
 std::shared_ptr<const Document> IniFile::document() const { return currentDocument(m_path); }
 

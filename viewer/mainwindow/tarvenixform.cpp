@@ -72,15 +72,14 @@ QRadioButton *radio(const QString &name, QWidget *parent)
 TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     : QMainWindow(parent), options_(std::move(options)),
       ini_(tarvenix::Tarvenix::forReader(tarvenix::Reader::Viewer)),
-      databases_(Databases::fromSettings(ini_.snapshot()))
+      databases_(Databases::fromSettings(ini_.snapshot(), options_.typedTablePassword)),
+      ombrel_(siteConfiguration(ini_.snapshot(), databases_.varpel))
 {
     if (!options_.identifier) {
-        ownIdentifier_ = std::make_unique<NitIdent>(databases_.varpel);
+        ownIdentifier_ = std::make_unique<NitIdent>(databases_.varpel, ombrel_);
         options_.identifier = ownIdentifier_.get();
     }
-    selection_ = std::make_unique<PipeSelection>(state_, databases_.varpel,
-                                                 ombrel::Ombrel::forReader(ombrel::Reader::Viewer),
-                                                 options_.identifier,
+    selection_ = std::make_unique<PipeSelection>(state_, databases_.varpel, ombrel_, options_.identifier,
                                                  [this](const tables::Table *ident, const ombrel::Ombrel &ini) {
                                                      selectedIdent_.reset();
                                                      if (ident)

@@ -51,7 +51,13 @@ QByteArray recordsOf(const std::vector<QByteArray> &records)
     return bytes;
 }
 
-// A network record of type 1 (daily) or 2 (hourly): its time at 1, its volume at 9.
+tarvenix::Tarvenix iniOf(const QString &home)
+{
+    return tarvenix::Tarvenix(QDir(home).filePath(QString::fromLatin1(tarvenix::kFileName)));
+}
+
+} // namespace
+
 QByteArray networkRecord(char type, const QDateTime &start, float volume)
 {
     QByteArray record(74, '\0');
@@ -62,18 +68,10 @@ QByteArray networkRecord(char type, const QDateTime &start, float volume)
     return record;
 }
 
-// The network header of a run: model 7, board 21, firmware 40, the letter.
 QByteArray networkHeader(int run, char letter)
 {
     return QByteArray(1, char(run)) + QByteArray::fromHex("071528") + letter;
 }
-
-tarvenix::Tarvenix iniOf(const QString &home)
-{
-    return tarvenix::Tarvenix(QDir(home).filePath(QString::fromLatin1(tarvenix::kFileName)));
-}
-
-} // namespace
 
 Databases databasesOf(const QString &home)
 {

@@ -35,6 +35,12 @@ class FeedbackSpy : public Feedback {
     std::vector<bool> cursor;
 };
 
+// A network record of type 1 (daily) or 2 (hourly): its time at 1, its volume at 9;
+// and the header of a network packet of a run: model 7, board 21, firmware 40, the
+// letter. The packet is the header and the record.
+QByteArray networkRecord(char type, const QDateTime &start, float volume);
+QByteArray networkHeader(int run, char letter);
+
 // The viewer's databases on a home folder, from its Tarvenix.ini; a busy table is
 // reported after 200 ms.
 Databases databasesOf(const QString &home);
