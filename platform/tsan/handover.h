@@ -70,4 +70,17 @@ void postCall(QObject *context, Call call)
     QMetaObject::invokeMethod(context, tsan::HandedOver<Call>(std::move(call)), Qt::QueuedConnection);
 }
 
+// Runs `call` on the thread of `context`, another thread than this one, and waits
+// until it has run: what it did happens before what follows.
+template <typename Call>
+void callAndWait(QObject *context, Call call)
+{
+    const auto done = [&call] {
+        call();
+        tsan::release(&call);
+    };
+    QMetaObject::invokeMethod(context, tsan::HandedOver<decltype(done)>(done), Qt::BlockingQueuedConnection);
+    tsan::acquire(&call);
+}
+
 } // namespace qm

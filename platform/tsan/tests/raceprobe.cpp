@@ -131,7 +131,8 @@ int threadJoined()
 }
 
 // A value handed to a thread with an event loop of its own and back, as the
-// network server hands a message to its forwarding thread.
+// network server hands a message to its forwarding thread, and a call there
+// waited for, as the dispatcher has its listener thread listen.
 int queuedCallToThread()
 {
     QThread thread;
@@ -151,9 +152,11 @@ int queuedCallToThread()
         });
     });
     QCoreApplication::exec();
+    callAndWait(&context, [&] { tally.add(); });
+    tally.add();
     thread.quit();
     thread.wait();
-    return tally.count == 3 ? 0 : 1;
+    return tally.count == 5 ? 0 : 1;
 }
 
 // Qt scales a large image on the threads of its pool.
