@@ -4,6 +4,7 @@
 #include "common/devicepacket.h"
 #include "netserver/log.h"
 #include "netserver/texts.h"
+#include "platform/tsan/handover.h"
 
 #include <QDir>
 #include <QTcpSocket>
@@ -173,15 +174,10 @@ void NetServer::onMessage(ClientConnection *client, const QByteArray &message)
         return;
     }
     const QPointer<ClientConnection> guard(client);
-    QMetaObject::invokeMethod(
-        forwardContext_,
-        [this, guard, message] {
-            const BufferLink::Forwarded forwarded = buffer_.ForwardToBuffer(message);
-            QMetaObject::invokeMethod(
-                this, [this, guard, message, forwarded] { onForwarded(guard.data(), message, forwarded); },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    postCall(forwardContext_, [this, guard, message] {
+        const BufferLink::Forwarded forwarded = buffer_.ForwardToBuffer(message);
+        postCall(this, [this, guard, message, forwarded] { onForwarded(guard.data(), message, forwarded); });
+    });
 }
 
 void NetServer::onForwarded(ClientConnection *client, const QByteArray &message, BufferLink::Forwarded forwarded)

@@ -8,6 +8,7 @@
 #include "common/scanpacket.h"
 #include "common/timecodes.h"
 #include "platform/format/regional.h"
+#include "platform/numbers/wholenumber.h"
 #include "platform/tables/error.h"
 
 #include <array>
@@ -110,8 +111,10 @@ std::int32_t LastRecordQuery::lastRecordAnswer(PacketContext &context, tables::T
     if (context.letter == 'L' && readByIndex(context)) {
         if (context.newConfiguration)
             return 0;
-        const double index = last.value ? last.value->real : -1;
-        return index >= 0 ? std::int32_t(index) : kNoIndexYet;
+        // An index beyond what the answer holds is no index the device counted.
+        const std::optional<std::int32_t> index =
+            last.value ? truncatedTo<std::int32_t>(last.value->real) : std::nullopt;
+        return index && *index >= 0 ? *index : kNoIndexYet;
     }
     const QDateTime time = dayOfDailyRow(context, last.time);
     const QString label = keyText(context) + QLatin1Char(' ') + labelTime(time);

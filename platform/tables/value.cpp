@@ -1,5 +1,6 @@
 #include "platform/tables/value.h"
 
+#include "platform/numbers/wholenumber.h"
 #include "platform/tables/error.h"
 
 #include <QHash>
@@ -581,7 +582,8 @@ qint64 toInt64(const Value &value)
     case Value::Kind::Integer:
         return value.integerValue();
     case Value::Kind::Real:
-        return std::isfinite(value.realValue()) ? std::llround(value.realValue()) : 0;
+        // A real that no 64-bit number holds, as one that is no number, reads as 0.
+        return roundedTo<qint64>(value.realValue()).value_or(0);
     case Value::Kind::Text:
         return value.textValue().trimmed().toLongLong();
     case Value::Kind::Null:
