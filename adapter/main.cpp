@@ -8,6 +8,7 @@
 #include "adapter/outputs/foxprotwins.h"
 #include "adapter/outputs/legacyfiles.h"
 #include "adapter/outputs/reservecopies.h"
+#include "adapter/outputs/siteconfigcopy.h"
 #include "adapter/ui/alertwindows.h"
 #include "adapter/ui/mainform.h"
 #include "common/captions.h"
@@ -57,6 +58,9 @@ int main(int argc, char *argv[])
                                   [] { QApplication::beep(); }});
     adapter::PacketIntake packets(intake, decoders);
     packets.addAfterStore(&reserve);
+    adapter::SiteConfigCopy siteConfig(intake.store.database(), intake.ombrel);
+    packets.addAfterStore(&siteConfig);
+    QObject::connect(&adapter, &adapter::TAdapter::settingsReread, [&siteConfig] { siteConfig.keep(); });
     adapter::NetRecords network(intake, decoders);
     packets.setNetworkRecords(&network);
     adapter::LastRecordQuery queries(intake);

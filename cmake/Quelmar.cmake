@@ -18,6 +18,25 @@ function(quelmar_program name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
+# quelmar_executables_below(<dir> <variable>)
+# The executables that <dir> and the folders below it build.
+function(quelmar_executables_below dir variable)
+  set(found)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    quelmar_executables_below(${folder} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${variable} ${found} PARENT_SCOPE)
+endfunction()
+
 # How many times longer the tests may take: 1 here; scripts/sanitize sets it for
 # the sanitized builds, which run several times slower. It stretches the CTest
 # limits below and, through testsupport/timelimit.h, the limits inside the tests.

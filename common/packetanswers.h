@@ -12,5 +12,9 @@ namespace qm {
 constexpr std::int32_t PACKET_STORED = 0;
 constexpr std::int32_t PACKET_NOT_STORED = -1;
 constexpr std::int32_t PACKET_TABLE_BUSY = -2;
+// The packet buffer's answer to a device message that its full ring could not
+// take: its records are kept in the dead-letter file, so the device is answered,
+// and the message is not in the ring.
+constexpr std::int32_t PACKET_SET_ASIDE = 1;
 
 } // namespace qm

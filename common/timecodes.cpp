@@ -1,5 +1,7 @@
 #include "common/timecodes.h"
 
+#include "common/wallclock.h"
+
 #include <limits>
 
 namespace qm {
@@ -13,7 +15,7 @@ std::optional<QDateTime> makeDateTime(int year, int month, int day, int hour, in
     const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time);
+    return wallClock(date, time);
 }
 } // namespace
 
@@ -49,7 +51,7 @@ std::optional<QDateTime> fromCount(std::uint32_t minutes)
         return std::nullopt;
     const QDate date = kEpoch2000.addDays(minutes / 1440);
     const int ofDay = static_cast<int>(minutes % 1440);
-    return QDateTime(date, QTime(ofDay / 60, ofDay % 60));
+    return wallClock(date, QTime(ofDay / 60, ofDay % 60));
 }
 
 std::optional<QDateTime> decode(const QByteArray &stamp)

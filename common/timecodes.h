@@ -2,8 +2,9 @@
 
 // The three packed time encodings that programs of the complex exchange. Each
 // accepts only the dates its encoding can hold: a date outside is an error,
-// never a silently shifted date. Times are naive local times: only the date and
-// time fields of a QDateTime are used, and decoded values are local times.
+// never a silently shifted date. Times are wall-clock readings: only the date and
+// time fields of a QDateTime are used, and decoded values are readings as
+// common/wallclock.h holds them (the hour a change to summer time skips included).
 
 #include <QByteArray>
 #include <QDateTime>

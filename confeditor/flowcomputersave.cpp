@@ -390,6 +390,20 @@ void writeFlowComputerKeys(ombrel::Batch &batch, QorWriter &q, const FlowCompute
         q.writeText(key::PORT, s.tcpPort);
 }
 
+// Every key of the section that the entries give, as the editor writes them.
+ombrel::Batch sectionKeys(int number, const FlowComputerSettings &s)
+{
+    ombrel::Batch batch;
+    QorWriter q = batch.qor(number);
+    q.write(key::name, s.name);
+    q.write(key::type, typeText(s));
+    if (isChromatograph(s))
+        writeChromatograph(batch, q, s);
+    else
+        writeFlowComputerKeys(batch, q, s);
+    return batch;
+}
+
 // The scanner walks the nodes up to [groups] lastGr.
 void raiseLastNode(const ombrel::Ombrel &snapshot, ombrel::Batch &batch, int node)
 {
@@ -415,7 +429,8 @@ FlowComputerCheck checkFlowComputer(const ombrel::Ombrel &ini, int editedNumber,
 
 // Under the file's lock, from the file as it is then: a renumbered section takes
 // along every device fact the scanner wrote up to this moment.
-bool writeFlowComputer(const ombrel::Ombrel &ini, int editedNumber, const FlowComputerSettings &s)
+bool writeFlowComputer(const ombrel::Ombrel &ini, int editedNumber, const FlowComputerSettings &s,
+                       const std::optional<FlowComputerSettings> &opened)
 {
     const int number = enteredNumber(s);
     return ini.update([&](const ombrel::Ombrel &current) {
@@ -426,13 +441,8 @@ bool writeFlowComputer(const ombrel::Ombrel &ini, int editedNumber, const FlowCo
         }
         if (!s.callingIn)
             raiseLastNode(current, batch, nodeOfField(s.node));
-        QorWriter q = batch.qor(number);
-        q.write(key::name, s.name);
-        q.write(key::type, typeText(s));
-        if (isChromatograph(s))
-            writeChromatograph(batch, q, s);
-        else
-            writeFlowComputerKeys(batch, q, s);
+        const ombrel::Batch keys = sectionKeys(number, s);
+        batch.append(opened ? keys.changedFrom(sectionKeys(number, *opened)) : keys);
         return batch;
     });
 }

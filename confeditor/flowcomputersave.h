@@ -28,10 +28,14 @@ int enteredNumber(const FlowComputerSettings &settings);
 FlowComputerCheck checkFlowComputer(const ombrel::Ombrel &ini, int editedNumber, const FlowComputerSettings &settings);
 
 // Writes the section of the entered number under one lock, after the operator
-// agreed. A flow computer given another number moves there with everything its
-// old section held, what the scanner and the adapter learnt of the device
-// included; its archive rows stay under the old number. [groups] lastGr is raised
-// to the node.
-bool writeFlowComputer(const ombrel::Ombrel &ini, int editedNumber, const FlowComputerSettings &settings);
+// agreed. Of the keys the entries give, only those whose entries differ from
+// `opened`, the entries the editor opened with, are written: every other line of
+// the section stays as the file holds it. Without `opened` (a new flow computer)
+// every key is written. A flow computer given another number moves there with
+// everything its old section held, what the scanner and the adapter learnt of the
+// device included; its archive rows stay under the old number. [groups] lastGr is
+// raised to the node.
+bool writeFlowComputer(const ombrel::Ombrel &ini, int editedNumber, const FlowComputerSettings &settings,
+                       const std::optional<FlowComputerSettings> &opened);
 
 } // namespace qm::confeditor

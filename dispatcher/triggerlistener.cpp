@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "dispatcher/log.h"
 #include "dispatcher/triggerline.h"
+#include "platform/tsan/handover.h"
 #include "platform/winmsg/winmsg.h"
 
 #include <QTcpServer>
@@ -191,26 +192,26 @@ class TriggerServer : public QObject {
 TriggerListener::TriggerListener(TriggerTimings timings, QObject *parent) : QObject(parent)
 {
     m_server = new TriggerServer(timings, [this](const QString &name) {
-        QMetaObject::invokeMethod(this, [this, name] { emit triggered(name); }, Qt::QueuedConnection);
+        postCall(this, [this, name] { emit triggered(name); });
     });
     m_server->moveToThread(&m_thread);
+    // The server and its sockets go on their own thread, as it ends.
+    connect(&m_thread, &QThread::finished, m_server, &QObject::deleteLater);
     m_thread.setObjectName(QStringLiteral("trigger listener"));
     m_thread.start();
 }
 
 TriggerListener::~TriggerListener()
 {
-    QMetaObject::invokeMethod(m_server, [this] { m_server->close(); }, Qt::BlockingQueuedConnection);
+    callAndWait(m_server, [this] { m_server->close(); });
     m_thread.quit();
     m_thread.wait();
-    delete m_server;
 }
 
 bool TriggerListener::listen(const QHostAddress &address, quint16 port)
 {
     quint16 bound = 0;
-    QMetaObject::invokeMethod(
-        m_server, [&] { bound = m_server->listen(address, port); }, Qt::BlockingQueuedConnection);
+    callAndWait(m_server, [&] { bound = m_server->listen(address, port); });
     if (bound == 0)
         return false;
     m_address = address;

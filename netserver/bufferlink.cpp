@@ -1,6 +1,7 @@
 #include "netserver/bufferlink.h"
 
 #include "common/captions.h"
+#include "common/packetanswers.h"
 #include "netserver/log.h"
 #include "netserver/texts.h"
 #include "platform/process/process.h"
@@ -91,18 +92,27 @@ winmsg::Hwnd BufferLink::waitForStarted(pid_t started)
     return 0;
 }
 
-bool BufferLink::ForwardToBuffer(const QByteArray &message)
+BufferLink::Forwarded BufferLink::ForwardToBuffer(const QByteArray &message)
 {
     const winmsg::Hwnd hwnd = EnsureBufferWindow();
     if (hwnd == 0)
-        return false;
+        return Forwarded::NotStored;
     const winmsg::SendResult sent = winmsg::SendCopyData(hwnd, 0, NET_PACKET_TAG, message, times_.forward);
     if (sent.status == winmsg::SendStatus::WindowGone) {
         const std::lock_guard lock(mutex_);
         if (hwnd_ == hwnd)
             hwnd_ = 0;
     }
-    return sent.answered() && sent.result == 0;
+    if (!sent.answered())
+        return Forwarded::NotStored;
+    switch (sent.result) {
+    case PACKET_STORED:
+        return Forwarded::Stored;
+    case PACKET_SET_ASIDE:
+        return Forwarded::SetAside;
+    default:
+        return Forwarded::NotStored;
+    }
 }
 
 } // namespace qm::netserver

@@ -41,9 +41,14 @@ class BufferLink {
     // for its window: the process, or 0 (logged) when it cannot be started.
     pid_t startBuffer();
 
+    // What became of a device message handed to the packet buffer.
+    enum class Forwarded {
+        Stored,    // in the packet buffer's ring
+        SetAside,  // its ring was full: the records wait in its dead-letter file
+        NotStored, // the device sends it again
+    };
     // Hands a device message to the packet buffer and waits for its answer.
-    // True only when it answered 0: the message is stored.
-    bool ForwardToBuffer(const QByteArray &message);
+    Forwarded ForwardToBuffer(const QByteArray &message);
 
   private:
     pid_t startLocked();

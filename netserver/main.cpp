@@ -1,8 +1,12 @@
+#include "common/captions.h"
+#include "netserver/log.h"
 #include "netserver/netserver.h"
 #include "netserver/ui/mainform.h"
 #include "platform/paths/paths.h"
 #include "platform/process/process.h"
+#include "platform/process/singleinstance.h"
 #include "platform/process/usage.h"
+#include "platform/winmsg/winmsg.h"
 #include "platform/ui/translations.h"
 
 #include <QApplication>
@@ -17,6 +21,19 @@ int main(int argc, char *argv[])
                            "in over TCP and passes them to the packet buffer.")))
         return 0;
     qm::ui::installQtTranslations(qm::UiLanguage::Russian);
+
+    // A second server could not listen on the port, yet its window would take the
+    // tasks and a keeper would watch it instead of the one that listens.
+    const QString caption = QString::fromUtf16(Caption::NetServer);
+    const process::SingleInstance instance(QStringLiteral("TFormMain"), caption);
+    if (!instance.isFirst()) {
+        const QList<winmsg::WindowInfo> running = winmsg::EnumWindows(QString(), caption);
+        qCWarning(netserver::lcNetServer).noquote()
+            << QStringLiteral("another network server runs in this workspace%1; this one ends")
+                   .arg(running.isEmpty() ? QString() : QStringLiteral(" (process %1)").arg(running.front().pid));
+        return 0;
+    }
+
     netserver::NetServer server(ombrel::Ombrel::forReader(ombrel::Reader::NetServer), {paths::homeDir(), {}});
     netserver::TFormMain form(server);
     if (!form.FormShow()) {

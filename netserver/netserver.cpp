@@ -4,6 +4,7 @@
 #include "common/devicepacket.h"
 #include "netserver/log.h"
 #include "netserver/texts.h"
+#include "platform/tsan/handover.h"
 
 #include <QDir>
 #include <QTcpSocket>
@@ -173,29 +174,39 @@ void NetServer::onMessage(ClientConnection *client, const QByteArray &message)
         return;
     }
     const QPointer<ClientConnection> guard(client);
-    QMetaObject::invokeMethod(
-        forwardContext_,
-        [this, guard, message] {
-            const bool stored = buffer_.ForwardToBuffer(message);
-            QMetaObject::invokeMethod(
-                this, [this, guard, message, stored] { onForwarded(guard.data(), message, stored); },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    postCall(forwardContext_, [this, guard, message] {
+        const BufferLink::Forwarded forwarded = buffer_.ForwardToBuffer(message);
+        postCall(this, [this, guard, message, forwarded] { onForwarded(guard.data(), message, forwarded); });
+    });
 }
 
-void NetServer::onForwarded(ClientConnection *client, const QByteArray &message, bool stored)
+void NetServer::onForwarded(ClientConnection *client, const QByteArray &message, BufferLink::Forwarded forwarded)
 {
+    noteBufferFull(forwarded);
     if (!client)
         return; // the connection ended meanwhile; the device sends again
-    if (stored) {
-        SendReply(client, message);
-    } else {
+    if (forwarded == BufferLink::Forwarded::NotStored) {
         const DevicePacket::Header header = DevicePacket::headerOf(message);
         qCWarning(lcNetServer) << "the packet buffer did not store a message of serial" << header.serial << "run"
                                << header.line + 1 << "; the device is not answered";
+    } else {
+        SendReply(client, message);
     }
     client->resume();
+}
+
+void NetServer::noteBufferFull(BufferLink::Forwarded forwarded)
+{
+    if (forwarded == BufferLink::Forwarded::SetAside) {
+        if (setAside_++ == 0)
+            qCWarning(lcNetServer) << "the packet buffer's ring is full: messages are kept in its dead-letter file and "
+                                      "their devices answered";
+        emit bufferFull(true, setAside_);
+    } else if (forwarded == BufferLink::Forwarded::Stored && setAside_ > 0) {
+        qCInfo(lcNetServer) << "the packet buffer's ring takes messages again;" << setAside_
+                            << "were kept in its dead-letter file while it was full";
+        emit bufferFull(false, std::exchange(setAside_, 0));
+    }
 }
 
 void NetServer::SendReply(ClientConnection *client, const QByteArray &message)

@@ -31,8 +31,9 @@ namespace qm::netserver {
 // window "HALVORN" by which other programs hand in tasks.
 //
 // A valid device message goes to the packet buffer first; the device is answered
-// (with a pending task, if any) only when the packet buffer has stored it.
-// Otherwise the device gets no reply and sends the message again.
+// (with a pending task, if any) only when the packet buffer has stored it, or has
+// set it aside because its ring is full. Otherwise the device gets no reply and
+// sends the message again.
 class NetServer : public QObject {
     Q_OBJECT
 
@@ -96,11 +97,15 @@ class NetServer : public QObject {
     void portChanged(int port);
     // A message box for the operator (empty caption: the program's own).
     void problem(const QString &text, const QString &caption, bool information);
+    // The packet buffer's ring was found full, or takes messages again; how many
+    // messages it set aside while it was full.
+    void bufferFull(bool full, int setAside);
 
   private:
     void onNewConnection();
     void onMessage(ClientConnection *client, const QByteArray &message);
-    void onForwarded(ClientConnection *client, const QByteArray &message, bool stored);
+    void onForwarded(ClientConnection *client, const QByteArray &message, BufferLink::Forwarded forwarded);
+    void noteBufferFull(BufferLink::Forwarded forwarded);
     void SendReply(ClientConnection *client, const QByteArray &message);
     void releaseSlot(int slot);
     void dropClient(int slot);
@@ -125,6 +130,7 @@ class NetServer : public QObject {
     HourlyClearing hourlyClearing_;
     PeerLog peerLog_;
     BufferLink buffer_;
+    int setAside_ = 0; // messages the packet buffer set aside since its ring was last found full
     process::ProgramKeeper bufferKeeper_;
     // Forwarding waits for the packet buffer's answer; it has a thread of its own
     // so that the connections and the window go on meanwhile.

@@ -42,38 +42,49 @@ QString DeadLetters::offerPath() const
     return QFileInfo(path_).dir().filePath(QString::fromLatin1(kOfferFileName));
 }
 
+QString DeadLetters::donePath() const
+{
+    return QFileInfo(path_).dir().filePath(QString::fromLatin1(kDoneFileName));
+}
+
 void DeadLetters::changed() const
 {
     if (notice_)
         notice_();
 }
 
-bool DeadLetters::save(const QString &why, std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data)
+QByteArray DeadLetters::lineOf(const QString &why, std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data)
 {
-    const QByteArray line = QStringLiteral("%1 %2: wParam=0x%3 dwData=0x%4 bytes=%5 data=%6")
-                                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), why)
-                                .arg(wParam, 8, 16, QLatin1Char('0'))
-                                .arg(dwData, 8, 16, QLatin1Char('0'))
-                                .arg(data.size())
-                                .arg(QString::fromLatin1(data.toHex()))
-                                .toUtf8();
-    return keep(line);
+    return QStringLiteral("%1 %2: wParam=0x%3 dwData=0x%4 bytes=%5 data=%6")
+        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), why)
+        .arg(wParam, 8, 16, QLatin1Char('0'))
+        .arg(dwData, 8, 16, QLatin1Char('0'))
+        .arg(data.size())
+        .arg(QString::fromLatin1(data.toHex()))
+        .toUtf8();
 }
 
-bool DeadLetters::keep(const QByteArray &line)
+bool DeadLetters::save(const QString &why, std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data)
 {
+    return keep(lineOf(why, wParam, dwData, data));
+}
+
+bool DeadLetters::keep(const QList<QByteArray> &lines)
+{
+    if (lines.isEmpty())
+        return true;
     bool saved = false;
     {
         const std::lock_guard lock(mutex_);
-        saved = append(line + '\n');
+        saved = append(path_, lines.join('\n') + '\n');
     }
     changed();
     return saved;
 }
 
-bool DeadLetters::append(const QByteArray &line)
+bool DeadLetters::append(const QString &path, const QByteArray &line)
 {
-    const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     const off_t before = ::lseek(fd, 0, SEEK_END);
@@ -100,7 +111,7 @@ DeadLetters::Summary DeadLetters::summary() const
 {
     const std::lock_guard lock(mutex_);
     const QList<QByteArray> kept = linesOf(path_);
-    const QList<QByteArray> offered = linesOf(offerPath());
+    const QList<QByteArray> offered = offerLeftLocked();
     Summary summary;
     summary.count = int(kept.size() + offered.size());
     if (!kept.isEmpty())
@@ -110,34 +121,60 @@ DeadLetters::Summary DeadLetters::summary() const
     return summary;
 }
 
-bool DeadLetters::offerLeftOver() const
+QList<QByteArray> DeadLetters::offerLeftLocked() const
 {
-    return QFileInfo::exists(offerPath());
+    QList<QByteArray> lines = linesOf(offerPath());
+    // Identical lines are one packet: one done is all done.
+    for (const QByteArray &done : linesOf(donePath()))
+        lines.removeAll(done);
+    return lines;
 }
 
 QList<QByteArray> DeadLetters::beginOffer()
 {
     const std::lock_guard lock(mutex_);
-    const QString offer = offerPath();
-    if (!QFileInfo::exists(offer) && QFileInfo::exists(path_) && !QFile::rename(path_, offer))
+    QList<QByteArray> lines = offerLeftLocked();
+    // A join that a crash cut short left the file's lines in both.
+    for (const QByteArray &line : linesOf(path_)) {
+        if (!lines.contains(line))
+            lines.append(line);
+    }
+    if (lines.isEmpty())
+        return lines;
+    QSaveFile offer(offerPath());
+    if (!offer.open(QIODevice::WriteOnly) || offer.write(lines.join('\n') + '\n') < 0 || !offer.commit())
         return {};
-    return linesOf(offer);
+    // A crash before these leaves lines the next offer leaves out again.
+    QFile::remove(donePath());
+    QFile::remove(path_);
+    return lines;
 }
 
-bool DeadLetters::offerLeft(const QList<QByteArray> &left)
+bool DeadLetters::offerDone(const QByteArray &line)
 {
-    bool written = false;
+    bool noted = false;
     {
         const std::lock_guard lock(mutex_);
+        noted = append(donePath(), line + '\n');
+    }
+    changed();
+    return noted;
+}
+
+void DeadLetters::endOffer()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        const QList<QByteArray> left = offerLeftLocked();
+        QSaveFile offer(offerPath());
         if (left.isEmpty()) {
-            written = QFile::remove(offerPath()) || !QFileInfo::exists(offerPath());
-        } else {
-            QSaveFile file(offerPath());
-            written = file.open(QIODevice::WriteOnly) && file.write(left.join('\n') + '\n') >= 0 && file.commit();
+            if (QFile::remove(offerPath()) || !QFileInfo::exists(offerPath()))
+                QFile::remove(donePath());
+        } else if (offer.open(QIODevice::WriteOnly) && offer.write(left.join('\n') + '\n') >= 0 && offer.commit()) {
+            QFile::remove(donePath());
         }
     }
     changed();
-    return written;
 }
 
 std::optional<DeadLetters::Letter> DeadLetters::packetOf(const QByteArray &line)
@@ -146,9 +183,11 @@ std::optional<DeadLetters::Letter> DeadLetters::packetOf(const QByteArray &line)
         "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d (.+): wParam=0x([0-9a-f]{8}) dwData=0x([0-9a-f]{8}) bytes=(\\d+) "
         "data=([0-9a-f]*)$"));
     const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(line));
-    if (!match.hasMatch() || match.captured(1).startsWith(QLatin1String(kUnreadable)))
+    const QString why = match.captured(1);
+    if (!match.hasMatch() || why.startsWith(QString::fromUtf16(kUnreadable)) ||
+        why.startsWith(QLatin1String(kUnreadableBefore)))
         return std::nullopt;
-    Letter letter{match.captured(1), match.captured(2).toUInt(nullptr, 16), match.captured(3).toUInt(nullptr, 16),
+    Letter letter{why, match.captured(2).toUInt(nullptr, 16), match.captured(3).toUInt(nullptr, 16),
                   QByteArray::fromHex(match.captured(5).toLatin1())};
     if (letter.data.size() != match.captured(4).toInt())
         return std::nullopt;

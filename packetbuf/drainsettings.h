@@ -15,6 +15,7 @@ struct DrainSettings {
     std::chrono::milliseconds missingLogEvery{60000}; // how often a wait for the adapter is logged
     std::chrono::milliseconds heldPause{1000};        // first pause of a record held while nothing is stored
     std::chrono::milliseconds heldPauseCap{60000};    // the pause doubles up to this
+    std::chrono::milliseconds waitingNotice{60000};   // a stream held longer is named to the operator
     std::chrono::milliseconds sendTimeout{winmsg::kDefaultSendTimeout};
 
     // The defaults, with the pause after each record from $QUELMAR_RECORD_PAUSE_MS

@@ -2,6 +2,7 @@
 
 #include "common/packetanswers.h"
 #include "packetbuf/log.h"
+#include "packetbuf/texts.h"
 
 #include <algorithm>
 
@@ -17,15 +18,14 @@ QString whyNotStored(const winmsg::SendResult &result)
 {
     switch (result.status) {
     case winmsg::SendStatus::Answered:
-        if (result.result == PACKET_TABLE_BUSY)
-            return QStringLiteral("a table is busy (%1)").arg(result.result);
-        return QStringLiteral("refused (%1)").arg(result.result);
+        return QString::fromUtf16(result.result == PACKET_TABLE_BUSY ? Text::TableBusyReason : Text::RefusedReason)
+            .arg(result.result);
     case winmsg::SendStatus::WindowGone:
-        return QStringLiteral("adapter window gone");
+        return QString::fromUtf16(Text::AdapterWindowGoneReason);
     case winmsg::SendStatus::DeadlinePassed:
         break;
     }
-    return QStringLiteral("not answered in time");
+    return QString::fromUtf16(Text::NotAnsweredReason);
 }
 
 } // namespace
@@ -87,6 +87,7 @@ void DrainThread::Execute(std::stop_token stop)
 
 void DrainThread::drainStep()
 {
+    tellWaiting();
     if (offerRequested_.exchange(false))
         offerDeadLetters();
     const int index = readIndex_.load();
@@ -121,7 +122,7 @@ void DrainThread::drainStep()
         pause(kAgainPause);
         return;
     case Delivery::Held:
-        serveBehind(index);
+        serveBehind();
         return;
     case Delivery::Stopped:
         return;
@@ -198,49 +199,117 @@ DrainThread::Delivery DrainThread::deliverPackets(int index, const QList<Packet>
 // While the front waits, each record behind it is offered as it comes and each
 // held stream when its pause is over; a packet of this ring stored meanwhile has a
 // refused stream judged at once.
-void DrainThread::serveBehind(int front)
+void DrainThread::serveBehind()
 {
     const QSet<Stream> frontWaits = passWaiting_;
     for (;;) {
         const int writer = writeIndex_.load();
-        if (!passBehind(front, writer, frontWaits))
+        const PassEnd end = passBehind(writer, frontWaits);
+        if (end == PassEnd::Stopped)
             return;
         if (std::any_of(frontWaits.begin(), frontWaits.end(), [this](Stream stream) { return isDue(stream); }))
             return;
+        if (end == PassEnd::Moved)
+            continue;
         noteWhetherRefusingAll();
         if (!waitForDueOrRecord(writer) || offerRequested_.load())
             return;
     }
 }
 
-bool DrainThread::passBehind(int front, int writer, const QSet<Stream> &frontWaits)
+DrainThread::PassEnd DrainThread::passBehind(int writer, const QSet<Stream> &frontWaits)
 {
     passWaiting_ = frontWaits;
+    if (closeGapsWhenDue())
+        return PassEnd::Moved;
+    const int front = readIndex_.load();
     for (int index = (front + 1) % kRingRecords; index != writer; index = (index + 1) % kRingRecords) {
         const std::optional<std::uint8_t> flag = file_.readFlag(index);
         if (!flag || *flag == 0)
             continue;
         switch (deliverAt(index)) {
         case Delivery::Done:
-            if (releaseRecord(index))
+            if (releaseRecord(index)) {
                 freedBehind_.insert(index);
+                if (closeGapsWhenDue())
+                    return PassEnd::Moved;
+            }
             break;
         case Delivery::Stopped:
-            return false;
+            return PassEnd::Stopped;
         case Delivery::Again:
         case Delivery::Held:
             break;
         }
         if (stop_.stop_requested())
-            return false;
+            return PassEnd::Stopped;
     }
+    return PassEnd::Finished;
+}
+
+// The writer writes only after the newest record and never passes the front: the
+// records freed behind a waiting front are of no use to it until they join those
+// ahead of it. That is done once they come to half of those, so that a move of the
+// waiting records buys many messages.
+bool DrainThread::closeGapsWhenDue()
+{
+    const int freed = int(freedBehind_.size());
+    const int ahead = (readIndex_.load() - writeIndex_.load() + kRingRecords) % kRingRecords;
+    if (freed == 0 || 2 * freed < ahead)
+        return false;
+    closeGaps();
     return true;
+}
+
+// Each used record from the newest down to the front moves up next to the one
+// after it: their order stays, and the free records among them go to the front's
+// side, ahead of the writer, which cannot reach them while the front is used.
+void DrainThread::closeGaps()
+{
+    const auto before = [](int index) { return (index + kRingRecords - 1) % kRingRecords; };
+    const int front = readIndex_.load();
+    const int writer = writeIndex_.load();
+    QHash<int, int> movedTo;
+    int target = before(writer);
+    for (int index = before(writer);; index = before(index)) {
+        const std::optional<std::uint8_t> flag = file_.readFlag(index);
+        if (!flag || (*flag != 0 && index != target && !file_.move(index, target))) {
+            qCWarning(lcPacketBuffer).noquote() << "cannot move record" << index << "of" << ringName()
+                                                << "up to the writer's place; the free records before it stay unused";
+            break;
+        }
+        if (*flag != 0) {
+            if (index != target)
+                movedTo.insert(index, target);
+            target = before(target);
+        }
+        if (index == front)
+            break;
+    }
+    QHash<int, Progress> held;
+    for (auto progress = held_.cbegin(); progress != held_.cend(); ++progress)
+        held.insert(movedTo.value(progress.key(), progress.key()), progress.value());
+    held_ = std::move(held);
+    readIndex_.store(movedTo.value(front, front));
+    freedBehind_.clear();
+    for (int index = readIndex_.load(); index != writer; index = (index + 1) % kRingRecords) {
+        if (file_.readFlag(index) == std::uint8_t(0))
+            freedBehind_.insert(index);
+    }
+    qCInfo(lcPacketBuffer).noquote()
+        << QStringLiteral("%1 waiting records of %2 moved up to the writer's place, the oldest from record %3 to %4; "
+                          "the free records before it join those ahead of the writer")
+               .arg(movedTo.size())
+               .arg(ringName())
+               .arg(front)
+               .arg(readIndex_.load());
 }
 
 bool DrainThread::waitForDueOrRecord(int writer)
 {
     const Clock::time_point until = nextDue();
     while (writeIndex_.load() == writer && !offerRequested_.load()) {
+        tellWaiting();
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         if (left.count() <= 0)
             return true;
@@ -300,6 +369,23 @@ void DrainThread::holdStream(Stream stream, const std::optional<Clock::time_poin
     hold.refused = refused;
 }
 
+void DrainThread::tellWaiting()
+{
+    if (!waitingNotice_)
+        return;
+    const Clock::time_point now = Clock::now();
+    QList<Stream> waiting;
+    for (auto hold = holds_.cbegin(); hold != holds_.cend(); ++hold) {
+        if (now - hold->since >= settings().waitingNotice)
+            waiting.append(hold.key());
+    }
+    std::sort(waiting.begin(), waiting.end());
+    if (waiting == toldWaiting_)
+        return;
+    toldWaiting_ = waiting;
+    waitingNotice_(waiting);
+}
+
 // Nothing of this ring stored since its oldest hold began: the storage, not a
 // packet, is at fault, and the operator is told once.
 void DrainThread::noteWhetherRefusingAll()
@@ -313,44 +399,85 @@ void DrainThread::noteWhetherRefusingAll()
 // What an earlier offer left goes first, then the file as it is now.
 void DrainThread::offerDeadLetters()
 {
-    Offered offered;
-    const bool leftOver = context_.deadLetters.offerLeftOver();
-    if (offerLines(offered) && leftOver)
-        offerLines(offered);
+    Offer offer;
+    offer.began = Clock::now();
+    offerLines(offer);
     qCInfo(lcPacketBuffer).noquote()
-        << QStringLiteral("dead letters offered again: %1 stored, %2 refused again, %3 are no packets and stay, %4 "
-                          "wait for the next offer")
-               .arg(offered.stored)
-               .arg(offered.refused)
-               .arg(offered.kept)
-               .arg(offered.waiting);
+        << QStringLiteral("dead letters offered again: %1 stored, %2 not stored and saved again with the reason, %3 "
+                          "are no packets and stay, %4 wait for the next offer")
+               .arg(offer.stored)
+               .arg(offer.savedAgain)
+               .arg(offer.kept)
+               .arg(offer.waiting);
 }
 
-// Each line leaves the offer once it is stored or saved again, so that a stop or
-// a crash never has it offered twice. False when lines wait for the next offer.
-bool DrainThread::offerLines(Offered &offered)
+// Each line is noted done once it is stored, saved again or kept, so that a stop or
+// a crash never has it offered twice; one that is not stored waits until the offer
+// is over, so that it never stops the letters behind it.
+void DrainThread::offerLines(Offer &offer)
 {
     DeadLetters &letters = context_.deadLetters;
-    QList<QByteArray> lines = letters.beginOffer();
-    while (!lines.isEmpty()) {
-        const std::optional<DeadLetters::Letter> letter = DeadLetters::packetOf(lines.first());
-        if (!letter) {
-            if (!letters.keep(lines.first()))
-                break;
-            ++offered.kept;
-        } else {
-            std::optional<Clock::time_point> refused;
-            const Sent sent = send({letter->wParam, letter->dwData, letter->data}, refused);
-            if (sent != Sent::Stored && sent != Sent::GivenUp)
-                break;
-            ++(sent == Sent::Stored ? offered.stored : offered.refused);
-        }
-        lines.removeFirst();
-        if (!letters.offerLeft(lines))
-            break;
+    const QList<QByteArray> lines = letters.beginOffer();
+    QList<SetAside> setAside;
+    qsizetype offered = 0;
+    while (offered < lines.size() && offerLine(offer, lines[offered], setAside))
+        ++offered;
+    judgeSetAside(offer, setAside);
+    offer.waiting += int(lines.size() - offered + setAside.size());
+    letters.endOffer();
+}
+
+// A line of an offer is stored, kept as it is (no packet), or set aside with the
+// reason it was not stored. False when the thread stops or the line cannot be
+// noted done.
+bool DrainThread::offerLine(Offer &offer, const QByteArray &line, QList<SetAside> &setAside)
+{
+    DeadLetters &letters = context_.deadLetters;
+    const std::optional<DeadLetters::Letter> letter = DeadLetters::packetOf(line);
+    if (!letter) {
+        if (!letters.keep(line) || !letters.offerDone(line))
+            return false;
+        ++offer.kept;
+        return true;
     }
-    offered.waiting += int(lines.size());
-    return lines.isEmpty();
+    std::optional<Clock::time_point> refused;
+    const Sent sent = send({letter->wParam, letter->dwData, letter->data}, refused);
+    switch (sent) {
+    case Sent::Stored:
+        ++offer.stored;
+        return letters.offerDone(line);
+    case Sent::GivenUp:
+        ++offer.savedAgain;
+        return letters.offerDone(line);
+    case Sent::Busy:
+    case Sent::Refused:
+    case Sent::NotSaved:
+        setAside.append({line, *letter, lastRefusal_, sent == Sent::Busy});
+        return true;
+    case Sent::Stopped:
+        break;
+    }
+    return false;
+}
+
+// A letter refused while the adapter stored another packet since the offer began,
+// of this offer or of either ring, is refused for what it holds: it is saved again
+// with the reason, as is one kept out by a busy table. One refused while nothing
+// was stored waits for the next offer: the storage, not the letter, may be at fault.
+void DrainThread::judgeSetAside(Offer &offer, QList<SetAside> &setAside)
+{
+    const bool storageWorks = offer.stored > 0 || context_.storage.storedSince(offer.began);
+    DeadLetters &letters = context_.deadLetters;
+    setAside.removeIf([&](const SetAside &letter) {
+        if (!storageWorks && !letter.busy)
+            return false;
+        const QByteArray line =
+            DeadLetters::lineOf(letter.why, letter.letter.wParam, letter.letter.dwData, letter.letter.data);
+        if (!letters.keep(line) || !letters.offerDone(letter.line))
+            return false;
+        ++offer.savedAgain;
+        return true;
+    });
 }
 
 void DrainThread::reportSteppedOver()
@@ -470,7 +597,7 @@ DrainThread::Delivery DrainThread::saveUnreadable(int index, const QByteArray &r
         return Delivery::Done;
     }
     const QString why =
-        QStringLiteral("%1 %2 of %3").arg(QLatin1String(DeadLetters::kUnreadable)).arg(index).arg(ringName());
+        QStringLiteral("%1 %2 в %3").arg(QString::fromUtf16(DeadLetters::kUnreadable)).arg(index).arg(ringName());
     if (!context_.deadLetters.save(why, 0, 0, record)) {
         qCWarning(lcPacketBuffer).noquote() << why << "cannot be saved to" << context_.deadLetters.path();
         return Delivery::Again;

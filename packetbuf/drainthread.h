@@ -86,6 +86,11 @@ class DrainThread {
     // its next record.
     void requestOffer() { offerRequested_.store(true); }
 
+    // Told, on the thread, the streams held longer than the settings' notice time
+    // whenever they change; empty once none is. Set before start().
+    using WaitingNotice = std::function<void(const QList<Stream> &streams)>;
+    void setWaitingNotice(WaitingNotice notice) { waitingNotice_ = std::move(notice); }
+
     int RingReadIndex() const { return readIndex_.load(); }
     QString ringName() const { return file_.fileName(); }
     const DrainSettings &settings() const { return context_.settings; }
@@ -129,10 +134,17 @@ class DrainThread {
     bool mayDeliver(const Progress &progress);
     // The front record waits: the records behind it go on until a stream of the
     // front is due, a dead-letter offer is asked for, or the thread stops.
-    void serveBehind(int front);
-    // One pass over the records behind the front, up to the writer's place; false
-    // when the thread stops.
-    bool passBehind(int front, int writer, const QSet<Stream> &frontWaits);
+    void serveBehind();
+    // How a pass behind the front ended: at the writer's place, because records
+    // moved (the pass starts again), or because the thread stops.
+    enum class PassEnd { Finished, Moved, Stopped };
+    // One pass over the records behind the front, up to the writer's place.
+    PassEnd passBehind(int writer, const QSet<Stream> &frontWaits);
+    // Moves the records waiting behind the front up to the writer's place when the
+    // records freed among them are due to join those ahead of the writer; true
+    // when records moved.
+    bool closeGapsWhenDue();
+    void closeGaps();
     // Until a held stream is due or the writer leaves its place; false on a stop.
     bool waitForDueOrRecord(int writer);
 
@@ -142,6 +154,7 @@ class DrainThread {
     Sent sendFirstOfStream(const Packet &packet);
     void holdStream(Stream stream, const std::optional<Clock::time_point> &refused);
     void noteWhetherRefusingAll();
+    void tellWaiting();
 
     // A packet to the adapter's window, sent up to three times while it is refused,
     // once while its table is busy. `refused` holds when it was first refused, by an
@@ -154,14 +167,25 @@ class DrainThread {
     // Whether a packet of this ring sent after `time` has been stored.
     bool storedSince(Clock::time_point time) const { return lastStoredSentAt_ > time; }
 
-    struct Offered {
+    // What one offer of the dead letters did.
+    struct Offer {
+        Clock::time_point began;
         int stored = 0;
-        int refused = 0; // and saved again
-        int kept = 0;    // no packets
-        int waiting = 0; // for the next offer
+        int savedAgain = 0; // refused for what they hold, or kept out by a busy table
+        int kept = 0;       // no packets
+        int waiting = 0;    // refused while nothing was stored: for the next offer
+    };
+    // A letter of the offer that was not stored, until the offer is over.
+    struct SetAside {
+        QByteArray line;
+        DeadLetters::Letter letter;
+        QString why;
+        bool busy = false;
     };
     void offerDeadLetters();
-    bool offerLines(Offered &offered);
+    void offerLines(Offer &offer);
+    bool offerLine(Offer &offer, const QByteArray &line, QList<SetAside> &setAside);
+    void judgeSetAside(Offer &offer, QList<SetAside> &setAside);
     void reportSteppedOver();
     bool releaseRecord(int index);
     void advance();
@@ -186,6 +210,8 @@ class DrainThread {
     QString lastRefusal_;
     Clock::time_point lastRefusedSentAt_ = Clock::time_point::min();
     std::atomic<bool> offerRequested_{false};
+    WaitingNotice waitingNotice_;
+    QList<Stream> toldWaiting_;
     std::stop_token stop_;
     std::mutex pauseMutex_;
     std::condition_variable_any pauseWake_;

@@ -42,19 +42,11 @@ int main(int argc, char *argv[])
 
     packetbuf::PacketBuffer buffer({paths::homeDir(), packetbuf::DrainSettings::fromEnvironment()});
     packetbuf::TFormMain form;
+    // Problems at start are told before the window is shown.
     QObject::connect(&buffer, &packetbuf::PacketBuffer::problem, &form, &packetbuf::TFormMain::showProblem);
     if (!buffer.FormCreate())
         return 1;
-    const auto showDeadLetters = [&] {
-        const packetbuf::DeadLetters::Summary summary = buffer.deadLetterSummary();
-        form.showDeadLetters(summary.count, summary.lastReason);
-    };
-    showDeadLetters();
-    QObject::connect(&buffer, &packetbuf::PacketBuffer::deadLettersChanged, &form, showDeadLetters);
-    QObject::connect(&buffer, &packetbuf::PacketBuffer::storageRefusing, &form,
-                     &packetbuf::TFormMain::showStorageRefusing);
-    QObject::connect(&form, &packetbuf::TFormMain::offerDeadLettersRequested, &buffer,
-                     &packetbuf::PacketBuffer::offerDeadLetters);
+    form.watch(buffer);
     QObject::connect(&form, &packetbuf::TFormMain::closed, &app, &QCoreApplication::quit);
     QObject::connect(&form, &packetbuf::TFormMain::visibilityChanged, buffer.window(), &winmsg::Window::setVisible);
     QObject::connect(buffer.window(), &winmsg::Window::closeRequested, &form, &QWidget::close);

@@ -2,6 +2,8 @@
 
 #include "common/captions.h"
 #include "common/messages.h"
+#include "common/netrecord.h"
+#include "common/packetanswers.h"
 #include "packetbuf/log.h"
 #include "packetbuf/ringpositions.h"
 #include "packetbuf/ringrecords.h"
@@ -17,8 +19,8 @@ namespace qm::packetbuf {
 
 namespace {
 
-constexpr std::int32_t kStored = 0;
-constexpr std::int32_t kNotStored = -1;
+constexpr std::int32_t kStored = PACKET_STORED;
+constexpr std::int32_t kNotStored = PACKET_NOT_STORED;
 
 // dwData's bytes as text, up to the first zero: "RTV" for a device message.
 QByteArray tagText(std::uint32_t dwData)
@@ -33,6 +35,16 @@ QByteArray tagText(std::uint32_t dwData)
 QString nameOf(const RingLayout &layout)
 {
     return QString::fromLatin1(layout.fileName);
+}
+
+// A stream as the operator knows it: a device and its record letter, or a flow
+// computer, its run and the letter.
+QString streamName(Ring ring, DrainThread::Stream stream)
+{
+    if (ring == Ring::Rtv)
+        return QString::fromUtf16(Text::DeviceStream).arg(stream >> 8).arg(QLatin1Char(char(stream & 0xFF)));
+    const PacketKey key = PacketKey::unpack(std::uint32_t(stream));
+    return QString::fromUtf16(Text::PipeStream).arg(key.number).arg(key.run).arg(QLatin1Char(key.letter));
 }
 
 } // namespace
@@ -92,10 +104,14 @@ bool PacketBuffer::FormCreate()
     if (!openRing(scn_, scnRead, scnDrain) || !openRing(rtv_, rtvRead, rtvDrain))
         return false;
     const DrainContext context{options_.drain, adapter_, deadLetters_, storage_};
-    if (rtvDrain)
+    if (rtvDrain) {
         rtvThread_ = std::make_unique<TBuf_Thread>(std::move(*rtvDrain), rtvRead, rtv_.RingWriteIndex, context);
-    if (scnDrain)
+        tellWaitingStreams(Ring::Rtv, rtvThread_->drain());
+    }
+    if (scnDrain) {
         scnThread_ = std::make_unique<TScn_Buf_Thread>(std::move(*scnDrain), scnRead, scn_.RingWriteIndex, context);
+        tellWaitingStreams(Ring::Scn, scnThread_->drain());
+    }
 
     window_ = std::make_unique<winmsg::Window>(QStringLiteral("TFormMain"), QString::fromUtf16(Caption::PacketBuffer));
     if (window_->hwnd() == 0) {
@@ -108,6 +124,16 @@ bool PacketBuffer::FormCreate()
         return window_->defaultHandler(message);
     });
     return true;
+}
+
+void PacketBuffer::tellWaitingStreams(Ring ring, DrainThread &drain)
+{
+    drain.setWaitingNotice([this, ring](const QList<DrainThread::Stream> &streams) {
+        QStringList names;
+        for (const DrainThread::Stream stream : streams)
+            names.append(streamName(ring, stream));
+        emit streamsWaiting(ring, names);
+    });
 }
 
 bool PacketBuffer::openRing(Intake &intake, int &readIndex, std::optional<RingFile> &drainFile)
@@ -125,13 +151,17 @@ bool PacketBuffer::openRing(Intake &intake, int &readIndex, std::optional<RingFi
     QString error = prepared.error;
     if (prepared.ok)
         intake.file = RingFile::open(path, intake.layout.recordSize, &error);
-    const std::optional<QByteArray> flags = intake.file ? intake.file->readFlags() : std::nullopt;
+    const std::optional<int> settled = intake.file ? intake.file->settleMovedCopies() : std::nullopt;
+    const std::optional<QByteArray> flags = settled ? intake.file->readFlags() : std::nullopt;
     if (!flags) {
         qCWarning(lcPacketBuffer).noquote() << QStringLiteral("cannot open %1: %2").arg(path, error);
         emit problem(QString::fromUtf16(Text::CannotOpenRing).arg(name), QString(), false);
         return false;
     }
-    const RingPositions positions = FindRingPositions(*flags);
+    if (*settled > 0)
+        qCInfo(lcPacketBuffer).noquote()
+            << QStringLiteral("%1: %2 records whose move up the ring a stop cut short are kept once").arg(name).arg(*settled);
+    const RingPositions positions = FindRingPositions(*flags, intake.file->writerPlace());
     intake.RingWriteIndex.store(positions.write);
     readIndex = positions.read;
     if (positions.runs > 0)
@@ -227,12 +257,8 @@ std::int32_t PacketBuffer::store(Intake &intake, const std::optional<QByteArray>
             << QStringLiteral("cannot read record %1 of %2; a message is refused").arg(index).arg(name);
         return kNotStored;
     }
-    if (*flag != 0) {
-        if (intake.refused++ == 0)
-            qCWarning(lcPacketBuffer).noquote()
-                << name << "is full up to its oldest waiting message; messages are refused until it is delivered";
-        return kNotStored;
-    }
+    if (*flag != 0)
+        return refuseForFullRing(intake, message);
     const RingFile::Filled filled = intake.file->fill(index, *content);
     if (filled == RingFile::Filled::Failed) {
         qCWarning(lcPacketBuffer).noquote()
@@ -249,10 +275,45 @@ std::int32_t PacketBuffer::store(Intake &intake, const std::optional<QByteArray>
     }
     if (intake.refused > 0) {
         qCInfo(lcPacketBuffer).noquote()
-            << QStringLiteral("%1 takes messages again; %2 were refused while it was full").arg(name).arg(intake.refused);
-        intake.refused = 0;
+            << QStringLiteral("%1 takes messages again; %2 were not taken while it was full").arg(name).arg(intake.refused);
+        emit ringFull(ringOf(intake), false, std::exchange(intake.refused, 0));
     }
     return kStored;
+}
+
+// Every record of the ring holds a message not yet stored. A scanner packet is
+// refused: the scanner reads it again at its next poll. A device message is kept in
+// the dead-letter file, so that the device, answered, is not left to call in vain.
+std::int32_t PacketBuffer::refuseForFullRing(Intake &intake, const winmsg::Message &message)
+{
+    const QString name = nameOf(intake.layout);
+    const bool keeps = &intake == &rtv_;
+    if (intake.refused++ == 0)
+        qCWarning(lcPacketBuffer).noquote()
+            << QStringLiteral("%1 is full: every record holds a message not yet stored; its messages are %2 until "
+                              "the oldest is delivered")
+                   .arg(name, keeps ? QStringLiteral("kept in the dead-letter file") : QStringLiteral("refused"));
+    emit ringFull(ringOf(intake), true, intake.refused);
+    if (keeps && setAside(message.data, QString::fromUtf16(Text::RingFullReason).arg(name)))
+        return PACKET_SET_ASIDE;
+    return kNotStored;
+}
+
+bool PacketBuffer::setAside(const QByteArray &deviceMessage, const QString &why)
+{
+    QList<QByteArray> lines;
+    for (const NetRecordPacket &packet : NetRecordPacket::ofMessage(deviceMessage))
+        lines.append(DeadLetters::lineOf(why, NetRecordPacket::kWParam, packet.serial, packet.data()));
+    if (deadLetters_.keep(lines))
+        return true;
+    qCWarning(lcPacketBuffer).noquote() << "cannot save a message of serial"
+                                        << DevicePacket::headerOf(deviceMessage).serial << "to" << deadLetters_.path();
+    return false;
+}
+
+Ring PacketBuffer::ringOf(const Intake &intake) const
+{
+    return &intake == &rtv_ ? Ring::Rtv : Ring::Scn;
 }
 
 } // namespace qm::packetbuf

@@ -25,9 +25,12 @@ enum class Ring { Rtv, Scn };
 // intake of the window "Trebusk" and the two drain threads.
 //
 // A message is answered 0 only when it is stored in its ring (and on disk), −1
-// when it is not: its ring is full, it does not fit a record, or its tag is
-// neither "RTV" nor "SCN". The drain threads free a record only after its
-// content is delivered, so what the intake stored survives a crash or a stop.
+// when it is not: it does not fit a record, its tag is neither "RTV" nor "SCN",
+// or it is a scanner packet and its ring is full (the scanner reads it again at
+// its next poll). A device message that its full ring cannot take has its records
+// saved to the dead-letter file and is answered PACKET_SET_ASIDE, so that the
+// device is answered. The drain threads free a record only after its content is
+// delivered, so what the intake stored survives a crash or a stop.
 class PacketBuffer : public QObject {
     Q_OBJECT
 
@@ -76,6 +79,13 @@ class PacketBuffer : public QObject {
     void storageRefusing(bool refusing, const QString &why);
     // The dead-letter file changed. From any thread.
     void deadLettersChanged();
+    // A ring was found full, or takes messages again; how many it did not take
+    // while it was full.
+    void ringFull(Ring ring, bool full, int refused);
+    // The streams of a ring (a pipe's or a device's records of one letter) that
+    // have waited longer than the settings allow, by name; empty when none does
+    // any more. From the drain threads.
+    void streamsWaiting(Ring ring, const QStringList &streams);
 
   private:
     // One ring file as the intake writes it.
@@ -90,6 +100,10 @@ class PacketBuffer : public QObject {
 
     bool openRing(Intake &intake, int &readIndex, std::optional<RingFile> &drainFile);
     std::int32_t store(Intake &intake, const std::optional<QByteArray> &content, const winmsg::Message &message);
+    std::int32_t refuseForFullRing(Intake &intake, const winmsg::Message &message);
+    bool setAside(const QByteArray &deviceMessage, const QString &why);
+    Ring ringOf(const Intake &intake) const;
+    void tellWaitingStreams(Ring ring, DrainThread &drain);
     Intake *intakeOfTag(std::uint32_t dwData);
 
     Options options_;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <QList>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +20,14 @@
 namespace qm::packetbuf {
 
 namespace {
+
+constexpr char kUsed = 1;
+// A record the drain moved whose original may still be used.
+constexpr char kMovedCopy = 2;
+
+// The writer's place behind the records: a tag, the place and its complement.
+constexpr char kWriterTag[] = {'n', 'e', 'x', 't'};
+constexpr qint64 kWriterPlaceSize = 8;
 
 QString systemError()
 {
@@ -225,6 +234,26 @@ std::optional<QByteArray> RingFile::readFlags() const
     return flags;
 }
 
+std::optional<int> RingFile::writerPlace() const
+{
+    char bytes[kWriterPlaceSize];
+    if (!readAt(offsetOf(kRingRecords), bytes, kWriterPlaceSize) || std::memcmp(bytes, kWriterTag, 4) != 0)
+        return std::nullopt;
+    const quint16 place = qFromLittleEndian<quint16>(bytes + 4);
+    if (quint16(~place) != qFromLittleEndian<quint16>(bytes + 6) || place >= kRingRecords)
+        return std::nullopt;
+    return int(place);
+}
+
+bool RingFile::writeWriterPlace(int place)
+{
+    char bytes[kWriterPlaceSize];
+    std::memcpy(bytes, kWriterTag, 4);
+    qToLittleEndian(quint16(place), bytes + 4);
+    qToLittleEndian(quint16(~quint16(place)), bytes + 6);
+    return writeAt(offsetOf(kRingRecords), bytes, kWriterPlaceSize);
+}
+
 std::optional<std::uint8_t> RingFile::readFlag(int index) const
 {
     char flag = 0;
@@ -241,11 +270,18 @@ std::optional<QByteArray> RingFile::readRecord(int index) const
     return record;
 }
 
+bool RingFile::writeFlag(int index, char flag)
+{
+    return writeAt(offsetOf(index), &flag, 1);
+}
+
 RingFile::Filled RingFile::fill(int index, const QByteArray &content)
 {
-    constexpr char kUsed = 1;
     const QByteArray body = content.leftJustified(recordSize_ - 1, '\0', true);
-    if (!writeAt(offsetOf(index) + 1, body.constData(), body.size()) || !writeAt(offsetOf(index), &kUsed, 1))
+    // The place first: cut short after it, the file shows a free record behind the
+    // writer, never the newest record as the oldest.
+    if (!writeWriterPlace((index + 1) % kRingRecords) || !writeAt(offsetOf(index) + 1, body.constData(), body.size()) ||
+        !writeFlag(index, kUsed))
         return Filled::Failed;
     return ::fdatasync(fd_) == 0 ? Filled::OnDisk : Filled::NotSynced;
 }
@@ -253,7 +289,53 @@ RingFile::Filled RingFile::fill(int index, const QByteArray &content)
 bool RingFile::release(int index)
 {
     const QByteArray zeros(recordSize_, '\0');
-    return writeAt(offsetOf(index) + 1, zeros.constData(), recordSize_ - 1) && writeAt(offsetOf(index), zeros.constData(), 1);
+    return writeAt(offsetOf(index) + 1, zeros.constData(), recordSize_ - 1) && writeFlag(index, 0);
+}
+
+bool RingFile::move(int from, int to)
+{
+    const std::optional<QByteArray> record = readRecord(from);
+    if (!record)
+        return false;
+    if (!writeAt(offsetOf(to) + 1, record->constData() + 1, recordSize_ - 1) || !writeFlag(to, kMovedCopy) ||
+        ::fdatasync(fd_) != 0) {
+        release(to);
+        return false;
+    }
+    if (!release(from)) {
+        release(to);
+        return false;
+    }
+    return writeFlag(to, kUsed);
+}
+
+std::optional<int> RingFile::settleMovedCopies()
+{
+    std::optional<QByteArray> flags = readFlags();
+    if (!flags)
+        return std::nullopt;
+    int freed = 0;
+    for (int copy = 0; copy < kRingRecords; ++copy) {
+        if (flags->at(copy) != kMovedCopy)
+            continue;
+        int before = (copy + kRingRecords - 1) % kRingRecords;
+        while (before != copy && flags->at(before) == 0)
+            before = (before + kRingRecords - 1) % kRingRecords;
+        const std::optional<QByteArray> original = readRecord(before);
+        const std::optional<QByteArray> moved = readRecord(copy);
+        if (!original || !moved)
+            return std::nullopt;
+        if (before != copy && original->mid(1) == moved->mid(1)) {
+            if (!release(before))
+                return std::nullopt;
+            (*flags)[before] = 0;
+            ++freed;
+        }
+        if (!writeFlag(copy, kUsed))
+            return std::nullopt;
+        (*flags)[copy] = kUsed;
+    }
+    return freed;
 }
 
 } // namespace qm::packetbuf

@@ -11,6 +11,10 @@ namespace qm::packetbuf {
 // A ring file: exactly kRingRecords records of one size, numbered from 0; record
 // k starts at k × size. Its first byte is the used flag: 0 free, else it holds a
 // message. A free record is all zeros.
+//
+// Behind the records the file keeps the writer's place, where the record after
+// the newest goes: a few bytes more, which older packet buffers pass over. Its
+// used records, read in ring order from there, are in the order they came.
 inline constexpr int kRingRecords = 1000;
 
 struct RingLayout {
@@ -55,6 +59,9 @@ class RingFile {
 
     // The used flags of all records, one byte each; nothing when unreadable.
     std::optional<QByteArray> readFlags() const;
+    // Where the writer goes on, as the last fill left it; nothing in a file that an
+    // older packet buffer wrote, or one that does not tell it soundly.
+    std::optional<int> writerPlace() const;
     std::optional<std::uint8_t> readFlag(int index) const;
     std::optional<QByteArray> readRecord(int index) const;
 
@@ -68,8 +75,21 @@ class RingFile {
     // record is not filled again before it is all zeros.
     bool release(int index);
 
+    // Moves a used record into a free one, for the drain alone: the copy is on
+    // disk, marked as a copy, before the original is freed. A move that a crash cut
+    // short leaves both, which settleMovedCopies() settles. False when the record
+    // stays where it was (a copy begun is taken back as far as the disk allows).
+    bool move(int from, int to);
+    // After a start: a copy whose original is still there (the record before it
+    // in ring order, with the same content) has its original freed; every copy
+    // becomes an ordinary record. How many originals were freed, or nothing when
+    // the file could not be settled.
+    std::optional<int> settleMovedCopies();
+
   private:
     RingFile(int fd, int recordSize, QString path);
+    bool writeFlag(int index, char flag);
+    bool writeWriterPlace(int place);
     bool writeAt(qint64 offset, const char *bytes, qint64 size);
     bool readAt(qint64 offset, char *bytes, qint64 size) const;
     qint64 offsetOf(int index) const { return qint64(index) * recordSize_; }

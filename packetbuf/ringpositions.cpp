@@ -2,7 +2,7 @@
 
 namespace qm::packetbuf {
 
-RingPositions FindRingPositions(const QByteArray &flags)
+RingPositions FindRingPositions(const QByteArray &flags, std::optional<int> writer)
 {
     const int count = int(flags.size());
     const auto used = [&](int k) { return flags[(k + count) % count] != 0; };
@@ -24,6 +24,14 @@ RingPositions FindRingPositions(const QByteArray &flags)
     // All records used: one run without a start.
     if (positions.runs == 0 && count > 0 && used(0))
         positions.runs = 1;
+    if (writer && *writer >= 0 && *writer < count) {
+        positions.write = *writer;
+        positions.read = *writer;
+        for (int step = 0; step < count && !used(positions.read); ++step)
+            positions.read = (positions.read + 1) % count;
+        if (!used(positions.read))
+            positions.read = *writer;
+    }
     return positions;
 }
 

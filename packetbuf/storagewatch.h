@@ -23,6 +23,8 @@ class StorageWatch {
 
     // A packet sent at `sentAt` was stored.
     void noteStored(Clock::time_point sentAt);
+    // Whether a packet of either ring sent after `time` was stored.
+    bool storedSince(Clock::time_point time);
     // Packets refused while nothing else was stored, the last of them sent at
     // `lastRefusedAt`; said once (logged and told) until a packet sent after that
     // is stored. A packet of either ring stored that was sent after the last

@@ -17,4 +17,19 @@ inline constexpr char16_t DeadLetterReason[] = u"Последняя причин
 inline constexpr char16_t StorageRefusing[] = u"Адаптер не сохраняет пакеты (%1)";
 inline constexpr char16_t OfferDeadLetters[] = u"Отправить недоставленные пакеты ещё раз";
 
+// Our own: what waits on the road, and since when.
+inline constexpr char16_t DeviceStream[] = u"прибор %1 (%2)";
+inline constexpr char16_t PipeStream[] = u"выч.%1 т/п %2 (%3)";
+inline constexpr char16_t StreamsWaiting[] = u"Ждут записи в БД дольше минуты: %1";
+inline constexpr char16_t StreamsNoLongerWaiting[] = u"%1 дождались записи в БД: %2";
+inline constexpr char16_t RtvRingFull[] = u"%1 полон: сообщений отложено в buf_dead.txt: %2";
+inline constexpr char16_t ScnRingFull[] = u"%1 полон: пакетов сканера не принято: %2";
+// Why a packet was not stored, as the window and buf_dead.txt give it.
+inline constexpr char16_t TableBusyReason[] = u"таблица занята (%1)";
+inline constexpr char16_t RefusedReason[] = u"адаптер отказал (%1)";
+inline constexpr char16_t AdapterWindowGoneReason[] = u"окно адаптера закрыто";
+inline constexpr char16_t NotAnsweredReason[] = u"адаптер не ответил вовремя";
+inline constexpr char16_t RingFullReason[] = u"%1 полон";
+inline constexpr char16_t RingTakesAgain[] = u"%1 %2 снова принимает; пока был полон, не принято в него: %3";
+
 } // namespace qm::packetbuf::Text

@@ -1,6 +1,28 @@
 #include "adapter/core/status.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
+
 namespace qm::adapter {
+
+namespace {
+
+// A table file is named by its table; a table server's error names the server.
+QString tableNameOf(const QString &where, bool *isFile)
+{
+    const QFileInfo file(where);
+    *isFile = file.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0;
+    return *isFile ? file.completeBaseName() : where;
+}
+
+} // namespace
+
+MainStatus::MainStatus(QObject *parent) : QObject(parent)
+{
+    tellTimer_.setSingleShot(true);
+    connect(&tellTimer_, &QTimer::timeout, this, &MainStatus::tellLongBusy);
+}
 
 void MainStatus::showKey(const QString &text)
 {
@@ -18,6 +40,71 @@ void MainStatus::showTitle(const QString &text)
 {
     title_ = text;
     emit changed();
+}
+
+QList<MainStatus::BusyTable> MainStatus::longBusy() const
+{
+    QList<BusyTable> tables;
+    for (const Busy &busy : busy_) {
+        if (busy.told)
+            tables.append(busy.table);
+    }
+    std::sort(tables.begin(), tables.end(), [](const BusyTable &a, const BusyTable &b) { return a.since < b.since; });
+    return tables;
+}
+
+void MainStatus::showTableBusy(const QString &where, const QDateTime &at)
+{
+    bool isFile = false;
+    const QString name = tableNameOf(where, &isFile);
+    auto found = busy_.find(name.toLower());
+    if (found == busy_.end()) {
+        const auto notice = std::chrono::duration_cast<std::chrono::milliseconds>(kBusyNotice);
+        found = busy_.insert(name.toLower(), {{name, at}, isFile, false, QDeadlineTimer(notice)});
+    }
+    if (found->table.since.secsTo(at) >= std::chrono::duration_cast<std::chrono::seconds>(kBusyNotice).count())
+        found->toldAt = QDeadlineTimer(0);
+    tellLongBusy();
+}
+
+void MainStatus::showTableStored(const QString &table, const QDateTime &at)
+{
+    bool freed = false;
+    for (auto busy = busy_.begin(); busy != busy_.end();) {
+        if (busy.key() != table.toLower() && busy->isFile) {
+            ++busy;
+            continue;
+        }
+        if (busy->told) {
+            freedTable_ = busy->table.name;
+            freedAt_ = at;
+            freed = true;
+        }
+        busy = busy_.erase(busy);
+    }
+    if (freed)
+        emit changed();
+}
+
+// Tables whose time has come are named; the timer waits for the next.
+void MainStatus::tellLongBusy()
+{
+    bool told = false;
+    qint64 next = -1;
+    for (Busy &busy : busy_) {
+        if (busy.told)
+            continue;
+        if (busy.toldAt.hasExpired()) {
+            busy.told = told = true;
+            continue;
+        }
+        const qint64 left = busy.toldAt.remainingTime();
+        next = next < 0 ? left : std::min(next, left);
+    }
+    if (next >= 0)
+        tellTimer_.start(int(next));
+    if (told)
+        emit changed();
 }
 
 } // namespace qm::adapter

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include <chrono>
 
 // What the main window shows of the work in hand.
 namespace qm::adapter {
@@ -10,7 +17,18 @@ class MainStatus : public QObject {
     Q_OBJECT
 
   public:
-    using QObject::QObject;
+    // A table busy this long is named in the window.
+    static constexpr std::chrono::minutes kBusyNotice{1};
+
+    // A table another program holds, or one missing for a while, that packets
+    // could not be stored into since `since`.
+    struct BusyTable {
+        QString name;
+        QDateTime since;
+        bool operator==(const BusyTable &) const = default;
+    };
+
+    explicit MainStatus(QObject *parent = nullptr);
 
     // The key of the packet or query being handled ("1005  1 d", with a date in some cases).
     const QString &keyText() const { return keyText_; }
@@ -18,18 +36,41 @@ class MainStatus : public QObject {
     bool failed() const { return failed_; }
     // The program's title, shown on its minimised window.
     const QString &title() const { return title_; }
+    // The tables busy for longer than kBusyNotice.
+    QList<BusyTable> longBusy() const;
+    // The last table that came free after it was named busy, and when; empty
+    // while none has.
+    const QString &freedTable() const { return freedTable_; }
+    const QDateTime &freedAt() const { return freedAt_; }
 
     void showKey(const QString &text);
     void showOutcome(bool failed);
     void showTitle(const QString &text);
+    // A packet was kept out of a table at `at`: `where` names its file (or the
+    // table server) as the table layer reported it.
+    void showTableBusy(const QString &where, const QDateTime &at);
+    // A packet was stored into a table at `at`: it is free.
+    void showTableStored(const QString &table, const QDateTime &at);
 
   signals:
     void changed();
 
   private:
+    struct Busy {
+        BusyTable table;
+        bool isFile = false;     // else the table server's, free again with any store
+        bool told = false;       // named in the window
+        QDeadlineTimer toldAt;   // when it is named if no packet says so earlier
+    };
+    void tellLongBusy();
+
     QString keyText_;
     bool failed_ = false;
     QString title_;
+    QMap<QString, Busy> busy_; // by table name in lower case
+    QString freedTable_;
+    QDateTime freedAt_;
+    QTimer tellTimer_;
 };
 
 } // namespace qm::adapter

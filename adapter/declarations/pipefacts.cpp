@@ -18,19 +18,21 @@ int code(FamilyCode family)
 }
 
 // The family that `type` names for every packet; the Tarvenix types and "Pelmark"
-// name one only for identification packets.
+// name one only for identification packets. Type texts compare without case, as
+// the scanner and the configuration program read them.
 void applyType(PacketContext &context, const QString &type)
 {
-    context.delvane = type == QLatin1String("delvane");
-    if (context.delvane || type == QLatin1String("mirelda") || type == QLatin1String("pendrel"))
+    const DeviceType device = deviceTypeFromText(type);
+    context.delvane = device == DeviceType::Delvane;
+    if (context.delvane || device == DeviceType::Mirelda || device == DeviceType::Pendrel)
         context.family = code(FamilyCode::MireldaProtocol);
-    else if (type == QLatin1String("cosvari"))
+    else if (device == DeviceType::Cosvari)
         context.family = code(FamilyCode::Cosvari);
 }
 
-bool isTarvenixType(const QString &type)
+bool isTarvenixType(DeviceType device)
 {
-    return type == QLatin1String("tarvenix") || type == QLatin1String("quindle") || type == QLatin1String("brastow");
+    return device == DeviceType::Tarvenix || device == DeviceType::Quindle || device == DeviceType::Brastow;
 }
 
 int intField(const tables::Table &table, const char *name)
@@ -89,10 +91,11 @@ bool readIdentificationItems(PacketContext &context, const QorSection &section)
     const QString type = section.read(key::type);
     context.family = kNoFamily;
     applyType(context, type);
-    if (isTarvenixType(type)) {
+    const DeviceType device = deviceTypeFromText(type);
+    if (isTarvenixType(device)) {
         const bool calculates = !context.data.isEmpty() && (std::uint8_t(context.data[0]) & kTarvenixCalcBit);
         context.family = code(calculates ? FamilyCode::TarvenixCalc : FamilyCode::Tarvenix);
-    } else if (type == QLatin1String("Pelmark")) {
+    } else if (device == DeviceType::Pelmark) {
         context.family = code(FamilyCode::PelmarkController);
     }
     context.firmware = section.read(key::nVersPO);

@@ -19,7 +19,7 @@ namespace qm::adapter {
 // newCnf and `type`.
 SectionItems sectionItems(const QorSection &section, int run, QDate today);
 // The items in the context, and from `type` ("delvane", "cosvari", "mirelda",
-// "pendrel", compared with case) the family and the Delvane flag.
+// "pendrel", compared without case) the family and the Delvane flag.
 void applySectionItems(PacketContext &context, const SectionItems &items);
 // Both, for the context's run.
 void readSectionItems(PacketContext &context, const QorSection &section, QDate today);

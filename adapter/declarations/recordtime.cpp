@@ -1,5 +1,7 @@
 #include "adapter/declarations/recordtime.h"
 
+#include "common/wallclock.h"
+
 #include <algorithm>
 
 namespace qm::adapter {
@@ -30,7 +32,7 @@ std::optional<QDateTime> recordTime(QByteArrayView record, const RecordTimeLayou
                                    byteAt(record, layout.second, layout.secondMask));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time);
+    return wallClock(date, time);
 }
 
 } // namespace qm::adapter

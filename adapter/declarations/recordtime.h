@@ -34,7 +34,8 @@ struct RecordTimeLayout {
     bool operator==(const RecordTimeLayout &) const = default;
 };
 
-// Nothing when the record is too short or the bytes make no calendar date and time.
+// The reading of the device's clock (common/wallclock.h); nothing when the record
+// is too short or the bytes make no calendar date and time.
 std::optional<QDateTime> recordTime(QByteArrayView record, const RecordTimeLayout &layout, QTime contractHour);
 
 namespace timelayouts {

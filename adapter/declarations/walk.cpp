@@ -1,9 +1,11 @@
 #include "adapter/declarations/walk.h"
 
 #include "adapter/declarations/recordcursor.h"
+#include "common/wallclock.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 namespace qm::adapter {
@@ -93,24 +95,24 @@ std::pair<QDateTime, QDateTime> rowStretch(const WalkSpec &walk, const QDateTime
     const RecordTimeLayout &layout = walk.time;
     const QDate date = time.date();
     if (layout.day < 0) {
-        const QDateTime month(QDate(date.year(), date.month(), 1), QTime(0, 0));
+        const QDateTime month = wallClock(QDate(date.year(), date.month(), 1), QTime(0, 0));
         return {month, month.addMonths(1)};
     }
     if (walk.kind == WalkKind::PlainOnDates || layout.clock == RecordTimeLayout::Clock::ContractHour ||
         layout.hour < 0) {
-        const QDateTime day(date, QTime(0, 0));
+        const QDateTime day = wallClock(date, QTime(0, 0));
         return {day, day.addDays(1)};
     }
     const QTime clock = time.time();
     if (layout.minute < 0) {
-        const QDateTime hour(date, QTime(clock.hour(), 0));
+        const QDateTime hour = wallClock(date, QTime(clock.hour(), 0));
         return {hour, hour.addSecs(3600)};
     }
     if (layout.second < 0) {
-        const QDateTime minute(date, QTime(clock.hour(), clock.minute()));
+        const QDateTime minute = wallClock(date, QTime(clock.hour(), clock.minute()));
         return {minute, minute.addSecs(60)};
     }
-    const QDateTime second(date, QTime(clock.hour(), clock.minute(), clock.second()));
+    const QDateTime second = wallClock(date, QTime(clock.hour(), clock.minute(), clock.second()));
     return {second, second.addSecs(1)};
 }
 
@@ -125,7 +127,7 @@ class TimeWalk {
     {
     }
 
-    std::vector<WalkedRecord> records() const
+    std::vector<WalkedRecord> records()
     {
         const int count = recordCount(input_.data.size(), input_.recordSize);
         std::vector<WalkedRecord> chosen;
@@ -144,7 +146,7 @@ class TimeWalk {
     // Before the start a record that is not new by its time is skipped unless its
     // row is missing; after the start only a record whose row is there is skipped
     // (a record without a valid time goes to its decoder, which refuses it).
-    bool isStored(const RecordCursor &record, const std::optional<QDateTime> &time, bool beforeStart) const
+    bool isStored(const RecordCursor &record, const std::optional<QDateTime> &time, bool beforeStart)
     {
         if (!time)
             return beforeStart;
@@ -162,15 +164,24 @@ class TimeWalk {
     }
 
     // A row of the pipe at the record's time and, where the walk compares a value,
-    // with the record's value.
-    bool hasRow(const RecordCursor &record, const QDateTime &time) const
+    // with the record's value, that no earlier record of the packet with the same
+    // time was found in: two records of one reading (the hour that the change to
+    // winter time repeats) are two rows.
+    bool hasRow(const RecordCursor &record, const QDateTime &time)
     {
         const auto [from, until] = rowStretch(walk_, time);
         const std::vector<StoredValue> values = input_.storedBetween(from, until);
-        if (walk_.check.kind == CheckValue::Kind::None)
-            return !values.empty();
-        return std::any_of(values.begin(), values.end(),
-                           [&](const StoredValue &v) { return valueMatches(walk_.check, record, context_, v); });
+        std::vector<bool> &found = foundRows_[time];
+        found.resize(values.size());
+        for (std::size_t row = 0; row < values.size(); ++row) {
+            const bool holds =
+                walk_.check.kind == CheckValue::Kind::None || valueMatches(walk_.check, record, context_, values[row]);
+            if (holds && !found[row]) {
+                found[row] = true;
+                return true;
+            }
+        }
+        return false;
     }
 
     const WalkSpec &walk_;
@@ -178,6 +189,9 @@ class TimeWalk {
     const PacketContext &context_;
     const bool looksUp_;
     const QDateTime latest_; // now and the walk's margin
+    // By the records' time, the rows of their stretch that records of the packet
+    // were found in, in the order the stretch's rows are read.
+    std::map<QDateTime, std::vector<bool>> foundRows_;
 };
 
 // Records up to the last stored index are looked up by their index; those between

@@ -19,6 +19,9 @@
 // (a page that came late, a packet set aside and offered again): no record is
 // skipped for its time alone once the pipe has rows. While the table holds no row
 // of the pipe, T is the pipe's start and a record stamped with T itself is new.
+// Times are the device's wall-clock readings (common/wallclock.h): records that
+// share a reading (the hour that the change to winter time repeats) are found in
+// as many rows as the packet holds of them, in table order.
 namespace qm::adapter {
 
 enum class WalkKind : std::uint8_t {
@@ -65,7 +68,7 @@ struct WalkInput {
     const PacketContext *context = nullptr; // T, V, contract hour, hint, new configuration
     QDateTime now;
     // The values V of the pipe's rows stamped from `from` up to before `until`
-    // (blank values where the table keeps none).
+    // (blank values where the table keeps none), in table order.
     std::function<std::vector<StoredValue>(const QDateTime &from, const QDateTime &until)> storedBetween;
     // Walks by archive index: whether the pipe has a row of this index.
     std::function<bool(qint64 index)> storedIndex;

@@ -8,6 +8,7 @@
 #include "adapter/events/delvanerepack.h"
 #include "common/device.h"
 #include "common/timecodes.h"
+#include "common/wallclock.h"
 
 #include <bit>
 #include <cmath>
@@ -201,7 +202,7 @@ class MonthDecoder final : public Decoder {
         const QTime endTime(record.u8(month::kEndHourAt) & month::kEndHourMask, record.u8(month::kEndMinuteAt));
         if (!start || !endTime.isValid())
             return std::nullopt;
-        return std::pair(*start, QDateTime(endDate(record, start->date()), endTime));
+        return std::pair(*start, wallClock(endDate(record, start->date()), endTime));
     }
 
     // The end day lies in the start month, or in the next one when it is later

@@ -2,6 +2,7 @@
 
 #include "adapter/decoders/controllerstatus.h"
 #include "adapter/decoders/dailyrow.h"
+#include "common/wallclock.h"
 
 #include <memory>
 #include <optional>
@@ -143,7 +144,7 @@ class nakoplPelmark final : public ControllerRecord {
         if (!sameDay)
             return std::nullopt;
         const bool nextDay = record.u8(controller::kEndHourAt) & controller::kNextDay;
-        return QDateTime(start.date().addDays(nextDay ? 1 : 0), sameDay->time());
+        return wallClock(start.date().addDays(nextDay ? 1 : 0), sameDay->time());
     }
 
     void complete(tables::Table &row, const RecordCursor &record, const QDateTime &end) const override

@@ -3,6 +3,8 @@
 #include "adapter/decoders/dailyrow.h"
 #include "adapter/outputs/fixedrecord.h"
 #include "adapter/outputs/legacylayouts.h"
+#include "common/wallclock.h"
+#include "platform/tables/query.h"
 
 #include <stdexcept>
 #include <string>
@@ -28,7 +30,7 @@ QDateTime pipePeriodEnd(const QDateTime &start, int periodMinutes)
         hour = (hour + 1) % 24;
         minute = 0;
     }
-    return QDateTime(start.date(), QTime(hour, minute));
+    return wallClock(start.date(), QTime(hour, minute));
 }
 
 // The record holds the end's time of day under the start's date: an end that
@@ -76,20 +78,30 @@ void setEvents(tables::Table &row, const EventBits &events, const RecordCursor &
 }
 
 // A period that the device cut short (it began the next one early) ends where the
-// next one begins.
-void trimPreviousEnd(tables::Table &table, int pipeKey, const QDateTime &start)
+// next one begins. The periods follow each other in time, whatever order they are
+// stored in: one stored late (offered again after later ones) cuts the period
+// before it, and the period after it cuts its own end, returned.
+std::optional<QDateTime> trimAround(tables::Table &table, int pipeKey, const QDateTime &start,
+                                    std::optional<QDateTime> end)
 {
-    table.setFilter(u"N_QorNit", pipeKey);
-    if (table.last()) {
-        const QDateTime previousStart = table.field(u"Dat").asDateTime();
-        const QDateTime previousEnd = table.field(u"Dat_End").asDateTime();
-        if (previousStart < start && previousEnd.isValid() && start < previousEnd) {
-            table.edit();
-            table.field(u"Dat_End").setDateTime(start);
-            table.post();
-        }
+    // Of periods that begin at one time, the one stored last is the later one.
+    tables::Query(table,
+                  QStringLiteral("UPDATE {%1} SET Dat_End = ? WHERE rowid = (SELECT rowid FROM {%1} WHERE N_QorNit = ? "
+                                 "AND Dat < ? ORDER BY Dat DESC, rowid DESC LIMIT 1) AND Dat_End > ?")
+                      .arg(table.name()),
+                  {start, pipeKey, start, start})
+        .exec();
+    tables::Query next(table,
+                       QStringLiteral("SELECT Dat FROM {%1} WHERE N_QorNit = ? AND Dat > ? ORDER BY Dat, rowid LIMIT 1")
+                           .arg(table.name()),
+                       {pipeKey, start});
+    next.open();
+    if (!next.eof() && end) {
+        const QDateTime nextStart = wallClock(next.field(0).asDateTime());
+        if (nextStart < *end)
+            end = nextStart;
     }
-    table.clearFilter();
+    return end;
 }
 
 bool isMarked(const PeriodLayout &layout, int offset)
@@ -190,8 +202,7 @@ void PeriodDecoder::decode(PacketContext &context, const RecordCursor &record, P
 {
     const PeriodLayout &layout = layoutFor(context);
     const std::optional<QDateTime> start = recordTime(record.bytes(), layout.start, QTime());
-    const std::optional<QDateTime> end =
-        start ? periodEnd(layout.end, record, *start, context.periodMinutes) : std::nullopt;
+    std::optional<QDateTime> end = start ? periodEnd(layout.end, record, *start, context.periodMinutes) : std::nullopt;
     if (!start || (layout.end.kind != PeriodEnd::Kind::None && !end)) {
         daily::rejectRecord(context, record, name_, "no valid date and time");
         return;
@@ -199,7 +210,7 @@ void PeriodDecoder::decode(PacketContext &context, const RecordCursor &record, P
 
     tables::Table &row = tables.main();
     if (layout.trimsPreviousEnd)
-        trimPreviousEnd(row, context.pipeKey, *start);
+        end = trimAround(row, context.pipeKey, *start, end);
     row.append();
     row.field(u"N_QorNit").setInt(context.pipeKey);
     row.field(u"Dat").setDateTime(*start);

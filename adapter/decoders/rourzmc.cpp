@@ -6,6 +6,7 @@
 #include "adapter/decoders/periodlayouts.h"
 #include "common/netrecord.h"
 #include "common/timecodes.h"
+#include "common/wallclock.h"
 
 namespace qm::adapter::period {
 
@@ -46,7 +47,7 @@ void RourZMC::decode(PacketContext &context, const RecordCursor &record, PacketT
         return;
     }
     // The row stands for the hour the record was made in.
-    const QDateTime hour(time->date(), QTime(time->time().hour(), 0));
+    const QDateTime hour = wallClock(time->date(), QTime(time->time().hour(), 0));
     const std::uint8_t flags = record.u8(kBase + network::kFlagsAt);
 
     tables::Table &row = tables.main();

@@ -4,6 +4,7 @@
 #include "adapter/decoders/dailyrow.h"
 #include "common/netrecord.h"
 #include "common/timecodes.h"
+#include "common/wallclock.h"
 
 namespace qm::adapter::daily {
 
@@ -56,7 +57,7 @@ void SytkiZMC::decode(PacketContext &context, const RecordCursor &record, Packet
     tables::Table &row = tables.main();
     row.append();
     row.field(QStringLiteral("N_QorNit")).setInt(context.pipeKey);
-    row.field(QStringLiteral("Dat")).setDateTime(QDateTime(time->date(), hour));
+    row.field(QStringLiteral("Dat")).setDateTime(wallClock(time->date(), hour));
     setGuarded(row, "Nitka", context.run, context);
     setNumbers(row, record, network::numbers(), context, kBase);
     setGuarded(row, "SchN", counterValid ? record.i32(kBase + network::kCounterAt) : 0, context);

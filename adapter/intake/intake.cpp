@@ -13,6 +13,7 @@
 #include "common/messages.h"
 #include "common/netrecord.h"
 #include "common/scanpacket.h"
+#include "common/wallclock.h"
 #include "platform/paths/paths.h"
 #include "platform/tables/error.h"
 #include "platform/tables/query.h"
@@ -61,6 +62,8 @@ QString whatOf(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+} // namespace
+
 // A table another program holds, or one that is away for a while (its folder on a
 // share that comes back, a table put back from its reserve copy), keeps the packet
 // out only until it is offered again.
@@ -68,6 +71,8 @@ bool passes(const tables::Error &error)
 {
     return error.kind() == tables::ErrorKind::Busy || error.kind() == tables::ErrorKind::Missing;
 }
+
+namespace {
 
 void warnStoredBut(const PacketContext &context, const QString &failure)
 {
@@ -99,6 +104,8 @@ std::int32_t PacketIntake::receive(const winmsg::Message &message)
         outcome = isNetRecordPacket(message.wParam) ? receiveNetwork(context, message) : receiveLocal(context, message);
     } catch (const tables::Error &error) {
         outcome = passes(error) ? Outcome::TableBusy : Outcome::NotStored;
+        if (outcome == Outcome::TableBusy)
+            setup_.status->showTableBusy(error.where(), setup_.clock());
         qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 not stored: %2%3")
                                               .arg(keyText(context), whatOf(error),
                                                    outcome == Outcome::TableBusy
@@ -170,6 +177,7 @@ PacketIntake::Outcome PacketIntake::receiveNetwork(PacketContext &context, const
         if (!result.endsPacket)
             comeAgain = afterStore(context, result.table, &tables);
     }
+    setup_.status->showTableStored(result.table, setup_.clock());
     if (result.endsPacket)
         runAfterCommit(context);
     else
@@ -234,6 +242,7 @@ void PacketIntake::storeLetter(PacketContext &context)
         storeRecords(context, *route, *decoder, table, tables);
         comeAgain = afterStore(context, table, &tables);
     }
+    setup_.status->showTableStored(table, setup_.clock());
     finishStored(context, std::move(comeAgain));
 }
 
@@ -318,7 +327,7 @@ LastStored PacketIntake::lastStored(const PacketContext &context, const Route &r
     last.open();
     LastStored stored;
     if (!last.eof())
-        stored.time = last.field(0).asDateTime();
+        stored.time = wallClock(last.field(0).asDateTime());
     return stored;
 }
 

@@ -150,6 +150,10 @@ class PacketIntake {
 // Fields that tables of older layouts lack, added before a letter's rows are written.
 std::span<const LayoutUpgrade *const> letterUpgrades(char letter);
 
+// Whether the error is a table another program holds, or one away for a while:
+// what meets it, a packet or a last-record query, is answered busy and comes again.
+bool passes(const tables::Error &error);
+
 // Posts WM_DATA_STORED to the viewer (class TTarvenix), when it runs: wParam the run
 // × 256 + the letter, lParam the flow computer number (the serial number of a
 // network packet).

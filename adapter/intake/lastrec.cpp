@@ -2,7 +2,9 @@
 
 #include "adapter/declarations/dispatchtable.h"
 #include "adapter/declarations/log.h"
+#include "adapter/intake/intake.h"
 #include "common/device.h"
+#include "common/wallclock.h"
 #include "platform/tables/error.h"
 #include "platform/tables/field.h"
 #include "platform/tables/query.h"
@@ -94,7 +96,9 @@ const char *valueField(const PacketContext &context)
     }
 }
 
-// Where an index read of an empty daily alarm table goes on.
+// Where an index read of an empty daily alarm table goes on. A daily table that
+// fails to answer gives no index, but a busy one is no answer: that reaches the
+// caller, which tries again.
 double indexToGoOn(const tables::Database &database, const PacketContext &context, const QString &dailyTable)
 {
     if (context.firmware == 37)
@@ -103,6 +107,8 @@ double indexToGoOn(const tables::Database &database, const PacketContext &contex
         const std::optional<double> daily = dailyIndex(database, context, dailyTable);
         return daily ? qMax(0.0, *daily) : kNoDailyIndex;
     } catch (const tables::Error &error) {
+        if (passes(error))
+            throw;
         qCWarning(lcAdapter).noquote()
             << QStringLiteral("no archive index from %1: %2").arg(dailyTable, error.message());
         return kNoDailyIndex;
@@ -152,7 +158,7 @@ LastStored LastRec(const tables::Database &database, const PacketContext &contex
         return emptyTable(database, context, dailyTable);
 
     LastStored last;
-    last.time = query.field(0).asDateTime();
+    last.time = wallClock(query.field(0).asDateTime());
     if (!last.time.isValid() && context.start)
         last.time = context.start->monthStart(context.contractHour);
     if (byIndex) {
@@ -170,10 +176,10 @@ std::vector<StoredValue> StoredBetween(const PacketContext &context, tables::Tab
 {
     const char *value = valueField(context);
     const QString column = value ? tables::quoted(QString::fromLatin1(value)) : QStringLiteral("N_QorNit");
-    tables::Query rows(
-        table,
-        QStringLiteral("SELECT %1 FROM {%2} WHERE N_QorNit = ? AND Dat >= ? AND Dat < ?").arg(column, table.name()),
-        {context.pipeKey, from, until});
+    tables::Query rows(table,
+                       QStringLiteral("SELECT %1 FROM {%2} WHERE N_QorNit = ? AND Dat >= ? AND Dat < ? ORDER BY rowid")
+                           .arg(column, table.name()),
+                       {context.pipeKey, from, until});
     rows.open();
     std::vector<StoredValue> values;
     for (bool more = rows.first(); more; more = rows.next())

@@ -22,7 +22,8 @@ LastStored LastRec(const tables::Database &database, const PacketContext &contex
                    tables::Table &table);
 
 // The values V of the pipe's rows in `table` stamped from `from` up to before
-// `until`, as LastRec reads V (blank values for a letter that keeps none).
+// `until`, as LastRec reads V (blank values for a letter that keeps none), in table
+// order.
 std::vector<StoredValue> StoredBetween(const PacketContext &context, tables::Table &table, const QDateTime &from,
                                        const QDateTime &until);
 // Whether the pipe has a row of this archive index in `table`.

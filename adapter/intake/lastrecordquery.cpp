@@ -8,6 +8,8 @@
 #include "common/scanpacket.h"
 #include "common/timecodes.h"
 #include "platform/format/regional.h"
+#include "platform/numbers/wholenumber.h"
+#include "platform/tables/error.h"
 
 #include <array>
 #include <stdexcept>
@@ -50,6 +52,12 @@ std::int32_t LastRecordQuery::answer(std::uint32_t wParam, std::uint32_t lParam)
     setup_.status->showTitle(keyText(context));
     try {
         return answerFor(context, wParam);
+    } catch (const tables::Error &error) {
+        const bool busy = passes(error);
+        qCWarning(lcAdapter).noquote() << QStringLiteral("last-record query %1 failed: %2%3")
+                                              .arg(keyText(context), error.message(),
+                                                   busy ? QStringLiteral("; the scanner asks again") : QString());
+        return busy ? kTableBusy : kNoPipe;
     } catch (const std::exception &error) {
         qCWarning(lcAdapter).noquote()
             << QStringLiteral("last-record query %1 failed: %2").arg(keyText(context), QString::fromUtf8(error.what()));
@@ -103,8 +111,10 @@ std::int32_t LastRecordQuery::lastRecordAnswer(PacketContext &context, tables::T
     if (context.letter == 'L' && readByIndex(context)) {
         if (context.newConfiguration)
             return 0;
-        const double index = last.value ? last.value->real : -1;
-        return index >= 0 ? std::int32_t(index) : kNoIndexYet;
+        // An index beyond what the answer holds is no index the device counted.
+        const std::optional<std::int32_t> index =
+            last.value ? truncatedTo<std::int32_t>(last.value->real) : std::nullopt;
+        return index && *index >= 0 ? *index : kNoIndexYet;
     }
     const QDateTime time = dayOfDailyRow(context, last.time);
     const QString label = keyText(context) + QLatin1Char(' ') + labelTime(time);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adapter/intake/intake.h"
+#include "common/lastrecordanswers.h"
 
 #include <cstdint>
 
@@ -16,9 +17,12 @@ class LastRecordQuery {
     // The pipe has no ident row: the scanner does not read. A query that fails
     // inside is answered so too, never with 0, which would make the scanner read
     // the whole archive again.
-    static constexpr std::int32_t kNoPipe = -1;
+    static constexpr std::int32_t kNoPipe = LAST_RECORD_NO_PIPE;
     // The daily alarm summaries hold no archive index yet.
-    static constexpr std::int32_t kNoIndexYet = -2;
+    static constexpr std::int32_t kNoIndexYet = LAST_RECORD_NO_INDEX_YET;
+    // A table the answer is read from is held by another program, or away for a
+    // while, as a packet would be answered: the scanner asks again.
+    static constexpr std::int32_t kTableBusy = LAST_RECORD_TABLE_BUSY;
 
     explicit LastRecordQuery(IntakeSetup &setup);
 

@@ -2,6 +2,7 @@
 
 #include "adapter/declarations/log.h"
 #include "adapter/declarations/pipeconfig.h"
+#include "common/wallclock.h"
 #include "platform/tables/query.h"
 
 #include <QEvent>
@@ -29,12 +30,12 @@ constexpr int kTimerMinute = 50;
 
 QDateTime wholeHour(const QDateTime &time)
 {
-    return QDateTime(time.date(), QTime(time.time().hour(), 0));
+    return wallClock(time.date(), QTime(time.time().hour(), 0));
 }
 
 QDateTime atTime(const QDateTime &time, QTime clock)
 {
-    return QDateTime(time.date(), clock);
+    return wallClock(time.date(), clock);
 }
 
 QString tableOf(const char *name)
@@ -55,8 +56,8 @@ std::optional<QDateTime> deviceStart(const QorSection &section, const ombrel::qo
 {
     const ombrel::DeviceDate date = section.read(keys, {today.year(), today.month(), 1, 1});
     const int month = date.month < 1 || date.month > 12 ? 1 : date.month;
-    const QDateTime start(QDate(std::min(date.year, today.year()), month, date.day),
-                          clock ? *clock : QTime(date.hour, 0));
+    const QDateTime start =
+        wallClock(QDate(std::min(date.year, today.year()), month, date.day), clock ? *clock : QTime(date.hour, 0));
     if (!start.isValid())
         return std::nullopt;
     return start;
@@ -91,14 +92,14 @@ struct GapFinder::Scan {
         if (ranges)
             return add(requests, requestDaysRange(pipe.serial, pipe.run, before, after));
         for (QDate day = first; day <= last; day = day.addDays(1))
-            add(requests, requestDay(pipe.serial, pipe.run, QDateTime(day.addDays(-1), QTime(0, 0))));
+            add(requests, requestDay(pipe.serial, pipe.run, wallClock(day.addDays(-1), QTime(0, 0))));
     }
 
     // The last day whose record is due: today at the contract hour once it came.
     QDateTime lastDueDay() const
     {
-        const QDateTime today(now.date(), contractHour);
-        return now < today ? QDateTime(now.date().addDays(-1), contractHour) : today;
+        const QDateTime today = wallClock(now.date(), contractHour);
+        return now < today ? wallClock(now.date().addDays(-1), contractHour) : today;
     }
 };
 
@@ -207,7 +208,7 @@ void GapFinder::holesOf(const NetworkPipe &pipe, const QorSection &section, Scan
             scan.start = kept;
     } else if (scan.depth == 2) {
         if (const std::optional<PipeStart> start = pipeStart(section, today))
-            scan.start = QDateTime(start->date, scan.contractHour);
+            scan.start = wallClock(start->date, scan.contractHour);
     }
     if (scan.fixedStart && !scan.start) {
         qCWarning(lcAdapter).noquote() << QStringLiteral(
@@ -293,7 +294,7 @@ std::vector<QDateTime> GapFinder::timesOf(const QString &table, const NetworkPip
     rows.open();
     std::vector<QDateTime> times;
     for (bool more = rows.first(); more; more = rows.next())
-        times.push_back(rows.field(0).asDateTime());
+        times.push_back(wallClock(rows.field(0).asDateTime()));
     return times;
 }
 

@@ -7,6 +7,7 @@
 #include "common/device.h"
 #include "common/netrecord.h"
 #include "common/timecodes.h"
+#include "common/wallclock.h"
 #include "platform/tables/query.h"
 
 #include <QtEndian>
@@ -75,7 +76,7 @@ QDateTime rowTime(const PacketContext &context)
     const QDateTime &time = context.recordTime;
     if (context.letter != 'd' && context.letter != 'r')
         return time;
-    return QDateTime(time.date(), QTime(time.time().hour(), 0));
+    return wallClock(time.date(), QTime(time.time().hour(), 0));
 }
 
 // The rest of the duplicate key beside pipe and time, where the letter has one.
@@ -109,7 +110,7 @@ StoredStatics storedStatics(tables::Table &stat, const PacketContext &context)
     rows.open();
     StoredStatics stored;
     for (bool more = rows.first(); more; more = rows.next()) {
-        const QDateTime read = rows.field(1).asDateTime();
+        const QDateTime read = wallClock(rows.field(1).asDateTime());
         if (rows.field(0).asInt64() == context.run && (!stored.pipe.isValid() || read > stored.pipe))
             stored.pipe = read;
         if (!stored.device.isValid() || read > stored.device)

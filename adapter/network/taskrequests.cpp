@@ -4,6 +4,7 @@
 #include "common/captions.h"
 #include "common/messages.h"
 #include "common/timecodes.h"
+#include "common/wallclock.h"
 #include "platform/winmsg/winmsg.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace {
 
 QDateTime atHour(QDate date, int hour)
 {
-    return QDateTime(date, QTime(hour, 0));
+    return wallClock(date, QTime(hour, 0));
 }
 
 QDateTime wholeHour(const QDateTime &time)

@@ -2,6 +2,7 @@
 
 #include "adapter/declarations/log.h"
 #include "adapter/outputs/legacylayouts.h"
+#include "common/device.h"
 #include "platform/paths/paths.h"
 
 #include <QtEndian>
@@ -125,8 +126,10 @@ std::uint8_t deviceKind(int TypeTV, const QString &type)
     switch (TypeTV) {
     case 1:
         return 3;
-    case 2:
-        return type == QLatin1String("pendrel") || type == QLatin1String("delvane") ? 2 : 1;
+    case 2: {
+        const DeviceType device = deviceTypeFromText(type);
+        return device == DeviceType::Pendrel || device == DeviceType::Delvane ? 2 : 1;
+    }
     case 3:
         return 4;
     default:

@@ -71,7 +71,8 @@ const Case kCases[] = {
     {.letter = 'I', .fw = 44, .type = "pendrel", .decoder = "IdentCorr", .table = "ident"},
     {.letter = 'i', .type = "cosvari", .decoder = "IdentCS", .table = "ident"},
     {.letter = 'I', .type = "Pelmark", .decoder = "Ident23", .table = "ident"},
-    {.letter = 'i', .type = "pelmark"}, // types compare with case: no family
+    {.letter = 'i', .type = "pelmark", .decoder = "Ident23", .table = "ident"}, // types compare without case
+    {.letter = 'i', .type = "other"}, // a type that names no family
     {.letter = 'f', .decoder = "channelLimits", .table = "ident"},
     {.letter = 'f', .family = 3, .decoder = "IdentCSP", .table = "ident"},
     {.letter = 'f', .family = 0},
@@ -100,6 +101,7 @@ const Case kCases[] = {
     {.letter = 'd', .family = 0, .decoder = "Sytki", .size = 27, .table = "sutki"},
     {.letter = 'd', .family = 1, .decoder = "Sytki", .size = 27, .table = "sutki"},
     {.letter = 'd', .type = "delvane", .decoder = "SytkiDelv", .size = 30, .table = "sutki"},
+    {.letter = 'd', .type = "Delvane", .decoder = "SytkiDelv", .size = 30, .table = "sutki"},
     {.letter = 'd', .fw = 40, .type = "delvane", .decoder = "Sytki38", .size = 54, .table = "sut38"},
     {.letter = 'd', .fw = 37, .board = 21, .type = "delvane", .decoder = "Sytki3721", .size = 61, .table = "sut38"},
     {.letter = 'd', .fw = 40, .board = 28, .type = "delvane"},
@@ -229,7 +231,7 @@ TEST_F(Dispatch, EachRowOfTheTableTakesItsPackets)
         const std::int32_t answer = sendPacket(c.letter, 1, number, data, c.hint);
         pumpPosted();
 
-        if (QLatin1StringView(c.type) == QLatin1String("pelmark")) {
+        if (QLatin1StringView(c.type) == QLatin1String("other")) {
             EXPECT_EQ(answer, PacketIntake::kNotStored);
             EXPECT_TRUE(calls.empty());
             continue;

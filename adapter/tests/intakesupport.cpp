@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/scanpacket.h"
 #include "common/tableoptions.h"
+#include "common/wallclock.h"
 #include "platform/tables/query.h"
 #include "platform/winmsg/tests/support.h"
 
@@ -48,7 +49,7 @@ StandInWindow::StandInWindow(const char16_t *className, const char16_t *caption)
 
 QDateTime IntakeTest::now()
 {
-    return QDateTime(QDate(2025, 6, 15), QTime(12, 0));
+    return wallClock(QDate(2025, 6, 15), QTime(12, 0));
 }
 
 void IntakeTest::SetUp()

@@ -43,7 +43,7 @@ class StandInWindow {
 
 class IntakeTest : public AdapterTest {
   public:
-    // 2025-06-15 12:00, local time in UTC.
+    // The wall clock at 2025-06-15 12:00, in UTC.
     static QDateTime now();
 
   protected:

@@ -4,6 +4,8 @@
 #include "adapter/tests/intakesupport.h"
 #include "common/timecodes.h"
 
+#include <limits>
+
 namespace qm::adapter::test {
 namespace {
 
@@ -124,6 +126,11 @@ TEST_F(LastRecord, DailyAlarmSummariesReadByIndexAnswerTheIndexToGoOnFrom)
                                      {QStringLiteral("Index"), 0x1605},
                                      {QStringLiteral("nAv"), 1}});
     EXPECT_EQ(query('L', 1, 7), 6);
+    putRow(QStringLiteral("sut38"), {{QStringLiteral("N_QorNit"), 71},
+                                     {QStringLiteral("Dat"), QDateTime(QDate(2024, 1, 2), QTime(0, 0))},
+                                     {QStringLiteral("Index"), std::numeric_limits<std::int32_t>::max()},
+                                     {QStringLiteral("nAv"), std::numeric_limits<std::int32_t>::max()}});
+    EXPECT_EQ(query('L', 1, 7), LastRecordQuery::kNoIndexYet) << "an index beyond what the answer holds";
 }
 
 TEST_F(LastRecord, WithoutAnIdentRowTheScannerDoesNotRead)

@@ -747,6 +747,26 @@ TEST_F(PeriodDecoders, ATarvenixPeriodCutShortEndsWhereTheNextBegins)
         << "a period that ran its full length keeps its end";
 }
 
+// Periods follow each other in time whatever order they come in: one stored late (a
+// packet offered again after later ones) ends the period before it where it begins,
+// and ends where the period after it begins.
+TEST_F(PeriodDecoders, ATarvenixPeriodStoredLateFitsBetweenItsNeighbours)
+{
+    preparePipe(7, "type=tarvenix\n", identOf(0, 0, 0, {{"Period", 60}}));
+    const auto period = [](QTime start) {
+        return PeriodRecordBuilder("hour", 'h').start(QDateTime(QDate(2024, 6, 10), start)).value("Rasx", 1000).bytes();
+    };
+    for (const QTime start : {QTime(10, 0), QTime(10, 50), QTime(10, 40)})
+        ASSERT_EQ(sendPacket('h', 1, 7, period(start)), PacketIntake::kStored);
+
+    QList<std::pair<QDateTime, QDateTime>> periods;
+    for (const QVariantMap &row : rowsOf(QStringLiteral("hour1"), 71))
+        periods.append({row.value("Dat").toDateTime(), row.value("Dat_End").toDateTime()});
+    EXPECT_EQ(periods, (QList<std::pair<QDateTime, QDateTime>>{{at(2024, 6, 10, 10, 0), at(2024, 6, 10, 10, 40)},
+                                                               {at(2024, 6, 10, 10, 50), at(2024, 6, 10, 11, 0)},
+                                                               {at(2024, 6, 10, 10, 40), at(2024, 6, 10, 10, 50)}}));
+}
+
 // The Mirelda operative and hourly volume is in units but for condensate runs and
 // firmware 37 on board 21; hour45 and hourAga8 read it as it is.
 TEST_F(PeriodDecoders, TheVolumeRuleOfEachLayout)

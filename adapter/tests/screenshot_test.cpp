@@ -37,6 +37,18 @@ TEST_F(Screenshots, MainWindow)
     qm::test::expectScreenshot(&form, QStringLiteral("adapter-main"));
 }
 
+TEST_F(Screenshots, MainWindowWithATableBusyForAMinute)
+{
+    MainStatus status;
+    status.showKey(QStringLiteral("512034  1 d"));
+    status.showOutcome(true);
+    const QDateTime since(QDate(2024, 3, 1), QTime(10, 20, 5));
+    status.showTableBusy(homePath() + QStringLiteral("/base/sut38.DB"), since);
+    status.showTableBusy(homePath() + QStringLiteral("/base/sut38.DB"), since.addSecs(64));
+    ui::MainForm form(status);
+    qm::test::expectScreenshot(&form, QStringLiteral("adapter-table-busy"));
+}
+
 TEST_F(Screenshots, AlertWindows)
 {
     const tables::Database work(homePath());

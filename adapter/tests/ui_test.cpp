@@ -85,6 +85,34 @@ TEST_F(Windows, TheMainWindowShowsTheKeyAndTheOutcome)
     EXPECT_EQ(labelText(form, "Label1"), QString());
 }
 
+// Packets kept out of sut38 since 10:20:05: at 10:20:50 nothing is said; at the
+// first one a minute after, the window names the table; another table's store
+// leaves it named, its own store tells that it is free again.
+TEST_F(Windows, TheMainWindowNamesATableBusyForAMinuteAndTellsWhenItIsFree)
+{
+    MainStatus status;
+    ui::MainForm form(status);
+    form.show();
+    const QDateTime since(QDate(2024, 3, 1), QTime(10, 20, 5));
+    const QString sut38 = homePath() + QStringLiteral("/base/sut38.DB");
+    status.showTableBusy(sut38, since);
+    status.showTableBusy(sut38, since.addSecs(45));
+    EXPECT_TRUE(status.longBusy().isEmpty());
+    EXPECT_FALSE(form.findChild<QLabel *>(QStringLiteral("TableNotice"))->isVisible());
+    EXPECT_EQ(form.size(), QSize(232, 70));
+
+    status.showTableBusy(sut38, since.addSecs(61));
+    EXPECT_EQ(status.longBusy(), (QList<MainStatus::BusyTable>{{QStringLiteral("sut38"), since}}));
+    EXPECT_EQ(labelText(form, "TableNotice"), QStringLiteral("Таблица sut38 занята или недоступна с 10:20:05"));
+    EXPECT_GT(form.height(), 70);
+
+    status.showTableStored(QStringLiteral("sutki"), since.addSecs(70));
+    EXPECT_EQ(status.longBusy().size(), 1);
+    status.showTableStored(QStringLiteral("SUT38"), since.addSecs(125));
+    EXPECT_TRUE(status.longBusy().isEmpty());
+    EXPECT_EQ(labelText(form, "TableNotice"), QStringLiteral("10:22:10 таблица sut38 снова доступна"));
+}
+
 TEST_F(Windows, AlarmWindowBlinksRedAndGreenTwiceASecondWithABeepOnEveryChange)
 {
     ui::TDiagn &diagn = windows->diagn();

@@ -17,6 +17,23 @@ namespace qm::adapter::ui {
 namespace {
 
 constexpr QSize kClientSize(232, 70);
+// How much wider the window grows while it names a busy table.
+constexpr int kNoticeWidth = 360;
+
+QString timeText(const QDateTime &at)
+{
+    return at.toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString tableNotice(const MainStatus &status)
+{
+    QStringList lines;
+    for (const MainStatus::BusyTable &table : status.longBusy())
+        lines.append(QString::fromUtf16(text::kTableBusy).arg(table.name, timeText(table.since)));
+    if (!status.freedTable().isEmpty())
+        lines.append(QString::fromUtf16(text::kTableFree).arg(timeText(status.freedAt()), status.freedTable()));
+    return lines.join(QLatin1Char('\n'));
+}
 
 QLabel *statusLabel(const QString &objectName)
 {
@@ -31,7 +48,7 @@ QLabel *statusLabel(const QString &objectName)
 
 MainForm::MainForm(MainStatus &status, QWidget *parent)
     : QWidget(parent), Label3_(statusLabel(QStringLiteral("Label3"))), Label1_(statusLabel(QStringLiteral("Label1"))),
-      Button1_(new QPushButton(QString::fromUtf16(text::kFindHoles)))
+      TableNotice_(new QLabel), Button1_(new QPushButton(QString::fromUtf16(text::kFindHoles)))
 {
     setWindowTitle(QString::fromUtf16(Caption::Adapter));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -46,8 +63,15 @@ MainForm::MainForm(MainStatus &status, QWidget *parent)
     Button1_->setObjectName(QStringLiteral("Button1"));
     Button1_->hide();
     auto *labels = new QVBoxLayout(panel);
+    TableNotice_->setObjectName(QStringLiteral("TableNotice"));
+    TableNotice_->setWordWrap(true);
+    TableNotice_->hide();
+    TableNotice_->setFont(windowFont(true));
+    // Red on the teal, as the key and the outcome, is hard to read at length.
+    setTextColour(TableNotice_, kYellow);
     labels->addWidget(Label3_);
     labels->addWidget(Label1_);
+    labels->addWidget(TableNotice_);
     labels->addWidget(Button1_);
 
     auto *layout = new QVBoxLayout(this);
@@ -90,6 +114,14 @@ void MainForm::showStatus(const MainStatus &status)
 {
     Label3_->setText(status.keyText());
     Label1_->setText(status.failed() ? QString::fromUtf16(text::kFailed) : QString());
+    const QString notice = tableNotice(status);
+    TableNotice_->setText(notice);
+    TableNotice_->setVisible(!notice.isEmpty());
+    if (notice.isEmpty()) {
+        setFixedSize(kClientSize);
+    } else {
+        setFixedSize(kNoticeWidth, kClientSize.height() + TableNotice_->heightForWidth(kNoticeWidth - 22) + 6);
+    }
     setWindowIconText(status.title());
 }
 

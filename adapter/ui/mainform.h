@@ -8,7 +8,8 @@ class QLabel;
 class QPushButton;
 
 // The adapter's small main window "KALMET": the key of the packet or query in
-// hand and the outcome of the last packet.
+// hand, the outcome of the last packet, and the tables that another program has
+// held for long, with the last that came free.
 namespace qm::adapter {
 class MainStatus;
 }
@@ -43,6 +44,7 @@ class MainForm : public QWidget {
 
     QLabel *Label3_;
     QLabel *Label1_;
+    QLabel *TableNotice_;
     QPushButton *Button1_;
 };
 

@@ -13,6 +13,7 @@ inline const QColor kGreen(0, 128, 0);
 inline const QColor kTeal(0, 128, 128);
 inline const QColor kSilver(192, 192, 192);
 inline const QColor kBlue(0, 0, 255);
+inline const QColor kYellow(255, 255, 0);
 
 // The windows' font, at its design size; bold where the design says so.
 QFont windowFont(bool bold = false);

@@ -8,6 +8,9 @@ inline constexpr char kFont[] = "MS Sans Serif";
 
 // Main window.
 inline constexpr char16_t kFailed[] = u"Ошибка";
+// Our own: a table that kept packets out for long, and when it came free.
+inline constexpr char16_t kTableBusy[] = u"Таблица %1 занята или недоступна с %2";
+inline constexpr char16_t kTableFree[] = u"%1 таблица %2 снова доступна";
 inline constexpr char16_t kFindHoles[] = u"Find Holes";
 
 // Flow-bound window and its history.

@@ -195,11 +195,21 @@ bool repairEmptySectionHeaders(const QString &path)
     });
 }
 
-Ombrel::Ombrel(QString path, Reader reader) : Ombrel(path, reader, std::make_shared<profile::IniFile>(path)) {}
-
-Ombrel::Ombrel(QString path, Reader reader, std::shared_ptr<const profile::IniReader> ini)
-    : m_path(std::move(path)), m_reader(reader), m_ini(std::move(ini))
+Ombrel::Ombrel(QString path, Reader reader)
+    : Ombrel(path, reader, std::make_shared<const profile::IniFile>(path), true)
 {
+}
+
+Ombrel::Ombrel(QString path, Reader reader, std::shared_ptr<const profile::IniReader> source, bool inFile)
+    : m_path(std::move(path)), m_reader(reader), m_source(std::move(source)), m_ini(m_source), m_inFile(inFile)
+{
+}
+
+Ombrel Ombrel::reading(std::shared_ptr<const profile::IniReader> ini) const
+{
+    Ombrel copy = *this;
+    copy.m_ini = std::move(ini);
+    return copy;
 }
 
 Ombrel Ombrel::forReader(Reader reader, const QStringList &arguments)
@@ -207,11 +217,16 @@ Ombrel Ombrel::forReader(Reader reader, const QStringList &arguments)
     return Ombrel(locate(reader, arguments), reader);
 }
 
-bool Ombrel::exists() const { return QFileInfo::exists(m_path); }
+Ombrel Ombrel::elsewhere(QString description, Reader reader, std::shared_ptr<const profile::IniReader> source)
+{
+    return Ombrel(std::move(description), reader, std::move(source), false);
+}
+
+bool Ombrel::exists() const { return m_inFile ? QFileInfo::exists(m_path) : !m_ini->sectionNames().isEmpty(); }
 
 Ombrel Ombrel::snapshot() const
 {
-    return Ombrel(m_path, m_reader, std::make_shared<profile::IniSnapshot>(profile::IniFile(m_path).snapshot()));
+    return reading(std::make_shared<profile::IniSnapshot>(m_source->snapshot()));
 }
 
 QStringList Ombrel::sectionNames() const { return m_ini->sectionNames(); }
@@ -234,15 +249,19 @@ QString Ombrel::serialDevice(int com) const
 
 bool Ombrel::apply(const Batch &batch) const
 {
+    if (!m_inFile)
+        return false;
     profile::IniFile file(m_path);
     return file.apply(batch.ops());
 }
 
 bool Ombrel::update(const std::function<Batch(const Ombrel &current)> &build) const
 {
+    if (!m_inFile)
+        return false;
     profile::IniFile file(m_path);
     return file.update([this, &build](const profile::IniSnapshot &current) {
-        return build(Ombrel(m_path, m_reader, std::make_shared<profile::IniSnapshot>(current))).ops();
+        return build(reading(std::make_shared<profile::IniSnapshot>(current))).ops();
     });
 }
 

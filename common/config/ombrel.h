@@ -262,9 +262,14 @@ public:
     Ombrel(QString path, Reader reader);
     // The file at the program's own location (see locate()).
     static Ombrel forReader(Reader reader, const QStringList &arguments = {});
+    // The configuration kept elsewhere than in a file of this computer (a table
+    // server): reads go to `source`, which reads afresh as a file does; nothing is
+    // written to it. `description` stands for the path in messages.
+    static Ombrel elsewhere(QString description, Reader reader, std::shared_ptr<const profile::IniReader> source);
 
     const QString &path() const { return m_path; }
     Reader reader() const { return m_reader; }
+    // The file is there; a configuration kept elsewhere has sections.
     bool exists() const;
 
     // A fixed view of the file as it is now, for a caller that reads many keys.
@@ -292,7 +297,8 @@ public:
     // The serial device of a COM number: [ports] com<N>, else /dev/ttyS<N−1>.
     QString serialDevice(int com) const;
 
-    // Writes the batch under the file's lock; false when nothing was written.
+    // Writes the batch under the file's lock; false when nothing was written (and
+    // always for a configuration kept elsewhere).
     bool apply(const Batch &batch) const;
     // Builds the batch under the file's lock from the file as it is then (`current`
     // is a fixed view with this reader's defaults) and writes it: for changes that
@@ -300,7 +306,10 @@ public:
     bool update(const std::function<Batch(const Ombrel &current)> &build) const;
 
 private:
-    Ombrel(QString path, Reader reader, std::shared_ptr<const profile::IniReader> ini);
+    // `source` reads the text as it is now.
+    Ombrel(QString path, Reader reader, std::shared_ptr<const profile::IniReader> source, bool inFile);
+    // The same configuration read through `ini` (a snapshot of the source).
+    Ombrel reading(std::shared_ptr<const profile::IniReader> ini) const;
 
     template <Kind K>
     SectionReader<K> section(int number = 0) const
@@ -310,7 +319,9 @@ private:
 
     QString m_path;
     Reader m_reader;
-    std::shared_ptr<const profile::IniReader> m_ini;
+    std::shared_ptr<const profile::IniReader> m_source;
+    std::shared_ptr<const profile::IniReader> m_ini; // the source, or a snapshot of it
+    bool m_inFile;
 };
 
 // Writes to one section, collected in a batch.
@@ -407,6 +418,17 @@ public:
 
     bool isEmpty() const { return m_ops.isEmpty(); }
     const profile::IniBatch &ops() const { return m_ops; }
+
+    // The changes of this batch that `before` does not leave alike
+    // (profile::IniBatch::changedFrom).
+    Batch changedFrom(const Batch &before) const
+    {
+        Batch changed;
+        changed.m_ops = m_ops.changedFrom(before.m_ops);
+        return changed;
+    }
+    // The changes of `later` after those made so far.
+    void append(const Batch &later) { m_ops.append(later.m_ops); }
 
 private:
     template <Kind K>

@@ -177,6 +177,8 @@ inline constexpr IntKey PORT{"PORT", is("0").with(by::C, "911")};
 inline constexpr TextKey password{"password", is("").with(by::S, dflt::kDevicePassword), keeps(kWhole).with(by::S, 16)};
 inline constexpr IntKey NeedRpassw{"NeedRpassw", is("0")};
 inline constexpr TextKey Kod{"Kod", is("").with(by::S, dflt::kDevicePassword), keeps(kWhole).with(by::S, 4)};
+// The keys that no copy of the file for other computers holds.
+inline constexpr const char *kSecretKeys[] = {password.name, Kod.name};
 inline constexpr TextKey nazvorg{"nazvorg", is(""), keeps(kWhole).with(by::C, 127)};
 inline constexpr IntKey nrun{"nrun", is("1").with(by::D, "0")};
 inline constexpr IntKey tacc{"tacc", is("60")};

@@ -1,5 +1,7 @@
 #include "common/config/pipestart.h"
 
+#include "common/wallclock.h"
+
 #include <algorithm>
 
 namespace qm::ombrel {
@@ -56,12 +58,12 @@ std::optional<PipeStart> pipeStart(const SectionReader<Kind::Qor> &section, QDat
 
 QDateTime PipeStart::time() const
 {
-    return QDateTime(depth == kStartOfMonthDepth ? date : date.addDays(-1), QTime(0, 0));
+    return wallClock(depth == kStartOfMonthDepth ? date : date.addDays(-1), QTime(0, 0));
 }
 
 QDateTime PipeStart::monthStart(QTime contractHour) const
 {
-    return QDateTime(QDate(date.year(), date.month(), 1), contractHour);
+    return wallClock(QDate(date.year(), date.month(), 1), contractHour);
 }
 
 } // namespace qm::ombrel

@@ -25,6 +25,7 @@ std::optional<QDate> dateOf(const DeviceDate &date);
 // The device's last configuration: the corrected date of the section, or nothing.
 std::optional<QDate> configurationDateOf(const SectionReader<Kind::Qor> &section, QDate today);
 
+// Its times are wall-clock readings, as the records' are (common/wallclock.h).
 struct PipeStart {
     int depth = 0; // BaseDepth
     QDate date;    // start year, month and day

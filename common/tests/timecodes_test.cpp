@@ -1,5 +1,8 @@
 #include "common/timecodes.h"
 
+#include "common/wallclock.h"
+#include "testsupport/timezone.h"
+
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -7,7 +10,7 @@ namespace {
 
 QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+    return wallClock(QDate(y, mo, d), QTime(h, mi, s));
 }
 
 QByteArray stamp(std::uint32_t minutes, int seconds = -1)
@@ -112,6 +115,21 @@ TEST(HistoryTime, RefusesWhatItCannotHold)
     EXPECT_FALSE(HistoryTime::decode(0));                                       // month 0
     EXPECT_FALSE(HistoryTime::decode(*HistoryTime::encode(at(2023, 2, 28)) + (1u << 17))); // Feb 29, 2023
     EXPECT_FALSE(HistoryTime::decode((44u << 26) | (1u << 22) | (1u << 17) | (24u << 12))); // hour 24
+}
+
+// In a zone that keeps summer time, a device time in the hour that the change to
+// summer time skips decodes as any other: its date and time as the device gave them.
+TEST(SummerTimeCodes, AReadingInTheSkippedHourDecodes)
+{
+    const test::TimeZoneForTest berlin("Europe/Berlin");
+    const QDateTime skipped = at(2025, 3, 30, 2, 30);
+    const std::optional<QDateTime> minutes = DeviceMinutes::decode(*DeviceMinutes::pack(skipped));
+    const std::optional<QDateTime> seconds = Calendar31Seconds::decode(*Calendar31Seconds::encode(skipped));
+    for (const std::optional<QDateTime> &decoded : {minutes, seconds}) {
+        ASSERT_TRUE(decoded && decoded->isValid());
+        EXPECT_EQ(decoded->date(), QDate(2025, 3, 30));
+        EXPECT_EQ(decoded->time(), QTime(2, 30));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The demo's ombrel.ini (scripts/demo/ombrel.ini) is a file this program writes:
-// opened, and the general settings, every flow computer and the poll groups saved
-// as they were loaded, it keeps every line. A key the editor writes and the demo
+// opened, and the general settings, every flow computer (each key its editor
+// writes, as for a new one) and the poll groups saved as they were loaded, it
+// keeps every line. A key the editor writes and the demo
 // lacks would be added; a value it would write otherwise would change.
 #include "confeditor/flowcomputer.h"
 #include "confeditor/flowcomputersave.h"
@@ -41,7 +42,7 @@ TEST_F(DemoIni, SavedAsLoadedByTheConfigurationProgramItKeepsEveryLine)
     const QList<int> computers = ini.computerNumbers();
     EXPECT_EQ(computers, (QList<int>{1, 2, 1005, 30001, 30002}));
     for (const int number : computers)
-        ASSERT_TRUE(writeFlowComputer(ini, number, loadFlowComputer(ini, number))) << number;
+        ASSERT_TRUE(writeFlowComputer(ini, number, loadFlowComputer(ini, number), std::nullopt)) << number;
     ASSERT_TRUE(savePollGroups(ini, loadOrCreatePollGroups(ini)));
 
     // As text, so that a failure shows the lines that differ.

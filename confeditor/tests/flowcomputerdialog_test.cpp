@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 
 namespace qm::confeditor {
 namespace {
@@ -290,6 +291,53 @@ TEST_F(FlowComputerDialogTest, TheListAddsAFlowComputerThroughTheEditor)
     ASSERT_EQ(entries->count(), 2);
     EXPECT_EQ(entries->item(1)->text(), "2005 :\tГРС Северная");
     EXPECT_EQ(ini().groups().read(ombrel::groups::lastGr), 2);
+}
+
+// One field changed, with the keys and the mouse, writes its key and nothing else:
+// every other line of the file stays as it was, its keys the editor does not know
+// (gas_dens1=0 of a plain gas run), its own spellings and the device's facts
+// included.
+TEST_F(FlowComputerDialogTest, UnchangedKeysKeptWhenOneFieldIsChanged)
+{
+    const QStringList file{"[groups]", "lastGr=7", "[qor1]", "name=ГРС Северная", "type=mirelda", "tacc=60",
+                           "ktr3coeff=0", "GQ417=0", "gas_blend=0", "iterface=rs-232", "BaseDepth=2", "YearBase=2024",
+                           "MonthBase=3", "nrun=1", "run1=Нитка 1", "stuff1=0", "press1=ABS", "substance1=gas",
+                           "gas_dens1=0", "gq417_1=", "count1=0", "run2=", "stuff2=0", "press2=abs", "substance2=gas",
+                           "gq417_2=", "count2=0", "run3=", "stuff3=0", "press3=abs", "substance3=gas", "gq417_3=",
+                           "count3=0", "NeedRpassw=0", "Kod=", "password=", "preamb=5", "com=01", "rtu=1",
+                           "baudRate=9600", "wait=4000", "interval=1000", "repeat = 6", "connect=direct", "IPServ=0",
+                           "nazvorg=\"ООО Газ\"", "PORT=0", "nVersPO=30", "versPOstr=30.00", "ostrev=0",
+                           "cfg_year=24", "[rts]", "delay=0"};
+    const struct {
+        const char *field;
+        std::function<void(QWidget *dialog)> change;
+        QByteArray line, written;
+    } cases[] = {
+        {"Ожидать 4000 to 5000",
+         [](QWidget *dialog) {
+             auto *replyTime = find<QLineEdit>(dialog, fc::ReplyTime);
+             QTest::mouseClick(replyTime, Qt::LeftButton);
+             QTest::keyClick(replyTime, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(replyTime, QStringLiteral("5000"));
+         },
+         "wait=4000", "wait=5000"},
+        {"run 1 from gas to gas with density",
+         [](QWidget *dialog) { QTest::keyClick(find<QComboBox>(dialog, fc::medium(1)), Qt::Key_Down); },
+         "gas_dens1=0", "gas_dens1=1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        writeIni(file);
+        QByteArray expected = fileBytes();
+        ASSERT_EQ(expected.count("\r\n" + c.line + "\r\n"), 1);
+        expected.replace("\r\n" + c.line + "\r\n", "\r\n" + c.written + "\r\n");
+        FlowComputerDialog dialog(ini(), 1);
+        open(&dialog);
+        c.change(&dialog);
+        QTest::mouseClick(find<QPushButton>(&dialog, 1), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(fileBytes(), expected);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@ namespace qm::callingin {
 namespace {
 
 const QString kFamily = QStringLiteral("callingin");
+constexpr int kContractHour = 0; // its days run from midnight
 
 std::optional<emulators::RecordDescription> descriptionOf(char letter)
 {
@@ -131,13 +132,14 @@ std::optional<QByteArray> buildRecord(char letter, const QDateTime &time, const 
     const std::optional<emulators::RecordDescription> description = descriptionOf(letter);
     if (!kind || !minutes || !description)
         return std::nullopt;
-    // The record's place among those of its kind (its day, its hour) and the device set
-    // the small differences between records.
+    // The record's place among those of its kind (its day, its hour) is its index;
+    // the device's serial number moves its days a little against other devices'.
     const emulators::Stretch stretch = stretchOf(letter, time);
     const qint64 stepMinutes = std::max<qint64>(60, stretch.begin.secsTo(stretch.end) / 60);
     const int position = int((*minutes / stepMinutes + device.serial) % 100000);
+    const emulators::RunHistory history(kContractHour, int(device.serial % 1000));
     QByteArray record(1, char(kind->type));
-    record += emulators::generatedContent(*description, letter, stretch, position,
+    record += emulators::generatedContent(*description, letter, stretch, history.gasOf(stretch), position,
                                           {device.firmware, device.board, device.serial}, false);
     AppendCrc16(record);
     return record;

@@ -489,14 +489,86 @@ QByteArray pageBody(const DeviceIdentity &device, const PageRequest &request, in
 
 } // namespace
 
-QByteArray generatedRecordContent(const DeviceIdentity &device, char letter, const QDateTime &begin,
-                                  const QDateTime &end, int position)
+qint64 stampLead(const DeviceIdentity &device, char letter)
+{
+    return letter == 'd' && stampWidth(device, letter) == 3 ? qint64(3600) * kContractHour : 0;
+}
+
+namespace {
+
+// The stretch of a record, from the stretch of its stamps.
+Stretch stretchOf(const DeviceIdentity &device, char letter, const QDateTime &begin, const QDateTime &end)
+{
+    const qint64 lead = stampLead(device, letter);
+    return {begin.addSecs(lead), end.addSecs(lead)};
+}
+
+// How long the loaded records of an archive last: the shortest step between two of them.
+std::optional<qint64> loadedStep(const std::vector<ArchiveRecord> &records)
+{
+    std::optional<qint64> step;
+    const ArchiveRecord *before = nullptr;
+    for (const ArchiveRecord &record : records) {
+        if (record.generated)
+            continue;
+        if (before != nullptr) {
+            const qint64 seconds = before->time.secsTo(record.time);
+            if (seconds > 0 && (!step || seconds < *step))
+                step = seconds;
+        }
+        before = &record;
+    }
+    return step;
+}
+
+} // namespace
+
+RunHistory runHistoryOf(const DeviceIdentity &device, const ArchiveStore &store)
+{
+    RunHistory history(kContractHour);
+    for (const char letter : {'d', 'h', 'r', 'k'}) {
+        const std::optional<RecordDescription> description = describedRecord(device, letter);
+        const std::vector<ArchiveRecord> &records = store.records(letter);
+        const std::optional<qint64> step = loadedStep(records);
+        if (!description || !step)
+            continue;
+        const bool bigEndian = description->bigEndian && device.bigEndian;
+        for (const ArchiveRecord &record : records) {
+            const auto value = [&](const char *name) {
+                return fieldValue(*description, record.content, QLatin1String(name), bigEndian);
+            };
+            const std::optional<double> volume = value("volume");
+            const std::optional<double> pressure = value("p");
+            const std::optional<double> temperature = value("t");
+            if (record.generated || !volume || !pressure || !temperature)
+                continue;
+            // A loaded day is a day of the calendar, whatever its clock's shifts.
+            const QDateTime end = letter == 'd' ? record.time.addDays(1) : record.time.addSecs(*step);
+            history.fix(stretchOf(device, letter, record.time, end), *volume, *pressure, *temperature);
+        }
+    }
+    // A Cosvari tells with each alarm the volume it had counted then.
+    if (device.protocol == Protocol::Cosvari) {
+        const std::optional<RecordDescription> alarms = describedRecord(device, 'a');
+        for (const ArchiveRecord &record : store.records('a')) {
+            const std::optional<double> total =
+                alarms ? fieldValue(*alarms, record.content, QStringLiteral("value"), alarms->bigEndian) : std::nullopt;
+            if (!record.generated && total)
+                history.fixTotal(record.time, *total);
+        }
+    }
+    return history;
+}
+
+QByteArray generatedRecordContent(const DeviceIdentity &device, const RunHistory &history, char letter,
+                                  const QDateTime &begin, const QDateTime &end, int position)
 {
     // The data of records with CRC blocks of their own is what the blocks hold.
     const RecordLayout layout = layoutOf(device, letter, 0);
     const int data = recordsCarryCrc(device) ? layout.wireSize() - 2 * layout.blockCount : layout.size;
     const int size = data - stampWidth(device, letter);
-    return generatedContent(device, letter, {begin, end}, position, size);
+    const Stretch stretch = stretchOf(device, letter, begin, end);
+    return generatedContent(device, letter, {begin, end}, history.gasOf(stretch), position, size);
 }
 
 int stampWidth(const DeviceIdentity &device, char letter)

@@ -3,6 +3,7 @@
 #include "emulators/device/archivestore.h"
 #include "emulators/device/deviceframes.h"
 #include "emulators/device/deviceidentity.h"
+#include "emulators/device/runhistory.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -61,11 +62,19 @@ struct PageRequest {
 // follow at once.
 int stampWidth(const DeviceIdentity &device, char letter);
 
+// How long after its stamp the stretch of a record begins: a day stamped by its
+// date alone at the contract hour.
+qint64 stampLead(const DeviceIdentity &device, char letter);
+
+// What the run carried as the records a device's archives were loaded with tell
+// (their days from its contract hour), for the records it generates.
+RunHistory runHistoryOf(const DeviceIdentity &device, const ArchiveStore &store);
+
 // The bytes after the stamp of a record the device generates for the stretch
 // `begin`..`end` at `position` of its archive, as its description has it
-// (recordcontent.h); empty where none fits.
-QByteArray generatedRecordContent(const DeviceIdentity &device, char letter, const QDateTime &begin,
-                                  const QDateTime &end, int position);
+// (recordcontent.h) with the gas `history` gives that stretch; empty where none fits.
+QByteArray generatedRecordContent(const DeviceIdentity &device, const RunHistory &history, char letter,
+                                  const QDateTime &begin, const QDateTime &end, int position);
 
 // The page request in `request`, or none when it reads no archive the emulator keeps.
 std::optional<PageRequest> readPageRequest(const DeviceIdentity &device, const DeviceRequest &request);

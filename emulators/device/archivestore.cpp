@@ -104,13 +104,16 @@ void ArchiveStore::generate(char letter, const QDateTime &first, const ArchiveSt
     for (int i = 0; i < count; ++i) {
         const QDateTime begin = step.after(first, i);
         const int position = static_cast<int>(records.size());
-        const QByteArray content =
-            m_generatedContent ? m_generatedContent(letter, begin, step.after(first, i + 1), position) : QByteArray();
-        records.push_back({begin, content, false});
+        const QByteArray content = m_generatedContent
+                                       ? m_generatedContent(*this, letter, begin, step.after(first, i + 1), position)
+                                       : QByteArray();
+        records.push_back({begin, content, false, true});
     }
 }
 
 void ArchiveStore::setFirstIndex(char letter, std::uint32_t index) { m_firstIndex.insert(letter, index); }
+
+void ArchiveStore::setStampLead(char letter, qint64 seconds) { m_stampLead.insert(letter, seconds); }
 
 bool ArchiveStore::isPeriodic(char letter) { return QByteArrayView("dhrkpDHM").contains(letter); }
 
@@ -140,7 +143,7 @@ void ArchiveStore::moveHistoryTo(const QDateTime &now)
                                                                            : std::nullopt;
         if (!step)
             continue;
-        const QDateTime end = step->after(archive->back().time);
+        const QDateTime end = step->after(archive->back().time).addSecs(m_stampLead.value(archive.key()));
         if (!lastEnd || end > *lastEnd)
             lastEnd = end;
     }
@@ -162,8 +165,9 @@ void ArchiveStore::extendTo(const QDateTime &now)
         if (!step)
             continue;
         const QDateTime first = step->after(archive.back().time);
+        const qint64 lead = m_stampLead.value(letter);
         int count = 0;
-        while (step->after(first, count + 1) <= now)
+        while (step->after(first, count + 1).addSecs(lead) <= now)
             ++count;
         if (count > 0)
             generate(letter, first, *step, count);

@@ -20,7 +20,10 @@ struct ArchiveRecord {
     QDateTime time;     // naive local time of the device's stamp
     QByteArray content; // the bytes after the stamp; empty: a pattern of the record's position
     bool badCrc = false; // sent with a broken CRC
+    bool generated = false; // written by generate(), not loaded
 };
+
+class ArchiveStore;
 
 // The distance between generated records: months, or seconds.
 struct ArchiveStep {
@@ -33,9 +36,9 @@ struct ArchiveStep {
 };
 
 // What a device writes into a generated record of the stretch `begin`..`end` at
-// `position` of its archive; empty for a pattern.
-using GeneratedContent = std::function<QByteArray(char letter, const QDateTime &begin, const QDateTime &end,
-                                                  int position)>;
+// `position` of its archive, after the records of `store`; empty for a pattern.
+using GeneratedContent = std::function<QByteArray(const ArchiveStore &store, char letter, const QDateTime &begin,
+                                                  const QDateTime &end, int position)>;
 
 class ArchiveStore {
 public:
@@ -45,6 +48,9 @@ public:
     void generate(char letter, const QDateTime &first, const ArchiveStep &step, int count);
     void setGeneratedContent(GeneratedContent content) { m_generatedContent = std::move(content); }
     void setFirstIndex(char letter, std::uint32_t index);
+    // Records of `letter` stamped by their date alone: their stretch begins `seconds`
+    // after the stamp (at the contract hour), and ends as much after the next stamp.
+    void setStampLead(char letter, qint64 seconds);
 
     // The archives of stretches (days, hours, operative and cycle records, months;
     // a controller's values) that a device writes as time goes on.
@@ -74,6 +80,7 @@ public:
 private:
     QHash<char, std::vector<ArchiveRecord>> m_records;
     QHash<char, std::uint32_t> m_firstIndex;
+    QHash<char, qint64> m_stampLead;
     GeneratedContent m_generatedContent;
 };
 

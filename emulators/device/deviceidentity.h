@@ -3,6 +3,10 @@
 // What an emulated device is.
 namespace qm::emulators {
 
+// The hour at which the metering days of the polled computers begin, as their
+// identifications tell it; days they stamp by their date alone begin then too.
+inline constexpr int kContractHour = 10;
+
 enum class Protocol {
     Tarvenix,  // Tarvenix, Quindle, Brastow
     Mirelda,   // Mirelda, Pendrel, Delvane and eeprom devices

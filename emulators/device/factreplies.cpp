@@ -12,9 +12,10 @@ namespace qm::emulators {
 
 namespace {
 
-template <class Readings> metering::RunState runStateOf(const Readings &v)
+// A moment as the device's clock tells it: a naive local time.
+QDateTime deviceTime(const FactDate &at)
 {
-    return {v.differentialPressure, v.pressure, v.temperature};
+    return QDateTime(QDate(2000 + at.year, at.month, at.day), QTime(at.hour, at.minute, at.second), Qt::UTC);
 }
 
 // Data of a reply laid out by its frame offsets: `first` is the frame byte where
@@ -262,10 +263,9 @@ QByteArray staticParameters(const DeviceIdentity &device, const ComputerFacts &f
     return r.data();
 }
 
-// What a computer works out of its readings, where the current records of the
-// Tarvenix family and of the Mirelda protocol (and, two bytes later, of Cosvari
-// computers) have it: Kп, Kш, alpha, epsilon, the orifice's Kt, K, the Reynolds
-// correction, Re, C, m, Zc.
+// What a Tarvenix-family computer works out of its readings, where its current
+// record has it: Kп, Kш, alpha, epsilon, the orifice's Kt, K, the Reynolds
+// correction, Re, C, m, Zc, the pseudocritical temperature, the viscosity.
 std::vector<std::pair<int, float>> calculatedValues(const metering::OrificeFlow &f)
 {
     return {{32, float(f.bluntness)},       {36, float(f.roughness)},
@@ -277,31 +277,63 @@ std::vector<std::pair<int, float>> calculatedValues(const metering::OrificeFlow 
             {100, float(f.viscosity)}};
 }
 
-// The current record starts where the static one does; the measured density lies
-// at its byte 162: frame byte 167, one later on Delvane computers and from firmware 45.
+// The current record of a Mirelda-protocol computer on an orifice run, from byte 12
+// on: what it works out of its readings (Kп, Kш, alpha, epsilon, the orifice's Kt,
+// K, the diameters at the run's temperature, the pseudocritical pressure, m, Zc,
+// kappa, the pseudocritical temperature, Re, the viscosity, the pipe's Kt (where a
+// counter run has the high part of its reading), the factors of compressibility
+// at working and standard conditions of its compressibility method, C), the
+// volumes counted and the heat. It starts where the static record does; its
+// measured density lies at its byte 162: frame byte 167, one later on Delvane
+// computers and from firmware 45.
 QByteArray instantaneousValues(const DeviceIdentity &device, const FactRun &run)
 {
     const int shift = shiftOf(device).o1;
     const int at = 5 + shift;
     const bool big = device.bigEndian;
     const FactCurrent &v = run.current;
+    const metering::OrificeFlow &f = v.calculated;
     ReplyData r(5, 244);
     r.marked(at + 0, v.differentialPressure, v.differentialPressureMark, big);
     r.marked(at + 4, v.pressure, v.pressureMark, big);
     r.marked(at + 8, v.temperature, v.temperatureMark, big);
     r.marked(at + 16, v.flow, v.flowMark, big);
-    for (const auto &[offset, value] : calculatedValues(v.calculated))
-        r.real(at + offset, value, big);
-    const std::pair<int, float> floats[] = {
-        {12, v.squareRoot},        {20, v.volumeToday}, {24, v.volumeYesterday}, {28, v.volumeTotal},
-        {88, v.adiabaticExponent}, {104, float(metering::workingVolume(v.volumeToday, runStateOf(v)))},
-        {124, v.absolutePressure}, {158, v.densityAtWorkingConditions}, {166, float(v.calculated.dischargeCoefficient)},
-        {170, v.volumeThisHour},   {174, v.volumeLastHour},
-        {222, v.heatToday},        {226, v.heatYesterday}, {230, v.heatTotal},
-        {234, v.heatThisHour},     {238, v.heatLastHour},
+    const std::pair<int, double> floats[] = {
+        {12, v.squareRoot},
+        {20, v.volumeToday},
+        {24, v.volumeYesterday},
+        {28, v.volumeTotal},
+        {32, f.bluntness},
+        {36, f.roughness},
+        {40, f.flowCoefficient},
+        {44, f.expansibility},
+        {48, f.orificeExpansion},
+        {52, f.compressibility},
+        {56, metering::kOrificeDiameter * f.orificeExpansion},
+        {60, metering::kPipeDiameter * f.pipeExpansion},
+        {64, metering::kPseudoCriticalPressure},
+        {68, f.module},
+        {72, f.standardCompressibility},
+        {84, v.adiabaticExponent},
+        {92, metering::kPseudoCriticalTemperature},
+        {96, f.reynolds},
+        {100, f.viscosity},
+        {104, f.pipeExpansion},
+        {116, f.compressibility * f.standardCompressibility},
+        {120, f.standardCompressibility},
+        {124, v.absolutePressure},
+        {158, v.densityAtWorkingConditions},
+        {166, f.dischargeCoefficient},
+        {170, v.volumeThisHour},
+        {174, v.volumeLastHour},
+        {222, v.heatToday},
+        {226, v.heatYesterday},
+        {230, v.heatTotal},
+        {234, v.heatThisHour},
+        {238, v.heatLastHour},
     };
     for (const auto &[offset, value] : floats)
-        r.real(at + offset, value, big);
+        r.real(at + offset, float(value), big);
     r.integer(at + 150, v.volumeTotalUnits, big);
     const FactDate &t = v.readAt;
     const std::array<int, 6> time = device.firmware >= 45 ? std::array{t.year, t.month, t.day, t.hour, t.minute, t.second}
@@ -399,10 +431,15 @@ QByteArray cosvariStatics(const CosvariFacts &facts)
 }
 
 // A Cosvari current record: 136 bytes; the calculation byte and the meter type,
-// then the readings, the first three with good marks, and the reading time.
+// then the readings, the first three with good marks, what the computer works out
+// of them and the reading time. Its calculated values follow an order of their own:
+// Kп, Kш, alpha, epsilon, the orifice's and the pipe's Kt, K, the diameters at the
+// run's temperature, the pseudocritical pressure, m, the intermediate results of
+// its method (0 here), kappa, the pseudocritical temperature, Re and the viscosity.
 QByteArray cosvariCurrent(const CosvariFacts &facts)
 {
     const InstantReadings &v = facts.current;
+    const metering::OrificeFlow &f = v.calculated;
     const int at = kRecordAt;
     ReplyData r(at, 136);
     r.byte(at, facts.calculation);
@@ -410,24 +447,49 @@ QByteArray cosvariCurrent(const CosvariFacts &facts)
     r.marked(at + 2, v.differentialPressure, FactMark::Good, false);
     r.marked(at + 6, v.pressure, FactMark::Good, false);
     r.marked(at + 10, v.temperature, FactMark::Good, false);
-    const std::pair<int, float> floats[] = {
-        {14, v.squareRoot}, {18, v.flow},  {22, v.volumeToday},       {26, v.volumeYesterday}, {30, v.volumeTotal},
-        {90, v.kappa},      {106, float(metering::workingVolume(v.volumeToday, runStateOf(v)))},
+    const std::pair<int, double> floats[] = {
+        {14, v.squareRoot},
+        {18, v.flow},
+        {22, v.volumeToday},
+        {26, v.volumeYesterday},
+        {30, v.volumeTotal},
+        {34, f.bluntness},
+        {38, f.roughness},
+        {42, f.flowCoefficient},
+        {46, f.expansibility},
+        {50, f.orificeExpansion},
+        {54, f.pipeExpansion},
+        {58, f.compressibility},
+        {62, metering::kOrificeDiameter * f.orificeExpansion},
+        {66, metering::kPipeDiameter * f.pipeExpansion},
+        {70, metering::kPseudoCriticalPressure},
+        {74, f.module},
+        {90, v.kappa},
+        {98, metering::kPseudoCriticalTemperature},
+        {102, f.reynolds},
+        {106, f.viscosity},
         {126, v.absolutePressure},
     };
     for (const auto &[offset, value] : floats)
-        r.real(at + offset, value, false);
-    for (const auto &[offset, value] : calculatedValues(v.calculated))
-        r.real(at + 2 + offset, value, false);
+        r.real(at + offset, float(value), false);
     monthFirstTime(r, at + 130, v.readAt);
     return r.data();
 }
 
 } // namespace
 
+CountedVolumes countedVolumes(const FactDate &at, const RunHistory &history)
+{
+    const QDateTime now = deviceTime(at);
+    const QDateTime dayStart = history.dayStartOf(now);
+    const QDateTime hourStart = RunHistory::hourStartOf(now);
+    return {history.volumeBetween(dayStart, now), history.volumeBetween(dayStart.addDays(-1), dayStart),
+            history.volumeBetween(hourStart, now), history.volumeBetween(hourStart.addSecs(-3600), hourStart)};
+}
+
 CountedVolumes countedVolumes(const FactDate &at, int contractHour)
 {
-    const QDateTime now(QDate(2000 + at.year, at.month, at.day), QTime(at.hour, at.minute, at.second), Qt::UTC);
+    const QDateTime now = deviceTime(at);
     QDateTime dayStart(now.date(), QTime(contractHour, 0), Qt::UTC);
     if (dayStart > now)
         dayStart = dayStart.addDays(-1);
@@ -447,9 +509,10 @@ FactDate factDateOf(const QDateTime &at)
 namespace {
 
 // What a computer has counted by `at`, and the moment, in its current values.
-template <class Readings> CountedVolumes countBy(Readings &current, const FactDate &at, int contractHour)
+template <class Readings>
+CountedVolumes countBy(Readings &current, const FactDate &at, int contractHour, const RunHistory *history)
 {
-    const CountedVolumes counted = countedVolumes(at, contractHour);
+    const CountedVolumes counted = history != nullptr ? countedVolumes(at, *history) : countedVolumes(at, contractHour);
     current.volumeToday = float(counted.today);
     current.volumeYesterday = float(counted.yesterday);
     current.readAt = at;
@@ -458,12 +521,12 @@ template <class Readings> CountedVolumes countBy(Readings &current, const FactDa
 
 } // namespace
 
-ComputerFacts readAt(ComputerFacts facts, const FactDate &at)
+ComputerFacts readAt(ComputerFacts facts, const FactDate &at, const RunHistory *history)
 {
     for (FactRun &run : facts.runs) {
         run.statics.readAt = at;
         FactCurrent &current = run.current;
-        const CountedVolumes counted = countBy(current, at, facts.contractHour);
+        const CountedVolumes counted = countBy(current, at, facts.contractHour, history);
         current.volumeThisHour = float(counted.thisHour);
         current.volumeLastHour = float(counted.lastHour);
         current.heatToday = float(counted.today * metering::kHeatOfCombustion);
@@ -474,17 +537,21 @@ ComputerFacts readAt(ComputerFacts facts, const FactDate &at)
     return facts;
 }
 
-TarvenixFacts readAt(TarvenixFacts facts, const FactDate &at)
+TarvenixFacts readAt(TarvenixFacts facts, const FactDate &at, const RunHistory *history)
 {
     facts.statics.readAt = at;
-    countBy(facts.current, at, facts.contractHour);
+    countBy(facts.current, at, facts.contractHour, history);
     return facts;
 }
 
-CosvariFacts readAt(CosvariFacts facts, const FactDate &at)
+CosvariFacts readAt(CosvariFacts facts, const FactDate &at, const RunHistory *history)
 {
     facts.statics.readAt = at;
-    countBy(facts.current, at, facts.contractHour);
+    countBy(facts.current, at, facts.contractHour, history);
+    // Its total in thousands of m3, as its alarms count it.
+    const std::optional<double> total = history != nullptr ? history->totalAt(deviceTime(at)) : std::nullopt;
+    if (total)
+        facts.current.volumeTotal = float(*total / 1000.0);
     return facts;
 }
 

@@ -35,17 +35,19 @@ struct FactDate {
 // the current values, by computers whose days begin at 10:00.
 inline constexpr FactDate kStaticsReadAt{24, 3, 5, 9, 30, 15};
 inline constexpr FactDate kCurrentReadAt{24, 3, 5, 9, 45, 30};
-inline constexpr int kContractHour = 10;
 
-// The volumes a computer whose days begin at `contractHour` has counted by `at` at
-// the current flow of meteringpoint.h, m3: since the start of its day, in the day
-// before, since the start of the hour and in the hour before.
+// The volumes a computer has counted by `at`, m3, as its archives tell the run's
+// gas (runhistory.h): since the start of its day, in the day before, since the
+// start of the hour and in the hour before.
 struct CountedVolumes {
     double today = 0;
     double yesterday = 0;
     double thisHour = 0;
     double lastHour = 0;
 };
+CountedVolumes countedVolumes(const FactDate &at, const RunHistory &history);
+// Of a computer whose days begin at `contractHour`, at the current flow of
+// meteringpoint.h all along.
 CountedVolumes countedVolumes(const FactDate &at, int contractHour);
 
 // The programmed parameters of a run (function 2), each where the static record
@@ -86,7 +88,7 @@ struct FactCurrent {
     float volumeYesterday = float(countedVolumes(kCurrentReadAt, kContractHour).yesterday);
     float volumeTotal = 3456789.5f; // the rest below the count of whole units
     std::int32_t volumeTotalUnits = 0;
-    metering::OrificeFlow calculated = metering::currentReading().flow; // from Kп at 32 to the viscosity at 100
+    metering::OrificeFlow calculated = metering::currentReading().flow; // what the computer works out
     float adiabaticExponent = float(metering::kAdiabaticExponent);
     float absolutePressure = pressure;
     FactDate readAt = kCurrentReadAt;
@@ -126,7 +128,7 @@ struct ComputerFacts {
     int hourBase = 2;
     int mesBase = 4;
     FactDate configuration{24, 3, 15, 9};
-    QString firmwareText = QStringLiteral("V30 ostrev");
+    QString firmwareText = QStringLiteral("30.00"); // no "ostrev": the run measures one direction
     QList<FactRun> runs{FactRun{QStringLiteral("Нитка 1")}};
     // Version and state.
     std::uint8_t b65 = 0;
@@ -282,10 +284,11 @@ struct ControllerFacts {
 void installControllerFactReplies(DeviceModel &device, const ControllerFacts &facts);
 
 // The facts a computer tells when it reads them at `at` (a naive local time): its
-// static and current values stamped then, with what it has counted by then.
+// static and current values stamped then, with what it has counted by then, as
+// its archives tell (runHistoryOf) or, without them, at the current flow.
 FactDate factDateOf(const QDateTime &at);
-ComputerFacts readAt(ComputerFacts facts, const FactDate &at);
-TarvenixFacts readAt(TarvenixFacts facts, const FactDate &at);
-CosvariFacts readAt(CosvariFacts facts, const FactDate &at);
+ComputerFacts readAt(ComputerFacts facts, const FactDate &at, const RunHistory *history = nullptr);
+TarvenixFacts readAt(TarvenixFacts facts, const FactDate &at, const RunHistory *history = nullptr);
+CosvariFacts readAt(CosvariFacts facts, const FactDate &at, const RunHistory *history = nullptr);
 
 } // namespace qm::emulators

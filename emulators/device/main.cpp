@@ -75,25 +75,28 @@ std::optional<QString> archiveScript(const QStringList &files, const QStringList
 }
 
 // A computer tells what it is, so that the adapter can make its identification
-// rows before it stores archives, and what it reads (at `readAt`, when given).
+// rows before it stores archives, and what it reads (at `readAt`, when given, with
+// what it has counted by then as its archives tell).
 void installDemoFacts(DeviceModel &device, bool quindle, std::optional<FactDate> readAt = std::nullopt)
 {
+    const RunHistory history = runHistoryOf(device.identity(), device.archives());
     switch (device.identity().protocol) {
     case Protocol::Mirelda: {
         ComputerFacts facts;
         facts.protocolVersion = device.identity().firmware;
         // Bit 0 of b153 tells the scanner that the archives are in eeprom.
         facts.optionBits = device.identity().eeprom ? 0x01 : 0x00;
-        installFactReplies(device, readAt ? qm::emulators::readAt(facts, *readAt) : facts);
+        installFactReplies(device, readAt ? qm::emulators::readAt(facts, *readAt, &history) : facts);
         break;
     }
     case Protocol::Tarvenix: {
         const TarvenixFacts facts{.quindle = quindle};
-        installTarvenixFactReplies(device, readAt ? qm::emulators::readAt(facts, *readAt) : facts);
+        installTarvenixFactReplies(device, readAt ? qm::emulators::readAt(facts, *readAt, &history) : facts);
         break;
     }
     case Protocol::Cosvari:
-        installCosvariFactReplies(device, readAt ? qm::emulators::readAt(CosvariFacts{}, *readAt) : CosvariFacts{});
+        installCosvariFactReplies(device, readAt ? qm::emulators::readAt(CosvariFacts{}, *readAt, &history)
+                                                 : CosvariFacts{});
         break;
     case Protocol::Controller:
         installControllerFactReplies(device, ControllerFacts{});

@@ -113,12 +113,22 @@ const Reading &currentReading()
     return reading;
 }
 
-double flowAt(int position) { return 520.0 * (1.0 + 0.02 * (position % 7 - 3)); }
+namespace {
 
-RunState stateAt(int position)
+// Days of one kind come again after a week, pressures after four days,
+// temperatures after ten.
+int dayOfCycle(long day, int length) { return int(((day % length) + length) % length); }
+
+} // namespace
+
+double dayFlow(long day) { return 520.0 * (1.0 + 0.02 * (dayOfCycle(day, 7) - 3)); }
+
+RunState dayState(long day)
 {
-    return stateCarrying(flowAt(position), 5.25 + 0.125 * (position % 4), 4.0 + 0.5 * (position % 10));
+    return stateCarrying(dayFlow(day), 5.25 + 0.125 * dayOfCycle(day, 4), 4.0 + 0.5 * dayOfCycle(day, 10));
 }
+
+double hourShare(int clockHour) { return 1.0 + 0.0625 * std::cos(2.0 * std::numbers::pi * (clockHour - 19) / 24.0); }
 
 double workingVolume(double standardVolume, const RunState &state)
 {

@@ -28,6 +28,7 @@ inline constexpr double kHeatOfCombustion = 33.5;  // lower, MJ/m3
 inline constexpr double kAdiabaticExponent = 1.3125;
 inline constexpr double kDynamicViscosity = 1.1e-5;           // Pa·s
 inline constexpr double kPseudoCriticalTemperature = 193.875; // K
+inline constexpr double kPseudoCriticalPressure = 46.875;     // kgf/cm2
 
 // The run: a pipe of steel 20 with a flange-tapped orifice plate of stainless steel.
 inline constexpr double kPipeDiameter = 80.0;     // mm, at 20 °C
@@ -103,11 +104,17 @@ struct Reading {
 };
 const Reading &currentReading();
 
-// A stretch of the archives at `position`: the flow about 520 m3/h, the pressure
-// about 5.4 kgf/cm2, the temperature about 6 °C, a little different from record to
-// record.
-double flowAt(int position); // m3/h
-RunState stateAt(int position);
+// The gas the run carries where no archive tells otherwise. Day `day` (a day
+// number) carries about 520 m3/h, a little different from day to day, at about
+// 5.4 kgf/cm2 and 6 °C; its hours carry that flow by their shares, more in the
+// evening than at night.
+double dayFlow(long day); // m3/h
+// The pressure and temperature of day `day`, with the differential pressure that
+// carries its flow.
+RunState dayState(long day);
+// The share of the hour that starts at `clockHour` (0..23) in its day's flow: 1 on
+// the average of the 24 hours of a day.
+double hourShare(int clockHour);
 
 // The volume at working conditions of `standardVolume` m3 in `state`.
 double workingVolume(double standardVolume, const RunState &state);

@@ -4,6 +4,7 @@
 #include "common/timecodes.h"
 #include "emulators/device/meteringpoint.h"
 #include "emulators/device/recordlayouts_text.h"
+#include "platform/codepage/codepage.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -107,7 +108,7 @@ QString familyOf(const DeviceIdentity &device)
 struct Sample {
     const RecordDescription &description;
     char letter;
-    double hours;
+    const StretchGas &gas;
     int position;
     const DeviceFacts &facts;
 };
@@ -209,13 +210,12 @@ int alarmCode(const QString &family)
     return family == QLatin1String("tarvenix") ? 136 : 151;
 }
 
-// The values of a stretch of `hours` at `position` (meteringpoint.h). Names that
-// nothing gives are 0.
+// The values of a stretch with its gas. Names that nothing gives are 0.
 double valueOf(const QString &name, const Sample &sample)
 {
-    const metering::RunState state = metering::stateAt(sample.position);
-    const double flow = metering::flowAt(sample.position);
-    const double volume = flow * sample.hours;
+    const metering::RunState &state = sample.gas.state;
+    const double flow = sample.gas.flow;
+    const double volume = sample.gas.volume;
     if (name == QLatin1String("volume") || name == QLatin1String("standard"))
         return volume;
     if (name == QLatin1String("working"))
@@ -268,18 +268,20 @@ double valueOf(const QString &name, const Sample &sample)
     return settledValues().value(name, 0.0);
 }
 
+// The texts of a Russian device: the run and the station as the operators name
+// them, the standard of the gas's properties its calculation follows.
 QString textOf(const QString &name, const DeviceFacts &facts)
 {
     if (name == QLatin1String("run"))
-        return QStringLiteral("Nitka 1");
+        return QStringLiteral("Нитка 1");
     if (name == QLatin1String("computer"))
-        return QStringLiteral("GRS");
+        return QStringLiteral("ГРС");
     if (name == QLatin1String("algorithm"))
-        return QStringLiteral("GOST-30319");
+        return QStringLiteral("ГОСТ 30319");
     if (name == QLatin1String("serial"))
         return QString::number(facts.serial);
     if (name == QLatin1String("version"))
-        return QStringLiteral("V%1.%2").arg(facts.firmware).arg(facts.board);
+        return QStringLiteral("%1.%2").arg(facts.firmware).arg(facts.board);
     return {};
 }
 
@@ -348,9 +350,10 @@ QByteArray clockBytes(const QString &name, const Stretch &stretch)
     return bytes;
 }
 
+// Devices keep their texts in code page 866.
 QByteArray stringBytes(const QString &text, int width)
 {
-    QByteArray bytes = text.toLatin1().left(width);
+    QByteArray bytes = codepage::toCp866(text).left(width);
     return bytes + QByteArray(width - bytes.size(), '\0');
 }
 
@@ -458,24 +461,53 @@ std::optional<RecordDescription> describedRecord(const DeviceIdentity &device, c
     return describedRecord(familyOf(device), device.firmware, letter);
 }
 
-QByteArray generatedContent(const RecordDescription &description, char letter, const Stretch &stretch, int position,
-                            const DeviceFacts &facts, bool bigEndian)
+QByteArray generatedContent(const RecordDescription &description, char letter, const Stretch &stretch,
+                            const StretchGas &gas, int position, const DeviceFacts &facts, bool bigEndian)
 {
-    const Sample sample{description, letter, double(stretch.begin.secsTo(stretch.end)) / 3600.0, position, facts};
+    const Sample sample{description, letter, gas, position, facts};
     QByteArray content;
     for (const RecordField &field : description.fields)
         content += fieldBytes(field, sample, stretch, bigEndian);
     return content;
 }
 
-QByteArray generatedContent(const DeviceIdentity &device, char letter, const Stretch &stretch, int position, int size)
+QByteArray generatedContent(const DeviceIdentity &device, char letter, const Stretch &stretch, const StretchGas &gas,
+                            int position, int size)
 {
     const std::optional<RecordDescription> description = describedRecord(device, letter);
     if (!description || description->bytes() != size)
         return {};
     // A device that sends its values low byte first (swap) does so with these too.
     const bool bigEndian = description->bigEndian && device.bigEndian;
-    return generatedContent(*description, letter, stretch, position, {device.firmware, device.platform, 0}, bigEndian);
+    return generatedContent(*description, letter, stretch, gas, position, {device.firmware, device.platform, 0},
+                            bigEndian);
+}
+
+std::optional<double> fieldValue(const RecordDescription &description, const QByteArray &content, const QString &name,
+                                 bool bigEndian)
+{
+    int at = 0;
+    for (const RecordField &field : description.fields) {
+        if (field.name != name) {
+            at += field.bytes();
+            continue;
+        }
+        if (field.bytes() != 4 || content.size() < at + 4)
+            return std::nullopt;
+        std::uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i)
+            bits |= std::uint32_t(std::uint8_t(content[at + (bigEndian ? 3 - i : i)])) << (8 * i);
+        switch (field.kind) {
+        case FieldKind::Float:
+        case FieldKind::Marked:
+            return double(std::bit_cast<float>(bits));
+        case FieldKind::Integer:
+            return double(std::int32_t(bits));
+        default:
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace qm::emulators

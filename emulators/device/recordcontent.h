@@ -1,6 +1,7 @@
 #pragma once
 
 #include "emulators/device/deviceidentity.h"
+#include "emulators/device/runhistory.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -63,12 +64,6 @@ std::optional<RecordDescription> describedRecord(const QString &family, int firm
 // The description of a device's records of `letter`, if any.
 std::optional<RecordDescription> describedRecord(const DeviceIdentity &device, char letter);
 
-// The stretch a record covers.
-struct Stretch {
-    QDateTime begin;
-    QDateTime end;
-};
-
 // What a device tells of itself in its records (the static record of a flow
 // computer that calls in).
 struct DeviceFacts {
@@ -77,14 +72,22 @@ struct DeviceFacts {
     std::uint32_t serial = 0;
 };
 
-// The bytes of a described record of `letter` at `position` of its archive: values
-// of its stretch, good marks; values most significant byte first when `bigEndian`.
-QByteArray generatedContent(const RecordDescription &description, char letter, const Stretch &stretch, int position,
-                            const DeviceFacts &facts, bool bigEndian);
+// The bytes of a described record of `letter` at `position` of its archive: the
+// gas of its stretch, good marks; values most significant byte first when
+// `bigEndian`.
+QByteArray generatedContent(const RecordDescription &description, char letter, const Stretch &stretch,
+                            const StretchGas &gas, int position, const DeviceFacts &facts, bool bigEndian);
 
 // The bytes after the stamp of a generated record of a polled device. Empty when
 // the device has no description of such records or it holds another number of
 // bytes than `size`.
-QByteArray generatedContent(const DeviceIdentity &device, char letter, const Stretch &stretch, int position, int size);
+QByteArray generatedContent(const DeviceIdentity &device, char letter, const Stretch &stretch, const StretchGas &gas,
+                            int position, int size);
+
+// The number in field `name` of a record's bytes after its stamp, as `description`
+// lays them out (a mark's flag bits left in); none when the field is not a number
+// of four bytes or the bytes end before it.
+std::optional<double> fieldValue(const RecordDescription &description, const QByteArray &content, const QString &name,
+                                 bool bigEndian);
 
 } // namespace qm::emulators

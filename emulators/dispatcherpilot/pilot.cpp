@@ -24,6 +24,7 @@ namespace {
 using dispatcher::app::controlName;
 namespace roles = dispatcher::app::roles;
 
+constexpr int kAutoMode = 1001;
 constexpr int kTabs = 1002;
 constexpr int kWriteToDatabase = 1050;
 enum Tab { ManualTab = 0, GroupTab = 1 };
@@ -110,7 +111,9 @@ QString Pilot::carryOut(const QString &command)
         return manualPoll(words);
     if (words.value(0) == QLatin1String("group") && words.size() > 1)
         return fireGroup(words.mid(1).join(QLatin1Char(' ')));
-    return QStringLiteral("failed: \"%1\" is no command (manual COMPUTER RUN LETTER, group NAME)").arg(command);
+    if (words == QStringList{QStringLiteral("auto")})
+        return automaticMode();
+    return QStringLiteral("failed: \"%1\" is no command (manual COMPUTER RUN LETTER, group NAME, auto)").arg(command);
 }
 
 QString Pilot::manualPoll(const QStringList &words)
@@ -158,6 +161,13 @@ QString Pilot::fireGroup(const QString &name)
         return QStringLiteral("failed: group \"%1\" lists no run to poll").arg(name);
     doubleClick(tree, item);
     return QStringLiteral("done: group \"%1\" fired for %2 runs").arg(name).arg(runs);
+}
+
+QString Pilot::automaticMode()
+{
+    if (!tick(m_dialog.findChild<QAbstractButton *>(controlName(kAutoMode))) || !m_dialog.queues().autoMode())
+        return QStringLiteral("failed: \"Автомат\" did not take the click");
+    return QStringLiteral("done: the poll groups fire on their schedules");
 }
 
 void Pilot::showTab(int index)

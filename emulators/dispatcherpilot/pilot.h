@@ -12,6 +12,8 @@
 //   manual COMPUTER RUN LETTER   on the manual page: the kind of LETTER, "Запись в БД"
 //                                ticked, a double-click on the run of the computer
 //   group NAME                   on the group page: a double-click on the group
+//   auto                         "Автомат" ticked: the poll groups fire on their
+//                                schedules from then on
 //
 // Each command is answered by one line on standard output, "done: ..." or
 // "failed: ...". The end of the input changes nothing; the dispatcher ends as
@@ -42,6 +44,7 @@ class Pilot : public QObject {
     QString carryOut(const QString &command);
     QString manualPoll(const QStringList &words);
     QString fireGroup(const QString &name);
+    QString automaticMode();
     void showTab(int index);
 
     dispatcher::app::PollMainDialog &m_dialog;

@@ -512,6 +512,9 @@ void ChainTest::startCallingIn(int devices, int messages, bool events)
         settings.interval = 0ms;
         settings.replyTimeout = 5s;
         settings.sendLimit = 10;
+        // Patient enough to outlast a restart of the network road.
+        settings.callPause = 500ms;
+        settings.callLimit = 40;
         settings.clock = [sent = 0]() mutable { return kFirstMessageAt.addSecs(3600 * sent++); };
         const QDateTime lastMessageAt = kFirstMessageAt.addSecs(3600 * (messages - 1));
         settings.record = [i, lastMessageAt](char letter, const QDateTime &time) -> std::optional<QByteArray> {
@@ -539,6 +542,11 @@ void ChainTest::startCallingIn(int devices, int messages, bool events)
         callingIn_.push_back(std::make_unique<callingin::CallingInDevice>(settings));
         callingIn_.back()->start();
     }
+}
+
+const callingin::DeviceStats &ChainTest::callingInStats(int device) const
+{
+    return callingIn_.at(std::size_t(device))->stats();
 }
 
 bool ChainTest::callingInFinished() const

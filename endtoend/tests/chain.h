@@ -90,6 +90,8 @@ class ChainTest : public winmsg::test::MessagesTest {
     // parameters.
     void startCallingIn(int devices, int messages, bool events = false);
     bool callingInFinished() const;
+    // What the device of that index, in the order started, did so far.
+    const callingin::DeviceStats &callingInStats(int device) const;
 
     // The rows of a live table as the table tool prints them, sorted, without the
     // header; the pipe's rows only when `pipe` is given.

@@ -55,6 +55,7 @@ constexpr Range kCompressibility{0.95, 1.0};         // K = Z/Zc up to 7.5 kgf/c
 constexpr Range kFlowCoefficient{0.59, 0.66};        // alpha = C·E of an orifice
 constexpr Range kReynolds{1e4, 1e7};
 constexpr Range kAdiabaticExponent{1.25, 1.35};
+constexpr Range kExpansionFactor{0.999, 1.001};      // Kt = 1 + alpha·(t − 20) of the steels
 constexpr Range kViscosity{0.9e-6, 1.3e-6};          // kgf·s/m2
 constexpr Range kWorkingShare{0.1, 0.3};             // working volume over standard volume
 constexpr Range kMethane{85.0, 99.5};                // mole per cent
@@ -136,7 +137,7 @@ struct Family {
     emulators::DeviceIdentity identity;
     const char *type;
     scanner::RecordDevice scanned;
-    std::function<void(emulators::DeviceModel &, const emulators::FactDate &)> install;
+    std::function<void(emulators::DeviceModel &, const emulators::FactDate &, const emulators::RunHistory &)> install;
     const char *archiveFile;
     QList<Archive> archives;
     const char *alarmTexts;
@@ -229,31 +230,54 @@ class DemoValues : public IntakeTest {
     }
 
     // The current values: readings in range, the flow the orifice carries at them,
-    // the coefficients a computer works out, the volumes counted by then.
+    // the coefficients a computer works out, the volumes counted by then. Each
+    // family sends its calculated values in an order of its own, and the adapter
+    // stores each float under the field of its place: a Mirelda-protocol computer
+    // its Reynolds number as Me and its adiabatic exponent as A3, a Cosvari its
+    // compressibility as KRE, its Reynolds number as Gasviz and its viscosity as
+    // Rez; both the pipe's Kt and the diameters at the run's temperature.
     static void checkCurrent(Findings &f, const Row &mgnov, const Row &stat, RecordFamily family)
     {
+        const bool cosvari = family == RecordFamily::Cosvari;
+        const bool mirelda = family == RecordFamily::Other;
+        const char *compressibility = cosvari ? "KRE" : "KSQ";
+        const char *reynolds = cosvari ? "Gasviz" : mirelda ? "Me" : "NumRe";
+        const char *viscosity = cosvari ? "Rez" : "Gasviz";
         f.inRange(QStringLiteral("PerPress"), mgnov.value("PerPress"), kDifferentialPressure);
         f.inRange(QStringLiteral("StPress"), mgnov.value("StPress"), kPressure);
         f.inRange(QStringLiteral("Temp"), mgnov.value("Temp"), kTemperature);
         const double flow = mgnov.value("CurrSpend").toDouble();
         f.inRange(QStringLiteral("CurrSpend"), flow, kFlow);
-        const double k = mgnov.value("KSQ").toDouble();
-        f.inRange(QStringLiteral("KSQ"), k, kCompressibility);
+        const double k = mgnov.value(compressibility).toDouble();
+        f.inRange(QLatin1String(compressibility), k, kCompressibility);
         f.near(QStringLiteral("CurrSpend against the orifice"), flow, flowAt(mgnov, stat, k), kFlowTolerance);
         f.inRange(QStringLiteral("Alfa"), mgnov.value("Alfa"), kFlowCoefficient);
-        f.inRange(QStringLiteral("Gasviz"), mgnov.value("Gasviz"), kViscosity);
+        f.inRange(QLatin1String(viscosity), mgnov.value(viscosity), kViscosity);
         // Re = 4·qm / (pi·D·mu)
         const double mass = flow / 3600.0 * stat.value("Plotn").toDouble();
-        const double mu = mgnov.value("Gasviz").toDouble() * kKgfPerSquareMetre;
-        f.inRange(QStringLiteral("NumRe"), mgnov.value("NumRe"), kReynolds);
-        f.near(QStringLiteral("NumRe against the flow"), mgnov.value("NumRe").toDouble(),
+        const double mu = mgnov.value(viscosity).toDouble() * kKgfPerSquareMetre;
+        f.inRange(QLatin1String(reynolds), mgnov.value(reynolds), kReynolds);
+        f.near(QStringLiteral("the Reynolds number against the flow"), mgnov.value(reynolds).toDouble(),
                4.0 * mass / (std::numbers::pi * stat.value("DTrub").toDouble() / 1000.0 * mu), 0.02);
+        // The pipe's Kt, sent by an orifice run's Mirelda-protocol computer in the
+        // place of a counter's high part of its reading and by a Cosvari before K;
+        // the orifice and the pipe at the run's temperature.
+        if (cosvari || mirelda) {
+            f.inRange(QStringLiteral("the pipe's Kt"), mgnov.value(cosvari ? "KSQ" : "Rez"), kExpansionFactor);
+            const char *orifice = cosvari ? "NumRe" : "KRE";
+            const char *pipe = cosvari ? "KQ0" : "NumRe";
+            f.near(QStringLiteral("%1, the orifice at the run's temperature").arg(QLatin1String(orifice)),
+                   mgnov.value(orifice).toDouble(), stat.value("DSu").toDouble(), 0.001);
+            f.near(QStringLiteral("%1, the pipe at the run's temperature").arg(QLatin1String(pipe)),
+                   mgnov.value(pipe).toDouble(), stat.value("DTrub").toDouble(), 0.001);
+        }
         // A Tarvenix's record ends before the adiabatic exponent and the absolute
         // pressure; the one of a Mirelda-protocol computer tells its measured density.
         if (family != RecordFamily::Tarvenix) {
             f.near(QStringLiteral("AbsP against StPress"), mgnov.value("AbsP").toDouble(),
                    mgnov.value("StPress").toDouble(), 0.001);
-            f.inRange(QStringLiteral("Kappa"), mgnov.value("Kappa"), kAdiabaticExponent);
+            f.inRange(QStringLiteral("the adiabatic exponent"), mgnov.value(mirelda ? "A3" : "Kappa"),
+                      kAdiabaticExponent);
         }
         if (family == RecordFamily::Other)
             f.near(QStringLiteral("GazPlotnNU"), mgnov.value("GazPlotnNU").toDouble(), stat.value("Plotn").toDouble(),
@@ -289,6 +313,64 @@ class DemoValues : public IntakeTest {
             f.inRange(at + QStringLiteral("flow"), flow, kFlow);
             f.near(at + QStringLiteral("flow against the orifice"), flow, flowAt(r, stat), kFlowTolerance);
         }
+    }
+
+    // A day holds the gas of its hours: every stored day whose hours are all stored,
+    // the hours from its start up to the start of the next day; the last days must
+    // be among them.
+    void checkDaysAgainstHours(Findings &f, const Archive &days, const Archive &hours, int pipe, int hoursADay = 24) const
+    {
+        const QList<Row> hourRows = rows(QLatin1String(hours.table), pipe);
+        int whole = 0;
+        for (const Row &day : rows(QLatin1String(days.table), pipe)) {
+            const QDateTime begin = day.value("Dat").toDateTime();
+            double sum = 0;
+            int count = 0;
+            for (const Row &hour : hourRows) {
+                const QDateTime at = hour.value("Dat").toDateTime();
+                if (at >= begin && at < begin.addDays(1)) {
+                    sum += hour.value("Rasx").toDouble() * hours.volumeUnit;
+                    ++count;
+                }
+            }
+            if (count != hoursADay)
+                continue;
+            ++whole;
+            f.near(QStringLiteral("%1 of %2 against its hours in %3")
+                       .arg(QLatin1String(days.table), begin.toString(Qt::ISODate), QLatin1String(hours.table)),
+                   day.value("Rasx").toDouble() * days.volumeUnit, sum, 1e-5);
+        }
+        f.that(whole >= 3, QStringLiteral("%1: %2 days with all their hours in %3")
+                               .arg(QLatin1String(days.table))
+                               .arg(whole)
+                               .arg(QLatin1String(hours.table)));
+    }
+
+    // What the computer counted, as its current values tell it: yesterday's volume is
+    // yesterday's daily row, today's holds the hours of today stored by now.
+    void checkCountedAgainstArchives(Findings &f, const Row &mgnov, const Archive &days, const Archive &hours,
+                                     int pipe) const
+    {
+        const QDateTime readAt = mgnov.value("Dat").toDateTime();
+        const QList<Row> dayRows = rows(QLatin1String(days.table), pipe);
+        f.that(!dayRows.isEmpty(), QStringLiteral("no day stored"));
+        if (dayRows.isEmpty())
+            return;
+        const Row &yesterday = dayRows.last();
+        const QDateTime today = yesterday.value("Dat").toDateTime().addDays(1);
+        f.near(QStringLiteral("YestSpend against the day of %1").arg(yesterday.value("Dat").toDateTime().toString(Qt::ISODate)),
+               mgnov.value("YestSpend").toDouble(), yesterday.value("Rasx").toDouble() * days.volumeUnit, 1e-5);
+        double hoursOfToday = 0;
+        QDateTime lastHourEnd = today;
+        for (const Row &hour : rows(QLatin1String(hours.table), pipe)) {
+            if (hour.value("Dat").toDateTime() >= today) {
+                hoursOfToday += hour.value("Rasx").toDouble() * hours.volumeUnit;
+                lastHourEnd = hour.value("Dat").toDateTime().addSecs(3600);
+            }
+        }
+        const double sinceLastHour = mgnov.value("CurrSpend").toDouble() * lastHourEnd.secsTo(readAt) / 3600.0;
+        f.near(QStringLiteral("DaySpend against the hours of today"), mgnov.value("DaySpend").toDouble(),
+               hoursOfToday + sinceLastHour, 0.01);
     }
 
     // Daily alarm summaries: the gas of the alarm's seconds at a flow of the run, its
@@ -350,17 +432,19 @@ emulators::DeviceIdentity littleEndian(emulators::DeviceIdentity identity)
     return identity;
 }
 
-void installMirelda(emulators::DeviceModel &model, const emulators::FactDate &at)
+void installMirelda(emulators::DeviceModel &model, const emulators::FactDate &at, const emulators::RunHistory &history)
 {
     emulators::ComputerFacts facts;
     facts.protocolVersion = model.identity().firmware;
     facts.optionBits = model.identity().eeprom ? 0x01 : 0x00;
-    emulators::installFactReplies(model, emulators::readAt(facts, at));
+    emulators::installFactReplies(model, emulators::readAt(facts, at, &history));
 }
 
-void installTarvenix(emulators::DeviceModel &model, const emulators::FactDate &at, bool quindle)
+void installTarvenix(emulators::DeviceModel &model, const emulators::FactDate &at, const emulators::RunHistory &history,
+                     bool quindle)
 {
-    emulators::installTarvenixFactReplies(model, emulators::readAt(emulators::TarvenixFacts{.quindle = quindle}, at));
+    emulators::installTarvenixFactReplies(
+        model, emulators::readAt(emulators::TarvenixFacts{.quindle = quindle}, at, &history));
 }
 
 // Thousands of m3 in the tables of the older firmware, m3 from firmware 45 on.
@@ -408,7 +492,9 @@ const QList<Family> &families()
          {emulators::Protocol::Tarvenix, 2, 20, 1},
          "tarvenix",
          {RecordFamily::Tarvenix, 20, 1, 0},
-         [](emulators::DeviceModel &model, const emulators::FactDate &at) { installTarvenix(model, at, false); },
+         [](emulators::DeviceModel &model, const emulators::FactDate &at, const emulators::RunHistory &history) {
+             installTarvenix(model, at, history, false);
+         },
          "tarvenix.txt",
          {{"sutki", 'd', 24, 1000}, {"hour1", 'h', 1, 1000}, {"avar", 'a', 0, 0}, {"vmesh", 'u', 0, 0}},
          "TypeAv",
@@ -417,7 +503,9 @@ const QList<Family> &families()
          {emulators::Protocol::Tarvenix, 7, 20, 1},
          "quindle",
          {RecordFamily::Tarvenix, 20, 1, Flag::Quindle | Flag::Ktr3Coeff},
-         [](emulators::DeviceModel &model, const emulators::FactDate &at) { installTarvenix(model, at, true); },
+         [](emulators::DeviceModel &model, const emulators::FactDate &at, const emulators::RunHistory &history) {
+             installTarvenix(model, at, history, true);
+         },
          "tarvenix.txt",
          {{"sutki", 'd', 24, 1000}},
          nullptr,
@@ -426,8 +514,8 @@ const QList<Family> &families()
          {emulators::Protocol::Cosvari, 5, 30, 1},
          "cosvari",
          {RecordFamily::Cosvari, 30, 0, 0},
-         [](emulators::DeviceModel &model, const emulators::FactDate &at) {
-             emulators::installCosvariFactReplies(model, emulators::readAt(emulators::CosvariFacts{}, at));
+         [](emulators::DeviceModel &model, const emulators::FactDate &at, const emulators::RunHistory &history) {
+             emulators::installCosvariFactReplies(model, emulators::readAt(emulators::CosvariFacts{}, at, &history));
          },
          "cosvari.txt",
          {{"sutki", 'd', 24, 1000}, {"hour1", 'h', 1, 1000}, {"rour", 'r', 1, 1000}, {"sutavarCS", 'L', 0, 1},
@@ -451,12 +539,13 @@ TEST_P(PolledFamilies, RecordsAreThoseOfARealMeteringPoint)
     writeOmbrel(section.toUtf8());
 
     emulators::DeviceModel model(family.identity);
-    family.install(model, emulators::factDateOf(kPresent));
     QFile archive(QStringLiteral(ENDTOEND_SOURCE_DIR "/archives/") + QLatin1String(family.archiveFile));
     ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
     QString error;
     ASSERT_TRUE(model.archives().loadScript(QString::fromUtf8(archive.readAll()), &error)) << error.toStdString();
     model.keepArchivesUpTo([] { return kPresent; });
+    // As deviceemu --present reads them: what it has counted is what its archives tell.
+    family.install(model, emulators::factDateOf(kPresent), emulators::runHistoryOf(model.identity(), model.archives()));
 
     const auto scannerRecord = [&](int function, char letter) {
         return endtoend::test::scannerRecord(model, family.scanned, function, letter);
@@ -477,8 +566,8 @@ TEST_P(PolledFamilies, RecordsAreThoseOfARealMeteringPoint)
     const bool cosvari = family.scanned.family == RecordFamily::Cosvari;
     const Row mgnov = row(QStringLiteral("mgnov"), pipe);
     // The adapter stores a Cosvari's adiabatic exponent, the float at 90 of its
-    // current record, also as GazPlotnNU (by its decoder's Part): that is no density,
-    // and is left unchecked as one.
+    // current record, also as GazPlotnNU: that is no density, and is left unchecked
+    // as one (the instantaneous view does not show it as one).
     checkCurrent(f, mgnov, stat, family.scanned.family);
     for (const Archive &a : family.archives) {
         if (a.hours > 0)
@@ -486,13 +575,32 @@ TEST_P(PolledFamilies, RecordsAreThoseOfARealMeteringPoint)
         else if (a.letter == 'L')
             checkSummaries(f, a, pipe);
     }
+    // Days against the hours of each hourly archive; the current values against both.
+    for (const Archive &hours : family.archives) {
+        if (hours.hours == 1)
+            checkDaysAgainstHours(f, family.archives.front(), hours, pipe);
+    }
+    if (family.archives.size() > 1 && family.archives[1].hours == 1)
+        checkCountedAgainstArchives(f, mgnov, family.archives.front(), family.archives[1], pipe);
     if (family.alarmTexts)
         checkEvents(f, pipe, stat, family.alarmTexts, family.interventionTexts, cosvari);
-    // A Cosvari tells with each alarm the volume it had counted then.
+    // A Cosvari tells with each alarm the volume it had counted then, in m3, and in
+    // its current values the total counted by now, in thousands of m3: the volumes
+    // grow from alarm to alarm up to the total.
     if (cosvari) {
-        for (const Row &alarm : rows(QStringLiteral("avar"), pipe))
-            f.near(QStringLiteral("the volume counted at the alarm"), alarm.value("Val").toDouble(),
-                   mgnov.value("AllSpend").toDouble() * 1000.0, 0.02);
+        double before = 0;
+        const double total = mgnov.value("AllSpend").toDouble() * 1000.0;
+        for (const Row &alarm : rows(QStringLiteral("avar"), pipe)) {
+            const double counted = alarm.value("Val").toDouble();
+            f.that(counted > before && counted < total,
+                   QStringLiteral("the volume %1 counted at the alarm of %2, after %3, the total %4")
+                       .arg(counted)
+                       .arg(alarm.value("Dat").toDateTime().toString(Qt::ISODate))
+                       .arg(before)
+                       .arg(total));
+            before = counted;
+        }
+        f.near(QStringLiteral("the total against the last alarm's volume"), total, before, 0.02);
     }
     // An eeprom computer keeps the laboratory's analyses: whole, of the gas it meters.
     for (const Row &gas : rows(QStringLiteral("gasfxp"), pipe)) {
@@ -542,6 +650,7 @@ TEST_F(DemoValues, RecordsOfAComputerThatCallsInAreThoseOfARealMeteringPoint)
     f.inRange(QStringLiteral("Gasviz"), mgnov.value("Gasviz"), kViscosity);
     for (const Archive &a : {Archive{"sut38", 'd', 24, 1}, Archive{"rour", 'r', 1, 1}})
         checkStretches(f, a, kSerial, stat);
+    checkDaysAgainstHours(f, {"sut38", 'd', 24, 1}, {"rour", 'r', 1, 1}, kSerial);
     for (const Row &day : rows(QStringLiteral("sut38"), kSerial)) {
         f.inRange(QStringLiteral("the day's alarm flow"), day.value("QSU").toDouble() / day.value("DlitAv").toDouble() * 3600.0,
                   kFlow);

@@ -11,6 +11,7 @@
 #include "endtoend/tests/chain.h"
 
 #include "common/captions.h"
+#include "common/messages.h"
 #include "testsupport/timelimit.h"
 
 #include <QDir>
@@ -291,6 +292,48 @@ TEST_F(EndToEnd, AdapterKilledDuringAPollLosesNoScannerPacket)
     const pid_t restarted = ownerOf(kAdapter);
     EXPECT_NE(restarted, 0);
     EXPECT_NE(restarted, adapter);
+}
+
+// No device calls, and the adapter, the network server and the packet buffer are
+// killed at the same moment: the scanner, which runs at every site, starts the
+// adapter again, which starts the server, which starts the packet buffer. A device
+// that calls at once is answered within 15 s, and one process of each runs. Closed
+// as the complex closes, the road stays closed.
+TEST_F(EndToEnd, RoadBackAllThreeKilledAtOnceAnswerACallWithinFifteenSeconds)
+{
+    startChain({}, 1);
+    const QString road[] = {kAdapter, QString::fromUtf16(Caption::NetServer), QString::fromUtf16(Caption::PacketBuffer)};
+    std::vector<pid_t> killed;
+    for (const QString &caption : road) {
+        killed.push_back(ownerOf(caption));
+        ASSERT_NE(killed.back(), 0) << caption.toStdString();
+    }
+    for (const pid_t pid : killed)
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    QElapsedTimer sinceKill;
+    sinceKill.start();
+    startCallingIn(1, 1);
+    ASSERT_TRUE(pumpUntil([this] { return callingInStats(0).answered == 1; },
+                          15s - std::chrono::milliseconds(sinceKill.elapsed())))
+        << "no answer within 15 s of the kill";
+    std::printf("the road killed at once answered a device after %lld ms\n", static_cast<long long>(sinceKill.elapsed()));
+    std::fflush(stdout);
+    for (std::size_t k = 0; k < std::size(road); ++k) {
+        EXPECT_EQ(winmsg::EnumWindows(QString(), road[k]).size(), 1) << road[k].toStdString();
+        EXPECT_NE(ownerOf(road[k]), killed[k]) << road[k].toStdString();
+    }
+
+    // The dispatcher closes the scanner, and the adapter is told to quit.
+    winmsg::PostMessage(winmsg::FindWindow(QString(), QString::fromUtf16(Caption::Scanner)), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return winmsg::FindWindow(QString(), QString::fromUtf16(Caption::Scanner)) == 0; }, 20s));
+    winmsg::PostMessage(winmsg::FindWindow(QString(), kAdapter), WM_QUIT, 0, 0);
+    const auto roadGone = [&] {
+        return std::all_of(std::begin(road), std::end(road), [](const QString &c) { return ownerOf(c) == 0; });
+    };
+    ASSERT_TRUE(pumpUntil(roadGone, 10s));
+    // Longer than a keeper's first pause: nothing is started again.
+    pumpUntil([] { return false; }, 3s);
+    EXPECT_TRUE(roadGone());
 }
 
 // The device answers its identification (four replies) and two pages of three days,

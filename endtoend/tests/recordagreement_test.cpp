@@ -594,10 +594,15 @@ EmulatedDevice mireldaDevice(const char *name, emulators::DeviceIdentity identit
             identity.delvane ? scanner::RecordFlag::Delvane : 0u,
             [facts](emulators::DeviceModel &device) { emulators::installFactReplies(device, facts); },
             stat,
+            // Its calculated values in an order of its own: the diameters at the run's
+            // temperature before m, kappa, Re and the pipe's Kt after it.
             readingsSent(c, {{"YestSpend", c.volumeYesterday},
-                             {"Kappa", c.adiabaticExponent},
+                             {"A3", c.adiabaticExponent},
                              {"AbsP", c.absolutePressure},
-                             {"GazPlotnNU", run.measuredDensity}})};
+                             {"GazPlotnNU", run.measuredDensity},
+                             {"NumRe", float(emulators::metering::kPipeDiameter * c.calculated.pipeExpansion)},
+                             {"Me", float(c.calculated.reynolds)},
+                             {"Rez", float(c.calculated.pipeExpansion)}})};
 }
 
 EmulatedDevice tarvenixDevice(const char *name, bool quindle, int address)
@@ -663,7 +668,16 @@ EmulatedDevice cosvariDevice()
              {"DPsw", v.switchPoint},
              {"Otbor", v.tapping},
              {"Dat", timeOf(v.readAt)}},
-            readingsSent(c, {{"AllSpend", c.volumeTotal}, {"Kappa", c.kappa}, {"AbsP", c.absolutePressure}})};
+            // Its calculated values in an order of their own: the pipe's Kt before K, the
+            // orifice at the run's temperature, Re and the viscosity after kappa.
+            readingsSent(c, {{"AllSpend", c.volumeTotal},
+                             {"Kappa", c.kappa},
+                             {"AbsP", c.absolutePressure},
+                             {"KSQ", float(c.calculated.pipeExpansion)},
+                             {"KRE", float(c.calculated.compressibility)},
+                             {"NumRe", float(emulators::metering::kOrificeDiameter * c.calculated.orificeExpansion)},
+                             {"Gasviz", float(c.calculated.reynolds)},
+                             {"Rez", float(c.calculated.viscosity)}})};
 }
 
 // What differs between a row and the values the device sent; reals to a few units

@@ -1,5 +1,6 @@
 #include "netserver/tests/support.h"
 
+#include "common/devicepacket.h"
 #include "common/timecodes.h"
 #include "netserver/ui/mainform.h"
 #include "netserver/ui/servconfig.h"
@@ -104,6 +105,34 @@ TEST_F(FormTest, ShowsTasksPortAndConnectionsAndTakesAScreenshot)
     EXPECT_GT(colours.size(), 8); // background, grid, text and the red circle, not a blank
     EXPECT_TRUE(colours.contains(QColor(211, 211, 211).rgb()));
 
+    device.closedByServer(0ms);
+}
+
+// The packet buffer's ring is full twice: it keeps the messages in its dead-letter
+// file, so the device is answered, with its task; the window tells how many were
+// set aside, below the grid, and the time the ring took messages again.
+TEST_F(FormTest, APacketBufferWithAFullRingIsToldBelowTheGridAndTakesAScreenshot)
+{
+    installBuffer({QStringLiteral("--result"), QStringLiteral("1,1,0")});
+    TFormMain &form = showForm();
+    sendTask(1005, QByteArray("\1s"));
+    TestDevice device(port_);
+    const QByteArray message = deviceMessage(1005, 0);
+    device.send(message);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(message, QByteArray::fromHex("050300")));
+    device.send(message);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(message));
+    const QLabel *notice = control<QLabel>("BufferNotice");
+    EXPECT_EQ(notice->text(), QStringLiteral("Кольцо Trebusk полно: сообщений отложено в buf_dead.txt: 2 (приборам отвечено)"));
+    EXPECT_EQ(notice->palette().color(QPalette::WindowText), QColor(Qt::red));
+    const QString path = ui::saveScreenshot(&form, QStringLiteral("halvorn-ring-full"));
+    EXPECT_FALSE(ui::looksBlank(QImage(path)));
+
+    device.send(message);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(message));
+    EXPECT_TRUE(notice->text().endsWith(QStringLiteral(" Кольцо Trebusk снова принимает; пока было полно, отложено: 2")))
+        << notice->text().toStdString();
+    EXPECT_EQ(bufferRecord().size(), 3);
     device.closedByServer(0ms);
 }
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTime>
 
 namespace qm::netserver {
 
@@ -80,6 +81,7 @@ TFormMain::TFormMain(NetServer &server, QWidget *parent) : QWidget(parent), serv
     connect(&server_, &NetServer::clientCountChanged, this, &TFormMain::showClientCount);
     connect(&server_, &NetServer::portChanged, this, &TFormMain::showPort);
     connect(&server_, &NetServer::problem, this, &TFormMain::showProblem);
+    connect(&server_, &NetServer::bufferFull, this, &TFormMain::showBufferFull);
     connect(&server_.window(), &winmsg::Window::closeRequested, this, &QWidget::close);
     connect(&server_.window(), &winmsg::Window::showRequested, this, &TFormMain::applyShowCommand);
 }
@@ -146,6 +148,9 @@ void TFormMain::buildControls()
     StringGrid1->setTextElideMode(Qt::ElideNone); // a cell cuts its text off, as a string grid does
     for (int column = 0; column < TaskGrid::kColumns; ++column)
         StringGrid1->setColumnWidth(column, kColumnWidths[column]);
+
+    BufferNotice = new QLabel(this);
+    BufferNotice->setObjectName(QStringLiteral("BufferNotice"));
 }
 
 bool TFormMain::FormShow()
@@ -196,6 +201,17 @@ void TFormMain::showPort(int port)
     Label1->setText(QString::fromUtf16(Text::Port).arg(port));
 }
 
+void TFormMain::showBufferFull(bool full, int setAside)
+{
+    QPalette colours = BufferNotice->palette();
+    colours.setColor(QPalette::WindowText, full ? QColor(Qt::red) : QColor(Qt::black));
+    BufferNotice->setPalette(colours);
+    BufferNotice->setText(full ? QString::fromUtf16(Text::BufferFull).arg(setAside)
+                               : QString::fromUtf16(Text::BufferTakesAgain)
+                                     .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")))
+                                     .arg(setAside));
+}
+
 void TFormMain::applyShowCommand(winmsg::ShowCommand command)
 {
     ui::applyShowCommand(this, command);
@@ -219,6 +235,7 @@ void TFormMain::resizeEvent(QResizeEvent *event)
     Panel3->resize(panelWidth, kPanel2Top - kPanel3Top);
     Label2->setGeometry(panelWidth - 18, 1, 14, Panel3->height() - 2);
     StringGrid1->resize(panelWidth - kGridInset, Panel2->height() - kGridInset);
+    BufferNotice->setGeometry(kPanelLeft + 8, Panel2->geometry().bottom() + 8, panelWidth - 8, 20);
     int leftOfLast = 0;
     for (int column = 0; column < TaskGrid::SentAt; ++column)
         leftOfLast += StringGrid1->columnWidth(column);

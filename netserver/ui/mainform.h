@@ -64,6 +64,7 @@ class TFormMain : public QWidget {
     void buildControls();
     void showClientCount(int count);
     void showPort(int port);
+    void showBufferFull(bool full, int setAside);
     void applyShowCommand(winmsg::ShowCommand command);
 
     NetServer &server_;
@@ -78,6 +79,7 @@ class TFormMain : public QWidget {
     QLabel *Label2 = nullptr;
     QFrame *Panel2 = nullptr;
     QTableView *StringGrid1 = nullptr;
+    QLabel *BufferNotice = nullptr; // below the grid
 };
 
 } // namespace qm::netserver

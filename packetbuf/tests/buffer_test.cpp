@@ -4,12 +4,15 @@
 #include "common/captions.h"
 #include "common/crc16.h"
 #include "common/messages.h"
+#include "common/packetanswers.h"
 #include "emulators/standins/launcher.h"
 #include "packetbuf/texts.h"
 #include "testsupport/timelimit.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <tuple>
 
 #include <unistd.h>
 
@@ -155,29 +158,52 @@ TEST_F(PacketBufferTest, TheIntakeStoresInTheNextRecordAndAnswersMinusOneForWhat
     const QByteArray rtv = fileBytes(ringPath(kRtvRing));
     EXPECT_EQ(rtv.mid(0, 1401), ('\1' + first).leftJustified(1401, '\0'));
     EXPECT_EQ(rtv.mid(1401, 1401), ('\1' + second).leftJustified(1401, '\0'));
-    EXPECT_EQ(rtv.mid(2802), QByteArray(1401 * 998, '\0'));
+    EXPECT_EQ(rtv.mid(2802, 1401 * 998), QByteArray(1401 * 998, '\0'));
     EXPECT_EQ(fileBytes(ringPath(kScnRing)).left(20), QByteArray::fromHex("0107000000050000007201e9037265636f726473"));
 }
 
-TEST_F(PacketBufferTest, AFullRingRefusesTheNextMessageUntilItsOldestIsDelivered)
+// Every record holds a message not yet stored (no adapter drains them): a device
+// message is kept in the dead-letter file and answered so, a scanner packet is
+// refused (the scanner reads it again); each ring tells how many it did not take,
+// and that it takes messages again once its oldest is delivered.
+TEST_F(PacketBufferTest, AFullRingSetsDeviceMessagesAsideAndRefusesScannerPackets)
 {
     startKalmet();
     PacketBuffer &buffer = makeBuffer();
     ASSERT_TRUE(buffer.FormCreate());
-    for (std::uint32_t serial = 1; serial <= 1000; ++serial)
+    QList<std::tuple<Ring, bool, int>> told;
+    QObject::connect(&buffer, &PacketBuffer::ringFull,
+                     [&](Ring ring, bool full, int refused) { told.append({ring, full, refused}); });
+    for (std::uint32_t serial = 1; serial <= 1000; ++serial) {
         ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('a', serial)))), 0);
-    const winmsg::Message last = netMessage(deviceMessage(1001, deviceRecord('a', 1001)));
-    EXPECT_EQ(buffer.StoreIncomingMessage(last), -1);
+        ASSERT_EQ(buffer.StoreIncomingMessage(scanMessage(serial, PacketKey{'d', 1, 5}.pack(), QByteArray(29, '\1'))), 0);
+    }
+    const QByteArray records = deviceRecord('a', 1001) + deviceRecord('u', 1001);
+    EXPECT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(1001, records))), PACKET_SET_ASIDE);
+    EXPECT_EQ(buffer.StoreIncomingMessage(scanMessage(1001, PacketKey{'d', 1, 5}.pack(), QByteArray(29, '\1'))), -1);
     EXPECT_EQ(buffer.RingWriteIndex(Ring::Rtv), 0);
+    const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
+    ASSERT_EQ(letters.size(), 2);
+    for (const DeadLetter &letter : letters) {
+        EXPECT_EQ(letter.why, QStringLiteral("buf_rtv.bin полон"));
+        EXPECT_EQ(letter.dwData, 1001u);
+    }
+    EXPECT_EQ(letters[0].data.mid(5), deviceRecord('a', 1001));
+    EXPECT_EQ(letters[1].data.mid(5), deviceRecord('u', 1001));
 
     buffer.FormShow();
-    bool stored = false;
-    ASSERT_TRUE(pumpUntil([&] { return stored = stored || buffer.StoreIncomingMessage(last) == 0; }));
-    ASSERT_TRUE(pumpUntil([&] { return kalmetPackets().size() == 1001; }, 30s));
+    ASSERT_TRUE(pumpUntil([&] { return recordIsFree(ringPath(kRtvRing), kRtvRing, 0); }));
+    EXPECT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(1002, deviceRecord('a', 1002)))), 0);
+    ASSERT_TRUE(pumpUntil([&] { return dwDataOf(kalmetPackets()).count(1002) == 1; }, 30s));
     QList<std::uint32_t> serials;
-    for (std::uint32_t serial = 1; serial <= 1001; ++serial)
+    for (std::uint32_t serial = 1; serial <= 1000; ++serial)
         serials.append(serial);
-    EXPECT_EQ(dwDataOf(kalmetPackets()), serials);
+    serials.append(1002);
+    QList<std::uint32_t> devices = dwDataOf(kalmetPackets());
+    devices.removeIf([](std::uint32_t dwData) { return dwData == PacketKey{'d', 1, 5}.pack(); });
+    EXPECT_EQ(devices, serials);
+    EXPECT_EQ(told, (QList<std::tuple<Ring, bool, int>>{
+                        {Ring::Rtv, true, 1}, {Ring::Scn, true, 1}, {Ring::Rtv, false, 1}}));
 }
 
 TEST_F(PacketBufferTest, AfterARestartDrainingGoesOnFromTheOldestWaitingRecordInRingOrder)
@@ -265,8 +291,8 @@ TEST_F(PacketBufferTest, ARingRecordThatDoesNotReadAsAMessageGoesToTheDeadLetter
         EXPECT_EQ(letter.data.mid(1, 40), garbage);
     }
     why.sort();
-    EXPECT_EQ(why, (QStringList{QStringLiteral("unreadable record 0 of buf_rtv.bin"),
-                                QStringLiteral("unreadable record 0 of buf_scn.bin")}));
+    EXPECT_EQ(why, (QStringList{QStringLiteral("нечитаемая запись 0 в buf_rtv.bin"),
+                                QStringLiteral("нечитаемая запись 0 в buf_scn.bin")}));
     EXPECT_TRUE(kalmetPackets().isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "packetbuf/tests/road.h"
 
 #include "common/captions.h"
+#include "testsupport/timelimit.h"
 
 #include <QElapsedTimer>
 
@@ -82,6 +83,26 @@ TEST_F(KeptRunningTest, AdapterBackWithoutTrafficAndAKilledServerAnswersADeviceW
     std::fflush(stdout);
     for (const char16_t *caption : {Caption::Adapter, Caption::NetServer, Caption::PacketBuffer})
         EXPECT_EQ(winmsg::EnumWindows({}, QString::fromUtf16(caption)).size(), 1) << "one of each";
+}
+
+// A second network server in the same workspace could not listen, yet a keeper
+// might watch it instead of the one that does: it ends at once and says why.
+TEST_F(KeptRunningTest, OneServerASecondNetworkServerEndsAtOnceAndSaysSo)
+{
+    startRoad();
+    const pid_t first = serverProcess();
+    ASSERT_NE(first, 0);
+
+    const std::unique_ptr<QProcess> second = launchServer(QProcess::SeparateChannels);
+    ASSERT_TRUE(second->waitForFinished(qm::test::timeLimitMs(5s)));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(second->readAllStandardError())
+                    .contains(QStringLiteral("another network server runs in this workspace (process %1); this one ends")
+                                  .arg(first)));
+    EXPECT_EQ(winmsg::EnumWindows({}, QString::fromUtf16(Caption::NetServer)).size(), 1);
+    EXPECT_EQ(serverProcess(), first);
+    EXPECT_TRUE(serverListens());
 }
 
 } // namespace

@@ -140,7 +140,7 @@ TEST_F(TrebuskTest, ARingFileCutShortHasItsWholeRecordsDeliveredAfterTheNextStar
         return seen;
     };
     ASSERT_TRUE(pumpUntil([&] { return serials() == expected; }));
-    EXPECT_EQ(QFileInfo(ringPath(kRtvRing)).size(), 1401000);
+    EXPECT_EQ(QFileInfo(ringPath(kRtvRing)).size() / kRtvRing.recordSize, kRingRecords);
     EXPECT_EQ(QDir(homeDir()).entryList({QStringLiteral("buf_rtv.bin.wrong-size-*")}).size(), 1);
 }
 

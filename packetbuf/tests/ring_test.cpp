@@ -44,6 +44,25 @@ TEST(RingPositions, ComeFromTheFlagsInRingOrder)
         EXPECT_EQ(FindRingPositions(c.flags), c.positions) << c.name;
 }
 
+// The file tells where the writer goes on: free records left behind a record that
+// waited, however many, are not taken for the writer's place.
+TEST(RingPositions, ComeFromTheWritersPlaceWhenTheFileKeepsIt)
+{
+    const struct {
+        const char *name;
+        QByteArray flags;
+        int writer;
+        RingPositions positions;
+    } cases[] = {
+        {"a waiting record, free ones behind it, newer ones", flagsOf({{0, 0}, {501, 600}}), 601, {0, 601, 2}},
+        {"the same across the end", flagsOf({{990, 990}, {100, 150}}), 151, {990, 151, 2}},
+        {"no record used", flagsOf({}), 42, {42, 42, 0}},
+        {"every record", flagsOf({{0, 999}}), 300, {300, 300, 1}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FindRingPositions(c.flags, c.writer), c.positions) << c.name;
+}
+
 class RingFileTest : public ::testing::Test {
   protected:
     QString path(const char *name) const { return folder_.filePath(QString::fromLatin1(name)); }
@@ -160,7 +179,57 @@ TEST_F(RingFileTest, AFilledRecordReadsBackThroughAnotherHandleAndAFreedOneIsAll
 
     EXPECT_TRUE(reader->release(999));
     EXPECT_EQ(writer->readRecord(999), QByteArray(1401, '\0'));
-    EXPECT_EQ(bytesOf(file).size(), 1401000);
+    // The writer's place rides behind the records, within what a ring file may hold more.
+    EXPECT_EQ(bytesOf(file).size() / 1401, 1000);
+    EXPECT_EQ(reader->writerPlace(), 4);
+}
+
+TEST_F(RingFileTest, TheWritersPlaceIsReadOnlyFromAFileThatKeepsItSoundly)
+{
+    const QString file = path(kScnRing.fileName);
+    ASSERT_TRUE(prepareRingFile(file, kScnRing).ok);
+    std::optional<RingFile> ring = RingFile::open(file, kScnRing.recordSize);
+    ASSERT_TRUE(ring);
+    EXPECT_FALSE(ring->writerPlace()) << "a file as an older packet buffer leaves it";
+    ASSERT_EQ(ring->fill(999, "last"), RingFile::Filled::OnDisk);
+    EXPECT_EQ(ring->writerPlace(), 0);
+
+    QByteArray bytes = bytesOf(file);
+    bytes[278000 + 6] = char(bytes[278000 + 6] ^ 1);
+    write(file, bytes);
+    EXPECT_FALSE(ring->writerPlace()) << "a place that does not check";
+    write(file, QByteArray(278000, '\0') + QByteArray(100, '\x5A'));
+    EXPECT_FALSE(ring->writerPlace()) << "a few bytes more from elsewhere";
+}
+
+// The drain moves a waiting record up the ring: the copy is on disk before the
+// original is freed. A move that a kill cut short leaves both, and the next start
+// keeps one; a copy whose original was freed stays.
+TEST_F(RingFileTest, AMovedRecordIsKeptOnceAfterAMoveCutShort)
+{
+    const QString file = path(kScnRing.fileName);
+    ASSERT_TRUE(prepareRingFile(file, kScnRing).ok);
+    std::optional<RingFile> ring = RingFile::open(file, kScnRing.recordSize);
+    ASSERT_TRUE(ring);
+    ASSERT_EQ(ring->fill(10, "ten"), RingFile::Filled::OnDisk);
+    ASSERT_EQ(ring->fill(20, "twenty"), RingFile::Filled::OnDisk);
+    const QByteArray twenty = *ring->readRecord(20);
+    EXPECT_TRUE(ring->move(10, 15));
+    EXPECT_EQ(ring->readRecord(15), QByteArray("\1ten").leftJustified(278, '\0'));
+    EXPECT_EQ(ring->readRecord(10), QByteArray(278, '\0'));
+
+    // Cut short: the copy of 20 at 30 marked as a copy, 20 not yet freed; a copy at
+    // 40 whose original is gone.
+    QByteArray bytes = bytesOf(file);
+    bytes.replace(30 * 278, 278, '\2' + twenty.mid(1));
+    bytes.replace(40 * 278, 278, QByteArray("\2forty").leftJustified(278, '\0'));
+    write(file, bytes);
+    ring = RingFile::open(file, kScnRing.recordSize);
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->settleMovedCopies(), 1);
+    EXPECT_EQ(ring->readFlags(), flagsOf({{15, 15}, {30, 30}, {40, 40}}));
+    EXPECT_EQ(ring->readRecord(30), twenty);
+    EXPECT_EQ(ring->readRecord(40), QByteArray("\1forty").leftJustified(278, '\0'));
 }
 
 TEST(RingRecords, AScannerPacketKeepsItsHintKeyAndRecordsInTheirPlaces)

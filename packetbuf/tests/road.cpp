@@ -94,15 +94,21 @@ void RoadTest::startRoad(RoadEnd end, const Fleet &fleet, KalmetSettings kalmet,
     else
         BufferTest::startKalmet(standInArguments);
     if (end != RoadEnd::Kalmet || !kalmet.startsNetworkServer) {
-        server_ = std::make_unique<QProcess>();
-        server_->setProcessChannelMode(QProcess::ForwardedChannels);
-        server_->setWorkingDirectory(homeDir());
-        server_->start(QDir(programsDir()).filePath(QFileInfo(QStringLiteral(HALVORN)).fileName()));
+        server_ = launchServer(QProcess::ForwardedChannels);
         ASSERT_TRUE(server_->waitForStarted(5000));
     }
     // The server listens once the packet buffer is there.
     ASSERT_TRUE(serverListens());
     EXPECT_NE(bufferProcess(), 0);
+}
+
+std::unique_ptr<QProcess> RoadTest::launchServer(QProcess::ProcessChannelMode channels) const
+{
+    auto server = std::make_unique<QProcess>();
+    server->setProcessChannelMode(channels);
+    server->setWorkingDirectory(homeDir());
+    server->start(QDir(programsDir()).filePath(QFileInfo(QStringLiteral(HALVORN)).fileName()));
+    return server;
 }
 
 bool RoadTest::serverListens(std::chrono::milliseconds timeout) const

@@ -14,14 +14,13 @@
 #include "common/crc16.h"
 #include "common/scanpacket.h"
 #include "emulators/callingin/records.h"
+#include "packetbuf/log.h"
 #include "packetbuf/tests/support.h"
 #include "platform/tables/query.h"
-
-#include <QProcess>
+#include "testsupport/heldtable.h"
 
 #include <algorithm>
 
-#include <sqlite3.h>
 
 namespace qm::packetbuf::test {
 namespace {
@@ -32,47 +31,6 @@ constexpr int kMirelda = 5;  // firmware 38: its days go to sut38
 constexpr int kTarvenix = 6; // its days go to sutki
 constexpr std::uint32_t kSerial = 512034;
 const QDate kFirstDay(2025, 6, 1);
-
-// Whether another connection holds the write lock of a table file.
-bool isWriteLocked(const QString &file)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    const int begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (begun == SQLITE_OK)
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return begun == SQLITE_BUSY;
-}
-
-// The sqlite3 program in an exclusive transaction on a table, as an operator's
-// tool would hold it, until release().
-class TableHeldElsewhere {
-  public:
-    explicit TableHeldElsewhere(const QString &file) : file_(file)
-    {
-        sqlite_.start(QStringLiteral("sqlite3"), {file});
-        EXPECT_TRUE(sqlite_.waitForStarted(5000));
-        // A reader of the moment would have a lone BEGIN fail at once: wait it out.
-        sqlite_.write(".timeout 5000\nBEGIN EXCLUSIVE;\n");
-        EXPECT_TRUE(pumpUntil([&] { return isWriteLocked(file_); }));
-    }
-    ~TableHeldElsewhere() { release(); }
-
-    void release()
-    {
-        if (sqlite_.state() == QProcess::NotRunning)
-            return;
-        sqlite_.write("COMMIT;\n.quit\n");
-        sqlite_.closeWriteChannel();
-        EXPECT_TRUE(sqlite_.waitForFinished(5000));
-        EXPECT_FALSE(isWriteLocked(file_));
-    }
-
-  private:
-    QString file_;
-    QProcess sqlite_;
-};
 
 QByteArray mireldaDays(int first, int count)
 {
@@ -182,14 +140,18 @@ class RoadOrder : public adapter::test::IntakeTest {
 
 // Pages n and n+1 of one pipe's days reach the ring while another program holds
 // sut38 for many times the adapter's busy limit; another pipe's day, stored
-// meanwhile in sutki, shows a storage that works.
+// meanwhile in sutki, shows a storage that works. Once the table has kept packets
+// out for a minute by the adapter's clock, its window names it, and tells when it
+// is free again.
 TEST_F(RoadOrder, PagesOfAPipeWaitInOrderForATableAnotherProgramHoldsAndLandOnce)
 {
     adapter::test::LogCapture log(adapter::lcAdapter());
+    qint64 later = 0;
+    setup->clock = [&later] { return now().addSecs(later); };
     ASSERT_EQ(sendPacket('d', 1, kMirelda, mireldaDays(0, 1)), PacketIntake::kStored);
     PacketBuffer &road = startBuffer();
     {
-        TableHeldElsewhere held(base().filePath(QStringLiteral("sut38")));
+        const qm::test::WriterElsewhere held(base().filePath(QStringLiteral("sut38")));
         const std::uint32_t pipe = PacketKey{'d', 1, kMirelda}.pack();
         ASSERT_EQ(road.StoreIncomingMessage(scanMessage(0, pipe, mireldaDays(1, 3))), 0);
         ASSERT_EQ(road.StoreIncomingMessage(scanMessage(0, pipe, mireldaDays(4, 2))), 0);
@@ -200,12 +162,18 @@ TEST_F(RoadOrder, PagesOfAPipeWaitInOrderForATableAnotherProgramHoldsAndLandOnce
         }));
         EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(0, 0));
         EXPECT_EQ(road.deadLetterSummary().count, 0);
+        EXPECT_TRUE(adapter->status().longBusy().isEmpty());
+        later = 61;
+        ASSERT_TRUE(pumpUntil([&] { return !adapter->status().longBusy().isEmpty(); }));
+        EXPECT_EQ(adapter->status().longBusy().front().name, QStringLiteral("sut38"));
     }
     ASSERT_TRUE(pumpUntil([&] { return daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1).size() >= 6; }));
     pumpUntil([] { return false; }, 300ms);
     EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(0, 5)) << "every day once, in order";
     EXPECT_FALSE(QFile::exists(road.deadLetterPath()));
     EXPECT_EQ(road.RingReadIndex(Ring::Scn), road.RingWriteIndex(Ring::Scn));
+    EXPECT_TRUE(adapter->status().longBusy().isEmpty());
+    EXPECT_EQ(adapter->status().freedTable(), QStringLiteral("sut38"));
 }
 
 // The calling-in ring: a device's two messages, each a static record and an hour,
@@ -222,8 +190,8 @@ TEST_F(RoadOrder, CallingInMessagesWaitInOrderForHeldTablesAndTheNewerStaticReco
               PacketIntake::kStored);
     PacketBuffer &road = startBuffer();
     {
-        TableHeldElsewhere stat(base().filePath(QStringLiteral("stat")));
-        TableHeldElsewhere rour(base().filePath(QStringLiteral("rour")));
+        const qm::test::WriterElsewhere stat(base().filePath(QStringLiteral("stat")));
+        const qm::test::WriterElsewhere rour(base().filePath(QStringLiteral("rour")));
         ASSERT_EQ(road.StoreIncomingMessage(
                       netMessage(deviceMessage(kSerial, staticRecord(1, "SN 2") + deviceRecord('r', kSerial, 1)))),
                   0);
@@ -257,7 +225,7 @@ TEST_F(RoadOrder, ADeadLetterOfferedAgainAfterLaterPagesLandsInItsTable)
     ASSERT_EQ(sendPacket('d', 1, kMirelda, mireldaDays(0, 1)), PacketIntake::kStored);
     const std::uint32_t pipe = PacketKey{'d', 1, kMirelda}.pack();
     DeadLetters letters(QDir(homePath()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
-    ASSERT_TRUE(letters.save(QStringLiteral("refused (-1)"), 0, pipe, mireldaDays(1, 4)));
+    ASSERT_TRUE(letters.save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, mireldaDays(1, 4)));
     PacketBuffer &road = startBuffer();
     ASSERT_EQ(road.StoreIncomingMessage(scanMessage(0, pipe, mireldaDays(4, 2))), 0);
     ASSERT_TRUE(pumpUntil([&] { return daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1).size() == 3; }));
@@ -267,6 +235,58 @@ TEST_F(RoadOrder, ADeadLetterOfferedAgainAfterLaterPagesLandsInItsTable)
     QList<QDate> stored = daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1);
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(stored, days(0, 5));
+}
+
+// Set aside earlier: a page the adapter refuses for what it holds, three good
+// pages, and another refused page. The first offer stores every good page once and
+// saves both refused pages again with their reasons. Offered alone, nothing stored
+// beside them tells their fault from a storage that takes nothing: they wait, and a
+// later offer with a good page stores it and saves them again. No page is stored twice.
+TEST_F(RoadOrder, PoisonLetterFirstAndLastNeverStopTheOfferOfTheGoodOnes)
+{
+    const std::uint32_t pipe = PacketKey{'d', 1, kMirelda}.pack();
+    const QByteArray cutShort = mireldaDays(0, 1).chopped(4);
+    const QByteArray tooLong = mireldaDays(5, 1) + QByteArray(3, '\x01');
+    DeadLetters letters(QDir(homePath()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
+    ASSERT_TRUE(letters.save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, cutShort));
+    ASSERT_TRUE(letters.save(QStringLiteral("адаптер не ответил вовремя"), 0, pipe, mireldaDays(1, 2)));
+    ASSERT_TRUE(letters.save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, mireldaDays(3, 1)));
+    ASSERT_TRUE(letters.save(QStringLiteral("окно адаптера закрыто"), 0, pipe, mireldaDays(4, 1)));
+    ASSERT_TRUE(letters.save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, tooLong));
+    adapter::test::LogCapture refusals(adapter::lcAdapter());
+    adapter::test::LogCapture offers(lcPacketBuffer());
+    PacketBuffer &road = startBuffer();
+    const auto offer = [&](int number) {
+        road.offerDeadLetters();
+        return pumpUntil([&] { return offers.count(QStringLiteral("dead letters offered again")) == number; });
+    };
+    const auto expectSavedAgain = [&] {
+        ASSERT_FALSE(QFile::exists(letters.offerPath()));
+        const QList<DeadLetter> kept = readDeadLetters(letters.path());
+        ASSERT_EQ(kept.size(), 2);
+        EXPECT_EQ(kept[0].data, cutShort);
+        EXPECT_EQ(kept[1].data, tooLong);
+        for (const DeadLetter &letter : kept) {
+            EXPECT_EQ(letter.why, QStringLiteral("адаптер отказал (-1)"));
+            EXPECT_EQ(letter.dwData, pipe);
+        }
+    };
+
+    ASSERT_TRUE(offer(1));
+    EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(1, 4)) << "each good page once, in order";
+    expectSavedAgain();
+
+    ASSERT_TRUE(offer(2));
+    EXPECT_FALSE(QFile::exists(letters.path()));
+    EXPECT_EQ(readDeadLetters(letters.offerPath()).size(), 2) << "they wait for the next offer";
+    EXPECT_EQ(road.deadLetterSummary().count, 2);
+
+    ASSERT_TRUE(letters.save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, mireldaDays(6, 1)));
+    ASSERT_TRUE(offer(3));
+    EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(1, 4) + days(6, 6));
+    expectSavedAgain();
+    // Each refused page was sent three times an offer.
+    EXPECT_EQ(refusals.count(QStringLiteral("whole number")), 3 * 2 * 3);
 }
 
 } // namespace

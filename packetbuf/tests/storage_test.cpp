@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -119,8 +120,8 @@ TEST_F(StorageTest, WhileNothingIsStoredRecordsStayInTheRingAndEachPacketIsStore
     EXPECT_EQ(sorted(stored_), (QList<std::uint32_t>{1, 1, 2, 3, 0x03E90172}));
     EXPECT_FALSE(QFile::exists(buffer.deadLetterPath()));
     EXPECT_EQ(notices_, (QList<bool>{true, false}));
-    EXPECT_EQ(fileBytes(ringPath(kRtvRing)), QByteArray(1401000, '\0'));
-    EXPECT_EQ(fileBytes(ringPath(kScnRing)), QByteArray(278000, '\0'));
+    EXPECT_TRUE(allRecordsFree(kRtvRing));
+    EXPECT_TRUE(allRecordsFree(kScnRing));
 }
 
 TEST_F(StorageTest, APacketRefusedWhileOthersAreStoredGoesToTheDeadLetterFileEvenWithoutOtherTraffic)
@@ -133,17 +134,17 @@ TEST_F(StorageTest, APacketRefusedWhileOthersAreStoredGoesToTheDeadLetterFileEve
 
     // Serial 2 is held until the message after it is stored; then, sent once more, it is judged.
     ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 3 && hasDeadLetter(buffer); }));
-    ASSERT_TRUE(pumpUntil([&] { return fileBytes(ringPath(kRtvRing)) == QByteArray(1401000, '\0'); }));
+    ASSERT_TRUE(pumpUntil([&] { return allRecordsFree(kRtvRing); }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{1, 3, 4}));
     EXPECT_EQ(offers_, 3 + 4);
     const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
     ASSERT_EQ(letters.size(), 1);
-    EXPECT_EQ(letters[0].why, QStringLiteral("refused (-1)"));
+    EXPECT_EQ(letters[0].why, QStringLiteral("адаптер отказал (-1)"));
     EXPECT_EQ(letters[0].wParam, NET_PACKET_TAG);
     EXPECT_EQ(letters[0].dwData, 2u);
     EXPECT_EQ(letters[0].data.mid(5), deviceRecord('u', 2));
     EXPECT_EQ(buffer.deadLetterSummary().count, 1);
-    EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("refused (-1)"));
+    EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("адаптер отказал (-1)"));
 }
 
 // With the pauses of a running packet buffer: what stands behind a refused packet
@@ -199,19 +200,27 @@ TEST_F(StorageTest, ARefusedPacketIsADeadLetterOnceTheOneAfterItInItsMessageIsSt
     const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
     ASSERT_EQ(letters.size(), 1);
     EXPECT_EQ(letters[0].data.mid(5), deviceRecord('a', 7));
-    ASSERT_TRUE(pumpUntil([&] { return fileBytes(ringPath(kRtvRing)) == QByteArray(1401000, '\0'); }));
+    ASSERT_TRUE(pumpUntil([&] { return allRecordsFree(kRtvRing); }));
     EXPECT_EQ(offers_, 3 + 1 + 1) << "the alarm three times and once more after the intervention";
 }
 
 // The hours of one device come in two messages, the second with an intervention;
 // another device's intervention follows. While another program holds the hourly
 // table, the first hour waits and the second never passes it; the interventions go
-// on, and no hour is set aside however long the table is held.
+// on, and no hour is set aside however long the table is held. The window is told
+// which device's hours wait, once they have waited long, and when they no longer do.
 TEST_F(StorageTest, ABusyTableHoldsItsOwnStreamInOrderAndMakesNoDeadLetter)
 {
     bool held = true;
     busy_ = [&](const winmsg::Message &m) { return held && m.data.at(4) == 'r'; };
-    PacketBuffer &buffer = startBuffer();
+    DrainSettings settings = quickHolds();
+    settings.waitingNotice = 300ms;
+    PacketBuffer &buffer = startBuffer(settings);
+    QList<QStringList> waiting;
+    QObject::connect(&buffer, &PacketBuffer::streamsWaiting, &buffer, [&](Ring ring, const QStringList &streams) {
+        EXPECT_EQ(ring, Ring::Rtv);
+        waiting.append(streams);
+    });
     const QByteArray firstHour = deviceRecord('r', 1, 0);
     const QByteArray secondHour = deviceRecord('r', 1, 1);
     ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(1, firstHour))), 0);
@@ -225,13 +234,68 @@ TEST_F(StorageTest, ABusyTableHoldsItsOwnStreamInOrderAndMakesNoDeadLetter)
         std::any_of(offered_.begin(), offered_.end(), [&](const QByteArray &d) { return d.mid(5) == secondHour; }));
     EXPECT_FALSE(QFile::exists(buffer.deadLetterPath()));
     EXPECT_EQ(buffer.RingReadIndex(Ring::Rtv), 0);
+    ASSERT_TRUE(pumpUntil([&] { return !waiting.isEmpty(); }));
+    EXPECT_EQ(waiting, QList<QStringList>{{QStringLiteral("прибор 1 (r)")}});
 
     held = false;
     ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 4; }));
     EXPECT_EQ(storedData_[2].mid(5), firstHour);
     EXPECT_EQ(storedData_[3].mid(5), secondHour);
-    ASSERT_TRUE(pumpUntil([&] { return fileBytes(ringPath(kRtvRing)) == QByteArray(1401000, '\0'); }));
+    ASSERT_TRUE(pumpUntil([&] { return allRecordsFree(kRtvRing); }));
     EXPECT_FALSE(QFile::exists(buffer.deadLetterPath()));
+    ASSERT_TRUE(pumpUntil([&] { return waiting.size() == 2; }));
+    EXPECT_EQ(waiting.last(), QStringList());
+}
+
+// One device's hours wait at the front of the calling-in ring for a table another
+// program holds, while 3000 messages of five other devices come in, as fast as
+// the adapter takes them: the ring takes every one, writing again the records freed
+// behind the waiting hours, and each device's interventions are stored once and in
+// order. Once the table is free, the hours are stored once and in order.
+TEST_F(StorageTest, RingPastHeldFrontTakes3000MessagesOfOtherDevices)
+{
+    constexpr std::uint32_t kHeld = 1;
+    constexpr std::uint32_t kFirstOther = 2;
+    constexpr int kOthers = 5;
+    constexpr int kMessages = 3000;
+    bool held = true;
+    busy_ = [&](const winmsg::Message &m) { return held && m.dwData == kHeld; };
+    PacketBuffer &buffer = startBuffer();
+    buffer.FormShow();
+    const auto record = [](char letter, std::uint32_t serial, int hour) { return deviceRecord(letter, serial, hour); };
+    for (int hour = 0; hour < 3; ++hour)
+        ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(kHeld, record('r', kHeld, hour)))), 0);
+    for (int m = 0; m < kMessages; ++m) {
+        const std::uint32_t serial = kFirstOther + std::uint32_t(m % kOthers);
+        ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, record('u', serial, m / kOthers)))), 0)
+            << "message " << m << " not taken";
+        // As fast as the adapter stores: never more than half a ring waits.
+        if (m % 100 == 99) {
+            ASSERT_TRUE(pumpUntil([&] { return stored_.size() > m - 500; }));
+        }
+    }
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == kMessages; }, 30s));
+    for (std::uint32_t serial = kFirstOther; serial < kFirstOther + kOthers; ++serial) {
+        QList<QByteArray> expected;
+        QList<QByteArray> got;
+        for (int n = 0; n < kMessages / kOthers; ++n)
+            expected.append(record('u', serial, n));
+        for (qsizetype k = 0; k < stored_.size(); ++k) {
+            if (stored_[k] == serial)
+                got.append(storedData_[k].mid(5));
+        }
+        EXPECT_EQ(got, expected) << "device " << serial;
+    }
+    EXPECT_FALSE(stored_.contains(kHeld));
+
+    held = false;
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == kMessages + 3; }));
+    pumpUntil([] { return false; }, 100ms);
+    EXPECT_EQ(storedData_.mid(kMessages).size(), 3);
+    for (int hour = 0; hour < 3; ++hour)
+        EXPECT_EQ(storedData_.value(kMessages + hour).mid(5), record('r', kHeld, hour)) << hour;
+    EXPECT_FALSE(QFile::exists(buffer.deadLetterPath()));
+    EXPECT_TRUE(pumpUntil([&] { return allRecordsFree(kRtvRing); }));
 }
 
 // What the calling-in ring stores says nothing of a scanner packet that the
@@ -264,21 +328,23 @@ TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedSt
     DeadLetters seeded(QDir(homeDir()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
     // What an offer cut short left, then the file as refusals made it.
     DeadLetters leftover(QDir(homeDir()).filePath(QStringLiteral("leftover.txt")));
-    ASSERT_TRUE(leftover.save(QStringLiteral("refused (-1)"), NET_PACKET_TAG, 5, QByteArray("five")));
+    ASSERT_TRUE(leftover.save(QStringLiteral("адаптер отказал (-1)"), NET_PACKET_TAG, 5, QByteArray("five")));
     ASSERT_TRUE(QFile::rename(leftover.path(), seeded.offerPath()));
+    // Unreadable records, as this version and as an older one wrote them.
+    ASSERT_TRUE(seeded.save(QStringLiteral("нечитаемая запись 3 в buf_scn.bin"), 0, 0, QByteArray(1401, '\x5B')));
     ASSERT_TRUE(seeded.save(QStringLiteral("unreadable record 7 of buf_rtv.bin"), 0, 0, QByteArray(1401, '\x5A')));
-    ASSERT_TRUE(seeded.save(QStringLiteral("refused (-1)"), NET_PACKET_TAG, 6, QByteArray("six")));
-    ASSERT_TRUE(seeded.save(QStringLiteral("not answered in time"), 0x1234, 7, QByteArray("seven")));
+    ASSERT_TRUE(seeded.save(QStringLiteral("адаптер отказал (-1)"), NET_PACKET_TAG, 6, QByteArray("six")));
+    ASSERT_TRUE(seeded.save(QStringLiteral("адаптер не ответил вовремя"), 0x1234, 7, QByteArray("seven")));
 
     refuse_ = [](const winmsg::Message &m) { return m.dwData == 7; };
     PacketBuffer &buffer = startBuffer();
-    EXPECT_EQ(buffer.deadLetterSummary().count, 4);
-    EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("not answered in time"));
+    EXPECT_EQ(buffer.deadLetterSummary().count, 5);
+    EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("адаптер не ответил вовремя"));
     buffer.FormShow();
     buffer.offerDeadLetters();
-    // 7, refused while nothing else is stored, waits for the next offer.
+    // 7, refused while 5 and 6 were stored, is saved again with its reason.
     ASSERT_TRUE(pumpUntil([&] { return offers_ == 5; }));
-    ASSERT_TRUE(pumpUntil([&] { return buffer.deadLetterSummary().count == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return buffer.deadLetterSummary().count == 3; }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6}));
 
     refuse_ = [](const winmsg::Message &) { return false; };
@@ -287,13 +353,75 @@ TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedSt
     ASSERT_TRUE(pumpUntil([&] { return !QFile::exists(seeded.offerPath()); }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6, 7}));
     const QList<DeadLetter> left = readDeadLetters(seeded.path());
-    ASSERT_EQ(left.size(), 1);
-    EXPECT_EQ(left[0].why, QStringLiteral("unreadable record 7 of buf_rtv.bin"));
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left[0].why, QStringLiteral("нечитаемая запись 3 в buf_scn.bin"));
+    EXPECT_EQ(left[1].why, QStringLiteral("unreadable record 7 of buf_rtv.bin"));
 
     buffer.offerDeadLetters(); // nothing left that is a packet
     pumpUntil([] { return false; }, 100ms);
     EXPECT_EQ(stored_.size(), 3);
-    EXPECT_EQ(readDeadLetters(seeded.path()).size(), 1);
+    EXPECT_EQ(readDeadLetters(seeded.path()).size(), 2);
+}
+
+// An offer while the adapter stores nothing: the letters are not judged, they wait
+// for the next offer, which stores them.
+TEST_F(StorageTest, DeadLettersRefusedWhileNothingIsStoredWaitForTheNextOffer)
+{
+    DeadLetters seeded(QDir(homeDir()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
+    for (const std::uint32_t dwData : {5u, 6u})
+        ASSERT_TRUE(seeded.save(QStringLiteral("адаптер отказал (-1)"), NET_PACKET_TAG, dwData, QByteArray("five or six")));
+    refuse_ = [](const winmsg::Message &) { return true; };
+    PacketBuffer &buffer = startBuffer();
+    buffer.FormShow();
+    buffer.offerDeadLetters();
+    ASSERT_TRUE(pumpUntil([&] { return offers_ == 6; }));
+    pumpUntil([] { return false; }, 100ms);
+    EXPECT_FALSE(QFile::exists(seeded.path()));
+    EXPECT_EQ(readDeadLetters(seeded.offerPath()).size(), 2);
+    EXPECT_EQ(buffer.deadLetterSummary().count, 2);
+
+    refuse_ = [](const winmsg::Message &) { return false; };
+    buffer.offerDeadLetters();
+    ASSERT_TRUE(pumpUntil([&] { return !QFile::exists(seeded.offerPath()); }));
+    EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6}));
+    EXPECT_FALSE(QFile::exists(seeded.path()));
+}
+
+// What a crash left of an offer: its file, the lines of it already done, and the
+// dead-letter file joined but not yet removed. The next offer takes each line not
+// done once, and tells the window the same count.
+TEST(DeadLettersTest, AnOfferCutShortIsTakenUpWithoutTheLinesItHadDone)
+{
+    QTemporaryDir folder;
+    DeadLetters letters(QDir(folder.path()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
+    // Dated once: a line is told by its text.
+    QList<QByteArray> lines;
+    for (std::uint32_t dwData = 0; dwData <= 5; ++dwData)
+        lines.append(DeadLetters::lineOf(QStringLiteral("адаптер отказал (-1)"), NET_PACKET_TAG, dwData, QByteArray("data")));
+    const auto line = [&](int n) { return lines[n]; };
+    const auto write = [](const QString &path, const QList<QByteArray> &lines) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lines.join('\n') + '\n');
+    };
+    write(letters.offerPath(), {line(1), line(2), line(3), line(4)});
+    write(letters.donePath(), {line(1), line(3)});
+    write(letters.path(), {line(4), line(5)});
+    EXPECT_EQ(letters.summary().count, 4) << "2 and 4 of the offer, 4 and 5 of the file";
+
+    EXPECT_EQ(letters.beginOffer(), (QList<QByteArray>{line(2), line(4), line(5)}));
+    EXPECT_FALSE(QFile::exists(letters.path()));
+    EXPECT_FALSE(QFile::exists(letters.donePath()));
+    ASSERT_TRUE(letters.offerDone(line(4)));
+    EXPECT_EQ(letters.summary().count, 2);
+    letters.endOffer();
+    EXPECT_EQ(readDeadLetters(letters.offerPath()).size(), 2);
+    EXPECT_FALSE(QFile::exists(letters.donePath()));
+    ASSERT_TRUE(letters.offerDone(line(2)));
+    ASSERT_TRUE(letters.offerDone(line(5)));
+    letters.endOffer();
+    EXPECT_FALSE(QFile::exists(letters.offerPath()));
+    EXPECT_EQ(letters.summary().count, 0);
 }
 
 // One ring's late refusal, sent before the other ring's packet that was stored,
@@ -307,13 +435,13 @@ TEST(StorageWatchTest, ARefusalSentBeforeTheLastStoreIsNotToldAgain)
     const Clock::time_point start = Clock::now();
     const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
 
-    watch.noteRefusingAll(QStringLiteral("refused (-1)"), at(1), std::chrono::seconds(60));
+    watch.noteRefusingAll(QStringLiteral("адаптер отказал (-1)"), at(1), std::chrono::seconds(60));
     watch.noteStored(Clock::now() + std::chrono::milliseconds(10)); // sent after the notice
-    watch.noteRefusingAll(QStringLiteral("refused (-1)"), at(2), std::chrono::seconds(60));
+    watch.noteRefusingAll(QStringLiteral("адаптер отказал (-1)"), at(2), std::chrono::seconds(60));
     EXPECT_EQ(notices, (QList<bool>{true, false}));
 
     // A refusal sent after that store is told.
-    watch.noteRefusingAll(QStringLiteral("refused (-1)"), Clock::now() + std::chrono::milliseconds(20),
+    watch.noteRefusingAll(QStringLiteral("адаптер отказал (-1)"), Clock::now() + std::chrono::milliseconds(20),
                           std::chrono::seconds(60));
     EXPECT_EQ(notices, (QList<bool>{true, false, true}));
 }

@@ -118,6 +118,13 @@ QByteArray BufferTest::fileBytes(const QString &path) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool BufferTest::allRecordsFree(const RingLayout &layout) const
+{
+    const qsizetype size = qsizetype(kRingRecords) * layout.recordSize;
+    const QByteArray bytes = fileBytes(ringPath(layout));
+    return bytes.size() >= size && bytes.left(size).count('\0') == size;
+}
+
 void BufferTest::startKalmet(const QStringList &more)
 {
     auto kalmet = std::make_unique<QProcess>();

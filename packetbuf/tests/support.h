@@ -49,6 +49,8 @@ class BufferTest : public winmsg::test::MessagesTest {
     QString programsDir() const;
     QString ringPath(const RingLayout &layout) const;
     QByteArray fileBytes(const QString &path) const;
+    // Whether every record of the ring file is free (all zeros).
+    bool allRecordsFree(const RingLayout &layout) const;
 
     // The stand-in adapter with these further arguments (--result, --crash-at);
     // returns once its window is there.

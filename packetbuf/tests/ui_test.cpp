@@ -53,12 +53,12 @@ TEST(TFormMain, ShowsTheDeadLettersAndARefusingStorageAndOffersTheDeadLettersAga
     TFormMain form;
     form.showDeadLetters(0, QString());
     EXPECT_EQ(form.statusText(), QStringLiteral("Недоставленных пакетов: 0"));
-    form.showDeadLetters(3, QStringLiteral("refused (-1)"));
-    form.showStorageRefusing(true, QStringLiteral("refused (-1)"));
-    EXPECT_EQ(form.statusText(), QStringLiteral("Адаптер не сохраняет пакеты (refused (-1))\nНедоставленных пакетов: 3\n"
-                                                "Последняя причина: refused (-1)"));
+    form.showDeadLetters(3, QStringLiteral("адаптер отказал (-1)"));
+    form.showStorageRefusing(true, QStringLiteral("адаптер отказал (-1)"));
+    EXPECT_EQ(form.statusText(), QStringLiteral("Адаптер не сохраняет пакеты (адаптер отказал (-1))\nНедоставленных пакетов: 3\n"
+                                                "Последняя причина: адаптер отказал (-1)"));
     form.showStorageRefusing(false, QString());
-    EXPECT_EQ(form.statusText(), QStringLiteral("Недоставленных пакетов: 3\nПоследняя причина: refused (-1)"));
+    EXPECT_EQ(form.statusText(), QStringLiteral("Недоставленных пакетов: 3\nПоследняя причина: адаптер отказал (-1)"));
 
     int offers = 0;
     QObject::connect(&form, &TFormMain::offerDeadLettersRequested, [&] { ++offers; });

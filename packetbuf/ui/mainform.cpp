@@ -4,9 +4,13 @@
 #include "packetbuf/texts.h"
 #include "platform/ui/messagebox.h"
 
+#include "packetbuf/ringrecords.h"
+
 #include <QAction>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QFrame>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace qm::packetbuf {
@@ -14,7 +18,14 @@ namespace qm::packetbuf {
 namespace {
 
 constexpr QRect kGeometry(76, 853, 241, 79);
+// The width while it tells more than its dead letters.
+constexpr int kNoticeWidth = 480;
 constexpr std::chrono::milliseconds kMinimiseAfter(10);
+
+QString timeNow()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
 
 } // namespace
 
@@ -47,6 +58,20 @@ TFormMain::TFormMain(QWidget *parent) : QWidget(parent)
     connect(&Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
 }
 
+void TFormMain::watch(PacketBuffer &buffer)
+{
+    const auto showDeadLetters = [this, &buffer] {
+        const DeadLetters::Summary summary = buffer.deadLetterSummary();
+        this->showDeadLetters(summary.count, summary.lastReason);
+    };
+    showDeadLetters();
+    connect(&buffer, &PacketBuffer::deadLettersChanged, this, showDeadLetters);
+    connect(&buffer, &PacketBuffer::storageRefusing, this, &TFormMain::showStorageRefusing);
+    connect(&buffer, &PacketBuffer::ringFull, this, &TFormMain::showRingFull);
+    connect(&buffer, &PacketBuffer::streamsWaiting, this, &TFormMain::showStreamsWaiting);
+    connect(this, &TFormMain::offerDeadLettersRequested, &buffer, &PacketBuffer::offerDeadLetters);
+}
+
 void TFormMain::showProblem(const QString &text, const QString &caption, bool information)
 {
     QString shown = text;
@@ -69,11 +94,59 @@ void TFormMain::showStorageRefusing(bool refusing, const QString &why)
     showStatus();
 }
 
+void TFormMain::showRingFull(Ring ring, bool full, int refused)
+{
+    const QString name = QString::fromLatin1((ring == Ring::Rtv ? kRtvRing : kScnRing).fileName);
+    if (full)
+        ringFull_[ring] = QString::fromUtf16(ring == Ring::Rtv ? Text::RtvRingFull : Text::ScnRingFull).arg(name).arg(refused);
+    else
+        ringFull_[ring] = QString::fromUtf16(Text::RingTakesAgain).arg(timeNow(), name).arg(refused);
+    showStatus();
+}
+
+void TFormMain::showStreamsWaiting(Ring ring, const QStringList &streams)
+{
+    QStringList done = waiting_.value(ring);
+    for (const QString &stream : streams)
+        done.removeAll(stream);
+    if (!done.isEmpty())
+        noLongerWaiting_ = QString::fromUtf16(Text::StreamsNoLongerWaiting).arg(timeNow(), done.join(QStringLiteral(", ")));
+    waiting_[ring] = streams;
+    showStatus();
+}
+
 void TFormMain::showStatus()
 {
-    QStringList lines{refusing_, deadLetters_};
+    QStringList waiting;
+    for (const QStringList &streams : std::as_const(waiting_))
+        waiting += streams;
+    QStringList lines{refusing_};
+    lines += ringFull_.values();
+    if (!waiting.isEmpty())
+        lines.append(QString::fromUtf16(Text::StreamsWaiting).arg(waiting.join(QStringLiteral(", "))));
+    lines.append(noLongerWaiting_);
     lines.removeAll(QString());
+    // Telling more than its dead letters, the window grows to show every line.
+    const int width = lines.isEmpty() ? kGeometry.width() : kNoticeWidth;
+    if (!deadLetters_.isEmpty())
+        lines.append(deadLetters_);
     status_->setText(lines.join(QLatin1Char('\n')));
+    fitWidth_ = width;
+    fitToText();
+}
+
+// A minimised window keeps the size it had: it is fitted again when restored.
+void TFormMain::fitToText()
+{
+    if (fitWidth_ > 0 && !isMinimized())
+        resize(fitWidth_, std::max(kGeometry.height(), layout()->totalHeightForWidth(fitWidth_)));
+}
+
+void TFormMain::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        fitToText();
 }
 
 void TFormMain::Timer1Timer()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "packetbuf/packetbuffer.h"
+
 #include <QLabel>
+#include <QMap>
 #include <QTimer>
 #include <QWidget>
 
@@ -8,19 +11,27 @@ namespace qm::packetbuf {
 
 // The window "Trebusk": a small panel, minimised right after it is shown. The
 // intake and the drain threads run behind it; it shows their messages, the
-// count of dead letters with the last reason, and a storage that refuses all.
-// Its context menu offers the dead letters to the adapter again.
+// count of dead letters with the last reason, a storage that refuses all, the
+// streams that wait long for the adapter, and a full ring, each with the time it
+// cleared. Its context menu offers the dead letters to the adapter again.
 class TFormMain : public QWidget {
     Q_OBJECT
 
   public:
     explicit TFormMain(QWidget *parent = nullptr);
 
+    // Shows what the packet buffer tells of its rings and dead letters, and offers
+    // the dead letters again when asked. Its problems are connected apart: they
+    // come before the window.
+    void watch(PacketBuffer &buffer);
+
     // A message box without owner; empty caption: the program's own.
     void showProblem(const QString &text, const QString &caption, bool information);
     void Timer1Timer();
     void showDeadLetters(int count, const QString &lastReason);
     void showStorageRefusing(bool refusing, const QString &why);
+    void showRingFull(Ring ring, bool full, int refused);
+    void showStreamsWaiting(Ring ring, const QStringList &streams);
     QString statusText() const { return status_->text(); }
 
   signals:
@@ -30,16 +41,22 @@ class TFormMain : public QWidget {
 
   protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
   private:
     void showStatus();
+    void fitToText();
 
     QTimer Timer1;
     QLabel *status_ = nullptr;
     QString deadLetters_;
     QString refusing_;
+    QMap<Ring, QString> ringFull_;
+    QMap<Ring, QStringList> waiting_;
+    QString noLongerWaiting_;
+    int fitWidth_ = 0; // once it tells anything
     bool minimisedOnce_ = false;
 };
 

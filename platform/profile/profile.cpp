@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 #include <QtGlobal>
 
@@ -186,6 +187,18 @@ std::shared_ptr<const Document> parseIni(const QByteArray &cp1251)
     return document;
 }
 
+QByteArray withoutKeys(const QByteArray &cp1251, const QStringList &keys)
+{
+    QSet<QString> dropped;
+    for (const QString &key : keys)
+        dropped.insert(fold(key));
+    Document document = *parseIni(cp1251);
+    for (Section &section : document.sections)
+        std::erase_if(section.lines,
+                      [&](const Line &line) { return !line.key.isEmpty() && dropped.contains(fold(line.key)); });
+    return serializeIni(document);
+}
+
 QByteArray serializeIni(const Document &document)
 {
     QString text;
@@ -262,6 +275,8 @@ QStringList IniReader::keys(const QString &section) const
     }
     return names;
 }
+
+IniSnapshot IniReader::snapshot() const { return IniSnapshot(document()); }
 
 IniSnapshot::IniSnapshot(std::shared_ptr<const Document> document) : m_document(std::move(document)) {}
 
@@ -602,11 +617,25 @@ void IniBatch::removeKey(const QString &section, const QString &key)
 
 void IniBatch::removeSection(const QString &section) { m_ops.push_back(Op{Kind::RemoveSection, section, {}, {}}); }
 
+IniBatch IniBatch::changedFrom(const IniBatch &before) const
+{
+    const auto sameKey = [](const Op &a, const Op &b) {
+        return fold(a.section) == fold(b.section) && fold(a.key) == fold(b.key);
+    };
+    IniBatch changed;
+    for (const Op &op : m_ops) {
+        // What `before` left of the key is its last change of it.
+        const auto last = std::find_if(before.m_ops.rbegin(), before.m_ops.rend(),
+                                       [&](const Op &had) { return sameKey(op, had); });
+        if (last == before.m_ops.rend() || last->kind != op.kind || last->value != op.value)
+            changed.m_ops.push_back(op);
+    }
+    return changed;
+}
+
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 bool IniFile::exists() const { return QFileInfo::exists(m_path); }
-
-IniSnapshot IniFile::snapshot() const { return IniSnapshot(document()); }
 
 std::shared_ptr<const Document> IniFile::document() const { return currentDocument(m_path); }
 

@@ -30,6 +30,7 @@
 namespace qm::profile {
 
 struct Document;
+class IniSnapshot;
 
 // Read access shared by a live file and a snapshot.
 class IniReader {
@@ -48,6 +49,8 @@ public:
     // that give the same object read the same text. For a caller that keeps what it
     // worked out from the file until the file changes.
     std::shared_ptr<const void> textRead() const { return document(); }
+    // A fixed view of the text as it is now.
+    IniSnapshot snapshot() const;
 
 protected:
     virtual std::shared_ptr<const Document> document() const = 0;
@@ -74,6 +77,14 @@ public:
     void removeSection(const QString &section);
     bool isEmpty() const { return m_ops.empty(); }
 
+    // The changes of this batch that `before` does not leave alike (its last change
+    // of the same section and key is the same write or removal): for an editor that
+    // writes only what its operator changed, `before` being the batch of the values
+    // it opened with.
+    IniBatch changedFrom(const IniBatch &before) const;
+    // The changes of `later` after those made so far.
+    void append(const IniBatch &later) { m_ops.insert(m_ops.end(), later.m_ops.begin(), later.m_ops.end()); }
+
     enum class Kind { Write, RemoveKey, RemoveSection };
     struct Op {
         Kind kind;
@@ -93,7 +104,6 @@ public:
 
     const QString &path() const { return m_path; }
     bool exists() const;
-    IniSnapshot snapshot() const;
 
     // Each returns false when nothing was written (refused text, lock or disk failure).
     bool writeString(const QString &section, const QString &key, const QString &value);
@@ -137,5 +147,9 @@ bool isWritableText(const QString &text);
 // Parsing and writing of the file's text, for tools and fuzzing.
 std::shared_ptr<const Document> parseIni(const QByteArray &cp1251);
 QByteArray serializeIni(const Document &document);
+
+// The text without the lines of these keys, in whatever section they stand; every
+// other line as it is. For a copy that its readers must not see those keys in.
+QByteArray withoutKeys(const QByteArray &cp1251, const QStringList &keys);
 
 } // namespace qm::profile

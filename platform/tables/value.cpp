@@ -1,5 +1,6 @@
 #include "platform/tables/value.h"
 
+#include "platform/numbers/wholenumber.h"
 #include "platform/tables/error.h"
 
 #include <QHash>
@@ -171,21 +172,37 @@ QDate parseDate(const char *in, qsizetype length)
     return QDate(year, month, day);
 }
 
+// A stored date and time is what a clock showed. Read in local time, a time that
+// local time skips (the hour the change to summer time passes over) keeps its date
+// and time at the offset in force before the change, as a clock that did not
+// change shows it: a stored time is never read as none.
+QDateTime localReading(QDate date, QTime time)
+{
+    const QDateTime local(date, time);
+    if (local.isValid())
+        return local;
+    return QDateTime(date, time, Qt::OffsetFromUTC, QDateTime(date.addDays(-1), time).offsetFromUtc());
+}
+
 // Local times made for the times read. Each costs a time zone look-up, and the same
 // come back: one record's end is the next one's start, and a month's hours are the
 // same for every pipe shown. Kept per thread, bounded. A local time is a wall-clock
-// time: one kept from before a change of zone is read in the new zone.
+// time: one kept from before a change of zone is read in the new zone. A time that
+// local time skips is not kept: its offset belongs to the zone it was read in.
 class LocalMoments {
   public:
-    const QDateTime &of(QDate date, QTime time)
+    QDateTime of(QDate date, QTime time)
     {
         const qint64 key = date.toJulianDay() * kMsecsPerDay + time.msecsSinceStartOfDay();
         const auto known = moments_.constFind(key);
         if (known != moments_.cend())
             return *known;
+        const QDateTime read = localReading(date, time);
+        if (read.timeSpec() != Qt::LocalTime)
+            return read;
         if (moments_.size() >= kKept)
             moments_.clear();
-        return *moments_.insert(key, QDateTime(date, time));
+        return *moments_.insert(key, read);
     }
 
   private:
@@ -565,7 +582,8 @@ qint64 toInt64(const Value &value)
     case Value::Kind::Integer:
         return value.integerValue();
     case Value::Kind::Real:
-        return std::isfinite(value.realValue()) ? std::llround(value.realValue()) : 0;
+        // A real that no 64-bit number holds, as one that is no number, reads as 0.
+        return roundedTo<qint64>(value.realValue()).value_or(0);
     case Value::Kind::Text:
         return value.textValue().trimmed().toLongLong();
     case Value::Kind::Null:

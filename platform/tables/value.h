@@ -66,6 +66,9 @@ const QByteArray &oneByteText(char byte);
 const QString &oneCharacterText(char ascii);
 
 // Reading a stored value; a blank reads as 0, false, an empty text or an invalid time.
+// A date and time reads as local time; one that local time skips (the hour that the
+// change to summer time passes over) keeps its date and time at the offset in force
+// before the change.
 qint64 toInt64(const Value &value);
 double toDouble(const Value &value);
 bool toBool(const Value &value);

@@ -1,5 +1,7 @@
 #include "platform/ui/bridge.h"
 
+#include "platform/tsan/handover.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QList>
@@ -166,10 +168,10 @@ public:
             forgetEnded();
             calls_.push_back(call);
         }
-        QMetaObject::invokeMethod(&context_, [call, work = std::move(work)] {
+        postCall(&context_, [call, work = std::move(work)] {
             if (call->start())
                 work(call);
-        }, Qt::QueuedConnection);
+        });
         return call;
     }
 
@@ -191,10 +193,10 @@ public:
         if (call->cancelIfQueued())
             return std::nullopt;
         if (call->waitWhileRunning() == Call::State::Open)
-            QMetaObject::invokeMethod(&context_, [call] {
+            postCall(&context_, [call] {
                 if (QDialog *window = call->dialog())
                     window->reject();
-            }, Qt::QueuedConnection);
+            });
         call->waitForEnd(); // the window may refer to what the worker owns
         return std::nullopt;
     }

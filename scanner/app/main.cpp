@@ -55,6 +55,7 @@ int main(int argc, char *argv[])
     const std::optional<winmsg::Hwnd> adapter = FindOrStartAdapter(ini, rule.startAdapter, kAdapterStartWait);
     if (!adapter)
         return 1;
+    const std::unique_ptr<process::ProgramKeeper> adapterKeeper = rule.startAdapter ? KeepAdapter(ini) : nullptr;
     auto history = std::make_shared<CPollHistory>();
     if (!OpenPollHistory(ini, *history))
         return 1;
@@ -85,6 +86,8 @@ int main(int argc, char *argv[])
     }
 
     const int status = QApplication::exec();
+    if (adapterKeeper)
+        adapterKeeper->stop();
     QuitAdapterUnlessBufferRuns(engine.AdapterWindow());
     return status;
 }

@@ -1,5 +1,6 @@
 #include "scanner/app/scannerwindows.h"
 
+#include "platform/tsan/handover.h"
 #include "scanner/app/channelwindowoutput.h"
 #include "scanner/channel/groupoptions.h"
 
@@ -32,14 +33,12 @@ void ScannerWindows::change(int index, Change change)
         post = !std::exchange(m_takeScheduled, true);
     }
     if (post)
-        QMetaObject::invokeMethod(
-            &m_uiContext, [this] { makeQueued(); }, Qt::QueuedConnection);
+        postCall(&m_uiContext, [this] { makeQueued(); });
 }
 
 void ScannerWindows::takeChangesNext()
 {
-    QMetaObject::invokeMethod(
-        &m_uiContext, [this] { makeQueuedNow(); }, Qt::QueuedConnection);
+    postCall(&m_uiContext, [this] { makeQueuedNow(); });
 }
 
 void ScannerWindows::makeQueuedNow()

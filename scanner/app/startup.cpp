@@ -7,9 +7,13 @@
 #include "platform/ui/messagebox.h"
 #include "scanner/app/windowtexts.h"
 
+#include <QLoggingCategory>
+
 namespace qm::scanner::app {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcScannerStart, "qm.scanner.start")
 
 QString adapterCaption() { return QString::fromUtf16(Caption::Adapter); }
 
@@ -53,6 +57,23 @@ bool OpenPollHistory(const ombrel::Ombrel &ini, CPollHistory &history)
         return true;
     tell(path, text::kCannotOpenFile);
     return false;
+}
+
+std::unique_ptr<process::ProgramKeeper> KeepAdapter(const ombrel::Ombrel &ini)
+{
+    const QString command = ini.modules().read(ombrel::modules::kalmet);
+    auto keeper = std::make_unique<process::ProgramKeeper>(
+        QStringLiteral("the adapter"), adapterCaption(),
+        [command]() -> pid_t {
+            const process::Started started = process::startCommandLine(command, winmsg::ShowCommand::Minimize);
+            if (!started)
+                qCWarning(lcScannerStart).noquote()
+                    << QStringLiteral("cannot start the adapter \"%1\": %2").arg(command, started.error);
+            return started.pid;
+        },
+        process::ProgramKeeper::Pauses{}, lcScannerStart());
+    keeper->keep();
+    return keeper;
 }
 
 void QuitAdapterUnlessBufferRuns(winmsg::Hwnd adapter)

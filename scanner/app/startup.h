@@ -1,12 +1,14 @@
 #pragma once
 
 #include "common/config/ombrel.h"
+#include "platform/process/programkeeper.h"
 #include "platform/winmsg/winmsg.h"
 #include "scanner/requests/pollhistory.h"
 
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 // The scanner's start-up before its windows: the command line, the database
@@ -33,6 +35,13 @@ std::optional<winmsg::Hwnd> FindOrStartAdapter(const ombrel::Ombrel &ini, bool s
 
 // Maps [modules] history; false, after telling the operator, when it cannot.
 bool OpenPollHistory(const ombrel::Ombrel &ini, CPollHistory &history);
+
+// Keeps the adapter running while the scanner runs: one that ends, however, is
+// started again minimised a second later unless its window is back, and with it
+// the network server and the packet buffer come back. The scanner runs at every
+// site, so the road is mended even when all its programs died at once. Stop it
+// before the adapter is told to quit.
+std::unique_ptr<process::ProgramKeeper> KeepAdapter(const ombrel::Ombrel &ini);
 
 // At exit: the adapter gets WM_QUIT unless the packet buffer runs, which still
 // hands it what it holds.

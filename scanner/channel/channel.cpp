@@ -96,6 +96,7 @@ void CChannel::ResetChannel()
     m_request = RequestDescriptor{};
     m_period = RequestPeriod{};
     m_connection = ConnectionState{};
+    SetLinkProgram(0);
     m_work = RequestWork{};
     m_sendSecrets = FrameSecrets{};
     m_archiveSize = 0;
@@ -221,6 +222,7 @@ void CChannel::Disconnect(bool keep)
         CloseLinkProgram(*this);
         m_connection.openKind = ConnectKind::None;
         m_connection.linkWindow = 0;
+        SetLinkProgram(0);
     }
 }
 

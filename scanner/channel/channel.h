@@ -106,6 +106,11 @@ public:
     bool IsFree() const { return !m_busy.load(std::memory_order_acquire); }
     bool MarkBusy();
     void MarkFree();
+    // The data-link program's window while the connection goes through it. The
+    // worker sets it as it connects; a stop from the UI thread reads it while the
+    // worker may be changing the connection.
+    void SetLinkProgram(std::uint32_t window) { m_linkProgram.store(window, std::memory_order_release); }
+    std::uint32_t LinkProgram() const { return m_linkProgram.load(std::memory_order_acquire); }
     // The request's stop: set by the UI, checked and waited on by the worker.
     StopSignal &stopSignal() { return m_stop; }
     const StopSignal &stopSignal() const { return m_stop; }
@@ -266,6 +271,7 @@ private:
     int m_archiveSize = 0;
     std::atomic<int> m_dumpMode{0};
     std::atomic<bool> m_busy{false};
+    std::atomic<std::uint32_t> m_linkProgram{0};
     StopSignal m_stop;
     std::mutex m_finishMutex;                 // the worker's end against a disconnect asked for meanwhile
     std::optional<bool> m_disconnectPending;  // its keep flag

@@ -65,11 +65,10 @@ StartWait waitForInstance(CChannel &channel, int com, pid_t pid, winmsg::Hwnd &f
     return outcome;
 }
 
-void postToProgram(CChannel &channel, std::uint32_t message)
+void postToProgram(const CChannel &channel, std::uint32_t message)
 {
-    const ConnectionState &connection = channel.connection();
-    if (connection.openKind == ConnectKind::Moscad && connection.linkWindow != 0)
-        winmsg::PostMessage(connection.linkWindow, message, 0, 0);
+    if (const winmsg::Hwnd program = channel.LinkProgram())
+        winmsg::PostMessage(program, message, 0, 0);
 }
 
 } // namespace

@@ -178,6 +178,8 @@ bool ChannelLink::Connect()
     }
     if (connected && connection.openKind == ConnectKind::None)
         connection.openKind = link.connect;
+    if (connection.openKind == ConnectKind::Moscad)
+        m_channel.SetLinkProgram(connection.linkWindow);
     // A stopped connect is no fault of the link: the computer's requests stay.
     if (!connected && !m_channel.stopSignal().requested())
         m_channel.environment().dispatcher->DropComputerRequests(m_channel.computerNumber());

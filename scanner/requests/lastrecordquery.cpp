@@ -2,6 +2,7 @@
 
 #include "common/captions.h"
 #include "common/config/pipestart.h"
+#include "common/lastrecordanswers.h"
 #include "common/messages.h"
 #include "common/scanpacket.h"
 #include "common/timecodes.h"
@@ -12,12 +13,11 @@
 #include "scanner/requests/requesttexts.h"
 #include "scanner/results/packetroad.h"
 
+#include <optional>
+
 namespace qm::scanner {
 
 namespace {
-
-constexpr std::int32_t kNoPipe = -1;
-constexpr std::int32_t kNoIndexYet = -2;
 
 // Daily alarms that these computers keep by archive index.
 bool answersWithIndex(const LastRecordQuestion &q)
@@ -37,6 +37,31 @@ void setBegin(RequestPeriod &period, const Calendar31Seconds::Fields &at)
     period.beginYear = at.year - 2000;
 }
 
+// The adapter's answer, asked for again while another program holds the table it
+// reads; none when the adapter did not answer.
+std::optional<std::int32_t> askAdapter(CChannel &channel, winmsg::Hwnd adapter, const QString &caption,
+                                       const PacketKey &key)
+{
+    for (int tries = 1;; ++tries) {
+        const winmsg::SendResult sent = winmsg::SendMessage(adapter, WM_LAST_RECORD_QUERY, 0, key.pack());
+        if (!sent.answered()) {
+            if (!channel.stopSignal().requested())
+                channel.PrintLog(pagingLine(text::kPartnerUnanswered, channel).arg(caption));
+            return std::nullopt;
+        }
+        if (sent.result != LAST_RECORD_TABLE_BUSY)
+            return sent.result;
+        if (tries == 1)
+            channel.PrintLog(pagingLine(text::kAdapterTableBusy, channel).arg(caption));
+        if (tries == kBusyTableTries) {
+            channel.PrintLog(pagingLine(text::kAdapterTableStaysBusy, channel).arg(caption));
+            return sent.result;
+        }
+        if (!channel.environment().pause(channel.stopSignal(), kBusyTablePause))
+            return sent.result;
+    }
+}
+
 } // namespace
 
 RequestPeriod WholeArchivePeriod(const QDateTime &now)
@@ -54,9 +79,11 @@ RequestPeriod WholeArchivePeriod(const QDateTime &now)
 LastRecord DecodeLastRecordAnswer(std::int32_t answer, const LastRecordQuestion &question, const QDateTime &now)
 {
     LastRecord record{LastRecord::Outcome::Go, false, WholeArchivePeriod(now)};
-    if (answer == kNoPipe) {
+    if (answer == LAST_RECORD_NO_PIPE) {
         record.outcome = LastRecord::Outcome::NoIdentification;
-    } else if (answer == kNoIndexYet) {
+    } else if (answer == LAST_RECORD_TABLE_BUSY) {
+        record.outcome = LastRecord::Outcome::TableBusy;
+    } else if (answer == LAST_RECORD_NO_INDEX_YET) {
         record.noIndexYet = true;
     } else if (answersWithIndex(question)) {
         record.period.beginSecond = answer;
@@ -74,18 +101,15 @@ LastRecord QueryLastRecord(CChannel &channel, PacketRoad &road, const LastRecord
     if (adapter == 0)
         return {};
     road.SetAdapterWindow(adapter);
-    const PacketKey key{question.letter, question.run, question.number};
-    const winmsg::SendResult sent = winmsg::SendMessage(adapter, WM_LAST_RECORD_QUERY, 0, key.pack());
-    if (!sent.answered()) {
-        if (!channel.stopSignal().requested())
-            channel.PrintLog(pagingLine(text::kPartnerUnanswered, channel).arg(caption));
+    const std::optional<std::int32_t> answer =
+        askAdapter(channel, adapter, caption, PacketKey{question.letter, question.run, question.number});
+    if (!answer)
         return {};
-    }
     const QDateTime now = channel.environment().clock();
-    LastRecord record = DecodeLastRecordAnswer(sent.result, question, now);
+    LastRecord record = DecodeLastRecordAnswer(*answer, question, now);
     if (record.outcome == LastRecord::Outcome::Go && !record.noIndexYet && !answersWithIndex(question)) {
         const auto start = ombrel::pipeStart(channel.environment().ini.qor(question.number), now.date());
-        record.beginIsPipeStart = start && Calendar31Seconds::encode(start->time()) == sent.result;
+        record.beginIsPipeStart = start && Calendar31Seconds::encode(start->time()) == *answer;
     }
     return record;
 }

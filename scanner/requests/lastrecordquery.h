@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <chrono>
 #include <cstdint>
 
 // The question to the database adapter "KALMET" before an archive read into the
@@ -30,6 +31,7 @@ struct LastRecord {
         Go,               // read from `period`
         NoIdentification, // the adapter has no identification of the pipe
         NoAdapter,        // the adapter cannot be started or did not answer
+        TableBusy,        // another program held the adapter's table all the while
     };
     Outcome outcome = Outcome::NoAdapter;
     bool noIndexYet = false; // daily alarms with no archive index stored yet
@@ -42,7 +44,8 @@ struct LastRecord {
 // The adapter's answers: an archive index for daily alarms that Mirelda-protocol
 // computers keep by index (firmware 40 and above, or 37 on board 21 or 26..29),
 // else Calendar31Seconds of the last stored record; −1 no identification, −2 no
-// index yet. The period ends at `now` (a local time).
+// index yet, LAST_RECORD_TABLE_BUSY a table held. The period ends at `now` (a local
+// time).
 LastRecord DecodeLastRecordAnswer(std::int32_t answer, const LastRecordQuestion &question, const QDateTime &now);
 
 // The period of a read that starts with the archive: from 2000-01-01 00:00:00 to
@@ -52,7 +55,12 @@ RequestPeriod WholeArchivePeriod(const QDateTime &now);
 // Asks the adapter, on the channel's worker. An answer equal to the pipe's start
 // time (ombrel::pipeStart) sets beginIsPipeStart. A missing adapter is started
 // ([modules] kalmet) and looked up again; the window found becomes the road's
-// adapter window. Every wait has a deadline and wakes on the channel's stop.
+// adapter window. While another program holds the table the adapter reads, the
+// question is asked again every kBusyTablePause, up to kBusyTableTries times, so
+// that the read starts where the stored data end once the table is free. Every wait
+// has a deadline and wakes on the channel's stop.
+inline constexpr std::chrono::milliseconds kBusyTablePause{5000};
+inline constexpr int kBusyTableTries = 30;
 LastRecord QueryLastRecord(CChannel &channel, PacketRoad &road, const LastRecordQuestion &question);
 
 } // namespace qm::scanner

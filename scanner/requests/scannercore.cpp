@@ -1,6 +1,7 @@
 #include "scanner/requests/scannercore.h"
 
 #include "common/captions.h"
+#include "platform/tsan/handover.h"
 #include "scanner/links/linkreply.h"
 #include "scanner/requests/requesttexts.h"
 #include "scanner/requests/requestworker.h"
@@ -105,9 +106,7 @@ void ScannerCore::StartRequest(const StartForm &form)
     ReadCycleInterval(m_environment->ini, context.cycle);
     m_workers[static_cast<std::size_t>(index)] = std::thread([this, channel, &context, index, generation] {
         RequestWorker(*channel, context, [this, index, generation](bool keepOpen) {
-            QMetaObject::invokeMethod(
-                this, [this, index, generation, keepOpen] { requestEnded(index, generation, keepOpen); },
-                Qt::QueuedConnection);
+            postCall(this, [this, index, generation, keepOpen] { requestEnded(index, generation, keepOpen); });
         });
     });
 }

@@ -2,6 +2,7 @@
 
 #include "common/captions.h"
 #include "common/messages.h"
+#include "common/packetanswers.h"
 
 #include <algorithm>
 
@@ -15,7 +16,9 @@ PacketFate fateOf(const winmsg::SendResult &sent)
 {
     switch (sent.status) {
     case winmsg::SendStatus::Answered:
-        return sent.result == 0 ? PacketFate::Stored : PacketFate::Refused;
+        if (sent.result == PACKET_TABLE_BUSY)
+            return PacketFate::TableBusy;
+        return sent.result == PACKET_STORED ? PacketFate::Stored : PacketFate::Refused;
     case winmsg::SendStatus::WindowGone:
         return PacketFate::WindowGone;
     case winmsg::SendStatus::DeadlinePassed:
@@ -69,11 +72,13 @@ PacketRoad::Attempt PacketRoad::sendNext(const RecordRun &run, int first, bool i
 
 // A refusal may pass on a later try, and so may a packet buffer that went and
 // comes back. A receiver that let the deadline pass is not asked again (that
-// alone took the deadline), the adapter window last found does not come back, and
-// no packet carries a record that is too long.
+// alone took the deadline), nor an adapter that waited out its limit for a busy
+// table (the page waits for the next poll, not the channel's other computers),
+// the adapter window last found does not come back, and no packet carries a
+// record that is too long.
 bool PacketRoad::worthAnotherTry(PacketFate fate, bool toBuffer)
 {
-    if (fate == PacketFate::TooLong || fate == PacketFate::Unanswered)
+    if (fate == PacketFate::TooLong || fate == PacketFate::Unanswered || fate == PacketFate::TableBusy)
         return false;
     return toBuffer || fate == PacketFate::Refused;
 }

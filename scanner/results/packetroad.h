@@ -37,6 +37,7 @@ struct RecordRun {
 enum class PacketFate {
     Stored,
     Refused,    // answered, but not 0
+    TableBusy,  // the adapter waited for a table another program holds, in vain
     WindowGone, // the window went while the packet was sent
     Unanswered, // the deadline passed
     NoWindow,   // nowhere to send it

@@ -52,6 +52,8 @@ QString reasonOf(const RunDelivery &delivery)
     switch (delivery.fate) {
     case PacketFate::Refused:
         return text::kPacketRefused.toString().arg(delivery.window);
+    case PacketFate::TableBusy:
+        return text::kPacketTableBusy.toString().arg(delivery.window);
     case PacketFate::WindowGone:
         return text::kPacketWindowGone.toString().arg(delivery.window);
     case PacketFate::Unanswered:

@@ -18,6 +18,7 @@ inline constexpr QStringView kResultCutStatus =
 
 // Why a packet was not stored.
 inline constexpr QStringView kPacketRefused = u"%1 не принял пакет";
+inline constexpr QStringView kPacketTableBusy = u"%1: таблица занята другой программой";
 inline constexpr QStringView kPacketWindowGone = u"окно %1 закрыто";
 inline constexpr QStringView kPacketUnanswered = u"%1 не ответил";
 inline constexpr QStringView kNoAdapterWindow = u"нет окна KALMET";

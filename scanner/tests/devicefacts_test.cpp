@@ -317,6 +317,7 @@ TEST_F(EmulatedFacts, TheNextFrameFollowsWhatTheDeviceSaid)
     emulators::ComputerFacts facts;
     facts.protocolVersion = 40;
     facts.optionBits = 0x01; // eeprom
+    facts.firmwareText = QStringLiteral("40.00 ostrev"); // direct and reverse volumes
     facts.runs = {{QString::fromUtf8("Нитка 1"), 0x20}, {QString::fromUtf8("Нитка 2"), 0x41}};
     emulators::installFactReplies(*device, facts);
     emulators::DeviceEmulator line;

@@ -4,6 +4,7 @@
 #include "scanner/requests/scannercore.h"
 
 #include "common/captions.h"
+#include "common/lastrecordanswers.h"
 #include "common/timecodes.h"
 #include "emulators/standins/launcher.h"
 #include "emulators/standins/standin.h"
@@ -237,6 +238,8 @@ TEST(LastRecordAnswers, BecomeTheBeginOfThePeriod)
     EXPECT_TRUE(noIndex.noIndexYet);
     EXPECT_EQ(noIndex.period, WholeArchivePeriod(now));
     EXPECT_EQ(DecodeLastRecordAnswer(-1, alarms, now).outcome, LastRecord::Outcome::NoIdentification);
+    EXPECT_EQ(DecodeLastRecordAnswer(LAST_RECORD_TABLE_BUSY, alarms, now).outcome, LastRecord::Outcome::TableBusy);
+    EXPECT_EQ(DecodeLastRecordAnswer(LAST_RECORD_TABLE_BUSY, daily, now).outcome, LastRecord::Outcome::TableBusy);
 
     // Operative data are answered with a time, also where the device reads them by index.
     const LastRecordQuestion operative{kNumber, 1, 'h', true, 45, 1};

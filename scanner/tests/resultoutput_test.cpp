@@ -503,19 +503,29 @@ TEST_F(ResultRoad, ParameterRecordsAndMissingWindows)
     EXPECT_EQ(packets.front().data.size(), 242);
 }
 
-// A table another program holds has the adapter answer -2: the packet is not
-// stored, and the tries go on until it is.
-TEST_F(ResultRoad, APacketKeptOutByABusyTableIsTriedAgainUntilItIsStored)
+// A table another program holds has the adapter answer -2, after it waited for
+// the table already: the packet is not sent again, so that the channel's other
+// computers are polled meanwhile; the log names the busy table, and the next poll
+// stores the records.
+TEST_F(ResultRoad, APacketKeptOutByABusyTableWaitsForTheNextPoll)
 {
-    startStandin(kAdapter, QStringLiteral("-2,-2,0"));
+    startStandin(kAdapter, QStringLiteral("-2,0"));
     device({Protocol::Mirelda, kAddress, 30, 1}).archives().generate('d', at(2024, 3, 1), kDay, 5);
     connect({});
     ResultOutput result(road, false);
     ASSERT_TRUE(read(result, 'd', period(at(2024, 3, 1), at(2024, 5, 1))));
-    EXPECT_TRUE(result.SendArchiveResults(*channel));
+    EXPECT_FALSE(result.SendArchiveResults(*channel));
+    EXPECT_EQ(received(kAdapter).size(), 1);
+    EXPECT_EQ(logCount(QString::fromUtf8(
+                  "в БД передано 0 из 5 записей, передача прервана (KALMET: таблица занята другой программой)")),
+              1);
+
+    ResultOutput next(road, false);
+    ASSERT_TRUE(read(next, 'd', period(at(2024, 3, 1), at(2024, 5, 1))));
+    EXPECT_TRUE(next.SendArchiveResults(*channel));
     const QList<winmsg::Message> packets = received(kAdapter);
-    ASSERT_EQ(packets.size(), 3);
-    EXPECT_EQ(packets.at(0).data, packets.at(2).data);
+    ASSERT_EQ(packets.size(), 2);
+    EXPECT_EQ(packets.at(0).data, packets.at(1).data);
 }
 
 } // namespace

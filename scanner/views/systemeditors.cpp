@@ -194,6 +194,8 @@ private:
     QLineEdit *m_contractHour;
 };
 
+constexpr int kObjectNameChars = 15;
+
 // Where a Mirelda-protocol computer keeps its system fields, and the frame that
 // sends them back.
 struct MireldaSystemLayout {
@@ -243,6 +245,9 @@ public:
         setEditable(cycle, false);
         m_contractHour = addByteEdit(this, kContractHour, QStringLiteral("Контрактный &час"), reply()[6]);
         m_objectName = addEdit(kObjectName, QStringLiteral("Наименование объекта"));
+        // Of the name's 16 bytes the editor reads at most 15 characters; the byte
+        // after them is a blank.
+        m_objectName->setMaxLength(kObjectNameChars);
         if (facts.firmware >= 39)
             m_objectName->setText(OemFieldToText(reply() + m_layout.objectName, 16));
         m_objectName->setEnabled(m_layout.hasObjectName);

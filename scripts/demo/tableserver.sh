@@ -93,9 +93,17 @@ stop_table_server() {
 }
 
 # server_rows <table> <pipe> [<time>]: the rows of one pipe stored in a live table (at that time).
+# The table layer names a table and its fields on the server in lower case.
 server_rows() {
-  admin_sql "$server_database" "SELECT count(*) FROM base.\"$1\" WHERE n_qornit = $2${3:+ AND dat LIKE '$3%'}" \
+  admin_sql "$server_database" "SELECT count(*) FROM base.\"${1,,}\" WHERE n_qornit = $2${3:+ AND dat LIKE '$3%'}" \
     2>/dev/null || echo 0
+}
+
+# kept_configuration: the lines of ombrel.ini that the adapter keeps on the server for
+# the workstations, and how many of them name a device password or access code.
+kept_configuration() {
+  admin_sql "$server_database" "SELECT count(*), count(*) FILTER (WHERE text ~* '^\\s*(password|kod)\\s*=') FROM base.ombrel" \
+    2>/dev/null || echo "0|0"
 }
 
 # The workspace's passwords, one a line: the administrator's and the roles'.

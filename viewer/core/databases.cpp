@@ -1,9 +1,11 @@
 #include "viewer/core/databases.h"
 
+#include "common/siteconfig.h"
 #include "common/tableoptions.h"
 #include "platform/paths/paths.h"
 #include "platform/tables/holder.h"
 #include "viewer/core/computername.h"
+#include "viewer/core/viewersettings.h"
 #include "viewer/core/worktables.h"
 
 #include <QCryptographicHash>
@@ -18,8 +20,8 @@ namespace {
 // two seats may well share theirs ("operator" on two computers): each seat's work
 // tables go to a schema of its own, named after its computer and told apart by its
 // login and home folder, so that no seat overwrites another's work tables. The name
-// begins with the login's role, as the only schemas a workstation's role may make
-// do (scripts/tableserver-roles).
+// begins with the login's role and "__", which gives a schema to one role of the site
+// alone, whatever the roles are called (scripts/tableserver-roles).
 QString workFolder(const QString &home, const tables::Options &options)
 {
     if (options.server.isEmpty())
@@ -29,9 +31,9 @@ QString workFolder(const QString &home, const tables::Options &options)
     const QString tag = QString::fromLatin1(QCryptographicHash::hash(seat, QCryptographicHash::Sha256).toHex().left(10));
     // A schema's name holds at most 63 characters: the computer's name gives way first.
     const QString role = tables::serverRole(options);
-    const qsizetype room = 63 - role.size() - QStringLiteral("_work__").size() - tag.size();
+    const qsizetype room = 63 - role.size() - QStringLiteral("__work__").size() - tag.size();
     return paths::fileInFolder(
-        home, QStringLiteral("%1_work_%2_%3").arg(role, computer.left(std::clamp<qsizetype>(room, 0, 32)), tag));
+        home, QStringLiteral("%1__work_%2_%3").arg(role, computer.left(std::clamp<qsizetype>(room, 0, 32)), tag));
 }
 
 } // namespace
@@ -42,9 +44,11 @@ tables::Options onFiles(tables::Options options)
     return options;
 }
 
-Databases Databases::fromSettings(const tarvenix::Tarvenix &ini)
+Databases Databases::fromSettings(const tarvenix::Tarvenix &ini, const QString &typedPassword)
 {
-    const tables::Options options = tableOptions(ini);
+    tables::Options options = tableOptions(ini);
+    if (!typedPassword.isEmpty())
+        options.passwords.prepend(typedPassword);
     const QString live = ini.read(tarvenix::files::Base_Path);
     const QString reserve = ini.read(tarvenix::files::Base_Rez);
     const QString home = paths::homeDir();
@@ -58,6 +62,13 @@ Databases Databases::fromSettings(const tarvenix::Tarvenix &ini)
             tables::Database(workFolder(home, options), work),
             tables::Database(paths::fileInFolder(home, QStringLiteral("ArcTemp")), onFiles(options)),
             tables::Database(paths::fileInFolder(home, QStringLiteral("Types")), onFiles(options))};
+}
+
+ombrel::Ombrel siteConfiguration(const tarvenix::Tarvenix &ini, const tables::Database &live)
+{
+    if (!live.onServer() || !isWorkstationMode(ini.read(tarvenix::view::Mode)))
+        return ombrel::Ombrel::forReader(ombrel::Reader::Viewer);
+    return siteconfig::workstationOmbrel(live, ombrel::locate(ombrel::Reader::Viewer), ombrel::Reader::Viewer);
 }
 
 MonthArchives MonthArchives::fromSettings(const tarvenix::Tarvenix &ini)

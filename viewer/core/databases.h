@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/config/ombrel.h"
 #include "common/config/tarvenix.h"
 #include "platform/tables/database.h"
 
@@ -35,12 +36,20 @@ struct Databases {
     // The texts of the "Types" folder that comes with the programs, files always.
     tables::Database types;
 
-    // Every database knows the table password and the table server of the settings.
-    static Databases fromSettings(const tarvenix::Tarvenix &ini);
+    // Every database knows the table password and the table server of the settings;
+    // a password the operator typed for this run (`typedPassword`, none when empty) is
+    // tried before the settings' one.
+    static Databases fromSettings(const tarvenix::Tarvenix &ini, const QString &typedPassword = {});
 };
 
 // The same options for table files, whatever server they name.
 tables::Options onFiles(tables::Options options);
+
+// ombrel.ini as the viewer reads it: a workstation whose live tables are on a table
+// server reads the site's configuration that the dispatch computer keeps there
+// (common/siteconfig.h), so that it shows every pipe as the dispatch computer does;
+// every other viewer reads the file.
+ombrel::Ombrel siteConfiguration(const tarvenix::Tarvenix &ini, const tables::Database &live);
 
 // The month archives and how long the archiver may take.
 struct MonthArchives {

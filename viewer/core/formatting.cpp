@@ -3,6 +3,7 @@
 #include "platform/format/decimals.h"
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
+#include "platform/numbers/wholenumber.h"
 
 #include <QRegularExpression>
 
@@ -84,14 +85,18 @@ QString SecondsToHms(std::int32_t seconds)
     return format::asprintf("%.2d:%.2d:%.2d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
 }
 
+QString SecondsToHms(double seconds)
+{
+    return SecondsToHms(truncatedTo<std::int32_t>(seconds).value_or(0));
+}
+
 QString SecondsToHmsHalf(double seconds)
 {
-    if (!(std::fabs(seconds) < 2147483648.0)) // not a number, or beyond what the devices count
-        seconds = 0;
-    const double whole = std::trunc(seconds);
-    const QString text = SecondsToHms(static_cast<std::int32_t>(whole));
-    const double hundredths = std::round((seconds - whole) * 100);
-    return hundredths >= kHalfSecondFromHundredths ? text + QStringLiteral(".5") : text;
+    const std::optional<std::int32_t> whole = truncatedTo<std::int32_t>(seconds);
+    if (!whole)
+        return SecondsToHms(0);
+    const double hundredths = std::round((seconds - *whole) * 100);
+    return hundredths >= kHalfSecondFromHundredths ? SecondsToHms(*whole) + QStringLiteral(".5") : SecondsToHms(*whole);
 }
 
 QString FormatByMagnitude(double value)

@@ -28,6 +28,9 @@ QString HourMinuteText(QTime time);
 
 // A duration "hh:mm:ss"; the hours are not limited to 24 ("25:01:01").
 QString SecondsToHms(std::int32_t seconds);
+// The whole seconds of a value read as a float; one that is not a number or lies
+// beyond 32 bits counts as 0.
+QString SecondsToHms(double seconds);
 
 // The whole seconds as in SecondsToHms, followed by ".5" when the fraction is 0.49
 // or more (a device counts alarm times in half seconds). A value that is not a

@@ -4,6 +4,7 @@
 #include "platform/tables/query.h"
 #include "viewer/core/arcsearch.h"
 #include "viewer/core/environment.h"
+#include "viewer/core/langtexts.h"
 #include "viewer/core/log.h"
 #include "viewer/core/tablecare.h"
 #include "viewer/core/tabletexts.h"
@@ -40,6 +41,10 @@ constexpr ArchivedTable kTables[] = {
     {"sutavar38", u" СУТОЧНЫЕ АВАРИЙНЫЕ ДАННЫЕ", u" ДОБОВІ АВАРІЙНІ ДАНІ"},
 };
 
+// A pass that found no rows in any table and month, in the dialog's own words.
+constexpr ThreeLanguageText kNothingToArchive{u"Нет данных для помещения в архив по%1 %2 включительно",
+                                              u"Немає даних для залучення до архiву по%1 %2 включно",
+                                              u"No data to archive up to%1 %2 inclusive"};
 // What the operator is told at the end, a line for each table and month left.
 constexpr ThreeLanguageText kFailuresHeading{u"Архивация завершена с ошибками:", u"Архiвацiя завершена з помилками:",
                                              u"Archiving ended with failures:"};
@@ -203,6 +208,7 @@ class MonthArchiving::TablePass {
         const qint64 total = live.rowCount();
         if (total == 0)
             return;
+        pass_.rowsFound_ = true;
         report(0, total);
         const tables::FieldList fields = step(kRowsNotRead, [&] { return pass_.base_.fields(table_); });
         archive(live, fields);
@@ -378,10 +384,15 @@ MonthArchiving::Outcome MonthArchiving::Archiv(QDate month, QTime contractHour)
     }
     const ViewerBusy::Scope busy(busy_);
     feedback_.waiting(true);
+    rowsFound_ = false;
     for (int back = 0; back < kArchivedMonths; ++back)
         archiveMonth(month.addMonths(-back), contractHour, scratch.path());
     feedback_.waiting(false);
     tellFailures();
+    if (!rowsFound_ && failures_.empty())
+        feedback_.inform(inLanguage(kNothingToArchive, language_)
+                             .arg(InitLanguageTexts(language_).MonthNames[std::size_t(month.month() - 1)])
+                             .arg(month.year()));
     return Outcome::Done;
 }
 

@@ -87,7 +87,8 @@ class MonthArchiving {
 
     // The pass over `month` and the fifteen months before it. The operator is told
     // a missing archiver (in Russian), folders that cannot be used, and at the end
-    // every table and month left and why. The viewer is busy meanwhile.
+    // every table and month left and why, or that no table held rows of these
+    // months. The viewer is busy meanwhile.
     Outcome Archiv(QDate month, QTime contractHour);
 
     const std::vector<ArchivingFailure> &failures() const { return failures_; }
@@ -108,6 +109,8 @@ class MonthArchiving {
     Progress progress_;
     std::vector<ArchivingFailure> failures_;
     int archivesWritten_ = 0;
+    // Whether any table held rows of any month of the pass.
+    bool rowsFound_ = false;
 };
 
 } // namespace qm::viewer

@@ -49,7 +49,7 @@ int familyCode(const PipeContext &c)
 void readSection(PipeContext &c, const Qor &qor, int run, int &algorithmKey)
 {
     c.CurComputerName = qor.read(key::name);
-    c.IsBrastow = qor.read(key::type) == u"brastow";
+    c.IsBrastow = deviceTypeFromText(qor.read(key::type)) == DeviceType::Brastow;
     c.MeterTypeText = qor.read(key::count_type, run);
     c.FactoryNumberText = qor.read(key::Zav_N);
     c.ComplexNameText = qor.read(key::complname);
@@ -300,7 +300,7 @@ void resetContext(ViewerState &state)
 
 } // namespace
 
-NitIdent::NitIdent(tables::Database live) : live_(std::move(live)) {}
+NitIdent::NitIdent(tables::Database live, ombrel::Ombrel ini) : live_(std::move(live)), ini_(std::move(ini)) {}
 
 bool NitIdent::identify(ViewerState &state)
 {
@@ -327,7 +327,7 @@ bool NitIdent::identify(ViewerState &state, const QString &identTable)
         state.context.CurPipeIdText = pipe.text();
         return false;
     }
-    identifyFromRow(state, *row, ombrel::Ombrel::forReader(ombrel::Reader::Viewer).snapshot());
+    identifyFromRow(state, *row, ini_.snapshot());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/config/ombrel.h"
 #include "platform/tables/database.h"
 #include "viewer/core/pipeidentifier.h"
 
@@ -16,8 +17,9 @@ namespace qm::viewer {
 
 class NitIdent : public PipeIdentifier {
   public:
-    // `live`: the folder of the live tables (BasePath).
-    explicit NitIdent(tables::Database live);
+    // `live`: the folder of the live tables (BasePath); `ini`: ombrel.ini as the
+    // viewer reads it.
+    explicit NitIdent(tables::Database live, ombrel::Ombrel ini = ombrel::Ombrel::forReader(ombrel::Reader::Viewer));
 
     // By the live ident table.
     bool identify(ViewerState &state) override;
@@ -28,6 +30,7 @@ class NitIdent : public PipeIdentifier {
 
   private:
     tables::Database live_;
+    ombrel::Ombrel ini_;
 };
 
 } // namespace qm::viewer

@@ -1,6 +1,7 @@
 #include "viewer/core/pipeselection.h"
 
 #include "common/config/ombrelkeys.h"
+#include "common/device.h"
 #include "platform/tables/error.h"
 #include "viewer/core/log.h"
 #include "viewer/core/pipeidentifier.h"
@@ -37,9 +38,9 @@ void setUnitTexts(const tables::Table &ident, UiLanguage language, PipeContext &
 void readQorOptions(const ombrel::SectionReader<ombrel::Kind::Qor> &section, int run, PipeContext &context)
 {
     namespace qor = ombrel::qor;
-    const QString type = section.read(qor::type);
-    context.IsBrastow = type == QLatin1String("brastow");
-    context.IsDelvane = type == QLatin1String("delvane");
+    const DeviceType type = deviceTypeFromText(section.read(qor::type));
+    context.IsBrastow = type == DeviceType::Brastow;
+    context.IsDelvane = type == DeviceType::Delvane;
     context.Gost8563Mode = section.read(qor::flow) == 1;
     context.CompressOption = section.read(qor::compress) & 0xFF;
     context.Ktr3Option = section.read(qor::ktr3coeff) != 0;

@@ -1,5 +1,6 @@
 #include "viewer/core/sqlfilter.h"
 
+#include "common/wallclock.h"
 #include "platform/tables/error.h"
 #include "platform/tables/field.h"
 #include "viewer/core/formatting.h"
@@ -62,22 +63,22 @@ QString valueText(const QVariant &value)
     }
 }
 
-// A local time already in whole seconds is kept as it is: moving it, even by
-// nothing, converts it twice.
 QDateTime wholeSeconds(const QDateTime &moment)
 {
     const int msec = moment.time().msec();
     return msec == 0 ? moment : moment.addMSecs(-msec);
 }
 
+// Stored times are wall-clock readings (common/wallclock.h): a bound is a date and
+// time as written, also one in the hour that the change to summer time skips.
 FilterBounds boundsAt(const QDateTime &from, const QDateTime &to, bool withTime = true)
 {
-    return {wholeSeconds(from), wholeSeconds(to), withTime};
+    return {wholeSeconds(wallClock(from)), wholeSeconds(wallClock(to)), withTime};
 }
 
 FilterBounds dayBounds(QDate from, QTime fromTime, QDate to, QTime toTime)
 {
-    return boundsAt(QDateTime(from, fromTime), QDateTime(to, toTime));
+    return boundsAt(wallClock(from, fromTime), wallClock(to, toTime));
 }
 
 } // namespace
@@ -203,7 +204,7 @@ SqlFilter FilterPipeLineDaysHours(std::int32_t pipeKey, int line, QDate from, QD
 
 SqlFilter FilterPipeDates(std::int32_t pipeKey, QDate from, QDate to)
 {
-    return {pipeKey, std::nullopt, boundsAt(QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0)), false)};
+    return {pipeKey, std::nullopt, boundsAt(wallClock(from, QTime(0, 0)), wallClock(to, QTime(0, 0)), false)};
 }
 
 SqlFilter FilterDays(QDate from, QDate to, const DayTimes &times)

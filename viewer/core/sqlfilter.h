@@ -34,9 +34,10 @@ struct FilterCondition {
     bool operator==(const FilterCondition &) const = default;
 };
 
-// The period of a filter: DAT from `from` (inclusive) to `to` (exclusive), both in
-// whole seconds. `withTime` says whether the bound texts carry the time
-// ("01.03.2012 10:00:00") or the date alone ("01.03.2012", that is midnight).
+// The period of a filter: DAT from `from` (inclusive) to `to` (exclusive), both
+// wall-clock readings in whole seconds, as the tables store times. `withTime` says
+// whether the bound texts carry the time ("01.03.2012 10:00:00") or the date alone
+// ("01.03.2012", that is midnight).
 struct FilterBounds {
     QDateTime from;
     QDateTime to;

@@ -2,7 +2,7 @@
 
 #include "common/config/tarvenix.h"
 #include "platform/format/regional.h"
-#include "platform/tables/query.h"
+#include "platform/tables/database.h"
 #include "platform/tables/table.h"
 #include "viewer/core/log.h"
 #include "viewer/core/worktables.h"
@@ -186,19 +186,19 @@ QString DailyPassportDialog::textOf(const QString &control) const
 
 PassportAnswer DailyPassportDialog::showDay(TableSearch &search, WorkTables &work, int day)
 {
-    const std::optional<tables::Query> analysis = DayAnalysis(search, work, day);
+    const std::optional<AnalysisValues> analysis = DayAnalysis(search, work, day);
     if (!analysis)
         return PassportAnswer::NoData;
-    SelvoRep(work, SelvoRepRows(AnalysisValuesOf(*analysis), ChromPassportSettingsOf(state_.context), state_.texts));
+    SelvoRep(work, SelvoRepRows(*analysis, ChromPassportSettingsOf(state_.context), state_.texts));
     return runWith(work, std::nullopt);
 }
 
 PassportAnswer DailyPassportDialog::showInstant(TableSearch &search, WorkTables &work, const QDateTime &recordTime)
 {
-    const std::optional<tables::Query> analysis = InstantAnalysis(search, work, recordTime);
+    const std::optional<AnalysisValues> analysis = InstantAnalysis(search, work, recordTime);
     if (!analysis)
         return PassportAnswer::NoData;
-    SelvoRep(work, SelvoRepRows(AnalysisValuesOf(*analysis), ChromPassportSettingsOf(state_.context), state_.texts));
+    SelvoRep(work, SelvoRepRows(*analysis, ChromPassportSettingsOf(state_.context), state_.texts));
     return runWith(work, recordTime);
 }
 

@@ -3,8 +3,8 @@
 #include "common/config/tarvenix.h"
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
+#include "platform/tables/database.h"
 #include "platform/tables/error.h"
-#include "platform/tables/query.h"
 #include "platform/ui/messagebox.h"
 #include "viewer/core/log.h"
 #include "viewer/core/tablesearch.h"
@@ -223,7 +223,7 @@ QString GasPassportDialog::textOf(const QString &control) const
 
 PassportAnswer GasPassportDialog::showDay(TableSearch &search, WorkTables &work, int day)
 {
-    const std::optional<tables::Query> analysis = DayAnalysis(search, work, day);
+    const std::optional<AnalysisValues> analysis = DayAnalysis(search, work, day);
     if (!analysis)
         return PassportAnswer::NoData;
     return runWith(work, analysis, state_.view.PeriodStart);
@@ -234,7 +234,7 @@ PassportAnswer GasPassportDialog::showInstant(TableSearch &search, WorkTables &w
     return runWith(work, InstantAnalysis(search, work, recordTime), recordTime);
 }
 
-PassportAnswer GasPassportDialog::runWith(WorkTables &work, const std::optional<tables::Query> &analysis,
+PassportAnswer GasPassportDialog::runWith(WorkTables &work, const std::optional<AnalysisValues> &analysis,
                                           const QDateTime &sampleTime)
 {
     work_ = &work;
@@ -243,7 +243,7 @@ PassportAnswer GasPassportDialog::runWith(WorkTables &work, const std::optional<
     return exec() == QDialog::Accepted ? PassportAnswer::Accepted : PassportAnswer::Cancelled;
 }
 
-bool GasPassportDialog::FormActivate(const std::optional<tables::Query> &analysis, const QDateTime &sampleTime)
+bool GasPassportDialog::FormActivate(const std::optional<AnalysisValues> &analysis, const QDateTime &sampleTime)
 {
     if (!eLabels(analysis)) {
         tell(QString::fromUtf16(kNoData));
@@ -294,7 +294,7 @@ void GasPassportDialog::readSettings()
     edit("eName1")->setText(ini.read(tarvenix::pasport::fam));
 }
 
-bool GasPassportDialog::eLabels(const std::optional<tables::Query> &analysis)
+bool GasPassportDialog::eLabels(const std::optional<AnalysisValues> &analysis)
 {
     const PipeContext &context = state_.context;
     for (const char *unit : {"LabUnit1", "LabUnit2"})
@@ -302,7 +302,7 @@ bool GasPassportDialog::eLabels(const std::optional<tables::Query> &analysis)
     for (const char *unit : {"LabHeatUnit1", "LabHeatUnit2"})
         setLabel(unit, context.CalorificUnitText);
 
-    const AnalysisValues pv = analysis ? AnalysisValuesOf(*analysis) : AnalysisValues{};
+    const AnalysisValues pv = analysis.value_or(AnalysisValues{});
     for (const ComponentPair &pair : kRows)
         for (const Component *component : {pair.left, pair.right})
             if (component->field != kOxygenField)

@@ -22,10 +22,6 @@ class QLineEdit;
 //   case PassportAnswer::Accepted: // RepHead holds the six rows: print TQPasport
 //   case PassportAnswer::Cancelled: ...
 //   }
-namespace qm::tables {
-class Query;
-} // namespace qm::tables
-
 namespace qm::viewer {
 
 class TableSearch;
@@ -51,10 +47,9 @@ class GasPassportDialog : public QDialog {
     // record time). Without one the operator is told "Данные отсутствуют".
     PassportAnswer showInstant(TableSearch &search, WorkTables &work, const QDateTime &recordTime);
 
-    // Fills the dialog from the first row of `analysis` (none: no analysis) taken at
-    // `sampleTime`; false, after telling the operator, when the passport cannot be
-    // computed.
-    bool FormActivate(const std::optional<tables::Query> &analysis, const QDateTime &sampleTime);
+    // Fills the dialog from `analysis` (none: no analysis) taken at `sampleTime`;
+    // false, after telling the operator, when the passport cannot be computed.
+    bool FormActivate(const std::optional<AnalysisValues> &analysis, const QDateTime &sampleTime);
 
     // The text of a label or an edit by its name, as the print copies it.
     QString textOf(const QString &control) const;
@@ -68,13 +63,13 @@ class GasPassportDialog : public QDialog {
     void Button1Click();
 
   private:
-    PassportAnswer runWith(WorkTables &work, const std::optional<tables::Query> &analysis,
+    PassportAnswer runWith(WorkTables &work, const std::optional<AnalysisValues> &analysis,
                            const QDateTime &sampleTime);
     void buildLayout();
     void setCaptions();
     void setStandards();
     void readSettings();
-    bool eLabels(const std::optional<tables::Query> &analysis);
+    bool eLabels(const std::optional<AnalysisValues> &analysis);
     void showUncertainties(const GasUncertainty &gas);
     void eLPUExit();
     void eO2Exit();

@@ -145,7 +145,7 @@ void TTarvenix::TreeChange(QTreeWidgetItem *node)
     if (index < 0 || index >= state_.pipe.nodes.size())
         return;
     try {
-        if (!SelectSecondNode(state_, databases_.varpel, ombrel::Ombrel::forReader(ombrel::Reader::Viewer).snapshot(),
+        if (!SelectSecondNode(state_, databases_.varpel, ombrel_.snapshot(),
                               index))
             return;
     } catch (const tables::Error &error) {

@@ -83,7 +83,7 @@ void TTarvenix::buildHistoryViews()
 
 history::Sources TTarvenix::historySources() const
 {
-    return {databases_.varpel, ombrel::Ombrel::forReader(ombrel::Reader::Viewer), options_.clock().date()};
+    return {databases_.varpel, ombrel_, options_.clock().date()};
 }
 
 void TTarvenix::history()

@@ -42,7 +42,7 @@ void TTarvenix::buildLiveWindows()
                                [this] {
                                    return operhour::OperSources{
                                        .live = databases_.varpel,
-                                       .ini = ombrel::Ombrel::forReader(ombrel::Reader::Viewer),
+                                       .ini = ombrel_,
                                        .today = options_.clock().date(),
                                        .showInM3 = state_.settings.ShowInM3,
                                    };

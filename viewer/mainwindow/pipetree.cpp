@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -163,7 +164,11 @@ void TTarvenix::MyList1Change(QTreeWidgetItem *node)
             runner_->rerunAfterSelection();
         break;
     case PipeSelection::Outcome::NotFound:
+        // Nothing of the pipe selected before stays in sight: its list, its title, its
+        // name in the status bar.
         MyList2->hide();
+        blankCaptions();
+        StatusPanel0->clear();
         break;
     case PipeSelection::Outcome::NoMembers:
     case PipeSelection::Outcome::Ignored:

@@ -5,6 +5,7 @@
 #include "platform/ui/translations.h"
 #include "viewer/core/langtexts.h"
 #include "viewer/forms/reportforms.h"
+#include "viewer/mainwindow/tablepassword.h"
 #include "viewer/mainwindow/texts.h"
 
 #include <QApplication>
@@ -77,6 +78,8 @@ int runVirdane(TTarvenix::Options options)
         return 0;
     }
     const UiLanguage language = startInterfaceLanguage();
+    if (!askRefusedTablePassword(language, options))
+        return 0;
     Splash splash(language);
     splash.show();
     splash.advanceTo(0);

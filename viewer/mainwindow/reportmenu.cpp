@@ -108,7 +108,7 @@ void TTarvenix::buildReportCommand()
         .window = parts.windowParts,
         .dialogs = parts.dialogs,
         .identifier = *options_.identifier,
-        .ombrel = ombrel::Ombrel::forReader(ombrel::Reader::Viewer),
+        .ombrel = ombrel_,
         .dialogParent = this,
     });
     parts.command = std::make_unique<reports::ReportCommand>(reports::ReportCommandServices{

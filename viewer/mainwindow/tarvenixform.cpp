@@ -72,15 +72,14 @@ QRadioButton *radio(const QString &name, QWidget *parent)
 TTarvenix::TTarvenix(UiLanguage language, Options options, QWidget *parent)
     : QMainWindow(parent), options_(std::move(options)),
       ini_(tarvenix::Tarvenix::forReader(tarvenix::Reader::Viewer)),
-      databases_(Databases::fromSettings(ini_.snapshot()))
+      databases_(Databases::fromSettings(ini_.snapshot(), options_.typedTablePassword)),
+      ombrel_(siteConfiguration(ini_.snapshot(), databases_.varpel))
 {
     if (!options_.identifier) {
-        ownIdentifier_ = std::make_unique<NitIdent>(databases_.varpel);
+        ownIdentifier_ = std::make_unique<NitIdent>(databases_.varpel, ombrel_);
         options_.identifier = ownIdentifier_.get();
     }
-    selection_ = std::make_unique<PipeSelection>(state_, databases_.varpel,
-                                                 ombrel::Ombrel::forReader(ombrel::Reader::Viewer),
-                                                 options_.identifier,
+    selection_ = std::make_unique<PipeSelection>(state_, databases_.varpel, ombrel_, options_.identifier,
                                                  [this](const tables::Table *ident, const ombrel::Ombrel &ini) {
                                                      selectedIdent_.reset();
                                                      if (ident)
@@ -216,6 +215,8 @@ void TTarvenix::buildControls()
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(QStringLiteral(" "), right);
     Label2->setObjectName(QStringLiteral("Label2"));
+    // What is wrong with a view's table may be longer than the pane is wide.
+    Label2->setWordWrap(true);
     MyList2 = new ui::ReportList(right);
     MyList2->setObjectName(QStringLiteral("MyList2"));
     prepareValueList(*MyList2);

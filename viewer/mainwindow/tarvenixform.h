@@ -104,6 +104,9 @@ class TTarvenix : public QMainWindow {
         std::function<std::optional<std::pair<QDateTime, QDateTime>>()> sensorAlarmPeriod;
         // Where the report jobs go; none: the preview window and the printer.
         reports::ReportOutput *reportOutput = nullptr;
+        // The table password the operator typed at the start (askRefusedTablePassword),
+        // for this run alone; none when empty.
+        QString typedTablePassword;
     };
 
     TTarvenix(UiLanguage language, Options options, QWidget *parent = nullptr);
@@ -267,6 +270,8 @@ class TTarvenix : public QMainWindow {
     void runMarkedComparison(bool byHours);
     void showComparisonGrid(const MarkedComparison &comparison);
     void restoreNodeImages();
+    // Both captions above the list become a blank.
+    void blankCaptions();
     void connectViewItems();
     void rememberRuleItemsAtStart();
     void applyMenuRules();
@@ -303,6 +308,8 @@ class TTarvenix : public QMainWindow {
     std::unique_ptr<PipeIdentifier> ownIdentifier_;
     tarvenix::Tarvenix ini_;
     Databases databases_;
+    // ombrel.ini as this viewer reads it (siteConfiguration).
+    ombrel::Ombrel ombrel_;
     std::unique_ptr<PipeSelection> selection_;
     // The selected pipe's ident row and ombrel.ini while the selection's own run reads
     // the pipe's storage: both are read once per selection.

@@ -72,12 +72,34 @@ void ViewDisplay::viewEnded(const ViewResult &result, ViewEnd end, ListOpens ope
 
 void ViewDisplay::viewFailed(const QString &message)
 {
-    if (std::exchange(running_, false)) {
-        for (std::size_t i = 0; i < kRunItems.size(); ++i)
-            controls_.menus->action(kRunItems[i])->setEnabled(itemsWereEnabled_[i]);
-        setBusyCursor(false);
+    if (restoreAfterRun())
         controls_.list->setVisible(listWasVisible_);
-    }
+    tell(message);
+}
+
+void ViewDisplay::viewFailed(const QString &message, const ViewResult &frame)
+{
+    restoreAfterRun();
+    shown_ = frame;
+    fillList(frame);
+    controls_.title->setText(frame.Label1);
+    controls_.subtitle->setText(frame.Label2);
+    controls_.list->show();
+    tell(message);
+}
+
+bool ViewDisplay::restoreAfterRun()
+{
+    if (!std::exchange(running_, false))
+        return false;
+    for (std::size_t i = 0; i < kRunItems.size(); ++i)
+        controls_.menus->action(kRunItems[i])->setEnabled(itemsWereEnabled_[i]);
+    setBusyCursor(false);
+    return true;
+}
+
+void ViewDisplay::tell(const QString &message)
+{
     if (!message.isEmpty())
         ui::messageBox(controls_.window, message, QString::fromUtf16(text::ApplicationTitle),
                        ui::MB_OK | ui::MB_ICONERROR, controls_.language);

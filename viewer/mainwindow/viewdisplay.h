@@ -18,7 +18,8 @@ class ReportList;
 // The main window's part of a list view's run: the menus a view enables, the busy
 // cursor on both lists, MyList2 hidden while the view runs, then filled with the
 // view's content and shown, or the graph drawn anew; after a database error the
-// list, the menus and the cursors as they were, and the error in a message box.
+// menus and the cursors as they were, the list as it was or the failed view's
+// frame with what is wrong, and the error in a message box.
 namespace qm::viewer {
 
 class MainMenus;
@@ -43,6 +44,7 @@ class ViewDisplay : public ViewWindow {
     bool graphShown() const override;
     void viewEnded(const ViewResult &result, ViewEnd end, ListOpens opens) override;
     void viewFailed(const QString &message) override;
+    void viewFailed(const QString &message, const ViewResult &frame) override;
 
     // The content of the last run, with the cells beyond the last column that the
     // list does not show.
@@ -51,6 +53,10 @@ class ViewDisplay : public ViewWindow {
   private:
     void fillList(const ViewResult &result);
     void setBusyCursor(bool busy);
+    // The menus and cursors of a run that did not end, as they were before it; false
+    // when no run was on.
+    bool restoreAfterRun();
+    void tell(const QString &message);
 
     // The items a run enables or disables: the graph items and the day summing (N10),
     // which the views that write no graph rows (the event and daily alarm views)

@@ -203,11 +203,16 @@ void TTarvenix::ClList2()
     Graf->hide();
     if (DBGrid2)
         DBGrid2->hide();
-    Label1->setText(QStringLiteral(" "));
-    Label2->setText(QStringLiteral(" "));
+    blankCaptions();
     MyList1->show();
     runner_->ClList2();
     restoreNodeImages();
+}
+
+void TTarvenix::blankCaptions()
+{
+    Label1->setText(QStringLiteral(" "));
+    Label2->setText(QStringLiteral(" "));
 }
 
 // The marks are gone: every node shows the images of its record again.

@@ -2,6 +2,7 @@
 
 #include "common/language.h"
 #include "platform/format/regional.h"
+#include "platform/numbers/wholenumber.h"
 #include "platform/tables/database.h"
 #include "viewer/core/viewerstate.h"
 #include "viewer/core/worktables.h"
@@ -76,10 +77,11 @@ constexpr Text kHeat{u"Уд. теплота сгорания, МДж/м3", u"П�
 constexpr const char *kAnnubarModels[] = {"10", "15", "16", "25", "26", "35", "36", "45", "46"};
 constexpr const char *kItabarModels[] = {"15", "20", "25", "26", "36", "65", "66", "100"};
 
+// -1 for a text whose number no int holds: neither the flag 0 nor any model.
 int integerPart(const QString &text)
 {
     QString number = text.trimmed();
-    return static_cast<int>(number.replace(format::decimalSeparator(), QLatin1Char('.')).toDouble());
+    return truncatedTo<int>(number.replace(format::decimalSeparator(), QLatin1Char('.')).toDouble()).value_or(-1);
 }
 
 class RowWriter {

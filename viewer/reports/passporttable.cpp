@@ -42,13 +42,6 @@ bool holdsAnalysis(const tables::Query &row)
     return false;
 }
 
-} // namespace
-
-ChromPassportSettings ChromPassportSettingsOf(const PipeContext &context)
-{
-    return {context.ChromConcUnit, context.ChromHeatUnit, context.ChromCalc};
-}
-
 AnalysisValues AnalysisValuesOf(const tables::Query &row)
 {
     AnalysisValues values{};
@@ -57,24 +50,31 @@ AnalysisValues AnalysisValuesOf(const tables::Query &row)
     return values;
 }
 
-std::optional<tables::Query> DayAnalysis(TableSearch &search, WorkTables &work, int day)
+} // namespace
+
+ChromPassportSettings ChromPassportSettingsOf(const PipeContext &context)
+{
+    return {context.ChromConcUnit, context.ChromHeatUnit, context.ChromCalc};
+}
+
+std::optional<AnalysisValues> DayAnalysis(TableSearch &search, WorkTables &work, int day)
 {
     SqlFilter filter;
     filter.where(QStringLiteral("Dat"), Comparison::Equal, day);
     tables::Query rows = search.SQLSearch({work.folder(), QStringLiteral("Sgraf23")}, filter);
     if (!rows.first() || !holdsAnalysis(rows))
         return std::nullopt;
-    return rows;
+    return AnalysisValuesOf(rows);
 }
 
-std::optional<tables::Query> InstantAnalysis(TableSearch &search, WorkTables &work, const QDateTime &recordTime)
+std::optional<AnalysisValues> InstantAnalysis(TableSearch &search, WorkTables &work, const QDateTime &recordTime)
 {
     SqlFilter filter;
     filter.where(QStringLiteral("Dat"), Comparison::Equal, recordTime);
     tables::Query rows = search.SQLSearch({work.folder(), QStringLiteral("Mgraf23")}, filter);
     if (!rows.first())
         return std::nullopt;
-    return rows;
+    return AnalysisValuesOf(rows);
 }
 
 QList<PassportTableRow> SelvoRepRows(const AnalysisValues &pv, const ChromPassportSettings &settings,

@@ -13,10 +13,9 @@
 // of a caption, a value and its expanded uncertainty, made from one analysis of a
 // chromatograph controller (SelvoRep), and RepHead, which the passports fill anew.
 //
-//   const AnalysisValues pv = AnalysisValuesOf(query);   // the analysis row
-//   SelvoRep(work, SelvoRepRows(pv, ChromPassportSettingsOf(state.context), state.texts));
+//   if (const std::optional<AnalysisValues> pv = DayAnalysis(search, work, day))
+//       SelvoRep(work, SelvoRepRows(*pv, ChromPassportSettingsOf(state.context), state.texts));
 namespace qm::tables {
-class Query;
 class Table;
 } // namespace qm::tables
 
@@ -43,14 +42,12 @@ struct PassportTableRow {
 
 inline constexpr int kPassportTableRows = 17;
 
-// The first row of a query over Sgraf23 or Mgraf23.
-AnalysisValues AnalysisValuesOf(const tables::Query &row);
-
 // The analysis of day `day` of the month in Sgraf23: none when the controller
-// stored none that day.
-std::optional<tables::Query> DayAnalysis(TableSearch &search, WorkTables &work, int day);
+// stored none that day. The values are read and the table let go, so that a dialog
+// that shows them holds no query over its event loop.
+std::optional<AnalysisValues> DayAnalysis(TableSearch &search, WorkTables &work, int day);
 // The analysis recorded at `recordTime` in Mgraf23 (the 5-minute row's own time).
-std::optional<tables::Query> InstantAnalysis(TableSearch &search, WorkTables &work, const QDateTime &recordTime);
+std::optional<AnalysisValues> InstantAnalysis(TableSearch &search, WorkTables &work, const QDateTime &recordTime);
 
 QList<PassportTableRow> SelvoRepRows(const AnalysisValues &pv, const ChromPassportSettings &settings,
                                      const LangTexts &texts);

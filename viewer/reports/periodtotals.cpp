@@ -2,6 +2,7 @@
 
 #include "platform/format/printf.h"
 #include "platform/format/regional.h"
+#include "platform/numbers/wholenumber.h"
 #include "platform/tables/table.h"
 #include "viewer/core/formatting.h"
 #include "viewer/core/viewerstate.h"
@@ -263,9 +264,9 @@ class RowBuilder {
             return TotalsVolumeText(source(s_), s_.settings.ShowInM3);
         case Value::WholeVolume:
             // The current rounding mode rounds a half to the even neighbour.
-            return format::asprintf("%lld", static_cast<long long>(std::nearbyint(source(s_))));
+            return format::asprintf("%lld", truncatedTo<long long>(std::nearbyint(source(s_))).value_or(0));
         case Value::Seconds:
-            return SecondsToHms(static_cast<std::int32_t>(source(s_)));
+            return SecondsToHms(source(s_));
         case Value::HalfSeconds:
             return SecondsToHmsHalf(source(s_));
         case Value::CounterDigits:

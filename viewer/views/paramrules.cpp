@@ -1,6 +1,7 @@
 #include "viewer/views/paramrules.h"
 
 #include "platform/format/printf.h"
+#include "platform/numbers/wholenumber.h"
 #include "viewer/core/formatting.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ bool pitotCell(const PipeContext &c, int i, const QVariantList &fields, ParamLin
     if (i == 9) {
         line.value = annubar ? QStringLiteral("ANNUBAR") : QStringLiteral("ITABAR");
     } else {
-        const int code = static_cast<int>(std::trunc(number(fields, 10)));
+        const int code = truncatedTo<int>(number(fields, 10)).value_or(-1); // no size of either table
         line.value = (annubar ? sizeOf(kAnnubarSizes, code) : sizeOf(kItabarSizes, code)).value_or(line.value);
     }
     return true;
@@ -170,7 +171,7 @@ bool applyStaticRule(const ParamPipe &pipe, int i, const QVariantList &fields, P
         if (!pipe.newFamily())
             return false;
         if (c.PitotTube) {
-            line.value = QString::number(static_cast<qint64>(std::trunc(value)));
+            line.value = QString::number(truncatedTo<qint64>(value).value_or(0));
         } else if (c.CalcMethod == 0) {
             line.value = format::asprintf("%8.6f", value * 10000);
             line.mark = QStringLiteral("e-4");
@@ -348,7 +349,7 @@ void applyInstantValueRules(const ParamPipe &pipe, int i, const QVariantList &fi
     case 52:
     case 53:
         if (mirelda)
-            line.value = SecondsToHms(static_cast<std::int32_t>(value));
+            line.value = SecondsToHms(value);
         break;
     case 55:
     case 56:
@@ -553,7 +554,7 @@ QString counterReadingText(const PipeContext &c, double low, double high)
     const bool counter = c.MeterKind == 1 && c.MeterReadingModulus > 0;
     const qint64 modulus = counter ? c.MeterReadingModulus : 10000;
     const int decimals = c.B153Bit2Flag || !counter ? 2 : c.MeterDigitsText.toInt();
-    qint64 highPart = static_cast<qint64>(std::trunc(high)) % modulus;
+    qint64 highPart = truncatedTo<qint64>(high).value_or(0) % modulus;
     if (low < 0)
         highPart = -highPart;
     return format::asprintf("%.*f", decimals, low + static_cast<double>(highPart) * 10000);

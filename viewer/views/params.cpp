@@ -187,8 +187,9 @@ void staticBody(ViewRun &run, const ParamViewHooks &hooks, const PipeRowValues &
 // The instantaneous view's period: an older day of a Mirelda pipe whose firmware
 // changed since is read from the older copies, under the older version's rules.
 // Returns the mgnov table to read.
-QString identifyPeriod(ViewerState &state, const tables::Database &live)
+QString identifyPeriod(ViewerState &state, const ViewServices &services)
 {
+    const tables::Database &live = services.varpel;
     PipeContext &c = state.context;
     QString mgnov = state.periodTables.mgnov;
     if (c.DeviceFamily != FamilyCode::MireldaProtocol || c.DataVersion < 38)
@@ -209,7 +210,9 @@ QString identifyPeriod(ViewerState &state, const tables::Database &live)
         if (live.exists(ident)) {
             tables::Table rows = live.open(ident);
             if (locatePipeRow(rows, {state.pipe.CurPipeId, c.IpServ}))
-                NitIdent(live).identify(state, ident);
+                NitIdent(live, services.pipeStorages ? services.pipeStorages().ini()
+                                                     : ombrel::Ombrel::forReader(ombrel::Reader::Viewer))
+                    .identify(state, ident);
         }
     } catch (const tables::Error &error) {
         qCWarning(lcViewer).noquote() << "the context of table" << ident << "not read:" << error.message();
@@ -290,7 +293,7 @@ void mgnovP(ViewServices &services, const ViewRoutines &routines, const ParamVie
     const LiveTablesAtEnd liveTables(state);
     state.view.InstantViewMode = 0;
     state.view.CurDataKind = 'c';
-    const QString table = identifyPeriod(state, services.varpel);
+    const QString table = identifyPeriod(state, services);
     const std::optional<PipeRowValues> row = pipeRowOrClose(services, hooks, table, kMgnovMissing, kMgnovRowMissing);
     if (!row)
         return;

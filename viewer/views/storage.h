@@ -123,6 +123,8 @@ class PipeStorages {
     // The storage stays with this object, so a temporary one hands out none.
     const PipeStorage *of(int pipeKey) &;
     const PipeStorage *of(int pipeKey) && = delete;
+    // ombrel.ini as the run reads it.
+    const ombrel::Ombrel &ini() const { return ini_; }
 
   private:
     ombrel::Ombrel ini_;

@@ -286,6 +286,14 @@ void tellDatabaseError(ViewServices &services, const tables::Error &error)
     services.window.viewFailed(services.state.toldProblems.toTell(error, services.state.Language));
 }
 
+void tellDatabaseError(ViewServices &services, const tables::Error &error, ViewResult frame)
+{
+    const UiLanguage language = services.state.Language;
+    frame.rows.clear();
+    frame.Label2 = QLatin1Char(' ') + tableProblemText(error, language);
+    services.window.viewFailed(services.state.toldProblems.toTell(error, language), frame);
+}
+
 void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
 {
     ViewerState &state = services.state;
@@ -300,23 +308,28 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
         return;
     }
     state.reports.ReportVolTotal = 0;
+    std::optional<ViewRun> run;
     try {
-        ViewRun run(services, spec);
+        run.emplace(services, spec);
         state.view.CurDataKind = spec.kind;
         services.window.viewStarted(spec.reportMenus, spec.graphMenus);
         if (tableThere)
-            body(run);
+            body(*run);
         else
-            runWithoutTable(services, spec, body, run);
+            runWithoutTable(services, spec, body, *run);
         // Sgraf is stored and closed before the graph reads it.
-        run.finish();
-        ViewResult &result = run.result();
+        run->finish();
+        ViewResult &result = run->result();
         if (result.rows.isEmpty() && result.Label2.trimmed().isEmpty())
             result.Label2 = QLatin1Char(' ') + state.texts.TxtNoData;
         services.window.viewEnded(result, endOf(state, spec, services.window.graphShown()), spec.opens);
     } catch (const tables::Error &error) {
         qCWarning(lcViewer).noquote() << "the view of kind" << spec.kind << "stopped:" << error.message();
-        tellDatabaseError(services, error);
+        const bool framed = run && endOf(state, spec, services.window.graphShown()) == ViewEnd::ListShown;
+        if (framed)
+            tellDatabaseError(services, error, std::move(run->result()));
+        else
+            tellDatabaseError(services, error);
     }
 }
 

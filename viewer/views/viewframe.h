@@ -63,6 +63,9 @@ class ViewWindow {
     // shown), menus and cursors restored, `message` told once; an empty one, of a
     // problem told before, is not told.
     virtual void viewFailed(const QString &message) = 0;
+    // The same for a run that had framed its view: the list then shows `frame`, the
+    // run's title and columns without rows, and its subtitle what is wrong.
+    virtual void viewFailed(const QString &message, const ViewResult &frame) = 0;
 };
 
 // The check marks of the menu that the views read.
@@ -215,6 +218,9 @@ using ViewSpecOf = std::function<ViewSpec(const ViewerState &)>;
 
 // A database error stopped a view before or during its run: the window is told once.
 void tellDatabaseError(ViewServices &services, const tables::Error &error);
+// The same for a run that had framed its view: its title and columns stay on
+// screen without rows, with what is wrong as their subtitle.
+void tellDatabaseError(ViewServices &services, const tables::Error &error, ViewResult frame);
 
 // Runs one view through the frame.
 void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body);

@@ -60,6 +60,14 @@ TEST_F(Pilot, AGroupIsFiredByADoubleClickOnIt)
     EXPECT_EQ(scanner->requests[0], *PollRequestWord::pack({3, 1, 'd', true}));
 }
 
+// The demo's check lets the groups fire only once the identifications are stored.
+TEST_F(Pilot, AutomaticModeIsTickedOnTheDialog)
+{
+    write([](ombrel::Batch &b) { b.groups().write(ombrel::groups::auto_, 0); });
+    EXPECT_EQ(answerTo(QStringLiteral("auto")), QStringLiteral("done: the poll groups fire on their schedules"));
+    EXPECT_TRUE(dialog->queues().autoMode());
+}
+
 TEST_F(Pilot, SaysWhatThePagesDoNotOffer)
 {
     const struct {
@@ -70,7 +78,7 @@ TEST_F(Pilot, SaysWhatThePagesDoNotOffer)
         {"manual 3 1 Z", "failed: manual takes a computer, a run and a request letter"},
         {"group Пустая", "failed: group \"Пустая\" lists no run to poll"},
         {"group Ночные", "failed: the group page lists no group \"Ночные\""},
-        {"poll 3", "failed: \"poll 3\" is no command (manual COMPUTER RUN LETTER, group NAME)"},
+        {"poll 3", "failed: \"poll 3\" is no command (manual COMPUTER RUN LETTER, group NAME, auto)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command);

@@ -5,8 +5,10 @@
 #include "common/crc16.h"
 #include "common/devicepacket.h"
 #include "common/timecodes.h"
+#include "common/wallclock.h"
 #include "netserver/packetframer.h"
 #include "testsupport/eventpump.h"
+#include "testsupport/timezone.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -16,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -39,7 +40,7 @@ void ensureApplication()
 
 QDateTime at(int year, int month, int day, int hour = 0, int minute = 0)
 {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute));
+    return wallClock(QDate(year, month, day), QTime(hour, minute));
 }
 
 QByteArray block(std::uint8_t code, const QByteArray &parameters)
@@ -115,35 +116,13 @@ TEST(CallingInRecords, TasksAreAnsweredWithTheRecordsTheyAskFor)
     EXPECT_FALSE(recordsForTask(QByteArray("\x05\x04\x00", 3), now, header(1)));
 }
 
-// The zone of the machine the emulator runs on, for one test; the one before comes back.
-class ZoneOfTheMachine {
-public:
-    explicit ZoneOfTheMachine(const char *zone) : before_(qgetenv("TZ")), hadOne_(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneOfTheMachine()
-    {
-        if (hadOne_)
-            qputenv("TZ", before_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray before_;
-    bool hadOne_;
-};
-
 TEST(CallingInRecords, DaysAskedForAcrossAShiftOfTheClocksAreEachAnswered)
 {
-    const ZoneOfTheMachine newYork("America/New_York");
+    const qm::test::TimeZoneForTest newYork("America/New_York");
     const QDateTime now = at(2023, 11, 10, 10, 7);
     for (const QDate shift : {QDate(2023, 3, 12), QDate(2023, 11, 5)}) {
-        const QDateTime from(shift.addDays(-1), QTime(10, 0));
-        const QDateTime to(shift.addDays(1), QTime(10, 0));
+        const QDateTime from = wallClock(shift.addDays(-1), QTime(10, 0));
+        const QDateTime to = wallClock(shift.addDays(1), QTime(10, 0));
         const std::optional<QList<QByteArray>> records = recordsForTask(block(3, stamp(from) + stamp(to)), now, header(1));
         ASSERT_TRUE(records);
         QList<QDateTime> times;

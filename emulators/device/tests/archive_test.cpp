@@ -1,9 +1,12 @@
+#include "emulators/device/archivepages.h"
 #include "emulators/device/devicemodel.h"
 #include "emulators/device/meteringpoint.h"
 #include "emulators/device/recordcontent.h"
 
 #include "common/crc16.h"
 #include "scanner/records/recordsize.h"
+
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,43 @@ TEST(ArchiveStore, HistoryMovesToThePresentAndGrowsWithIt)
     store.extendTo(at("2025-06-14T10:00"));
     EXPECT_EQ(store.records('h').back().time, at("2025-06-14T09:00"));
     EXPECT_EQ(store.records('d').back().time, at("2025-06-13T10:00"));
+}
+
+// A Tarvenix stamps a day by its date; the day closes at the contract hour of the
+// next, and not before.
+TEST(ArchiveStore, DaysStampedByTheirDateCloseAtTheContractHour)
+{
+    DeviceModel model({Protocol::Tarvenix, 2, 20, 1, false, false, false});
+    ArchiveStore &store = model.archives();
+    store.generate('d', at("2024-03-01T00:00"), ArchiveStep{0, 86400}, 5); // the last ends 03-06 10:00
+    store.moveHistoryTo(at("2025-06-14T09:30"));
+    EXPECT_EQ(store.records('d').back().time, at("2025-06-12T00:00")) << "the day of 06-13 ends at 10:00";
+    store.extendTo(at("2025-06-14T09:59"));
+    EXPECT_EQ(store.records('d').size(), 5u);
+    store.extendTo(at("2025-06-14T10:00"));
+    EXPECT_EQ(store.records('d').back().time, at("2025-06-13T00:00"));
+}
+
+// A device that keeps civil time has days of 23 and 25 hours at the shifts of the
+// zone's clocks: each holds the gas of its hours, the repeated hour counted twice.
+TEST(RunHistory, ADayOfAClockShiftHoldsItsHours)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const RunHistory history(0, 7);
+    for (const auto &[day, length] : {std::pair{QDate(2025, 3, 30), 23}, std::pair{QDate(2025, 10, 26), 25},
+                                      std::pair{QDate(2025, 6, 14), 24}}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        const QDateTime begin(day, QTime(0, 0), berlin);
+        const QDateTime end = begin.addDays(1);
+        double hours = 0;
+        int count = 0;
+        for (QDateTime hour = begin; hour < end; hour = hour.addSecs(3600), ++count)
+            hours += history.gasOf({hour, hour.addSecs(3600)}).volume;
+        EXPECT_EQ(count, length);
+        EXPECT_NEAR(history.gasOf({begin, end}).volume, hours, 1e-6);
+        EXPECT_NEAR(history.gasOf({begin, end}).flow, metering::dayFlow(7 + QDate(2000, 1, 1).daysTo(day)),
+                    0.07 * metering::dayFlow(7 + QDate(2000, 1, 1).daysTo(day)));
+    }
 }
 
 TEST(ArchiveStep, MonthsAndSeconds)
@@ -327,7 +367,87 @@ TEST(GeneratedRecords, CarryTheirStretchGoodMarksAndValuesInRange)
         // The volume grows with the stretch: a day holds 24 hours of gas.
         const float volume =
             valueAt(wireRecord(device, c.letter, store.records(c.letter)[3], 3), stamp + c.end.size(), c.bigEndian);
-        EXPECT_NEAR(volume, metering::flowAt(3) * double(c.step.seconds) / 3600.0, 1.0);
+        const double flow = volume * 3600.0 / double(c.step.seconds);
+        EXPECT_GT(flow, metering::kFlowMin);
+        EXPECT_LT(flow, metering::kFlowMax);
+    }
+}
+
+// The gas of generated records: the hours of a day add up to the day and the ten
+// minutes of an hour to the hour, for the days and hours the archives were loaded
+// with (what they leave shared among the others) and for those generated after
+// them; a day stamped by its date runs from the contract hour.
+TEST(GeneratedRecords, HoursAddUpToTheirDayAndCyclesToTheirHour)
+{
+    const struct {
+        DeviceIdentity device;
+        const char *firstDay;
+        bool cycles;
+    } cases[] = {
+        {{Protocol::Mirelda, 1, 30, 1}, "2024-03-04T10:00", true},
+        {{Protocol::Tarvenix, 2, 20, 1, false, false, false}, "2024-03-04T00:00", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.firstDay);
+        DeviceModel model(c.device);
+        ArchiveStore &store = model.archives();
+        const auto volumeOf = [&](char letter, const ArchiveRecord &record) {
+            const bool big = describedRecord(c.device, letter)->bigEndian && c.device.bigEndian;
+            return *fieldValue(*describedRecord(c.device, letter), record.content, QStringLiteral("volume"), big);
+        };
+        // Loaded: two days (the second of little gas), the first two hours of the
+        // second, the first two cycles of its first hour.
+        const auto load = [&](char letter, const QDateTime &begin, qint64 seconds, double volume) {
+            const QDateTime end = begin.addSecs(seconds);
+            const double flow = volume * 3600.0 / double(seconds);
+            const StretchGas gas{volume, flow, metering::stateCarrying(flow, 5.0, 6.25)};
+            const QByteArray content = generatedContent(*describedRecord(c.device, letter), letter, {begin, end}, gas, 0,
+                                                        {}, describedRecord(c.device, letter)->bigEndian &&
+                                                                c.device.bigEndian);
+            store.append(letter, {begin, content});
+        };
+        const QDateTime firstDay = at(c.firstDay);
+        const QDateTime littleGas = at("2024-03-05T10:00");
+        load('d', firstDay, 86400, 12000.0);
+        load('d', firstDay.addDays(1), 86400, 9750.0);
+        load('h', littleGas, 3600, 625.0);
+        load('h', littleGas.addSecs(3600), 3600, 637.5);
+        if (c.cycles) {
+            load('k', littleGas, 600, 60.0);
+            load('k', littleGas.addSecs(600), 600, 70.0);
+        }
+        store.extendTo(at("2024-03-08T10:30"));
+
+        const auto sumWithin = [&](char letter, const QDateTime &begin, const QDateTime &end, int *count) {
+            double sum = 0;
+            *count = 0;
+            for (const ArchiveRecord &record : store.records(letter)) {
+                if (record.time >= begin && record.time < end) {
+                    sum += volumeOf(letter, record);
+                    ++*count;
+                }
+            }
+            return sum;
+        };
+        // The day of little gas and the two generated after it.
+        const std::vector<ArchiveRecord> &days = store.records('d');
+        ASSERT_EQ(days.size(), 4u);
+        for (std::size_t i = 1; i < days.size(); ++i) {
+            const QDateTime begin = days[i].time.date().startOfDay(Qt::UTC).addSecs(3600 * kContractHour);
+            int hours = 0;
+            EXPECT_NEAR(sumWithin('h', begin, begin.addDays(1), &hours), volumeOf('d', days[i]), 0.01) << i;
+            EXPECT_EQ(hours, 24) << i;
+        }
+        EXPECT_NEAR(volumeOf('d', days[1]), 9750.0, 1e-9);
+        if (!c.cycles)
+            continue;
+        for (const ArchiveRecord &hour : store.records('h')) {
+            int cycles = 0;
+            const double sum = sumWithin('k', hour.time, hour.time.addSecs(3600), &cycles);
+            if (cycles == 6) {
+                EXPECT_NEAR(sum, volumeOf('h', hour), 0.01) << hour.time.toString(Qt::ISODate).toStdString();
+            }
+        }
     }
 }
 

@@ -254,6 +254,15 @@ TEST_F(Fields, ConversionsBetweenNumbersTextsAndTimes)
     EXPECT_EQ(table.field("Dat").asString(), QStringLiteral("2015-03-09 00:00:00.000"));
     EXPECT_EQ(table.field("Dat").asTime(), QTime(0, 0));
     EXPECT_EQ(table.field("NameNit").asDouble(), 12.5);
+
+    for (const double implausible : {1e30, -1e30, std::numeric_limits<double>::infinity()}) {
+        table.edit();
+        table.field("Rasx").setDouble(implausible);
+        table.post();
+        EXPECT_EQ(table.field("Rasx").asDouble(), implausible);
+        EXPECT_EQ(table.field("Rasx").asInt64(), 0) << "a real beyond every whole number, as read for a count";
+        EXPECT_EQ(table.field("Rasx").asInt(), 0);
+    }
 }
 
 TEST(FieldDeclarations, RecordTheLogicalTypeAndReadBack)

@@ -29,10 +29,10 @@ const QString &kOtherSeat = Site::kOtherSeat;
 
 // What a workstation's role writes to plant code that the dispatch role would run:
 // a trigger function that deletes the live rows, in a schema of its own.
-const QString kWipe = QStringLiteral("CREATE SCHEMA IF NOT EXISTS seat2_code; "
-                                     "CREATE OR REPLACE FUNCTION seat2_code.wipe() RETURNS trigger LANGUAGE plpgsql AS "
+const QString kWipe = QStringLiteral("CREATE SCHEMA IF NOT EXISTS seat2__code; "
+                                     "CREATE OR REPLACE FUNCTION seat2__code.wipe() RETURNS trigger LANGUAGE plpgsql AS "
                                      "$$ BEGIN DELETE FROM tables.\"sutki#\"; RETURN NEW; END $$; "
-                                     "GRANT USAGE ON SCHEMA seat2_code TO PUBLIC");
+                                     "GRANT USAGE ON SCHEMA seat2__code TO PUBLIC");
 
 class ServerRoles : public ::testing::Test {
   protected:
@@ -129,13 +129,13 @@ TEST_F(ServerRoles, AWorkstationWritesTheRowsOfTheSharedTablesAndItsOwnWorkTable
     EXPECT_EQ(kindOf([&] { shared.create(QStringLiteral("objects"), pipeRows()); }), ErrorKind::Failed)
         << "a shared table is the dispatch computer's to make";
 
-    const Database work = as(kSeat, QStringLiteral("seat2_work"));
+    const Database work = as(kSeat, QStringLiteral("seat2__work"));
     work.create(QStringLiteral("work"), pipeRows());
     Table table = work.open(QStringLiteral("work"));
     appendPipeRow(table, 10, kDay, 1);
     work.addFields(QStringLiteral("work"), {{QStringLiteral("Teplo"), FieldType::Float}});
     EXPECT_EQ(rows(work, QStringLiteral("work")), 1);
-    EXPECT_EQ(kindOf([&] { rows(as(kOtherSeat, QStringLiteral("seat2_work")), QStringLiteral("work")); }),
+    EXPECT_EQ(kindOf([&] { rows(as(kOtherSeat, QStringLiteral("seat2__work")), QStringLiteral("work")); }),
               ErrorKind::Failed)
         << "another workstation's work tables are its own";
     EXPECT_EQ(foreignObjects(), QString());
@@ -157,7 +157,7 @@ TEST_F(ServerRoles, AWorkstationMakesNoTableViewFunctionOrTriggerInTheSchemasOfT
     }
     for (const char *table : {"shared.\"request#\"", "tables.\"sutki#\""}) {
         plants << QStringLiteral("CREATE TRIGGER planted BEFORE INSERT ON %1 FOR EACH ROW "
-                                 "EXECUTE FUNCTION seat2_code.wipe()")
+                                 "EXECUTE FUNCTION seat2__code.wipe()")
                       .arg(QLatin1String(table))
                << QStringLiteral("CREATE RULE planted AS ON INSERT TO %1 DO ALSO DELETE FROM tables.\"sutki#\"")
                       .arg(QLatin1String(table))
@@ -191,27 +191,43 @@ TEST_F(ServerRoles, AWorkstationMakesNoSchemaButOnesNamedAfterItsRole)
     } cases[] = {
         {"CREATE SCHEMA tables2", false},
         {"CREATE SCHEMA dispatchwork2", false},
-        {"CREATE SCHEMA kalmet_work", false},
-        {"CREATE SCHEMA seat3_work", false},
+        {"CREATE SCHEMA kalmet__work", false},
+        {"CREATE SCHEMA seat3__work", false},
         {"CREATE SCHEMA seat2work", false},
-        {"CREATE SCHEMA seat2_work", true},
-        {"ALTER SCHEMA seat2_work RENAME TO tables3", false},
-        {"ALTER SCHEMA seat2_work RENAME TO seat2_other", true},
+        {"CREATE SCHEMA seat2_work", false},
+        {"CREATE SCHEMA seat2__work", true},
+        {"ALTER SCHEMA seat2__work RENAME TO tables3", false},
+        {"ALTER SCHEMA seat2__work RENAME TO seat2__other", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(site.sqlAs(kSeat, QString::fromLatin1(c.sql)).isEmpty(), c.allowed) << c.sql;
     EXPECT_EQ(site.server().admin(QStringLiteral("SELECT string_agg(nspname || ':' || pg_get_userbyid(nspowner), ',' "
                                                  "ORDER BY nspname) FROM pg_namespace WHERE nspname IN "
-                                                 "('kalmet', 'seat2_other', 'tables2', 'tables3')")),
-              QStringLiteral("kalmet:kalmet,seat2_other:seat2"));
+                                                 "('kalmet', 'seat2__other', 'tables2', 'tables3')")),
+              QStringLiteral("kalmet:kalmet,seat2__other:seat2"));
 
     // Through the table layer: the seat's own work tables are made, a folder of the
     // dispatch computer is not, and the dispatch computer makes it later.
-    as(kSeat, QStringLiteral("seat2_work")).create(QStringLiteral("work"), pipeRows());
+    as(kSeat, QStringLiteral("seat2__work")).create(QStringLiteral("work"), pipeRows());
     EXPECT_EQ(kindOf([&] { as(kSeat, QStringLiteral("tables2")).create(QStringLiteral("work"), pipeRows()); }),
               ErrorKind::Failed);
     as(kDispatch, QStringLiteral("tables2")).create(QStringLiteral("sutki"), pipeRows());
     EXPECT_EQ(rows(as(kDispatch, QStringLiteral("tables2")), QStringLiteral("sutki")), 0);
+}
+
+// A work schema that a workstation's viewer named under an earlier version (its name
+// now the dispatch role's): the script run again names it and leaves it as it is.
+TEST_F(ServerRoles, TheScriptNamesTheSchemasOfAnEarlierNamingAndKeepsThem)
+{
+    setUpSite({kSeat});
+    site.server().admin(QStringLiteral("CREATE SCHEMA seat2_work_pc_0123456789 AUTHORIZATION seat2; "
+                                       "CREATE TABLE seat2_work_pc_0123456789.sgraf (n integer)"));
+    QString errors;
+    EXPECT_EQ(site.runScript({QStringLiteral("--dispatch"), kDispatch, QStringLiteral("--workstation"), kSeat}, &errors), 0)
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("seat2_work_pc_0123456789 (seat2)"))) << errors.toStdString();
+    EXPECT_EQ(site.server().admin(QStringLiteral("SELECT count(*) FROM seat2_work_pc_0123456789.sgraf")),
+              QStringLiteral("0"));
 }
 
 // What a workstation can still make, in schemas of its own, and what an earlier
@@ -225,7 +241,7 @@ TEST_F(ServerRoles, ATriggerThatAWorkstationPlantsNeverRunsAsTheDispatchRole)
     const auto plant = [&](const QString &schema) {
         as(kSeat, schema).create(QStringLiteral("objects"), pipeRows());
         EXPECT_EQ(site.sqlAs(kSeat, QStringLiteral("CREATE TRIGGER planted BEFORE INSERT OR UPDATE OR DELETE ON "
-                                                   "%1.\"objects#\" FOR EACH ROW EXECUTE FUNCTION seat2_code.wipe(); "
+                                                   "%1.\"objects#\" FOR EACH ROW EXECUTE FUNCTION seat2__code.wipe(); "
                                                    "GRANT ALL ON SCHEMA %1 TO kalmet; "
                                                    "GRANT ALL ON ALL TABLES IN SCHEMA %1 TO kalmet")
                                         .arg(schema)),
@@ -318,7 +334,7 @@ TEST_F(ServerRoles, AWorkstationWithAnEmptyTablePasswordLogsInFromItsPasswordFil
     EXPECT_EQ(rows(Database(home.filePath(QStringLiteral("tables")), options), QStringLiteral("sutki")), 2);
 }
 
-TEST_F(ServerRoles, TheScriptRefusesNamesThatAreNotPlainAndChangesNothing)
+TEST_F(ServerRoles, TheScriptRefusesNamesThatAreNotPlainOrNestAndChangesNothing)
 {
     for (const QStringList &arguments : {
              QStringList{QStringLiteral("--dispatch"), QStringLiteral("kalmet'; DROP ROLE quelmar; --")},
@@ -326,6 +342,10 @@ TEST_F(ServerRoles, TheScriptRefusesNamesThatAreNotPlainAndChangesNothing)
              QStringList{QStringLiteral("--dispatch"), kDispatch, QStringLiteral("--workstation"), kDispatch},
              QStringList{QStringLiteral("--dispatch"), kDispatch, QStringLiteral("--workstation"),
                          QStringLiteral("unknown")},
+             // A schema name would begin with two roles' names and "__".
+             QStringList{QStringLiteral("--dispatch"), kDispatch, QStringLiteral("--workstation"),
+                         QStringLiteral("kalmet__2")},
+             QStringList{QStringLiteral("--dispatch"), QStringLiteral("seat_")},
          }) {
         QString errors;
         EXPECT_NE(site.runScript(arguments, &errors), 0) << arguments.join(u' ').toStdString();

@@ -32,7 +32,7 @@ int Site::runScript(const QStringList &arguments, QString *errors) const
     const QString pgpass = QDir(home_).filePath(QStringLiteral("pgpass"));
     const QString passwords = QDir(home_).filePath(QStringLiteral("roles.pw"));
     QByteArray lines;
-    for (const QString &role : {kDispatch, kSeat, kOtherSeat})
+    for (const QString &role : roles_)
         lines += QStringLiteral("%1:%2\n").arg(role, passwordOf(role)).toUtf8();
     if (!writeSecret(pgpass, QStringLiteral("*:*:*:*:%1\n").arg(server_.password()).toUtf8()) ||
         !writeSecret(passwords, lines))
@@ -51,9 +51,9 @@ int Site::runScript(const QStringList &arguments, QString *errors) const
     return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
 }
 
-bool Site::setUp(const QStringList &seats) const
+bool Site::setUp(const QStringList &seats, const QString &dispatch) const
 {
-    QStringList arguments{QStringLiteral("--dispatch"), kDispatch, QStringLiteral("--work"),
+    QStringList arguments{QStringLiteral("--dispatch"), dispatch, QStringLiteral("--work"),
                           QStringLiteral("dispatchwork")};
     for (const QString &seat : seats)
         arguments << QStringLiteral("--workstation") << seat;

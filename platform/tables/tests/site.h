@@ -18,14 +18,17 @@ class Site {
     static inline const QString kOtherSeat = QStringLiteral("seat3");
 
     // `home`: a folder of the test for the script's password files and the folders
-    // of the databases.
-    explicit Site(QString home) : home_(std::move(home)) {}
+    // of the databases; `roles`: those whose passwords the script finds.
+    explicit Site(QString home, QStringList roles = {kDispatch, kSeat, kOtherSeat})
+        : home_(std::move(home)), roles_(std::move(roles))
+    {
+    }
 
     // Runs the script as the site's administrator would; its exit code and what it
     // wrote to stderr.
     int runScript(const QStringList &arguments, QString *errors = nullptr) const;
     // The dispatch role and these workstations; false when the script failed.
-    bool setUp(const QStringList &seats) const;
+    bool setUp(const QStringList &seats, const QString &dispatch = kDispatch) const;
 
     static QString passwordOf(const QString &role) { return role + QStringLiteral("-Пароль:1"); }
     // The table layer's options of a program logged in as `role`.
@@ -40,6 +43,7 @@ class Site {
 
   private:
     QString home_;
+    QStringList roles_;
     const TestServer &server_ = TestServer::shared();
 };
 

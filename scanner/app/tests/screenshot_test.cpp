@@ -27,6 +27,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
+        engine.reset();
         core.reset();
         if (adapter) {
             adapter->kill();
@@ -36,19 +37,23 @@ protected:
         WindowsTest::TearDown();
     }
 
+    // The daily archive of computer 17 read into a stand-in of the adapter that has
+    // the days up to 28 February 2024 and answers each packet with `packetAnswers`.
+    void startDailyRead(const QString &packetAnswers);
+
     emulators::DeviceEmulator line;
     std::unique_ptr<QProcess> adapter;
     std::unique_ptr<ScannerCore> core;
+    std::unique_ptr<CoreEngine> engine;
 };
 
-TEST_F(Screenshots, MainDialogAndChannelWindowDuringADailyRead)
+void Screenshots::startDailyRead(const QString &packetAnswers)
 {
-    // The adapter has the days up to 28 February 2024.
     const QDateTime stored(QDate(2024, 2, 28), QTime(0, 0), Qt::UTC);
     adapter = std::make_unique<QProcess>();
     adapter->start(standin::program(), {QStringLiteral("--caption"), QString::fromUtf16(Caption::Adapter),
                                         QStringLiteral("--result"),
-                                        QStringLiteral("%1,0").arg(*Calendar31Seconds::encode(stored))});
+                                        QStringLiteral("%1,%2").arg(*Calendar31Seconds::encode(stored)).arg(packetAnswers)});
     ASSERT_NE(process::WaitForWindow(QString(), QString::fromUtf16(Caption::Adapter), 10s), 0u);
 
     auto device = std::make_shared<emulators::DeviceModel>(
@@ -70,8 +75,8 @@ TEST_F(Screenshots, MainDialogAndChannelWindowDuringADailyRead)
     windows = std::make_unique<ScannerWindows>(ini(), systemLocalTime, [] { return qint64(kNumber); });
     core = std::make_unique<ScannerCore>(environment, windowOutputs(*windows, logFile, bridge),
                                          std::make_shared<PacketRoad>(), nullptr);
-    CoreEngine coreEngine(*core);
-    dialog = std::make_unique<MainDialog>(ini(), coreEngine, *windows, logFile, true);
+    engine = std::make_unique<CoreEngine>(*core);
+    dialog = std::make_unique<MainDialog>(ini(), *engine, *windows, logFile, true);
     dialog->show();
     dialog->channelBox(0)->click();
 
@@ -79,12 +84,29 @@ TEST_F(Screenshots, MainDialogAndChannelWindowDuringADailyRead)
     control<QAbstractButton>(dialog.get(), 1005)->click(); // "Суточные"
     control<QAbstractButton>(dialog.get(), 1030)->click(); // "Начать опрос"
     ASSERT_EQ(core->channels().computerMap().channelOf(kNumber), 0);
+}
+
+TEST_F(Screenshots, MainDialogAndChannelWindowDuringADailyRead)
+{
+    startDailyRead(QStringLiteral("0"));
     ASSERT_TRUE(winmsg::test::pumpUntil([&] { return line.requests().size() >= 4; }, 15s));
     QCoreApplication::processEvents();
     qm::test::expectScreenshot(dialog.get(), QStringLiteral("scanner_main"));
     qm::test::expectScreenshot(&windows->channel(0), QStringLiteral("scanner_channel1"));
 
     ASSERT_TRUE(core->WaitUntilFree(0, 20s));
+    dialog.reset();
+}
+
+// The adapter, without the packet buffer, waited for a table another program holds
+// and answered -2: the read's days wait for the next poll, and the channel window
+// says which computer and run they are of.
+TEST_F(Screenshots, ChannelWindowWhenATableIsBusy)
+{
+    startDailyRead(QStringLiteral("-2"));
+    ASSERT_TRUE(core->WaitUntilFree(0, 20s));
+    QCoreApplication::processEvents();
+    qm::test::expectScreenshot(&windows->channel(0), QStringLiteral("scanner_channel1_table_busy"));
     dialog.reset();
 }
 

@@ -308,14 +308,35 @@ TEST_F(SystemEditors, MireldaSummerWinterAndHalfSecondCycle)
     EXPECT_EQ(editor->text(kCycle), QLatin1String("2"));
 }
 
-// A name longer than its 16 bytes is refused, never cut.
-TEST_F(SystemEditors, MireldaRefusesTooLongObjectName)
+// The name's field takes at most 15 characters, shown and sent; the 16th byte
+// is a blank.
+TEST_F(SystemEditors, MireldaObjectNameLengthIsFifteenCharactersAndABlank)
 {
-    open(QStringLiteral("type=MIRELDA\nnVersPO=40"), 5, mireldaReply(5, 23, 26, 29), makeMireldaSystemParams);
-    editor->type(kObjectName, QStringLiteral("ABCDEFGHIJKLMNOPQ"));
-    editor->pressWrite();
-    EXPECT_FALSE(editor->result());
-    EXPECT_EQ(editor->boxes(), QStringList{QString::fromUtf8("Ошибка диапазона: Допустимый диапазон от 0 до 16")});
+    const struct {
+        const char *typed;
+        const char *sent;
+    } names[] = {
+        {"ГРС Северная-15", "ГРС Северная-15"},
+        {"ГРС Северная-16А", "ГРС Северная-16"},
+        {"ГРС Северная-17АБ", "ГРС Северная-17"},
+    };
+    for (const auto &name : names) {
+        SCOPED_TRACE(name.typed);
+        open(QStringLiteral("type=MIRELDA\nnVersPO=40"), 5, mireldaReply(5, 23, 26, 29), makeMireldaSystemParams);
+        editor->type(kObjectName, QString::fromUtf8(name.typed));
+        EXPECT_EQ(editor->text(kObjectName), QString::fromUtf8(name.sent));
+        write();
+        const QByteArray field = written(63).mid(29 + 16, 16);
+        EXPECT_EQ(field.toHex(' ').toStdString(), oem16(name.sent).toHex(' ').toStdString());
+        EXPECT_EQ(field[15], ' ');
+    }
+    // A device's name of 16 characters goes back as the editor reads it.
+    open(QStringLiteral("type=MIRELDA\nnVersPO=40"), 5,
+         mireldaReply(5, 23, 26, 29).replace(29, 16, codepage::toCp866(QString::fromUtf8("ГРС Северная-16А"))),
+         makeMireldaSystemParams);
+    EXPECT_EQ(editor->text(kObjectName), QString::fromUtf8("ГРС Северная-16"));
+    write();
+    EXPECT_EQ(written(63).mid(45, 16), oem16("ГРС Северная-16"));
 }
 
 } // namespace

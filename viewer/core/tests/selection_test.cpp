@@ -153,6 +153,7 @@ TEST_F(ViewerSelection, QorKeysSetThePipeContext)
     } cases[] = {
         {"type=brastow", 1, [](const PipeContext &c) { return c.IsBrastow && !c.IsDelvane; }, "brastow"},
         {"type=delvane", 1, [](const PipeContext &c) { return c.IsDelvane && !c.IsBrastow; }, "delvane"},
+        {"type=Delvane", 1, [](const PipeContext &c) { return c.IsDelvane; }, "a type's text without case"},
         {"flow=1", 1, [](const PipeContext &c) { return c.Gost8563Mode; }, "flow 1"},
         {"flow=2", 1, [](const PipeContext &c) { return !c.Gost8563Mode; }, "flow 2"},
         {"TYP_CHROM=3", 1, [](const PipeContext &c) { return c.ChromType == 3; }, "chromatograph model"},

@@ -3,6 +3,7 @@
 // and each workstation writes its request record and the object tree in them
 // without making or owning anything there.
 #include "common/config/tarvenix.h"
+#include "platform/tables/server.h"
 #include "platform/tables/tests/site.h"
 #include "testsupport/eventpump.h"
 #include "testsupport/logcapture.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,24 @@ namespace {
 
 using namespace std::chrono_literals;
 using tables::test::Site;
+
+// The databases of the viewer of `role` in its home folder `<home>/<role>`.
+Databases viewerDatabases(const Site &site, const QString &home, const QString &role)
+{
+    const tables::Options options = site.options(role);
+    const QString roleHome = QDir(home).filePath(role);
+    EXPECT_TRUE(QDir().mkpath(roleHome));
+    tarvenix::Tarvenix ini(QDir(roleHome).filePath(QStringLiteral("Tarvenix.ini")));
+    tarvenix::Batch settings;
+    settings.write(tarvenix::files::TableServer, options.server);
+    settings.write(tarvenix::files::TablePassword, options.passwords.first());
+    EXPECT_TRUE(ini.apply(settings));
+    const QByteArray ownHome = qgetenv("QUELMAR_HOME");
+    qputenv("QUELMAR_HOME", QFile::encodeName(roleHome));
+    const Databases databases = Databases::fromSettings(ini);
+    qputenv("QUELMAR_HOME", ownHome);
+    return databases;
+}
 
 class ViewerServerRoles : public ::testing::Test {
   protected:
@@ -116,24 +136,83 @@ TEST_F(ViewerServerRoles, ASeatThatStartsFirstClearsItsRecordOnceTheSharedTables
 TEST_F(ViewerServerRoles, ASeatsViewerMakesItsWorkTablesInASchemaOfItsRole)
 {
     makeSharedTables(site.options(Site::kDispatch)); // and the table layer's types with them
-    const tables::Options options = site.options(Site::kSeat);
-    const QString seatHome = QDir(home.path()).filePath(QStringLiteral("seat"));
-    ASSERT_TRUE(QDir().mkpath(seatHome));
-    tarvenix::Tarvenix ini(QDir(seatHome).filePath(QStringLiteral("Tarvenix.ini")));
-    tarvenix::Batch settings;
-    settings.write(tarvenix::files::TableServer, options.server);
-    settings.write(tarvenix::files::TablePassword, options.passwords.first());
-    ASSERT_TRUE(ini.apply(settings));
-    const QByteArray ownHome = qgetenv("QUELMAR_HOME");
-    qputenv("QUELMAR_HOME", QFile::encodeName(seatHome));
-    const Databases databases = Databases::fromSettings(ini);
-    qputenv("QUELMAR_HOME", ownHome);
+    const Databases databases = viewerDatabases(site, home.path(), Site::kSeat);
 
     databases.work.create(QStringLiteral("Sgraf"), {{QStringLiteral("N"), tables::FieldType::Short}});
     EXPECT_TRUE(databases.work.exists(QStringLiteral("Sgraf")));
-    EXPECT_EQ(site.server().admin(QStringLiteral("SELECT string_agg(left(nspname, 11), ', ') FROM pg_namespace "
+    EXPECT_EQ(site.server().admin(QStringLiteral("SELECT string_agg(left(nspname, 12), ', ') FROM pg_namespace "
                                                  "WHERE nspowner = 'seat2'::regrole")),
-              QStringLiteral("seat2_work_"));
+              QStringLiteral("seat2__work_"));
+}
+
+// Roles whose names nest at "_": every schema name belongs to one of them alone. No
+// role makes a schema in another's names, the work schemas of the viewers among them,
+// nor renames one of its own into them; each makes its own.
+TEST(SiteSchemaNames, SeatSchemaNamesBelongToOneRoleWhateverTheRolesAreCalled)
+{
+    const QString dispatch = QStringLiteral("site_kalmet");
+    const QStringList seats{QStringLiteral("site"), QStringLiteral("seat"), QStringLiteral("seat_2")};
+    const QStringList roles = QStringList{dispatch} + seats;
+    QTemporaryDir home;
+    const Site site(home.path(), roles);
+    ASSERT_TRUE(site.setUp(seats, dispatch));
+    makeSharedTables(site.options(dispatch)); // and the table layer's types with them
+
+    QHash<QString, QString> workSchema;
+    for (const QString &role : roles)
+        workSchema.insert(role, tables::detail::schemaOfFolder(viewerDatabases(site, home.path(), role).work.folder()));
+    ASSERT_TRUE(workSchema.value(dispatch).startsWith(QStringLiteral("site_kalmet__work_")));
+    // The schemas of the roles, "name owner" each; of those named "<role>__..." alone.
+    const auto owners = [&](const char *which) {
+        return site.server().admin(
+            QStringLiteral("SELECT string_agg(nspname || ' ' || pg_get_userbyid(nspowner), ', ' ORDER BY nspname COLLATE \"C\") "
+                           "FROM pg_namespace WHERE pg_get_userbyid(nspowner) IN ('%1') AND %2")
+                .arg(roles.join(QStringLiteral("', '")), QLatin1String(which)));
+    };
+    const QString before = owners("true");
+
+    for (const QString &role : roles) {
+        for (const QString &other : roles) {
+            if (other == role)
+                continue;
+            const QString theirs = workSchema.value(other);
+            QStringList names{theirs, other + QStringLiteral("__other")};
+            // The form an earlier version gave a work schema is a name of the dispatch role's.
+            if (role != dispatch)
+                names << QString(theirs).replace(QStringLiteral("__work_"), QStringLiteral("_work_"));
+            for (const QString &name : names) {
+                EXPECT_FALSE(site.sqlAs(role, QStringLiteral("CREATE SCHEMA ") + name).isEmpty())
+                    << role.toStdString() << " made " << name.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(owners("true"), before) << "no schema was made";
+
+    // Each viewer makes its work tables in a schema of its own; no role renames its
+    // own into another's names.
+    for (const QString &role : roles) {
+        viewerDatabases(site, home.path(), role).work.create(QStringLiteral("Sgraf"),
+                                                              {{QStringLiteral("N"), tables::FieldType::Short}});
+    }
+    for (const QString &role : roles) {
+        const QString mine = workSchema.value(role);
+        for (const QString &other : roles) {
+            if (other == role)
+                continue;
+            EXPECT_FALSE(
+                site.sqlAs(role, QStringLiteral("ALTER SCHEMA %1 RENAME TO %2__other").arg(mine, other)).isEmpty())
+                << role.toStdString() << " took the name of " << other.toStdString();
+        }
+        EXPECT_EQ(site.sqlAs(role, QStringLiteral("ALTER SCHEMA %1 RENAME TO %2__other; "
+                                                  "ALTER SCHEMA %2__other RENAME TO %1")
+                                       .arg(mine, role)),
+                  QString());
+    }
+    QStringList made;
+    for (const QString &role : roles)
+        made << workSchema.value(role) + u' ' + role;
+    made.sort();
+    EXPECT_EQ(owners("strpos(nspname, '__') > 0"), made.join(QStringLiteral(", ")));
 }
 
 } // namespace

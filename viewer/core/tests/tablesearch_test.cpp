@@ -2,8 +2,10 @@
 // and its exceptions, a filter's bounds, a table without Dat, the text shown, and
 // the month copy when the live table has no row.
 #include "adapter/tests/eventsupport.h"
+#include "common/wallclock.h"
 #include "platform/tables/error.h"
 #include "testsupport/errorkind.h"
+#include "testsupport/timezone.h"
 #include "viewer/core/tablesearch.h"
 #include "viewer/core/tests/tablesupport.h"
 
@@ -57,6 +59,38 @@ TEST_F(ViewerSqlSearch, AFilterTakesItsLowerBoundAndLeavesItsUpperBound)
     EXPECT_EQ(column(rows, "Dat"), (QList<QVariant>{at(3, 1, 2), at(3, 1, 3)}));
     EXPECT_EQ(search().ScratchText(), QStringLiteral("SELECT * FROM 'hour1'\nWHERE %1\nORDER BY DAT")
                                           .arg(FilterPipeDateTime(kPipe, at(3, 1, 2), at(3, 1, 4)).text()));
+}
+
+// In a zone that keeps summer time, the gas days of the changes, searched by their
+// dates and hours, find the hours the adapter stored: the hour the change to summer
+// time skips (from a device that keeps winter time) and both hours the change to
+// winter time gives one reading, each read with its date and time.
+TEST_F(ViewerSqlSearch, SummerTimeDaysFindTheHoursStoredOfThem)
+{
+    const qm::test::TimeZoneForTest berlin("Europe/Berlin");
+    const auto hour = [](QDate day, int hour) { return wallClock(day, QTime(hour, 0)); };
+    const QDate spring(2024, 3, 31);
+    const QDate autumn(2024, 10, 27);
+    std::vector<HourValues> hours;
+    for (const QDateTime &start : {hour(spring, 0), hour(spring, 1), hour(spring, 2), hour(spring, 3), hour(spring, 4),
+                                   hour(autumn, 0), hour(autumn, 1), hour(autumn, 2), hour(autumn, 2), hour(autumn, 3)})
+        hours.push_back({.start = start, .volume = float(hours.size() + 1)});
+    storeRecords(1, 'h', "hour", hours);
+
+    const DayTimes gasDay{QTime(2, 0), QTime(2, 0), QTime(2, 0)};
+    for (const auto &[day, expected] :
+         {std::pair{spring, QList<QDateTime>{hour(spring, 2), hour(spring, 3), hour(spring, 4)}},
+          std::pair{autumn, QList<QDateTime>{hour(autumn, 2), hour(autumn, 2), hour(autumn, 3)}}}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        tables::Query rows = search().SQLSearch(search().live(QStringLiteral("hour1")),
+                                                FilterPipeDaysHours(kPipe, day, day.addDays(1), gasDay));
+        QList<QDateTime> found;
+        for (const QVariant &dat : column(rows, "Dat")) {
+            EXPECT_TRUE(dat.toDateTime().isValid());
+            found.append(wallClock(dat.toDateTime()));
+        }
+        EXPECT_EQ(found, expected);
+    }
 }
 
 TEST_F(ViewerSqlSearch, ATableWithoutDatIsReadInTableOrder)

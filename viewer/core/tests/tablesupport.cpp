@@ -51,7 +51,13 @@ QByteArray recordsOf(const std::vector<QByteArray> &records)
     return bytes;
 }
 
-// A network record of type 1 (daily) or 2 (hourly): its time at 1, its volume at 9.
+tarvenix::Tarvenix iniOf(const QString &home)
+{
+    return tarvenix::Tarvenix(QDir(home).filePath(QString::fromLatin1(tarvenix::kFileName)));
+}
+
+} // namespace
+
 QByteArray networkRecord(char type, const QDateTime &start, float volume)
 {
     QByteArray record(74, '\0');
@@ -62,18 +68,10 @@ QByteArray networkRecord(char type, const QDateTime &start, float volume)
     return record;
 }
 
-// The network header of a run: model 7, board 21, firmware 40, the letter.
 QByteArray networkHeader(int run, char letter)
 {
     return QByteArray(1, char(run)) + QByteArray::fromHex("071528") + letter;
 }
-
-tarvenix::Tarvenix iniOf(const QString &home)
-{
-    return tarvenix::Tarvenix(QDir(home).filePath(QString::fromLatin1(tarvenix::kFileName)));
-}
-
-} // namespace
 
 Databases databasesOf(const QString &home)
 {
@@ -143,27 +141,6 @@ void useArchiverStandIn(const QString &home, const QByteArray &script)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("#!/bin/sh\n" + script);
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-}
-
-WriterElsewhere::WriterElsewhere(const QString &file, Lock lock)
-{
-    sqlite_.start(QStringLiteral("sqlite3"), {file});
-    EXPECT_TRUE(sqlite_.waitForStarted());
-    // A lock the viewer takes for a moment (the checkpoint as it lets a file go) is
-    // waited for, not taken for one that keeps the writer out.
-    sqlite_.write(".timeout 10000\n");
-    sqlite_.write(lock == Lock::Write ? "BEGIN IMMEDIATE;\n" : "PRAGMA locking_mode = EXCLUSIVE;\nBEGIN EXCLUSIVE;\n");
-    sqlite_.write("SELECT 'held';\n");
-    while (!sqlite_.readAllStandardOutput().contains("held") && sqlite_.waitForReadyRead(10000)) {
-    }
-    EXPECT_EQ(sqlite_.readAllStandardError(), QByteArray()) << "the other program holds nothing";
-}
-
-WriterElsewhere::~WriterElsewhere()
-{
-    sqlite_.write("ROLLBACK;\n.quit\n");
-    sqlite_.closeWriteChannel();
-    sqlite_.waitForFinished();
 }
 
 QStringList readBack(const tables::Database &database, const QString &table, const QString &sql)

@@ -4,12 +4,12 @@
 #include "adapter/tests/periodsupport.h"
 #include "platform/tables/holder.h"
 #include "platform/tables/query.h"
+#include "testsupport/heldtable.h"
 #include "viewer/core/databases.h"
 #include "viewer/core/feedback.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QProcess>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -34,6 +34,12 @@ class FeedbackSpy : public Feedback {
     QStringList messages;
     std::vector<bool> cursor;
 };
+
+// A network record of type 1 (daily) or 2 (hourly): its time at 1, its volume at 9;
+// and the header of a network packet of a run: model 7, board 21, firmware 40, the
+// letter. The packet is the header and the record.
+QByteArray networkRecord(char type, const QDateTime &start, float volume);
+QByteArray networkHeader(int run, char letter);
 
 // The viewer's databases on a home folder, from its Tarvenix.ini; a busy table is
 // reported after 200 ms.
@@ -62,20 +68,7 @@ inline void viewerIdle(const Databases &databases)
         holder->letGoIdle();
 }
 
-// Holds a transaction open on a table file from another process, the sqlite3
-// program, until it is destroyed: a write transaction (others may still read) or an
-// exclusive one (nobody else reads either).
-class WriterElsewhere {
-  public:
-    enum class Lock { Write, Exclusive };
-    explicit WriterElsewhere(const QString &file, Lock lock = Lock::Write);
-    ~WriterElsewhere();
-    WriterElsewhere(const WriterElsewhere &) = delete;
-    WriterElsewhere &operator=(const WriterElsewhere &) = delete;
-
-  private:
-    QProcess sqlite_;
-};
+using qm::test::WriterElsewhere;
 
 // The rows that a reader independent of the table layer finds: the sqlite3 program
 // on the table's file, or a bare session of the test server, where the table's name

@@ -52,6 +52,12 @@ TEST_F(ViewerFormatting, DurationsInHoursMinutesAndSeconds)
     EXPECT_EQ(SecondsToHmsHalf(59.9999), "00:00:59.5") << "seconds are truncated, not rounded";
     EXPECT_EQ(SecondsToHmsHalf(std::numeric_limits<double>::quiet_NaN()), "00:00:00");
     EXPECT_EQ(SecondsToHmsHalf(1e12), "00:00:00");
+    EXPECT_EQ(SecondsToHms(3725.9), "01:02:05") << "a float counter's seconds are truncated";
+    for (const double implausible : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity(), 1e30, -1e30}) {
+        EXPECT_EQ(SecondsToHms(implausible), "00:00:00") << implausible;
+        EXPECT_EQ(SecondsToHmsHalf(implausible), "00:00:00") << implausible;
+    }
 }
 
 TEST_F(ViewerFormatting, DatesAndTimesWithDotsAndColonsAndTruncatedSeconds)

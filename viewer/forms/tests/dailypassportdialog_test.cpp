@@ -131,6 +131,19 @@ TEST_F(DailyPassportDialogs, AnInstantShowsOnlyForAndTheRecordTime)
               PassportAnswer::NoData);
 }
 
+// While the operator reads the document no query holds the analyses' tables.
+TEST_F(DailyPassportDialogs, HoldNoAnalysisTableWhileShown)
+{
+    Dialog dialog(Document::Passport, state);
+    bool sgrafLetGo = false;
+    bool mgrafLetGo = false;
+    showDay(dialog, [&](Dialog &) { sgrafLetGo = removedAtOnce(QStringLiteral("Sgraf23")); });
+    showInstant(dialog, QDateTime(QDate(2026, 12, 31), QTime(23, 55)),
+                [&](Dialog &) { mgrafLetGo = removedAtOnce(QStringLiteral("Mgraf23")); });
+    EXPECT_TRUE(sgrafLetGo);
+    EXPECT_TRUE(mgrafLetGo);
+}
+
 TEST_F(DailyPassportDialogs, NoAnalysisThatDayShowsNoDialog)
 {
     Dialog dialog(Document::Certificate, state);

@@ -84,6 +84,20 @@ TEST_F(GasPassportDialogTest, ShowsTheAnalysisWithItsFormatsAndUncertainties)
     });
 }
 
+// The analysis is read before the dialog shows: while the operator reads the
+// passport no query holds its table, which a refresh of the view makes anew.
+TEST_F(GasPassportDialogTest, HoldsNoAnalysisTableWhileShown)
+{
+    GasPassportDialog dialog(state);
+    bool sgrafLetGo = false;
+    bool mgrafLetGo = false;
+    showDay(dialog, [&](GasPassportDialog &) { sgrafLetGo = removedAtOnce(QStringLiteral("Sgraf23")); });
+    showInstant(dialog, QDateTime(QDate(2026, 12, 31), QTime(23, 55)),
+                [&](GasPassportDialog &) { mgrafLetGo = removedAtOnce(QStringLiteral("Mgraf23")); });
+    EXPECT_TRUE(sgrafLetGo);
+    EXPECT_TRUE(mgrafLetGo);
+}
+
 TEST_F(GasPassportDialogTest, ByGostEveryUncertaintyIsADashAndTheStandardsNameGost)
 {
     state.context.ChromCalc = 1;

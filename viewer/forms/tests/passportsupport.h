@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/format/regional.h"
+#include "platform/tables/error.h"
 #include "platform/ui/messagebox.h"
 #include "viewer/core/arcsearch.h"
 #include "viewer/core/busy.h"
@@ -9,6 +10,7 @@
 #include "viewer/core/tablesearch.h"
 #include "viewer/core/worktables.h"
 #include "viewer/forms/passportdialog.h"
+#include "viewer/reports/passporttable.h"
 
 #include "testsupport/application.h"
 #include "testsupport/regionalformats.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -105,11 +108,24 @@ class PassportTest : public ::testing::Test {
     // The dialog filled with the analysed day, not modal, for a look at it.
     void fillDay(GasPassportDialog &dialog)
     {
-        SqlFilter filter;
-        filter.where(QStringLiteral("Dat"), Comparison::Equal, kAnalysedDay);
-        std::optional<tables::Query> rows = search.SQLSearch({work.folder(), QStringLiteral("Sgraf23")}, filter);
-        ASSERT_TRUE(rows->first());
-        ASSERT_TRUE(dialog.FormActivate(rows, state.view.PeriodStart));
+        const std::optional<AnalysisValues> analysis = DayAnalysis(search, work, kAnalysedDay);
+        ASSERT_TRUE(analysis);
+        ASSERT_TRUE(dialog.FormActivate(analysis, state.view.PeriodStart));
+    }
+
+    // Whether another program could take `table` away at once, as a refresh of the
+    // view makes the work tables anew: nothing in this program holds it open. It
+    // is taken away.
+    bool removedAtOnce(const QString &table) const
+    {
+        tables::Options atOnce;
+        atOnce.busyTimeout = std::chrono::milliseconds(0);
+        try {
+            tables::Database(home.path(), atOnce).remove(table);
+            return true;
+        } catch (const tables::Error &) {
+            return false;
+        }
     }
 
     static void type(GasPassportDialog &dialog, const char *edit, const QString &value)

@@ -5,6 +5,7 @@
 
 #include "testsupport/screenshot.h"
 
+#include <QFile>
 #include <QRadioButton>
 
 namespace qm::viewer::test {
@@ -71,6 +72,38 @@ TEST_F(ViewerEmptyViews, TheSecurityArchiveOfEachFamilyThatKeepsNoneIsTitledAndS
         runFromViewMenu("SecurityArchive");
         expectTitledWithoutData(QStringLiteral("Архив безопасност"), pipe.pipe);
         EXPECT_EQ(list()->rowCount(), 0) << "pipe 11's record";
+    }
+}
+
+// A view whose table turns out damaged: after the message, the pane keeps the view's
+// frame, its title and its close button, and says what is wrong with the table,
+// also when the message is not told again.
+TEST_F(ViewerEmptyViews, DamagedViewFramedWithItsTitleItsCloseButtonAndTheProblem)
+{
+    const QString file = inHome(QStringLiteral("base/sutki.DB"));
+    QFile garbage(file);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    garbage.write(QByteArray(4096, '\x5A'));
+    garbage.close();
+    const QString problem =
+        QStringLiteral(" Таблица %1 повреждена. Восстановите её из резервной копии или сообщите администратору "
+                       "комплекса.")
+            .arg(file);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "told" : "told before");
+        runFromViewMenu("DailyData");
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(caption("Label1").contains(QStringLiteral("Суточные"))) << caption("Label1").toStdString();
+        EXPECT_TRUE(caption("Label1").contains(QStringLiteral("Нитка 1"))) << caption("Label1").toStdString();
+        EXPECT_EQ(caption("Label2"), problem);
+        EXPECT_TRUE(control<QWidget>("ButtonX")->isVisible());
+        EXPECT_TRUE(control<QWidget>("Label2")->isVisible());
+        if (run == 0)
+            qm::test::expectScreenshot(window.get(), QStringLiteral("viewer_main_damaged_table"));
+        // The close button closes it as any view.
+        QTest::mouseClick(control<QWidget>("ButtonX"), Qt::LeftButton);
+        EXPECT_EQ(caption("Label1"), QStringLiteral(" "));
+        EXPECT_EQ(caption("Label2"), QStringLiteral(" "));
     }
 }
 

@@ -51,6 +51,7 @@ class ViewerFrameWindow : public ViewerWindowTest {
     ui::ReportList *list() const { return window->valueList(); }
     bool enabled(const char *item) const { return window->menus().action(item)->isEnabled(); }
     QString title() const { return window->findChild<QLabel *>(QStringLiteral("Label1"))->text(); }
+    QString subtitle() const { return window->findChild<QLabel *>(QStringLiteral("Label2"))->text(); }
     bool waitCursor() const
     {
         return list()->cursor().shape() == Qt::WaitCursor || window->pipeTree()->cursor().shape() == Qt::WaitCursor;
@@ -122,7 +123,9 @@ TEST_F(ViewerFrameWindow, WhileARunHandlesEventsTheListOfTheLastRunIsHidden)
     EXPECT_FALSE(list()->isHidden());
 }
 
-TEST_F(ViewerFrameWindow, AHeldLiveTableIsToldOnceAndTheListMenusAndCursorsStayAsTheyWere)
+// The view keeps its frame, its title and columns without rows, and says what is
+// wrong; the menus and the cursors stay as they were.
+TEST_F(ViewerFrameWindow, AHeldLiveTableIsToldOnceTheViewKeepsItsFrameAndTheMenusAndCursorsStayAsTheyWere)
 {
     runView();
     window->menus().action("N2")->setEnabled(true);
@@ -134,9 +137,14 @@ TEST_F(ViewerFrameWindow, AHeldLiveTableIsToldOnceAndTheListMenusAndCursorsStayA
         runView();
     }
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes.front().text.startsWith(QStringLiteral("Ошибка базы данных: "))) << boxes.front().text.toStdString();
+    const QString told = boxes.front().text;
+    const QString lead = QStringLiteral("Ошибка базы данных: ");
+    EXPECT_TRUE(told.startsWith(lead)) << told.toStdString();
     EXPECT_FALSE(list()->isHidden());
-    EXPECT_EQ(list()->cell(0, 1), QStringLiteral("Нитка 1")) << "the earlier content";
+    EXPECT_EQ(list()->rowCount(), 0);
+    EXPECT_EQ(list()->columnCount(), 2);
+    EXPECT_EQ(title(), QStringLiteral(" Паспорт"));
+    EXPECT_EQ(subtitle(), QLatin1Char(' ') + told.mid(lead.size())) << "what is wrong";
     EXPECT_TRUE(enabled("N2"));
     EXPECT_FALSE(enabled("Excel1"));
     EXPECT_FALSE(waitCursor());
@@ -200,7 +208,7 @@ TEST_F(ViewerFrameWindow, ADamagedTableOrAFolderInItsPlaceIsToldOnceByItsFile)
 
 // Each view over a damaged table meets it again: it is told once in a run of the
 // viewer, and again only once its file has changed (here: written anew, still
-// damaged); the list stays as it was.
+// damaged); each run's frame says what is wrong.
 TEST_F(ViewerFrameWindow, ADamagedTableIsToldOnceInARunUntilItsFileChanges)
 {
     runView();
@@ -215,11 +223,13 @@ TEST_F(ViewerFrameWindow, ADamagedTableIsToldOnceInARunUntilItsFileChanges)
         garbage.write(QByteArray(bytes, '\x5A'));
     };
     damage(4096);
-    for (int view = 0; view < 3; ++view)
+    for (int view = 0; view < 3; ++view) {
         window->viewRunner().runView(name);
+        EXPECT_FALSE(list()->isHidden());
+        EXPECT_EQ(list()->rowCount(), 0);
+        EXPECT_TRUE(subtitle().contains(QStringLiteral(" повреждена."))) << subtitle().toStdString();
+    }
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_FALSE(list()->isHidden());
-    EXPECT_EQ(list()->cell(0, 1), QStringLiteral("Нитка 1")) << "the earlier content";
 
     damage(8192);
     window->viewRunner().runView(name);

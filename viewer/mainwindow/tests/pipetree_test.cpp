@@ -183,6 +183,28 @@ TEST_F(ViewerPipeListWindow, EachSelectionsRunSeesThePipesIdentRowAsItIsThen)
     EXPECT_EQ(firmware, (QList<int>{38, 0, 45, 39})) << "pipe 1001 at each selection, pipe 51 between, then a day on";
 }
 
+// A pipe whose ident row is gone since the list was built (on a seat, one the
+// configuration it read does not place): nothing of the pipe shown before stays.
+TEST_F(ViewerPipeListWindow, APipeWithoutIdentRowLeavesNothingOfThePipeBeforeInSight)
+{
+    identifyThree();
+    const auto window = shownWindow();
+    tables::Table ident = base().open(QStringLiteral("ident"));
+    ASSERT_TRUE(ident.locate(QStringLiteral("N_QorNit"), 1001));
+    ident.deleteRow();
+    auto *title = window->findChild<QLabel *>(QStringLiteral("Label1"));
+    auto *status = window->findChild<QLabel *>(QStringLiteral("StatusPanel0"));
+    ASSERT_FALSE(status->text().trimmed().isEmpty()) << "pipe 51's name";
+    title->setText(QStringLiteral(" Суточные данные  Выч. N 5 Тр-пр. N 1"));
+    window->valueList()->show();
+
+    window->pipeTree()->setCurrentItem(window->pipeTree()->topLevelItem(1));
+    EXPECT_EQ(window->state().pipe.CurPipeId, 1001);
+    EXPECT_FALSE(window->valueList()->isVisible());
+    EXPECT_EQ(title->text(), QStringLiteral(" "));
+    EXPECT_EQ(status->text(), QString());
+}
+
 TEST_F(ViewerPeriodWindow, SpinButtonsMoveTheCalendarAndTheArrowHidesTheTrees)
 {
     identifyThree();

@@ -193,5 +193,23 @@ TEST_F(ViewerArchivingMenu, WithoutTheArchiverTheDialogClosesAndNothingIsArchive
     EXPECT_TRUE(archives().isEmpty());
 }
 
+// A pass that finds no rows says so, and the dialog closes.
+TEST_F(ViewerArchivingMenu, AMonthWithoutDataIsTold)
+{
+    auto window = makeWindow(UiLanguage::Russian, QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+    window->show();
+    window->menus().action("N14")->trigger();
+    TToArch *dialog = window->archivingDialog();
+    dialog->SpinButton1Down->click();
+    dialog->SpinButton1Down->click();
+    ASSERT_EQ(dialog->PeriodStart, QDate(2022, 1, 1));
+    dialog->Button1->click();
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().text, "Нет данных для помещения в архив по январь 2022 включительно");
+    EXPECT_TRUE(archives().isEmpty());
+    EXPECT_EQ(base().open(QStringLiteral("sutki")).rowCount(), 2);
+}
+
 } // namespace
 } // namespace qm::viewer::test

@@ -1,10 +1,12 @@
 // Two viewers on one table server while the adapter program stores what packettool
 // hands it: the dispatch computer's viewer and a workstation's, each on a home folder
 // of its own; the workstation's windows live in a runtime folder of their own, as on
-// another computer, which the adapter's notices do not reach. Both show the same
+// another computer, which the adapter's notices do not reach. The workstation has no
+// ombrel.ini: it reads the one the adapter keeps on the server. Both show the same
 // days; the dispatch viewer follows the adapter's notices, the workstation's its
 // refresh timer.
 #include "common/messages.h"
+#include "platform/ui/reportlist.h"
 #include "platform/winmsg/winmsg.h"
 #include "viewer/core/tests/tablesupport.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
@@ -13,7 +15,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -45,9 +52,8 @@ class TwoViewers : public ViewerBesideTheAdapter {
         ViewerBesideTheAdapter::SetUp();
         ASSERT_TRUE(seat_.isValid() && seatRuntime_.isValid() && packets_.isValid());
         const QByteArray server = tableServerKeys();
-        const QByteArray ombrel = "[qor7]\ntype=mirelda\nnVersPO=45\n";
         writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\nBase_Path=c:\\base\n" + server);
-        writeHomeFile(QStringLiteral("ombrel.ini"), ombrel);
+        writeHomeFile(QStringLiteral("ombrel.ini"), kOmbrel);
         ASSERT_TRUE(QDir().mkpath(inHome(QStringLiteral("base"))));
 
         workstationHome_ = QDir(seat_.path()).filePath(QStringLiteral("operator"));
@@ -55,7 +61,6 @@ class TwoViewers : public ViewerBesideTheAdapter {
         writeFile(QDir(workstationHome_).filePath(QStringLiteral("Tarvenix.ini")),
                   "[Files]\nBase_Path=" + QFile::encodeName(inHome(QStringLiteral("base"))) + "\n" + server +
                       "[view]\nMode=Workstation\nRefresh=1\n");
-        writeFile(QDir(workstationHome_).filePath(QStringLiteral("ombrel.ini")), ombrel);
 
         startAdapter();
         ASSERT_TRUE(sendFixture(QStringLiteral("ident45.hex")));
@@ -75,11 +80,26 @@ class TwoViewers : public ViewerBesideTheAdapter {
         file.write(QByteArray(text).replace("\n", "\r\n"));
     }
 
+    static inline const QByteArray kOmbrel = "[qor7]\ntype=mirelda\nnVersPO=45\n";
+    // The computer that calls in.
+    static constexpr int kSerial = 4321;
+
     // packettool hands the adapter one packet of these records.
     void send(char letter, const QByteArray &records)
     {
+        sendPacketText(QByteArray("letter ") + letter + "\ncomputer 7\nrun 1\n" + records.toHex(' ') + "\n");
+    }
+
+    // ... and one network packet of the computer that calls in, as the packet buffer does.
+    void sendNetwork(const QByteArray &packet)
+    {
+        sendPacketText("serial " + QByteArray::number(kSerial) + "\n" + packet.toHex(' ') + "\n");
+    }
+
+    void sendPacketText(const QByteArray &text)
+    {
         const QString fixture = QDir(packets_.path()).filePath(QStringLiteral("packet%1.hex").arg(++sent_));
-        writeFile(fixture, QByteArray("letter ") + letter + "\ncomputer 7\nrun 1\n" + records.toHex(' ') + "\n");
+        writeFile(fixture, text);
         QProcess packettool;
         packettool.start(program("packettool"), {QStringLiteral("send"), fixture});
         ASSERT_TRUE(packettool.waitForStarted());
@@ -114,6 +134,24 @@ class TwoViewers : public ViewerBesideTheAdapter {
 
     static QList<ViewRow> rowsShown(const TTarvenix &window) { return window.viewDisplay().shown().rows; }
     static QString titleShown(const TTarvenix &window) { return window.viewDisplay().shown().Label1; }
+    static QString statusShown(const TTarvenix &window)
+    {
+        return window.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text();
+    }
+
+    // The operator clicks the pipe of this key in the pipe list.
+    static void clickPipe(TTarvenix &window, int pipeKey)
+    {
+        const std::vector<TreeNode> &nodes = window.state().pipe.nodes.nodes();
+        const auto node = std::find_if(nodes.begin(), nodes.end(), [&](const TreeNode &n) {
+            return n.record.members.size() == 1 && n.record.members.front().key == pipeKey;
+        });
+        ASSERT_NE(node, nodes.end()) << "no pipe " << pipeKey << " in the list";
+        QTreeWidget *tree = window.pipeTree();
+        QTreeWidgetItem *item = tree->topLevelItem(int(node - nodes.begin()));
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    }
 
     QString workstationHome_;
     std::unique_ptr<TTarvenix> dispatch;
@@ -170,6 +208,47 @@ TEST_F(TwoViewers, BothShowTheSameDaysAndTheWorkstationsRefreshFollowsTheCurrent
         << titleShown(*workstation).toStdString();
     EXPECT_TRUE(pumpUntil([&] { return titleShown(*dispatch).contains(QStringLiteral("10:05:00")); }, 10s));
     EXPECT_EQ(rowsShown(*workstation), rowsShown(*dispatch));
+}
+
+// A computer that calls in, added to the site while the adapter runs: the workstation,
+// without an ombrel.ini, shows its days as the dispatch computer does, with the same
+// title and unit; picking it while another pipe's days are shown runs the view for it,
+// its title and status bar with it, on both.
+TEST_F(TwoViewers, SeatCallingInPipeShowsTheDispatchComputersDaysTitleAndUnit)
+{
+    constexpr int kCallingIn = kSerial * 10 + 1;
+    writeHomeFile(QStringLiteral("ombrel.ini"),
+                  kOmbrel + "[qor" + QByteArray::number(kSerial) + "]\nIPServ=1\nnrun=1\nrun1=Caller\n");
+    send('d', dailyRecord(6) + dailyRecord(7));
+    for (int day = 6; day <= 9; ++day)
+        sendNetwork(networkHeader(1, 'd') + networkRecord(1, QDateTime(QDate(2024, 6, day), QTime(0, 0)), 100.0f * day));
+    ASSERT_FALSE(QFile::exists(QDir(workstationHome_).filePath(QStringLiteral("ombrel.ini"))));
+    dispatch = openViewer(homePath(), qEnvironmentVariable("QUELMAR_RUNTIME_DIR"));
+    workstation = openViewer(workstationHome_, seatRuntime());
+
+    const QString daily = QString::fromLatin1(routine::sytki);
+    for (TTarvenix *window : {dispatch.get(), workstation.get()}) {
+        SCOPED_TRACE(window == dispatch.get() ? "dispatch computer" : "workstation");
+        window->viewRunner().runView(daily);
+        const QList<ViewRow> days = rowsShown(*window);
+        ASSERT_FALSE(days.isEmpty()) << "pipe 71's days";
+        const QString before = titleShown(*window);
+        clickPipe(*window, kCallingIn);
+        EXPECT_NE(rowsShown(*window), days);
+        EXPECT_EQ(window->state().pipe.CurPipeId, kCallingIn);
+        EXPECT_TRUE(window->state().context.IpServ);
+        EXPECT_TRUE(window->valueList()->isVisible());
+        EXPECT_NE(titleShown(*window), before);
+        EXPECT_TRUE(titleShown(*window).contains(QStringLiteral(":\"Caller\""))) << titleShown(*window).toStdString();
+        EXPECT_TRUE(statusShown(*window).contains(QStringLiteral(" %1 1,").arg(kSerial))) << statusShown(*window).toStdString();
+    }
+    const ViewResult &shown = dispatch->viewDisplay().shown();
+    EXPECT_GE(shown.rows.size(), 4) << "the four days, then the totals";
+    ASSERT_GE(shown.columns.size(), 2);
+    EXPECT_NE(shown.columns[1].caption.trimmed(), QStringLiteral(",")) << "the volume's unit";
+    EXPECT_EQ(workstation->viewDisplay().shown(), shown) << renderText(workstation->viewDisplay().shown()).toStdString()
+                                                          << "\n---\n" << renderText(shown).toStdString();
+    EXPECT_EQ(statusShown(*workstation), statusShown(*dispatch));
 }
 
 } // namespace

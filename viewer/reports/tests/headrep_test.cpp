@@ -11,6 +11,8 @@
 
 #include <QProcess>
 
+#include <limits>
+
 namespace qm::viewer::test {
 namespace {
 
@@ -208,6 +210,11 @@ TEST_F(HeadRepHeaderCreate, PitotTubeTypeAndModel)
 
     editRow(QStringLiteral("stat"), 52, {{"LowCell", 1.0}});
     EXPECT_EQ(rowStarting(repHead(52), u"Тип ОНТ"_qs), u"Тип ОНТ|ANNUBAR|Ширина зонда в свету, мм|35"_qs);
+    for (const double implausible : {1e30, -std::numeric_limits<double>::infinity()}) {
+        editRow(QStringLiteral("stat"), 52, {{"HighCell", implausible}});
+        EXPECT_EQ(rowStarting(repHead(52), u"Тип ОНТ"_qs), u"Тип ОНТ|ANNUBAR|Ширина зонда в свету, мм|ANNUBAR"_qs)
+            << "no model of a size beyond any count: " << implausible;
+    }
 }
 
 TEST_F(HeadRepHeaderCreate, MassInputHasTwoRows)

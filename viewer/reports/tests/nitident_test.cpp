@@ -226,7 +226,7 @@ TEST_F(NitIdentTest, SectionKeysAndTheirDefaults)
 
     writeOmbrel("[qor1]\ntype=Brastow\n");
     ASSERT_TRUE(identify(state));
-    EXPECT_FALSE(c.IsBrastow) << "the type is compared with its case";
+    EXPECT_TRUE(c.IsBrastow) << "the type is compared without case, as the scanner reads it";
 }
 
 TEST_F(NitIdentTest, ConfigurationYearsAsScannerAndPeopleWriteThem)

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
+
 namespace qm::viewer::test {
 namespace {
 
@@ -276,6 +278,28 @@ TEST_F(PeriodTotals, MissingTableIsMadeAndFilledInOneCall)
               "Duration of alarm situations, if dPcut<dP<dPmin or P or dP < LLM for period, h:m|00:00:20\n"
               "Total duration of alarm situations for period, h:min:s :|00:00:30");
     EXPECT_EQ(state.reports.TotalsPeriodWord, QStringLiteral("for period"));
+}
+
+// A sum that a broken record made no number, or beyond any count, prints as
+// nothing counted.
+TEST_F(PeriodTotals, ImplausibleSumsPrintAsNothingCounted)
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    for (const double implausible : {std::numeric_limits<double>::quiet_NaN(), kInfinity, -kInfinity, 1e30}) {
+        SCOPED_TRACE(implausible);
+        ViewerState state = identified({kMeterRun, merged(kGasCounter, {{"TypDan", 360}})});
+        state.periodSums = {.AlarmVolStdSum = implausible};
+        const QList<TotalsRow> volumes = NakRepRows(state, false);
+        ASSERT_FALSE(volumes.isEmpty());
+        EXPECT_EQ(volumes[0].Value1, "0") << volumes[0].Field1.toStdString();
+
+        state = identified({kOrifice, {{"TypDan", 450}}, UiLanguage::English, true});
+        state.periodSums = {.AlarmDurationSum = implausible, .AlarmDuration1Sum = implausible};
+        const QList<TotalsRow> durations = NakRepRows(state, true);
+        ASSERT_FALSE(durations.isEmpty());
+        EXPECT_EQ(durations.last().Field1, "Total duration of alarm situations for period, h:min:s :");
+        EXPECT_EQ(durations.last().Value1, "00:00:00");
+    }
 }
 
 // The node sums add the values as printed, read back with the comma that wrote them.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <ostream>
 
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -282,6 +283,12 @@ TEST_F(ViewerParamsRules, StaticRows)
         {"PBeta of method 1", [](PipeContext &c) { c.CalcMethod = 1; }, 15, statRow(15, 1.0), std::nullopt},
         {"SBeta of a pitot tube", [](PipeContext &c) { c.PitotTube = true; }, 16, statRow(16, 3.7),
          ParamLine{"N", "3", ""}},
+        {"SBeta of a pitot tube beyond any count", [](PipeContext &c) { c.PitotTube = true; }, 16,
+         statRow(16, 1e30), ParamLine{"N", "0", ""}},
+        {"SBeta of a pitot tube that is no number", [](PipeContext &c) { c.PitotTube = true; }, 16,
+         statRow(16, std::numeric_limits<double>::quiet_NaN()), ParamLine{"N", "0", ""}},
+        {"ITABAR code beyond any count", [](PipeContext &c) { c.MeterKind = 2; }, 10,
+         statRow(10, -std::numeric_limits<double>::infinity()), ParamLine{"N", "0", ""}},
         {"SBeta of method 0", [](PipeContext &) {}, 16, statRow(16, 0.0000375), ParamLine{"N", "0.375000", "e-4"}},
         {"SBeta of old families", [](PipeContext &c) { c.DeviceFamily = FamilyCode::TarvenixCalc; }, 16,
          statRow(16, 1.0), std::nullopt},
@@ -403,6 +410,12 @@ TEST_F(ViewerParamsRules, InstantValues)
         {"general format in lower case", [](PipeContext &c) { c.CalcAlgorithm = 3; }, 32, mgnovRow({{32, 1.25e-5}}),
          "1.25e-05 "},
         {"duration", [](PipeContext &c) { c.DataVersion = 30; }, 47, mgnovRow({{47, 3725}}), "01:02:05 "},
+        {"duration beyond any count", [](PipeContext &c) { c.DataVersion = 30; }, 47, mgnovRow({{47, 1e30}}),
+         "00:00:00 "},
+        {"duration that is no number", [](PipeContext &c) { c.DataVersion = 30; }, 47,
+         mgnovRow({{47, std::numeric_limits<double>::quiet_NaN()}}), "00:00:00 "},
+        {"high part beyond any count", counter, 12,
+         mgnovRow({{12, 1.5}, {30, std::numeric_limits<double>::infinity()}}), "1.5 "},
         {"hidden marks", [](PipeContext &) {}, 4, mgnovRow({}), std::nullopt},
         {"month volume on board 20", [](PipeContext &) {}, 36, mgnovRow({}), std::nullopt},
         {"month volume on board 19", [](PipeContext &c) { c.BoardModel = 19; }, 36, mgnovRow({{36, 2.0}}), "2.0000 "},

@@ -241,14 +241,18 @@ TEST_F(ViewerStorage, TheUnitOfADelvanePipeOnBoard27FollowsItsFirmware)
     EXPECT_DOUBLE_EQ(storedVolume("sutki", 11, later) * *storage->cubicMetresPerStored('d', later.date()), 6000);
 }
 
-TEST_F(ViewerStorage, OnlyALowerCaseTypeMakesADelvanePipe)
+// The type is read without case, as the scanner and the adapter read it.
+TEST_F(ViewerStorage, ADelvaneTypeOfEitherCaseMakesADelvanePipe)
 {
     preparePipe(1, kDelvane, identOf(2, 360, 26));
     preparePipe(2, "type=Delvane\n", identOf(2, 360, 26));
-    EXPECT_TRUE(storageOf(1)->identity().delvane);
-    EXPECT_EQ(storageOf(1)->volumeUnit('d', kDay), kThousands) << "SytkiDelv";
-    EXPECT_FALSE(storageOf(2)->identity().delvane);
-    EXPECT_EQ(storageOf(2)->volumeUnit('d', kDay), kNone) << "firmware 36 on board 26 stores no daily rows";
+    for (const int computer : {1, 2}) {
+        EXPECT_TRUE(storageOf(computer)->identity().delvane) << computer;
+        EXPECT_EQ(storageOf(computer)->volumeUnit('d', kDay), kThousands) << "SytkiDelv";
+    }
+    preparePipe(3, kMirelda, identOf(2, 360, 26));
+    EXPECT_FALSE(storageOf(3)->identity().delvane);
+    EXPECT_EQ(storageOf(3)->volumeUnit('d', kDay), kNone) << "firmware 36 on board 26 stores no daily rows";
 }
 
 TEST_F(ViewerStorage, MonthlyRowsOfABoard27PipeAreInThousands)

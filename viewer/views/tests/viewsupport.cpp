@@ -67,6 +67,12 @@ void WindowSpy::viewFailed(const QString &message)
     failures.append(message);
 }
 
+void WindowSpy::viewFailed(const QString &message, const ViewResult &frame)
+{
+    viewFailed(message);
+    result = frame;
+}
+
 void RangeDialogsStub::answer(QDateTime &start, QDateTime &end)
 {
     ++asked;

@@ -41,6 +41,7 @@ class WindowSpy : public ViewWindow {
     bool graphShown() const override { return graph; }
     void viewEnded(const ViewResult &shown, ViewEnd how, ListOpens opens) override;
     void viewFailed(const QString &message) override;
+    void viewFailed(const QString &message, const ViewResult &frame) override;
 
     bool graph = false;
     QStringList calls;

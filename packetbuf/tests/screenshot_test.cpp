@@ -1,0 +1,89 @@
+// The window "Trebusk" on a real display while the adapter answers that every
+// table is busy: the streams that wait, and the calling-in ring full, with its
+// device messages set aside; then the same window once the tables are free again.
+#include "packetbuf/ringrecords.h"
+#include "packetbuf/tests/support.h"
+#include "packetbuf/ui/mainform.h"
+
+#include "common/captions.h"
+#include "common/messages.h"
+#include "common/packetanswers.h"
+#include "common/scanpacket.h"
+#include "testsupport/application.h"
+#include "testsupport/screenshot.h"
+
+#include <QCursor>
+
+namespace qm::packetbuf::test {
+namespace {
+
+class Screenshots : public BufferTest {
+  protected:
+    void SetUp() override
+    {
+        qm::test::application();
+        QCursor::setPos(0, 0);
+        BufferTest::SetUp();
+        kalmet_ = std::make_unique<winmsg::Window>(QStringLiteral("TForm1"), QString::fromUtf16(Caption::Adapter));
+        kalmet_->setHandler([this](const winmsg::Message &m) -> std::int32_t {
+            if (m.msg != WM_COPYDATA)
+                return kalmet_->defaultHandler(m);
+            return busy_ ? PACKET_TABLE_BUSY : PACKET_STORED;
+        });
+    }
+    void TearDown() override
+    {
+        buffer_.reset();
+        kalmet_.reset();
+        BufferTest::TearDown();
+    }
+
+    std::unique_ptr<winmsg::Window> kalmet_;
+    bool busy_ = true;
+};
+
+TEST_F(Screenshots, RingFullAndStreamsWaitingThenFreeAgain)
+{
+    DrainSettings settings = quickDrain();
+    settings.retryPause = 1ms;
+    settings.heldPause = 20ms;
+    settings.heldPauseCap = 80ms;
+    settings.waitingNotice = 200ms;
+    PacketBuffer &buffer = makeBuffer(settings);
+    ASSERT_TRUE(buffer.FormCreate());
+    TFormMain form;
+    form.watch(buffer);
+    form.show();
+    buffer.FormShow();
+
+    // Three devices' hours fill the calling-in ring; a scanner page of a pipe waits too.
+    const std::uint32_t devices[] = {512034, 512035, 70001};
+    for (int m = 0; m < 1000; ++m) {
+        const std::uint32_t serial = devices[m % 3];
+        ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('r', serial, m / 3)))), 0);
+    }
+    ASSERT_EQ(buffer.StoreIncomingMessage(scanMessage(0, PacketKey{'d', 1, 5}.pack(), QByteArray(29, '\1'))), 0);
+    for (int m = 0; m < 7; ++m)
+        ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(70001, deviceRecord('r', 70001, 400 + m)))),
+                  PACKET_SET_ASIDE);
+    const auto says = [&](const QString &text) { return form.statusText().contains(text); };
+    ASSERT_TRUE(pumpUntil([&] {
+        return says(QStringLiteral("выч.5 т/п 1 (d)")) && says(QStringLiteral("прибор 70001 (r)")) &&
+               says(QStringLiteral("прибор 512035 (r)")) && says(QStringLiteral("прибор 512034 (r)"));
+    }));
+    EXPECT_TRUE(says(QStringLiteral("buf_rtv.bin полон: сообщений отложено в buf_dead.txt: 7")));
+    EXPECT_TRUE(says(QStringLiteral("Недоставленных пакетов: 7")));
+    form.showNormal();
+    qm::test::expectScreenshot(&form, QStringLiteral("trebusk-ring-full"));
+
+    busy_ = false;
+    ASSERT_TRUE(pumpUntil([&] { return allRecordsFree(kRtvRing) && allRecordsFree(kScnRing); }, 60s));
+    ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(70001, deviceRecord('r', 70001, 500)))), 0);
+    ASSERT_TRUE(pumpUntil([&] { return !says(QStringLiteral("Ждут записи")); }));
+    EXPECT_TRUE(says(QStringLiteral("дождались записи в БД: ")));
+    EXPECT_TRUE(says(QStringLiteral("buf_rtv.bin снова принимает; пока был полон, не принято в него: 7")));
+    qm::test::expectScreenshot(&form, QStringLiteral("trebusk-free-again"));
+}
+
+} // namespace
+} // namespace qm::packetbuf::test

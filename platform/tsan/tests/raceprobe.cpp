@@ -1,0 +1,199 @@
+// Shapes of code that the ThreadSanitizer build must judge right with the
+// project's suppressions, one a run: "raceprobe <shape>". The shapes that race
+// must be reported; the hand-overs that are sound must not.
+#include "platform/tsan/handover.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace qm::probe {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Counts without a lock: two threads that both count race.
+struct Tally {
+    int count = 0;
+    void add() { ++count; }
+};
+
+// A worker thread the way the programs write them.
+class Worker : public QThread {
+  public:
+    explicit Worker(Tally &tally) : m_tally(tally) {}
+
+  protected:
+    void run() override { m_tally.add(); }
+
+  private:
+    Tally &m_tally;
+};
+
+void startChildProcess()
+{
+    QProcess child;
+    child.start(QStringLiteral("/bin/true"), {});
+    child.waitForFinished();
+}
+
+// A value handed to another thread under a mutex, waited for on the steady clock.
+int guardedHandOver()
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int value = 0;
+    bool ready = false;
+    int seen = 0;
+    std::thread reader([&] {
+        std::unique_lock lock(mutex);
+        changed.wait_until(lock, std::chrono::steady_clock::now() + 60s, [&] { return ready; });
+        seen = value;
+    });
+    {
+        const std::lock_guard lock(mutex);
+        value = 42;
+        ready = true;
+    }
+    changed.notify_all();
+    reader.join();
+    return seen == 42 ? 0 : 1;
+}
+
+// Counts on a thread of its own while the caller counts too.
+int raceWithThread(Tally &tally)
+{
+    std::thread other([&] { tally.add(); });
+    tally.add();
+    other.join();
+    return 0;
+}
+
+int raceInThreadRun()
+{
+    Tally tally;
+    Worker worker(tally);
+    worker.start();
+    tally.add();
+    worker.wait();
+    return 0;
+}
+
+int raceInSlot()
+{
+    Tally tally;
+    std::thread other([&] { tally.add(); });
+    QTimer::singleShot(0, [&] {
+        tally.add();
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    other.join();
+    return 0;
+}
+
+int raceAfterChildProcess()
+{
+    startChildProcess();
+    Tally tally;
+    return raceWithThread(tally);
+}
+
+int guardedAfterChildProcess()
+{
+    startChildProcess();
+    return guardedHandOver();
+}
+
+// A thread that has finished, waited for and destroyed.
+int threadJoined()
+{
+    Tally tally;
+    Worker worker(tally);
+    worker.start();
+    while (!worker.isFinished())
+        QThread::msleep(1);
+    worker.wait();
+    return 0;
+}
+
+// A value handed to a thread with an event loop of its own and back, as the
+// network server hands a message to its forwarding thread, and a call there
+// waited for, as the dispatcher has its listener thread listen.
+int queuedCallToThread()
+{
+    QThread thread;
+    QObject context;
+    context.moveToThread(&thread);
+    thread.start();
+    // As a server that runs a while: the thread's event loop is there to wake.
+    while (!thread.eventDispatcher())
+        QThread::msleep(1);
+    Tally tally;
+    tally.add();
+    postCall(&context, [&] {
+        tally.add();
+        postCall(QCoreApplication::instance(), [&] {
+            tally.add();
+            QCoreApplication::quit();
+        });
+    });
+    QCoreApplication::exec();
+    callAndWait(&context, [&] { tally.add(); });
+    tally.add();
+    thread.quit();
+    thread.wait();
+    return tally.count == 5 ? 0 : 1;
+}
+
+// Qt scales a large image on the threads of its pool.
+int imageScaled()
+{
+    QImage image(1600, 1600, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QImage scaled = image.scaled(900, 900, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaled.pixel(450, 450) == image.pixel(0, 0) ? 0 : 1;
+}
+
+const std::map<std::string, std::function<int()>> &shapes()
+{
+    static const std::map<std::string, std::function<int()>> all = {
+        {"race-in-thread-run", raceInThreadRun},
+        {"race-in-slot", raceInSlot},
+        {"race-after-child-process", raceAfterChildProcess},
+        {"guarded-wait-until", guardedHandOver},
+        {"guarded-after-child-process", guardedAfterChildProcess},
+        {"thread-joined", threadJoined},
+        {"queued-call-to-thread", queuedCallToThread},
+        {"image-scaled", imageScaled},
+    };
+    return all;
+}
+
+} // namespace
+
+} // namespace qm::probe
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const auto shape = qm::probe::shapes().find(argc > 1 ? argv[1] : "");
+    if (shape == qm::probe::shapes().end()) {
+        std::fprintf(stderr, "usage: raceprobe <shape>\n");
+        return 2;
+    }
+    return shape->second();
+}
