@@ -24,7 +24,7 @@ class SiteConfigCopy : public AfterStore {
 
     // Keeps the file's text unless it was kept as it is now.
     void keep();
-    void packetStored(const PacketContext &, const QString &) override { keep(); }
+    void packetStored(const PacketContext &, const QString &, PacketTables *) override { keep(); }
 
   private:
     tables::Database live_;
