@@ -8,6 +8,7 @@
 #include "packetbuf/ringpositions.h"
 #include "packetbuf/ringrecords.h"
 #include "packetbuf/texts.h"
+#include "platform/tsan/handover.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -60,7 +61,9 @@ PacketBuffer::PacketBuffer(Options options, QObject *parent)
       deadLetters_(QDir(options_.homeDir).filePath(QString::fromLatin1(DeadLetters::kFileName))), rtv_{kRtvRing},
       scn_{kScnRing}
 {
-    storage_.setNotice([this](bool refusing, const QString &why) { emit storageRefusing(refusing, why); });
+    storage_.setNotice([this](bool refusing, const QString &why) {
+        postCall(this, [this, refusing, why] { emit storageRefusing(refusing, why); });
+    });
     deadLetters_.setNotice([this] { emit deadLettersChanged(); });
 }
 
@@ -132,7 +135,7 @@ void PacketBuffer::tellWaitingStreams(Ring ring, DrainThread &drain)
         QStringList names;
         for (const DrainThread::Stream stream : streams)
             names.append(streamName(ring, stream));
-        emit streamsWaiting(ring, names);
+        postCall(this, [this, ring, names] { emit streamsWaiting(ring, names); });
     });
 }
 

@@ -74,8 +74,8 @@ class PacketBuffer : public QObject {
     // A message box for the operator (empty caption: the program's own). Also
     // emitted from the drain threads.
     void problem(const QString &text, const QString &caption, bool information);
-    // The adapter started refusing every packet (why), or stores again. From the
-    // drain threads.
+    // The adapter started refusing every packet (why), or stores again. Told by the
+    // drain threads, emitted on the buffer's thread.
     void storageRefusing(bool refusing, const QString &why);
     // The dead-letter file changed. From any thread.
     void deadLettersChanged();
@@ -84,7 +84,7 @@ class PacketBuffer : public QObject {
     void ringFull(Ring ring, bool full, int refused);
     // The streams of a ring (a pipe's or a device's records of one letter) that
     // have waited longer than the settings allow, by name; empty when none does
-    // any more. From the drain threads.
+    // any more. Told by the drain threads, emitted on the buffer's thread.
     void streamsWaiting(Ring ring, const QStringList &streams);
 
   private:
