@@ -3,6 +3,7 @@
 #include "common/captions.h"
 #include "common/crc16.h"
 #include "common/devicepacket.h"
+#include "common/packetanswers.h"
 #include "common/timecodes.h"
 #include "emulators/callingin/device.h"
 #include "emulators/callingin/records.h"
@@ -110,6 +111,35 @@ TEST_F(NetServerTest, APacketBufferThatRefusesLeavesTheDeviceUnanswered)
     EXPECT_EQ(device.reply(), DevicePacket::buildReply(message, taskBlockOf(5, {})));
     EXPECT_EQ(bufferRecord().size(), 2);
     EXPECT_EQ(server_->tasks().pending(), 0);
+}
+
+// A packet buffer whose ring is full keeps the message in its dead-letter file and
+// says so: the device is answered, with its task, and the server tells it once until
+// the ring takes messages again.
+TEST_F(NetServerTest, AMessageSetAsideByAFullRingIsAnsweredWithItsTask)
+{
+    installBuffer({QStringLiteral("--result"), QString::number(PACKET_SET_ASIDE) + QStringLiteral(",1,0")});
+    LogCapture log(lcNetServer());
+    startServer();
+    QList<std::pair<bool, int>> told;
+    QObject::connect(server_.get(), &NetServer::bufferFull, [&told](bool full, int setAside) {
+        told.append({full, setAside});
+    });
+    sendTask(1005, taskRequest(1, 's'));
+    TestDevice device(port_);
+    const QByteArray message = deviceMessage(1005, 0);
+    device.send(message);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(message, taskBlockOf(5, {})));
+    EXPECT_EQ(server_->tasks().pending(), 0);
+
+    device.send(message);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(message));
+    device.send(message);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(message));
+    EXPECT_EQ(bufferRecord().size(), 3);
+    EXPECT_EQ(told, (QList<std::pair<bool, int>>{{true, 1}, {true, 2}, {false, 2}}));
+    EXPECT_EQ(log.count(QStringLiteral("the packet buffer's ring is full")), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("the packet buffer's ring takes messages again")));
 }
 
 TEST_F(NetServerTest, APacketBufferThatDiesLeavesTheDeviceUnansweredAndOneNewIsStarted)
