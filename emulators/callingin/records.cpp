@@ -107,7 +107,8 @@ QList<QDateTime> dailyEvents(QTime at, const QDateTime &since, const QDateTime &
 
 QList<QDateTime> recordTimesBetween(char letter, const QDateTime &after, const QDateTime &now)
 {
-    const QDateTime since = after.isValid() ? after : now.addDays(-1);
+    // A device that has just called holds what it made since its last whole day began.
+    const QDateTime since = after.isValid() ? after : QDateTime(now.date().addDays(-1), QTime(0, 0));
     switch (letter) {
     case 'd':
     case 'L':

@@ -27,9 +27,10 @@ std::optional<QDateTime> recordTime(const QByteArray &record);
 // The times of the records of `letter` that a device makes after `after` and by
 // `now`: days and daily alarm summaries once their day has ended (its days run from
 // midnight), hours once they have ended, its daily events as they come: its clock
-// set right at 09:05 ('u'), an alarm at 13:45:30 ('a'). Without `after`, those of
-// the last day, which a device that has just called holds for its first message,
-// with its programmed parameters ('s') read at `now`.
+// set right at 09:05 ('u'), an alarm at 13:45:30 ('a'). Without `after`, those
+// made since the last whole day began (that day with all its hours, and the hours
+// of today), which a device that has just called holds for its first message, with
+// its programmed parameters ('s') read at `now`.
 QList<QDateTime> recordTimesBetween(char letter, const QDateTime &after, const QDateTime &now);
 
 // A block of a code the device knows, with the length of that code.

@@ -547,12 +547,14 @@ RunHistory runHistoryOf(const DeviceIdentity &device, const ArchiveStore &store)
             history.fix(stretchOf(device, letter, record.time, end), *volume, *pressure, *temperature);
         }
     }
-    // A Cosvari tells with each alarm the volume it had counted then.
-    if (device.protocol == Protocol::Cosvari) {
+    // A Mirelda-protocol computer and a Cosvari tell with each alarm the volume they
+    // had counted then.
+    if (device.protocol == Protocol::Mirelda || device.protocol == Protocol::Cosvari) {
         const std::optional<RecordDescription> alarms = describedRecord(device, 'a');
+        const bool bigEndian = alarms && alarms->bigEndian && device.bigEndian;
         for (const ArchiveRecord &record : store.records('a')) {
             const std::optional<double> total =
-                alarms ? fieldValue(*alarms, record.content, QStringLiteral("value"), alarms->bigEndian) : std::nullopt;
+                alarms ? fieldValue(*alarms, record.content, QStringLiteral("value"), bigEndian) : std::nullopt;
             if (!record.generated && total)
                 history.fixTotal(record.time, *total);
         }

@@ -508,10 +508,35 @@ FactDate factDateOf(const QDateTime &at)
 
 namespace {
 
-// What a computer has counted by `at`, and the moment, in its current values.
-template <class Readings>
-CountedVolumes countBy(Readings &current, const FactDate &at, int contractHour, const RunHistory *history)
+// What the run reads at `at` as its archives tell it: the gas of the hour it lies
+// in, which the hour's record holds once the hour has ended, and what a computer
+// works out of it.
+template <class Readings> void readHourOf(Readings &current, const FactDate &at, const RunHistory &history)
 {
+    const QDateTime hour = RunHistory::hourStartOf(deviceTime(at));
+    const StretchGas gas = history.gasOf({hour, hour.addSecs(3600)});
+    current.calculated = metering::orificeFlow(gas.state);
+    current.differentialPressure = float(gas.state.differentialPressure);
+    current.pressure = float(gas.state.pressure);
+    current.absolutePressure = current.pressure;
+    current.temperature = float(gas.state.temperature);
+    current.squareRoot = float(current.calculated.squareRoot);
+    current.flow = float(gas.flow);
+}
+
+// The total a computer has counted by `at`, as its alarms tell it.
+std::optional<double> totalBy(const FactDate &at, const RunHistory *history)
+{
+    return history != nullptr ? history->totalAt(deviceTime(at)) : std::nullopt;
+}
+
+// What a computer reads and has counted by `at`, and the moment, in its current
+// values: as its archives tell, or at the current flow all along without them.
+template <class Readings>
+CountedVolumes readBy(Readings &current, const FactDate &at, int contractHour, const RunHistory *history)
+{
+    if (history != nullptr)
+        readHourOf(current, at, *history);
     const CountedVolumes counted = history != nullptr ? countedVolumes(at, *history) : countedVolumes(at, contractHour);
     current.volumeToday = float(counted.today);
     current.volumeYesterday = float(counted.yesterday);
@@ -526,13 +551,19 @@ ComputerFacts readAt(ComputerFacts facts, const FactDate &at, const RunHistory *
     for (FactRun &run : facts.runs) {
         run.statics.readAt = at;
         FactCurrent &current = run.current;
-        const CountedVolumes counted = countBy(current, at, facts.contractHour, history);
+        const CountedVolumes counted = readBy(current, at, facts.contractHour, history);
+        current.densityAtWorkingConditions = float(current.calculated.workingDensity);
         current.volumeThisHour = float(counted.thisHour);
         current.volumeLastHour = float(counted.lastHour);
         current.heatToday = float(counted.today * metering::kHeatOfCombustion);
         current.heatYesterday = float(counted.yesterday * metering::kHeatOfCombustion);
         current.heatThisHour = float(counted.thisHour * metering::kHeatOfCombustion);
         current.heatLastHour = float(counted.lastHour * metering::kHeatOfCombustion);
+        // Its total in m3 (no whole units counted apart), as its alarms count it.
+        if (const std::optional<double> total = totalBy(at, history)) {
+            current.volumeTotal = float(*total);
+            current.volumeTotalUnits = 0;
+        }
     }
     return facts;
 }
@@ -540,17 +571,16 @@ ComputerFacts readAt(ComputerFacts facts, const FactDate &at, const RunHistory *
 TarvenixFacts readAt(TarvenixFacts facts, const FactDate &at, const RunHistory *history)
 {
     facts.statics.readAt = at;
-    countBy(facts.current, at, facts.contractHour, history);
+    readBy(facts.current, at, facts.contractHour, history);
     return facts;
 }
 
 CosvariFacts readAt(CosvariFacts facts, const FactDate &at, const RunHistory *history)
 {
     facts.statics.readAt = at;
-    countBy(facts.current, at, facts.contractHour, history);
+    readBy(facts.current, at, facts.contractHour, history);
     // Its total in thousands of m3, as its alarms count it.
-    const std::optional<double> total = history != nullptr ? history->totalAt(deviceTime(at)) : std::nullopt;
-    if (total)
+    if (const std::optional<double> total = totalBy(at, history))
         facts.current.volumeTotal = float(*total / 1000.0);
     return facts;
 }

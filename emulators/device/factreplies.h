@@ -284,8 +284,9 @@ struct ControllerFacts {
 void installControllerFactReplies(DeviceModel &device, const ControllerFacts &facts);
 
 // The facts a computer tells when it reads them at `at` (a naive local time): its
-// static and current values stamped then, with what it has counted by then, as
-// its archives tell (runHistoryOf) or, without them, at the current flow.
+// static and current values stamped then, as its archives tell (runHistoryOf):
+// the readings and flow of the hour `at` lies in, those its hour record holds,
+// and the volumes counted by then; without them, the current reading all along.
 FactDate factDateOf(const QDateTime &at);
 ComputerFacts readAt(ComputerFacts facts, const FactDate &at, const RunHistory *history = nullptr);
 TarvenixFacts readAt(TarvenixFacts facts, const FactDate &at, const RunHistory *history = nullptr);

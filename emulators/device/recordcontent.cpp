@@ -108,6 +108,7 @@ QString familyOf(const DeviceIdentity &device)
 struct Sample {
     const RecordDescription &description;
     char letter;
+    const Stretch &stretch;
     const StretchGas &gas;
     int position;
     const DeviceFacts &facts;
@@ -164,7 +165,7 @@ const QHash<QString, double> &settledValues()
         {QStringLiteral("flags"), 0x20},     // of an hour: an orifice run, no events
         {QStringLiteral("dayflags"), 0x22},  // of a day: an orifice run, an alarm
         {QStringLiteral("contracthour"), 0}, // its days run from midnight, as it stamps them
-        // An alarm: the pressure above its upper limit.
+        // An alarm: the pressure above its upper limit, as a Tarvenix tells it.
         {QStringLiteral("number"), 1},
         {QStringLiteral("value"), 7.625},
         // An intervention of a polled computer: the atmospheric pressure entered anew.
@@ -249,11 +250,14 @@ double valueOf(const QString &name, const Sample &sample)
     // An alarm: the pressure (kind 0, number 1) beyond its limit, by each family's
     // code: "Давление стало выше верхнего предела измерений" of the Mirelda protocol,
     // "Девиация измерения не в норме" of a Tarvenix, a Cosvari's own 16-bit
-    // "Давление больше Pmax" with the volume it had counted.
+    // "Давление больше Pmax". A Tarvenix tells with it the pressure; every other
+    // family the volume it had counted by then, which its views show as the
+    // alarm's volume: the total before its day and the day's gas so far, as its
+    // daily totals count.
     if (name == QLatin1String("code"))
         return alarmCode(sample.description.family);
-    if (name == QLatin1String("value") && sample.description.family == kCosvari)
-        return 2'500'000.0 + flow * 24.0 * sample.position;
+    if (name == QLatin1String("value") && sample.description.family != QLatin1String("tarvenix"))
+        return 2'500'000.0 + flow * sample.stretch.begin.time().msecsSinceStartOfDay() / 3'600'000.0;
     // The parameter an alarm names (the pressure) or an intervention changed: the
     // atmospheric pressure of a polled computer, the clock of one that calls in.
     if (name == QLatin1String("kind"))
@@ -464,7 +468,7 @@ std::optional<RecordDescription> describedRecord(const DeviceIdentity &device, c
 QByteArray generatedContent(const RecordDescription &description, char letter, const Stretch &stretch,
                             const StretchGas &gas, int position, const DeviceFacts &facts, bool bigEndian)
 {
-    const Sample sample{description, letter, gas, position, facts};
+    const Sample sample{description, letter, stretch, gas, position, facts};
     QByteArray content;
     for (const RecordField &field : description.fields)
         content += fieldBytes(field, sample, stretch, bigEndian);

@@ -526,26 +526,42 @@ const QList<Family> &families()
     return all;
 }
 
-class PolledFamilies : public DemoValues, public ::testing::WithParamInterface<Family> {};
+// A polled computer of a family, as the demo serves it.
+class FamilyTest : public DemoValues, public ::testing::WithParamInterface<Family> {
+  protected:
+    static int numberOf(const Family &family)
+    {
+        return family.identity.protocol == emulators::Protocol::Cosvari ? 1005 : family.identity.address;
+    }
+
+    // Its section of ombrel.ini, and the computer with the family's archive moved to
+    // end at the present moment, its facts read then.
+    void serve(const Family &family, emulators::DeviceModel &model)
+    {
+        QString section = QStringLiteral("[qor%1]\ntype=%2\n").arg(numberOf(family)).arg(QLatin1String(family.type));
+        if (family.scanned.family != RecordFamily::Tarvenix)
+            section += QStringLiteral("nVersPO=%1\n").arg(family.identity.firmware);
+        writeOmbrel(section.toUtf8());
+        QFile archive(QStringLiteral(ENDTOEND_SOURCE_DIR "/archives/") + QLatin1String(family.archiveFile));
+        ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+        QString error;
+        ASSERT_TRUE(model.archives().loadScript(QString::fromUtf8(archive.readAll()), &error)) << error.toStdString();
+        model.keepArchivesUpTo([] { return kPresent; });
+        // As deviceemu --present reads them: what it has counted is what its archives tell.
+        family.install(model, emulators::factDateOf(kPresent),
+                       emulators::runHistoryOf(model.identity(), model.archives()));
+    }
+};
+
+class PolledFamilies : public FamilyTest {};
 
 TEST_P(PolledFamilies, RecordsAreThoseOfARealMeteringPoint)
 {
     const Family &family = GetParam();
-    const int number = family.identity.protocol == emulators::Protocol::Cosvari ? 1005 : family.identity.address;
+    const int number = numberOf(family);
     const int pipe = number * 10 + 1;
-    QString section = QStringLiteral("[qor%1]\ntype=%2\n").arg(number).arg(QLatin1String(family.type));
-    if (family.scanned.family != RecordFamily::Tarvenix)
-        section += QStringLiteral("nVersPO=%1\n").arg(family.identity.firmware);
-    writeOmbrel(section.toUtf8());
-
     emulators::DeviceModel model(family.identity);
-    QFile archive(QStringLiteral(ENDTOEND_SOURCE_DIR "/archives/") + QLatin1String(family.archiveFile));
-    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
-    QString error;
-    ASSERT_TRUE(model.archives().loadScript(QString::fromUtf8(archive.readAll()), &error)) << error.toStdString();
-    model.keepArchivesUpTo([] { return kPresent; });
-    // As deviceemu --present reads them: what it has counted is what its archives tell.
-    family.install(model, emulators::factDateOf(kPresent), emulators::runHistoryOf(model.identity(), model.archives()));
+    serve(family, model);
 
     const auto scannerRecord = [&](int function, char letter) {
         return endtoend::test::scannerRecord(model, family.scanned, function, letter);
@@ -584,12 +600,13 @@ TEST_P(PolledFamilies, RecordsAreThoseOfARealMeteringPoint)
         checkCountedAgainstArchives(f, mgnov, family.archives.front(), family.archives[1], pipe);
     if (family.alarmTexts)
         checkEvents(f, pipe, stat, family.alarmTexts, family.interventionTexts, cosvari);
-    // A Cosvari tells with each alarm the volume it had counted then, in m3, and in
-    // its current values the total counted by now, in thousands of m3: the volumes
-    // grow from alarm to alarm up to the total.
-    if (cosvari) {
+    // A Cosvari and a Mirelda-protocol computer tell with each alarm the volume they
+    // had counted then, in m3, and in their current values the total counted by now,
+    // in thousands of m3 and in m3: the volumes grow from alarm to alarm up to the
+    // total.
+    if (family.alarmTexts && family.scanned.family != RecordFamily::Tarvenix) {
         double before = 0;
-        const double total = mgnov.value("AllSpend").toDouble() * 1000.0;
+        const double total = mgnov.value("AllSpend").toDouble() * (cosvari ? 1000.0 : 1.0);
         for (const Row &alarm : rows(QStringLiteral("avar"), pipe)) {
             const double counted = alarm.value("Val").toDouble();
             f.that(counted > before && counted < total,
@@ -618,6 +635,63 @@ TEST_P(PolledFamilies, RecordsAreThoseOfARealMeteringPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoValues, PolledFamilies, ::testing::ValuesIn(families()), [](const auto &info) {
+    QString name = QLatin1String(info.param.name);
+    name.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
+    return name.toStdString();
+});
+
+// What a demo computer reads is what its hour archive tells of the same hour: the
+// current values read at a moment hold the differential pressure, pressure,
+// temperature and flow of the hour record the computer writes once that hour has
+// ended, whose volume its count since the start of the day grows by.
+class DemoCurrentAgrees : public FamilyTest {};
+
+TEST_P(DemoCurrentAgrees, WithTheHourArchiveOfTheSameHour)
+{
+    const Family &family = GetParam();
+    const int number = numberOf(family);
+    const int pipe = number * 10 + 1;
+    emulators::DeviceModel model(family.identity);
+    serve(family, model);
+    ASSERT_EQ(sendPacket('i', 1, number, endtoend::test::scannerRecord(model, family.scanned, 1, 'i')), 0);
+    ASSERT_EQ(sendPacket('c', 1, number, endtoend::test::scannerRecord(model, family.scanned, 4, 'c')), 0);
+    // The hour of the reading ends: the computer writes its record.
+    const QDateTime hour(kPresent.date(), QTime(kPresent.time().hour(), 0), Qt::UTC);
+    model.archives().extendTo(hour.addSecs(3600));
+    const endtoend::test::ScannerArchive hours = endtoend::test::scannerArchive(model, family.scanned, 'h');
+    ASSERT_EQ(sendPacket('h', 1, number, hours.records, hours.hint), 0);
+
+    const Row mgnov = row(QStringLiteral("mgnov"), pipe);
+    const double volumeUnit = family.identity.firmware >= 45 && family.scanned.family == RecordFamily::Other ? 1 : 1000;
+    std::optional<Row> ofHour;
+    for (const Row &r : rows(QStringLiteral("hour1"), pipe)) {
+        if (r.value("Dat").toDateTime() == hour)
+            ofHour = r;
+    }
+    ASSERT_TRUE(ofHour) << "no hour record of " << hour.toString(Qt::ISODate).toStdString();
+    Findings f(QLatin1String(family.name));
+    const std::pair<const char *, const char *> readings[] = {
+        {"PerPress", "Perep"}, {"StPress", "Davl"}, {"Temp", "Temp"}};
+    for (const auto &[current, stored] : readings)
+        f.near(QStringLiteral("%1 against the hour's %2").arg(QLatin1String(current), QLatin1String(stored)),
+               mgnov.value(current).toDouble(), ofHour->value(stored).toDouble(), 1e-5);
+    f.near(QStringLiteral("CurrSpend against the hour's volume"), mgnov.value("CurrSpend").toDouble(),
+           ofHour->value("Rasx").toDouble() * volumeUnit, 1e-5);
+    // Since the start of the day, at the hour's flow since the hour began.
+    const double sinceHour = mgnov.value("CurrSpend").toDouble() * hour.secsTo(kPresent) / 3600.0;
+    double hoursBefore = 0;
+    const QDateTime dayStart(kPresent.date(), QTime(emulators::kContractHour, 0), Qt::UTC);
+    for (const Row &r : rows(QStringLiteral("hour1"), pipe)) {
+        const QDateTime at = r.value("Dat").toDateTime();
+        if (at >= dayStart && at < hour)
+            hoursBefore += r.value("Rasx").toDouble() * volumeUnit;
+    }
+    f.near(QStringLiteral("DaySpend against the day's hours"), mgnov.value("DaySpend").toDouble(),
+           hoursBefore + sinceHour, 1e-4);
+    EXPECT_TRUE(f.lines().isEmpty()) << f.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoValues, DemoCurrentAgrees, ::testing::ValuesIn(families()), [](const auto &info) {
     QString name = QLatin1String(info.param.name);
     name.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
     return name.toStdString();

@@ -211,8 +211,12 @@ public:
     std::uint8_t GetCmd8b96() const { return facts().cmd8b96; }
     bool HasB163Bits6() const { return facts().b163Bits6; }
     bool HasB163Bit40() const { return facts().b163Bit40; }
-    // Multi-byte values of this computer are big-endian (never for Cosvari).
-    bool NeedsByteSwap() const { return !IsCosvari() && facts().byteSwap; }
+    // Multi-byte values of this computer are big-endian: the byte order that the
+    // identification of a Mirelda-protocol computer or controller tells ([qorN]
+    // swap); the Tarvenix family and Cosvari send theirs low byte first, whatever
+    // keys their section holds or lacks. The one rule of the channel window, the
+    // result dialogs, the editors and the records sent to the database.
+    bool NeedsByteSwap() const { return !IsTarvenix() && !IsCosvari() && facts().byteSwap; }
     bool IsVersion37Platform21() const { return facts().firmware == 37 && facts().board == 21; }
     bool IsVersion37Platform26To29() const;
     bool IsVersion38OrPlatform21() const { return facts().firmware > 37 || facts().board == 21; }

@@ -30,12 +30,6 @@ bool readsByIndex(const CChannel &channel)
            (firmware >= 40 || channel.IsVersion37Platform21() || channel.IsVersion37Platform26To29());
 }
 
-// The records of Mirelda-protocol computers that keep values big-endian.
-bool turnsByteOrder(const CChannel &channel)
-{
-    return !channel.IsTarvenix() && !channel.IsCosvari() && channel.NeedsByteSwap();
-}
-
 PacketKey keyOf(const CChannel &channel, char letter)
 {
     return {letter, channel.GetRun(), channel.computerNumber()};
@@ -90,7 +84,7 @@ bool ResultOutput::SendPageResults(CChannel &channel)
                   channel.GetRecordSize(), PacketHint(channel), false};
     if (run.records.isEmpty())
         return true;
-    if (turnsByteOrder(channel))
+    if (channel.NeedsByteSwap())
         ReverseRecordBytes(run.key.letter, byteOrderDeviceOf(channel), run.records, run.recordSize);
     return handOverPage(channel, std::move(run));
 }
@@ -143,7 +137,7 @@ bool ResultOutput::SendArchiveResults(CChannel &channel)
         if (run.records.isEmpty())
             return true;
     }
-    if (turnsByteOrder(channel))
+    if (channel.NeedsByteSwap())
         ReverseRecordBytes(run.key.letter, byteOrderDeviceOf(channel), run.records, run.recordSize);
     return sendWhole(channel, run);
 }

@@ -63,10 +63,11 @@ QString tarvenixReport(const CChannel &channel, const ReplyFields &reply)
 
 } // namespace
 
-// The family's values are little-endian whatever the computer's swap key says.
+// The family's values are little-endian whatever the computer's swap key says,
+// by the channel's one rule.
 QDialog *makeTarvenixInstantValues(CChannel &channel, const DialogContext &)
 {
-    const ReplyFields reply(channel.GetReplyFrame(), false);
+    const ReplyFields reply(channel.GetReplyFrame(), channel.NeedsByteSwap());
     const QString title = QString::asprintf("Tarvenix %d, Run %d : мгновенные параметры", channel.GetReplyFrame()[1],
                                             channel.GetReplyFrame()[4] & 0x0F);
     return new InstantReportDialog(207, title, tarvenixStamp(reply), tarvenixReport(channel, reply));

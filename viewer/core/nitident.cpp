@@ -77,6 +77,9 @@ void readDevice(PipeContext &c, const tables::Table &row)
     c.CalcMethod = integerField(row, "Rasch").value_or(0) & 0xFF;
     c.MeterKind = integerField(row, "Schet").value_or(0) & 0xFF;
     c.BoardModel = device.board;
+    // A Cosvari tells its version in its identification, not in the section.
+    if (isCosvari(c))
+        c.FirmwareVersionText = QString::number(typDan);
     c.ExtendedAlarmCodes = (nPlat / 1000 > 0 && c.DataVersion >= 19) || c.DataVersion >= kFirstExtendedVersion ||
                            (c.DataVersion == 37 && c.BoardModel == 21);
 }
@@ -137,7 +140,8 @@ void readInputs(PipeContext &c, const tables::Table &row, const LangTexts &texts
     const int vvodPlot = integerField(row, "VvodPlot").value_or(0);
     c.DensityInput = vvodPlot & 0xFF;
     c.DensityInputPresent = vvodPlot != 0;
-    c.MeterCalibText = format::asprintf("%.3f", realField(row, "KalibSch").value_or(0));
+    const std::optional<double> calibration = storedReal(row, "KalibSch");
+    c.MeterCalibText = calibration ? format::asprintf("%.3f", *calibration) : HeaderTexts::kNotRead;
     if (familyCode(c) > 1)
         c.PressureKindText = (integerField(row, "TypDavl").value_or(0) != 0 ? texts.TxtGauge : texts.TxtAbsolute).left(16);
 }

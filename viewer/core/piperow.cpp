@@ -32,4 +32,12 @@ std::optional<double> realField(const tables::Table &table, const char *name)
     return table.field(index).asDouble();
 }
 
+std::optional<double> storedReal(const tables::Table &table, const char *name)
+{
+    const int index = table.fieldIndex(QLatin1StringView(name));
+    if (index < 0 || table.field(index).isNull())
+        return std::nullopt;
+    return table.field(index).asDouble();
+}
+
 } // namespace qm::viewer

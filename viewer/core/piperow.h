@@ -29,5 +29,8 @@ bool locatePipeRow(tables::Table &table, const PipeRowKey &key);
 std::optional<int> integerField(const tables::Table &table, const char *name);
 // A field read as a number; nothing when the table lacks the field.
 std::optional<double> realField(const tables::Table &table, const char *name);
+// A field's number as a device told it: nothing when the table lacks the field or
+// the row holds none in it.
+std::optional<double> storedReal(const tables::Table &table, const char *name);
 
 } // namespace qm::viewer

@@ -92,6 +92,12 @@ Control centred(const QString &name, bool bold = false)
 
 const QString kNumberSign = QStringLiteral("№");
 
+// A fact of the computer as the header prints it: "-" where nothing told it.
+QString toldOrMissing(const QString &fact)
+{
+    return fact.isEmpty() ? HeaderTexts::kNotRead : fact;
+}
+
 QString quoted(const QString &name)
 {
     return u'"' + name + u'"';
@@ -304,18 +310,18 @@ void CommercialHeaderForm::printIdentity()
     form_.control(QStringLiteral("ComplexName")).text = context.ComplexNameText;
     form_.control(QStringLiteral("FlowNumb")).text = context.FactoryNumberText;
     form_.control(QStringLiteral("Merrow")).text = context.DeviceTypeName;
-    form_.control(QStringLiteral("NTv")).text =
-        context.IpServ ? context.CurPipeIdText : QString::number(pipeId % 10000 / 10);
+    // The computer's number as the configuration has it, of any node.
+    form_.control(QStringLiteral("NTv")).text = context.IpServ ? context.CurPipeIdText : QString::number(pipeId / 10);
     form_.control(QStringLiteral("NameTV")).text =
         complexShown || context.IpServ ? context.CurComputerName : context.FactoryNumberText;
     form_.control(QStringLiteral("NNit")).text = QString::number(pipeId % 10);
     form_.control(QStringLiteral("NameN")).text = context.CurPipeName;
-    form_.control(QStringLiteral("POvers")).text = context.FirmwareVersionText;
+    form_.control(QStringLiteral("POvers")).text = toldOrMissing(context.FirmwareVersionText);
     const bool crcShown = context.BoardModel >= 26 && context.BoardModel <= 29;
     form_.control(QStringLiteral("QRcrc32Lab")).text = crcShown ? kCrcCaption : QString();
     form_.control(QStringLiteral("QRCRC32")).visible = crcShown;
-    form_.control(QStringLiteral("QRCRC32")).text = context.DeviceCrcText;
-    form_.control(QStringLiteral("Algoritm")).text = context.CalcStandardText;
+    form_.control(QStringLiteral("QRCRC32")).text = toldOrMissing(context.DeviceCrcText);
+    form_.control(QStringLiteral("Algoritm")).text = toldOrMissing(context.CalcStandardText);
     for (const char *name : {"QRLabel6", "SchName"})
         form_.control(QLatin1String(name)).visible = !context.DpFlowmeter;
     form_.control(QStringLiteral("SchName")).text = context.MeterTypeText;

@@ -84,6 +84,12 @@ int integerPart(const QString &text)
     return truncatedTo<int>(number.replace(format::decimalSeparator(), QLatin1Char('.')).toDouble()).value_or(-1);
 }
 
+// A value followed by the power of ten it is shown in; a value not read stays alone.
+QString scaled(const QString &text, const char *suffix)
+{
+    return text == HeaderTexts::kNotRead ? text : text.trimmed() + QLatin1StringView(suffix);
+}
+
 class RowWriter {
   public:
     explicit RowWriter(UiLanguage language) : language_(language) {}
@@ -125,9 +131,7 @@ void addCoefficients(RowWriter &w, const PipeContext &c, const HeaderTexts &h)
     static constexpr const char *kSuffix[] = {"e-6", "e-9", "e-12"};
     for (std::size_t k = 0; k < 3; ++k) {
         const QString symbol = QLatin1StringView(plain ? kPlain[k] : kScaled[k]);
-        const auto value = [&](const QString &text) {
-            return plain || text == HeaderTexts::kNotRead ? text : text.trimmed() + QLatin1StringView(kSuffix[k]);
-        };
+        const auto value = [&](const QString &text) { return plain ? text : scaled(text, kSuffix[k]); };
         w.add(symbol + w.text(kForPipeExpansion), value(h.PipeCoefTexts[k]), symbol + w.text(kForOrificeExpansion),
               value(h.OrificeCoefTexts[k]));
     }
@@ -163,9 +167,9 @@ void addFlowRows(RowWriter &w, const ViewerState &state)
               h.OrificeDiameterText);
         const bool expansion = c.CalcMethod == 0 && (family == 2 || (family == 3 && c.DataVersion > 30));
         if (expansion)
-            w.add(w.text(kPipeExpansion), h.PipeExpansionText.trimmed() + QStringLiteral("e-4"),
+            w.add(w.text(kPipeExpansion), scaled(h.PipeExpansionText, "e-4"),
                   w.text(c.MeterKind == 2 ? kPitotExpansion : kOrificeExpansion),
-                  h.OrificeExpansionText.trimmed() + QStringLiteral("e-4"));
+                  scaled(h.OrificeExpansionText, "e-4"));
         else
             addCoefficients(w, c, h);
     }

@@ -24,11 +24,21 @@ struct HeaderTables {
 constexpr HeaderTables kLiveTables{"ident", "mgnov", "stat"};
 constexpr HeaderTables kOlderTables{"identOld", "MgnovOld", "StatOld"};
 
-// A field as the header prints it; "-" when the table lacks it.
+// A field as the header prints it; "-" where no device told it.
 QString formatted(const tables::Table &table, const char *field, const char *format, double scale = 1)
 {
-    const std::optional<double> value = realField(table, field);
+    const std::optional<double> value = storedReal(table, field);
     return value ? format::asprintf(format, *value * scale) : HeaderTexts::kNotRead;
+}
+
+// The gas's dynamic viscosity in kgf*s/m2, shown in tenths of millionths: a Cosvari
+// keeps it as Rez, the other families as Gasviz.
+QString viscosityText(const PipeContext &c, const tables::Table &mgnov)
+{
+    const std::optional<double> value = storedReal(mgnov, c.DeviceFamily == FamilyCode::Cosvari ? "Rez" : "Gasviz");
+    if (!value || *value <= 0)
+        return HeaderTexts::kNotRead;
+    return format::asprintf("%.4f", *value * 10000000) + QStringLiteral("e-7");
 }
 
 bool isTarvenix(const PipeContext &c)
@@ -68,11 +78,7 @@ void readMgnov(HeaderTexts &h, const PipeContext &c, const tables::Table &mgnov)
     h.AlphaText = formatted(mgnov, "Alfa", "%8.6f");
     h.KmText = formatted(mgnov, "KM", "%5.3f");
     h.CompressibilityText = formatted(mgnov, "KSQ", "%5.4f");
-    h.ViscosityText = QStringLiteral("0");
-    if (c.DeviceFamily == FamilyCode::MireldaProtocol && valueOf(mgnov, "Gasviz") > 0)
-        h.ViscosityText = format::asprintf("%.4f", valueOf(mgnov, "Gasviz") * 10000000) + QStringLiteral("e-7");
-    else if (c.DeviceFamily == FamilyCode::Cosvari)
-        h.ViscosityText = formatted(mgnov, "Rez", "%.6f");
+    h.ViscosityText = viscosityText(c, mgnov);
     h.StdDensityText = formatted(mgnov, "GazPlotnNU", "%6.4f");
     const double allSpend = valueOf(mgnov, "AllSpend");
     if (c.DpFlowmeter) {

@@ -3,6 +3,7 @@
 #include "platform/format/printf.h"
 #include "platform/numbers/wholenumber.h"
 #include "viewer/core/formatting.h"
+#include "viewer/core/headertexts.h"
 
 #include <algorithm>
 #include <array>
@@ -292,9 +293,28 @@ void applyInstantNameRules(const ParamPipe &pipe, int i, QString &name)
     name = named ? inLanguage(energyName.text, l) : QString();
 }
 
+// A value the row holds none of, as no device told it: said so, not a 0 in its place.
+void toldOrMissing(const QVariantList &fields, int i, ParamLine &line)
+{
+    if (i < fields.size() && fields.at(i).isNull()) {
+        line.value = HeaderTexts::kNotRead;
+        line.mark.clear();
+    }
+}
+
 QString validOr(double value, const char *format)
 {
     return value == -1 ? kNotValid : format::asprintf(format, value);
+}
+
+// A Tarvenix's differential pressure and pressure in the units its identification
+// gives, as the other families' rows name theirs; the text table's names carry none.
+void applyTarvenixUnits(const PipeContext &c, int i, ParamLine &line)
+{
+    if (i == 1)
+        line.name += QStringLiteral(", ") + c.DpUnitText;
+    else if (i == 3)
+        line.name += QStringLiteral(", ") + c.PressureUnitText;
 }
 
 // The value rules of families 2 and above.
@@ -523,6 +543,7 @@ std::optional<ParamLine> staticParamLine(const ParamPipe &pipe, int i, const QVa
         line.value = FormatByMagnitude(number(fields, field));
     if (!applyStaticRule(pipe, i, fields, line) || line.name.isEmpty())
         return std::nullopt;
+    toldOrMissing(fields, field, line);
     return line;
 }
 
@@ -544,6 +565,9 @@ std::optional<ParamLine> instantParamLine(const ParamPipe &pipe, int i, const QV
         return std::nullopt;
     if (pipe.newFamily())
         applyInstantValueRules(pipe, i, fields, densityKey, line);
+    else
+        applyTarvenixUnits(c, i, line);
+    toldOrMissing(fields, i, line);
     return line;
 }
 

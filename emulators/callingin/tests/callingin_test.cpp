@@ -317,11 +317,13 @@ TEST(CallingInDevice, WithOnlyNewRecordsEachRecordGoesOnce)
     device.start();
     ASSERT_TRUE(pumpUntil([&] { return device.isFinished(); }));
 
-    QList<QPair<char, QDateTime>> expected = {{'d', at(2023, 3, 14)}, {'u', at(2023, 3, 14, 9, 5)}};
-    for (int hour = 8; hour <= 23; ++hour) // the last day's hours, the first message's
-        expected.insert(1 + hour - 8, {'r', at(2023, 3, 14, hour)});
+    // The first message: the last whole day with all its hours, today's hours so far.
+    QList<QPair<char, QDateTime>> expected = {{'d', at(2023, 3, 14)}};
+    for (int hour = 0; hour <= 23; ++hour)
+        expected += {{'r', at(2023, 3, 14, hour)}};
     for (int hour = 0; hour <= 7; ++hour)
-        expected.insert(17 + hour, {'r', at(2023, 3, 15, hour)});
+        expected += {{'r', at(2023, 3, 15, hour)}};
+    expected += {{'u', at(2023, 3, 14, 9, 5)}};
     expected += {{'r', at(2023, 3, 15, 8)}, {'r', at(2023, 3, 15, 9)}, {'u', at(2023, 3, 15, 9, 5)}};
     expected += {{'d', at(2023, 3, 15)}};
     for (int hour = 10; hour <= 23; ++hour)

@@ -229,21 +229,32 @@ HOUR_MARKS = {3: (GOOD, GOOD, BAD, GOOD), 9: (FAILING, GOOD, GOOD, GOOD)}
 
 CONTRACT_HOUR = 10
 
+# What the computers had counted when an alarm came, m3: at the flow of their
+# current values (512.5 m3/h) before they were read on 2024-03-05 09:45:30, when
+# they had counted 3456.5 thousand m3.
+COUNTED_READ = datetime(2024, 3, 5, 9, 45, 30)
+
+
+def counted(time):
+    return round((3456500.0 - 512.5 * (COUNTED_READ - time).total_seconds() / 3600) * 4) / 4
+
+
 # Alarms (time, code, kind of parameter: 0 pressure, 2 differential pressure,
 # its number, its value) by their family's codes; the first one lies before the
 # archives' start and is not stored. A Mirelda-protocol computer: the pressure
 # above the upper limit of its sensor (151) and below it again (23), on 2024-03-06
-# the pressure fallen below its lower limit (170) and up again (42). A Tarvenix:
-# the measurement's deviation beyond its limit (136) and back (8), on the day of
-# little gas its differential pressure below the sensors' switch point (6).
+# the pressure fallen below its lower limit (170) and up again (42), each with
+# the volume it had counted then. A Tarvenix: the measurement's deviation beyond
+# its limit (136) and back (8), on the day of little gas its differential
+# pressure below the sensors' switch point (6), each with the parameter's value.
 ALARMS = {
-    'mirelda': [
-        (datetime(2024, 2, 29, 23, 59, 59), 151, 0, 1, 7.625),
-        (datetime(2024, 3, 4, 11, 20, 5), 151, 0, 1, 7.625),
-        (datetime(2024, 3, 4, 13, 45, 30), 23, 0, 1, 7.375),
-        (datetime(2024, 3, 6, 8, 0, 0), 170, 0, 1, 0.875),
-        (datetime(2024, 3, 6, 9, 30, 0), 42, 0, 1, 1.125),
-    ],
+    'mirelda': [(time, code, 0, 1, counted(time)) for time, code in [
+        (datetime(2024, 2, 29, 23, 59, 59), 151),
+        (datetime(2024, 3, 4, 11, 20, 5), 151),
+        (datetime(2024, 3, 4, 13, 45, 30), 23),
+        (datetime(2024, 3, 6, 8, 0, 0), 170),
+        (datetime(2024, 3, 6, 9, 30, 0), 42),
+    ]],
     'tarvenix': [
         (datetime(2024, 2, 29, 23, 59, 59), 136, 0, 1, 7.625),
         (datetime(2024, 3, 4, 11, 20, 5), 136, 0, 1, 7.625),
@@ -254,16 +265,7 @@ ALARMS = {
 
 # The Cosvari's: "Давление больше Pmax" (171) and its end "Давление меньше Pmax"
 # (43), "Давление меньше Pmin" (172) on the day of little gas; each with the
-# volume it had counted then, m3, at the flow of its current values (512.5 m3/h)
-# before they were read on 2024-03-05 09:45:30, when it had counted 3456.5
-# thousand m3.
-COSVARI_READ = datetime(2024, 3, 5, 9, 45, 30)
-
-
-def counted(time):
-    return round((3456500.0 - 512.5 * (COSVARI_READ - time).total_seconds() / 3600) * 4) / 4
-
-
+# volume it had counted then.
 COSVARI_ALARMS = [(time, code, 1, counted(time)) for time, code in [
     (datetime(2024, 2, 29, 23, 59, 59), 171),
     (datetime(2024, 3, 4, 11, 20, 5), 171),

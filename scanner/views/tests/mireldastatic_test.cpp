@@ -117,7 +117,9 @@ protected:
     {
         editor.reset(); // one driver at a time: each answers the boxes while it lives
         const QString password = keys.contains(QLatin1String("password=")) ? QString() : QStringLiteral("password=7301\n");
-        computer = std::make_unique<StandInChannel>(password + QStringLiteral("press2=IZB\n") + keys, 5, groups);
+        // A Mirelda unless the keys name another type (a section without one is a Tarvenix's).
+        const QString type = keys.contains(QLatin1String("type=")) ? QString() : QStringLiteral("type=MIRELDA\n");
+        computer = std::make_unique<StandInChannel>(type + password + QStringLiteral("press2=IZB\n") + keys, 5, groups);
         computer->setRequest('s', 2);
         computer->setReply(reply.bytes());
         editor = std::make_unique<DialogDriver>(make(computer->channel(), computer->context()));

@@ -165,7 +165,8 @@ TEST_F(HeadRepHeaderCreate, CoefficientRowsBySymbolAndSuffix)
     EXPECT_EQ(rowStarting(legacy, u"a0 "_qs), u"a0 для КТР материала трубы|1.500|a0 для КТР материала СУ|4.500"_qs);
     EXPECT_EQ(rowStarting(legacy, u"a2 "_qs), u"a2 для КТР материала трубы|3.500|a2 для КТР материала СУ|6.500"_qs);
     EXPECT_EQ(rowStarting(legacy, u"Эквив."_qs),
-              u"Эквив. шероховатость трубы Rш, мм|0.10000|Динамич. вязкость, кгс*с/м2|0"_qs);
+              u"Эквив. шероховатость трубы Rш, мм|0.10000|Динамич. вязкость, кгс*с/м2|-"_qs)
+        << "a viscosity the computer did not tell";
 }
 
 TEST_F(HeadRepHeaderCreate, GaugeAndAbsolutePressure)

@@ -283,8 +283,8 @@ TEST_F(ViewerParamsRules, StaticRows)
         {"PBeta of method 1", [](PipeContext &c) { c.CalcMethod = 1; }, 15, statRow(15, 1.0), std::nullopt},
         {"SBeta of a pitot tube", [](PipeContext &c) { c.PitotTube = true; }, 16, statRow(16, 3.7),
          ParamLine{"N", "3", ""}},
-        {"SBeta of a pitot tube beyond any count", [](PipeContext &c) { c.PitotTube = true; }, 16,
-         statRow(16, 1e30), ParamLine{"N", "0", ""}},
+        {"SBeta of a pitot tube beyond any count", [](PipeContext &c) { c.PitotTube = true; }, 16, statRow(16, 1e30),
+         ParamLine{"N", "0", ""}},
         {"SBeta of a pitot tube that is no number", [](PipeContext &c) { c.PitotTube = true; }, 16,
          statRow(16, std::numeric_limits<double>::quiet_NaN()), ParamLine{"N", "0", ""}},
         {"ITABAR code beyond any count", [](PipeContext &c) { c.MeterKind = 2; }, 10,
@@ -293,6 +293,9 @@ TEST_F(ViewerParamsRules, StaticRows)
         {"SBeta of old families", [](PipeContext &c) { c.DeviceFamily = FamilyCode::TarvenixCalc; }, 16,
          statRow(16, 1.0), std::nullopt},
         {"sleep on", [](PipeContext &) {}, 21, statRow(21, true), ParamLine{"N", " вкл.", ""}},
+        {"a pressure kind the row holds none of", [](PipeContext &) {}, 13, statRow(13, QVariant()),
+         ParamLine{"N", "-", ""}},
+        {"a switch the row holds none of", [](PipeContext &) {}, 21, statRow(21, QVariant()), ParamLine{"N", "-", ""}},
         {"AcP of method 1", [](PipeContext &c) { c.CalcMethod = 1; }, 22, statRow(22, 4.5e-6),
          ParamLine{"Ae N", "4.500000", "e-6"}},
         {"BcS of a legacy board",
@@ -416,6 +419,10 @@ TEST_F(ViewerParamsRules, InstantValues)
          mgnovRow({{47, std::numeric_limits<double>::quiet_NaN()}}), "00:00:00 "},
         {"high part beyond any count", counter, 12,
          mgnovRow({{12, 1.5}, {30, std::numeric_limits<double>::infinity()}}), "1.5 "},
+        {"a pressure the row holds none of, its mark with it", [](PipeContext &) {}, 1,
+         mgnovRow({{1, QVariant()}, {2, "*"}}), "-"},
+        {"a duration the row holds none of", [](PipeContext &c) { c.DataVersion = 30; }, 47,
+         mgnovRow({{47, QVariant()}}), "-"},
         {"hidden marks", [](PipeContext &) {}, 4, mgnovRow({}), std::nullopt},
         {"month volume on board 20", [](PipeContext &) {}, 36, mgnovRow({}), std::nullopt},
         {"month volume on board 19", [](PipeContext &c) { c.BoardModel = 19; }, 36, mgnovRow({{36, 2.0}}), "2.0000 "},
@@ -521,7 +528,9 @@ TEST_F(ViewerParamsRules, InstantNames)
     }
 }
 
-TEST_F(ViewerParamsRules, UnitsInTheNamesOfNewFamiliesOnly)
+// Every family names the units of its differential pressure and pressure; the
+// measuring kind and the other units only the families from 2 on.
+TEST_F(ViewerParamsRules, UnitsInTheNamesOfEveryFamily)
 {
     PipeContext c = mirelda();
     c.DpUnitText = QStringLiteral("кПа");
@@ -537,8 +546,9 @@ TEST_F(ViewerParamsRules, UnitsInTheNamesOfNewFamiliesOnly)
               russian.TxtMeasure + QStringLiteral(" изб. ") + russian.TxtPressAbbr + QStringLiteral(",МПа"));
     EXPECT_EQ(name(p, 35, 0), QStringLiteral("N, МПа"));
     c.DeviceFamily = FamilyCode::TarvenixCalc;
-    EXPECT_EQ(name(pipe(c), 1, 0), QStringLiteral("N"));
-    EXPECT_EQ(name(pipe(c), 3, 0), QStringLiteral("N"));
+    EXPECT_EQ(name(pipe(c), 1, 0), QStringLiteral("N, кПа"));
+    EXPECT_EQ(name(pipe(c), 3, 0), QStringLiteral("N, МПа"));
+    EXPECT_EQ(name(pipe(c), 35, 0), QStringLiteral("N"));
 }
 
 TEST_F(ViewerParamsRules, ATarvenixPipeShowsRowsOneThreeFiveAndSevenToEleven)
