@@ -16,7 +16,9 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 namespace qm::viewer {
 
@@ -45,7 +47,12 @@ constexpr ArchivedTable kTables[] = {
 constexpr ThreeLanguageText kNothingToArchive{u"Нет данных для помещения в архив по%1 %2 включительно",
                                               u"Немає даних для залучення до архiву по%1 %2 включно",
                                               u"No data to archive up to%1 %2 inclusive"};
-// What the operator is told at the end, a line for each table and month left.
+// What the operator is told at the end: a line for each table and month moved,
+// with its rows, then one for each left.
+constexpr ThreeLanguageText kArchivedHeading{u"Помещены в архив данные по%1 %2 включительно:",
+                                             u"Залучено до архiву данi по%1 %2 включно:",
+                                             u"Archived up to%1 %2 inclusive:"};
+constexpr ThreeLanguageText kArchivedRows{u"строк: %1", u"рядкiв: %1", u"rows: %1"};
 constexpr ThreeLanguageText kFailuresHeading{u"Архивация завершена с ошибками:", u"Архiвацiя завершена з помилками:",
                                              u"Archiving ended with failures:"};
 constexpr ThreeLanguageText kScratchNotMade{u"Не удалось создать рабочий каталог архивации ",
@@ -142,6 +149,22 @@ QString monthText(QDate month)
     return month.toString(QStringLiteral("MM.yyyy"));
 }
 
+// A heading that names the month chosen as the dialog shows it: " январь", 2024.
+QString withChosenMonth(const ThreeLanguageText &heading, QDate month, UiLanguage language)
+{
+    return inLanguage(heading, language)
+        .arg(InitLanguageTexts(language).MonthNames[std::size_t(month.month() - 1)])
+        .arg(month.year());
+}
+
+// The position of a live table in the order of the pass.
+std::ptrdiff_t tableOrder(const QString &table)
+{
+    return std::ranges::find_if(kTables,
+                                [&](const ArchivedTable &archived) { return table == QLatin1String(archived.name); }) -
+           std::begin(kTables);
+}
+
 } // namespace
 
 void appendRows(const tables::Query &rows, std::span<const qint64> positions, const tables::Database &target,
@@ -208,11 +231,11 @@ class MonthArchiving::TablePass {
         const qint64 total = live.rowCount();
         if (total == 0)
             return;
-        pass_.rowsFound_ = true;
         report(0, total);
         const tables::FieldList fields = step(kRowsNotRead, [&] { return pass_.base_.fields(table_); });
         archive(live, fields);
         deleteRows(live);
+        pass_.archived_.push_back({table_, month_, total});
         step(kNotPacked, [&] { PackTable({pass_.base_, table_}); });
         report(total, total);
         qCInfo(lcViewer).noquote() << QStringLiteral("%1 rows of %2 for %3 archived in %4")
@@ -367,6 +390,7 @@ MonthArchiving::MonthArchiving(tables::Database base, MonthArchives archives, QS
 
 MonthArchiving::Outcome MonthArchiving::Archiv(QDate month, QTime contractHour)
 {
+    archived_.clear();
     failures_.clear();
     if (!archiverPresent()) {
         // The one text of the pass that the complex never translated.
@@ -384,15 +408,10 @@ MonthArchiving::Outcome MonthArchiving::Archiv(QDate month, QTime contractHour)
     }
     const ViewerBusy::Scope busy(busy_);
     feedback_.waiting(true);
-    rowsFound_ = false;
     for (int back = 0; back < kArchivedMonths; ++back)
         archiveMonth(month.addMonths(-back), contractHour, scratch.path());
     feedback_.waiting(false);
-    tellFailures();
-    if (!rowsFound_ && failures_.empty())
-        feedback_.inform(inLanguage(kNothingToArchive, language_)
-                             .arg(InitLanguageTexts(language_).MonthNames[std::size_t(month.month() - 1)])
-                             .arg(month.year()));
+    tellOutcome(month);
     return Outcome::Done;
 }
 
@@ -408,6 +427,7 @@ std::optional<QString> MonthArchiving::folderRefusal() const
 void MonthArchiving::archiveMonth(QDate month, QTime contractHour, const QString &scratch)
 {
     const MonthBounds bounds = monthBounds(month, contractHour);
+    month = QDate(month.year(), month.month(), 1);
     for (const ArchivedTable &archived : kTables) {
         const QString table = QString::fromLatin1(archived.name);
         if (!base_.exists(table))
@@ -421,19 +441,43 @@ void MonthArchiving::archiveMonth(QDate month, QTime contractHour, const QString
             qCWarning(lcViewer).noquote()
                 << QStringLiteral("%1 for %2 not archived: %3 (%4)")
                        .arg(table, monthText(month), inLanguage(*failure.reason, UiLanguage::English), failure.detail);
-            failures_.push_back({table, QDate(month.year(), month.month(), 1), reason});
+            failures_.push_back({table, month, reason});
         }
     }
 }
 
-void MonthArchiving::tellFailures()
+void MonthArchiving::tellOutcome(QDate month)
+{
+    if (archived_.empty() && failures_.empty()) {
+        feedback_.inform(withChosenMonth(kNothingToArchive, month, language_));
+        return;
+    }
+    feedback_.inform((archivedLines(month) + failureLines()).join(QLatin1Char('\n')));
+}
+
+// Table by table in the order of the pass, each table's months from the earliest.
+QStringList MonthArchiving::archivedLines(QDate month) const
+{
+    if (archived_.empty())
+        return {};
+    std::vector<ArchivedRows> archived = archived_;
+    std::ranges::sort(archived, {},
+                      [](const ArchivedRows &done) { return std::pair(tableOrder(done.table), done.month); });
+    QStringList lines{withChosenMonth(kArchivedHeading, month, language_)};
+    for (const ArchivedRows &done : archived)
+        lines.append(QStringLiteral("%1 %2, ").arg(done.table, monthText(done.month)) +
+                     inLanguage(kArchivedRows, language_).arg(done.rows));
+    return lines;
+}
+
+QStringList MonthArchiving::failureLines() const
 {
     if (failures_.empty())
-        return;
+        return {};
     QStringList lines{inLanguage(kFailuresHeading, language_)};
     for (const ArchivingFailure &failure : failures_)
         lines.append(QStringLiteral("%1 %2: %3").arg(failure.table, monthText(failure.month), failure.reason));
-    feedback_.inform(lines.join(QLatin1Char('\n')));
+    return lines;
 }
 
 } // namespace qm::viewer

@@ -174,8 +174,17 @@ TEST_F(ViewerArchiving, MarchArchivesSixteenMonthsAndEveryRowIsKept)
         rows(live(QStringLiteral("sutki")), QStringLiteral("sutki"), inMonth(QDate(2003, 11, 1)));
 
     ASSERT_EQ(archive(), MonthArchiving::Outcome::Done);
-    EXPECT_TRUE(feedback.messages.isEmpty()) << feedback.messages.join(u'\n').toStdString();
     EXPECT_TRUE(failures.empty());
+    // Told table by table in the order of the pass, each table's months from the earliest.
+    ASSERT_EQ(feedback.messages.size(), 1);
+    const QStringList told = feedback.messages.front().split(u'\n');
+    EXPECT_EQ(told.size(), 1 + 15 * 2);
+    EXPECT_EQ(told.mid(0, 4), (QStringList{"Archived up to march 2005 inclusive:", "avar 12.2003, rows: 1",
+                                           "avar 03.2005, rows: 1", "vmesh 12.2003, rows: 1"}));
+    EXPECT_EQ(told.mid(5, 6),
+              (QStringList{"sutki 12.2003, rows: 3", "sutki 03.2005, rows: 3", "sut38 12.2003, rows: 2",
+                           "sut38 03.2005, rows: 2", "rour 12.2003, rows: 2", "rour 03.2005, rows: 2"}));
+    EXPECT_TRUE(told.contains("hour1 02.2005, rows: 13")) << told.join(u'\n').toStdString();
     EXPECT_TRUE(busyMeanwhile);
     EXPECT_FALSE(busy.isBusy());
     EXPECT_EQ(captions.size(), 16 * 15) << "sixteen months of fifteen tables (rou45 is missing)";
@@ -340,6 +349,7 @@ TEST_F(ViewerArchiving, ARowStoredWhileTheArchiverRunsStaysInTheLiveTable)
 TEST_F(ViewerArchiving, ATableHeldElsewhereKeepsItsRowsAndIsReported)
 {
     storeDays(QDate(2005, 3, 1), 3);
+    storeHours(QDateTime(QDate(2005, 3, 10), QTime(10, 0)), 2);
     const QString sutki = QStringLiteral("sutki");
     {
         const WriterElsewhere writer(live(sutki));
@@ -348,6 +358,10 @@ TEST_F(ViewerArchiving, ATableHeldElsewhereKeepsItsRowsAndIsReported)
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures.front().reason, "archived, but the rows were not deleted from the table");
     EXPECT_EQ(count(live(sutki), sutki), "3");
+    EXPECT_EQ(feedback.messages, QStringList{"Archived up to march 2005 inclusive:\nhour1 03.2005, rows: 2\n"
+                                             "Archiving ended with failures:\n"
+                                             "sutki 03.2005: archived, but the rows were not deleted from the table"})
+        << "what was moved and what was left, in one message";
     // The next pass finds them archived already and only deletes them.
     ASSERT_EQ(archive(), MonthArchiving::Outcome::Done);
     EXPECT_TRUE(failures.empty());
