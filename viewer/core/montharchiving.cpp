@@ -16,9 +16,8 @@
 #include <QHash>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <filesystem>
-#include <iterator>
+#include <map>
 
 namespace qm::viewer {
 
@@ -47,12 +46,12 @@ constexpr ArchivedTable kTables[] = {
 constexpr ThreeLanguageText kNothingToArchive{u"Нет данных для помещения в архив по%1 %2 включительно",
                                               u"Немає даних для залучення до архiву по%1 %2 включно",
                                               u"No data to archive up to%1 %2 inclusive"};
-// What the operator is told at the end: a line for each table and month moved,
-// with its rows, then one for each left.
-constexpr ThreeLanguageText kArchivedHeading{u"Помещены в архив данные по%1 %2 включительно:",
-                                             u"Залучено до архiву данi по%1 %2 включно:",
-                                             u"Archived up to%1 %2 inclusive:"};
-constexpr ThreeLanguageText kArchivedRows{u"строк: %1", u"рядкiв: %1", u"rows: %1"};
+// What the operator is told at the end: a line for each month moved, with the rows
+// of each table, then one for each table and month left. A month a line keeps the
+// message within a screen when a site archives for the first time.
+constexpr ThreeLanguageText kArchivedHeading{u"Помещены в архив данные по%1 %2 включительно, строк:",
+                                             u"Залучено до архiву данi по%1 %2 включно, рядкiв:",
+                                             u"Archived up to%1 %2 inclusive, rows:"};
 constexpr ThreeLanguageText kFailuresHeading{u"Архивация завершена с ошибками:", u"Архiвацiя завершена з помилками:",
                                              u"Archiving ended with failures:"};
 constexpr ThreeLanguageText kScratchNotMade{u"Не удалось создать рабочий каталог архивации ",
@@ -155,14 +154,6 @@ QString withChosenMonth(const ThreeLanguageText &heading, QDate month, UiLanguag
     return inLanguage(heading, language)
         .arg(InitLanguageTexts(language).MonthNames[std::size_t(month.month() - 1)])
         .arg(month.year());
-}
-
-// The position of a live table in the order of the pass.
-std::ptrdiff_t tableOrder(const QString &table)
-{
-    return std::ranges::find_if(kTables,
-                                [&](const ArchivedTable &archived) { return table == QLatin1String(archived.name); }) -
-           std::begin(kTables);
 }
 
 } // namespace
@@ -455,18 +446,19 @@ void MonthArchiving::tellOutcome(QDate month)
     feedback_.inform((archivedLines(month) + failureLines()).join(QLatin1Char('\n')));
 }
 
-// Table by table in the order of the pass, each table's months from the earliest.
+// "12.2023: avar 1, sutki 31", the months from the earliest, each month's tables in
+// the order of the pass.
 QStringList MonthArchiving::archivedLines(QDate month) const
 {
     if (archived_.empty())
         return {};
-    std::vector<ArchivedRows> archived = archived_;
-    std::ranges::sort(archived, {},
-                      [](const ArchivedRows &done) { return std::pair(tableOrder(done.table), done.month); });
+    std::map<QDate, QStringList> tablesOfMonth;
+    for (const ArchivedRows &done : archived_)
+        // A table and its rows never part at the end of a line.
+        tablesOfMonth[done.month].append(done.table + QChar(QChar::Nbsp) + QString::number(done.rows));
     QStringList lines{withChosenMonth(kArchivedHeading, month, language_)};
-    for (const ArchivedRows &done : archived)
-        lines.append(QStringLiteral("%1 %2, ").arg(done.table, monthText(done.month)) +
-                     inLanguage(kArchivedRows, language_).arg(done.rows));
+    for (const auto &[done, tables] : tablesOfMonth)
+        lines.append(monthText(done) + QStringLiteral(": ") + tables.join(QStringLiteral(", ")));
     return lines;
 }
 

@@ -98,7 +98,7 @@ class MonthArchiving {
     // why, or that no table held rows of these months. The viewer is busy meanwhile.
     Outcome Archiv(QDate month, QTime contractHour);
 
-    // In the order the pass did them: the latest month first.
+    // In the order of the pass: the latest month first, its tables in order.
     const std::vector<ArchivedRows> &archived() const { return archived_; }
     const std::vector<ArchivingFailure> &failures() const { return failures_; }
 

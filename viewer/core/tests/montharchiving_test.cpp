@@ -175,16 +175,19 @@ TEST_F(ViewerArchiving, MarchArchivesSixteenMonthsAndEveryRowIsKept)
 
     ASSERT_EQ(archive(), MonthArchiving::Outcome::Done);
     EXPECT_TRUE(failures.empty());
-    // Told table by table in the order of the pass, each table's months from the earliest.
-    ASSERT_EQ(feedback.messages.size(), 1);
-    const QStringList told = feedback.messages.front().split(u'\n');
-    EXPECT_EQ(told.size(), 1 + 15 * 2);
-    EXPECT_EQ(told.mid(0, 4), (QStringList{"Archived up to march 2005 inclusive:", "avar 12.2003, rows: 1",
-                                           "avar 03.2005, rows: 1", "vmesh 12.2003, rows: 1"}));
-    EXPECT_EQ(told.mid(5, 6),
-              (QStringList{"sutki 12.2003, rows: 3", "sutki 03.2005, rows: 3", "sut38 12.2003, rows: 2",
-                           "sut38 03.2005, rows: 2", "rour 12.2003, rows: 2", "rour 03.2005, rows: 2"}));
-    EXPECT_TRUE(told.contains("hour1 02.2005, rows: 13")) << told.join(u'\n').toStdString();
+    // Told month by month, each month's tables in the order of the pass, a no-break
+    // space between a table and its rows.
+    const QString chromatographAndSummaries =
+        QStringLiteral("diag23\u00a01, audi23\u00a01, calibr23\u00a01, mgnv23\u00a01, houp23\u00a01, days23\u00a01, "
+                       "sutavar\u00a01, sutavar36\u00a01, sutavar38\u00a01");
+    EXPECT_EQ(feedback.messages,
+              QStringList{
+                  QStringLiteral(
+                      "Archived up to march 2005 inclusive, rows:\n"
+                      "12.2003: avar\u00a01, vmesh\u00a01, sutki\u00a03, sut38\u00a02, rour\u00a02, %1\n"
+                      "02.2005: hour1\u00a013\n"
+                      "03.2005: avar\u00a01, vmesh\u00a01, sutki\u00a03, sut38\u00a02, rour\u00a02, hour1\u00a013, %1")
+                      .arg(chromatographAndSummaries)});
     EXPECT_TRUE(busyMeanwhile);
     EXPECT_FALSE(busy.isBusy());
     EXPECT_EQ(captions.size(), 16 * 15) << "sixteen months of fifteen tables (rou45 is missing)";
@@ -358,7 +361,7 @@ TEST_F(ViewerArchiving, ATableHeldElsewhereKeepsItsRowsAndIsReported)
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures.front().reason, "archived, but the rows were not deleted from the table");
     EXPECT_EQ(count(live(sutki), sutki), "3");
-    EXPECT_EQ(feedback.messages, QStringList{"Archived up to march 2005 inclusive:\nhour1 03.2005, rows: 2\n"
+    EXPECT_EQ(feedback.messages, QStringList{"Archived up to march 2005 inclusive, rows:\n03.2005: hour1\u00a02\n"
                                              "Archiving ended with failures:\n"
                                              "sutki 03.2005: archived, but the rows were not deleted from the table"})
         << "what was moved and what was left, in one message";

@@ -214,12 +214,10 @@ TEST_F(ViewerArchivingMenu, ArchivingToldTheTablesMonthsAndRowsMoved)
     window->archivingDialog()->Button1->click();
 
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes.front().text, "Помещены в архив данные по январь 2024 включительно:\n"
-                                  "avar 11.2023, строк: 1\n"
-                                  "avar 01.2024, строк: 2\n"
-                                  "sutki 12.2023, строк: 1\n"
-                                  "sutki 01.2024, строк: 1\n"
-                                  "rour 12.2023, строк: 3");
+    EXPECT_EQ(boxes.front().text, "Помещены в архив данные по январь 2024 включительно, строк:\n"
+                                  "11.2023: avar\u00a01\n"
+                                  "12.2023: sutki\u00a01, rour\u00a03\n"
+                                  "01.2024: avar\u00a02, sutki\u00a01");
     EXPECT_EQ(base().open(QStringLiteral("avar")).rowCount(), 0);
     EXPECT_EQ(base().open(QStringLiteral("sutki")).rowCount(), 0);
     EXPECT_EQ(base().open(QStringLiteral("rour")).rowCount(), 1) << "February is not archived";
