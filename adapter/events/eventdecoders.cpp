@@ -3,6 +3,7 @@
 #include "adapter/events/alarmmonitor.h"
 #include "adapter/events/eventrecords.h"
 #include "common/device.h"
+#include "platform/numbers/wholenumber.h"
 
 namespace qm::adapter {
 
@@ -137,9 +138,11 @@ class AlarmDecoder : public Decoder {
     }
 
   private:
+    // A stored code that no int holds (a damaged row) is no code: the next alarm
+    // is a row of its own.
     static int rememberedCode(const PacketContext &context)
     {
-        return context.last.value ? qRound(context.last.value->real) : 0;
+        return context.last.value ? roundedTo<int>(context.last.value->real).value_or(0) : 0;
     }
 
     // The pipe's last row in time order, of rows of one time the last one.

@@ -6,6 +6,7 @@
 #include "adapter/tests/eventsupport.h"
 #include "platform/dbf/dbf.h"
 #include "platform/dbf/twin.h"
+#include "platform/tables/tests/testutil.h"
 
 #include <QFile>
 
@@ -137,6 +138,26 @@ TEST_F(EventDecoders, RepeatedCodeAlarmsRenewTheRowOnlyAfterAStoredOne)
                                                      {{"Dat", at(3, 9, 5)}, {"T_Avar", 0x95}, {"Val", 2.0}},
                                                      {{"Dat", at(3, 9, 10)}, {"T_Avar", 0x95}, {"Val", 3.0}}}))
         << "after a new row every record adds one";
+}
+
+// A damaged last row whose code no int holds, though its low 32 bits are 0x95: no
+// code is remembered, and the alarm is a row of its own. Read back with sqlite3.
+TEST_F(EventDecoders, ALastCodeNoIntHoldsIsNoRepeatedCode)
+{
+    if (base().onServer())
+        GTEST_SKIP() << "a column of the server holds no such code";
+    putRow(QStringLiteral("avar"), {{QStringLiteral("N_QorNit"), kMirelda},
+                                    {QStringLiteral("Dat"), at(4, 7, 0)},
+                                    {QStringLiteral("T_Avar"), 0x10}});
+    const QString avar = base().filePath(QStringLiteral("avar"));
+    tables::test::sqliteCli(avar, QStringLiteral("INSERT INTO avar (N_QorNit, Dat, T_Avar) "
+                                                 "VALUES (%1, '2025-06-04 08:00:00.000', 4294967445)")
+                                      .arg(kMirelda));
+    EXPECT_EQ(send('a', kMirelda, alarm(at(4, 9, 0), 0x95, 5)), PacketIntake::kStored);
+    EXPECT_EQ(
+        tables::test::sqliteCli(
+            avar, QStringLiteral("SELECT Dat, T_Avar, Val FROM avar WHERE N_QorNit = %1 ORDER BY rowid").arg(kMirelda)),
+        "2025-06-04 07:00:00.000|16|\n2025-06-04 08:00:00.000|4294967445|\n2025-06-04 09:00:00.000|149|5.0");
 }
 
 TEST_F(EventDecoders, APacketSentTwiceIsStoredOnce)

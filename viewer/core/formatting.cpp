@@ -87,16 +87,22 @@ QString SecondsToHms(std::int32_t seconds)
 
 QString SecondsToHms(double seconds)
 {
-    return SecondsToHms(truncatedTo<std::int32_t>(seconds).value_or(0));
+    const std::optional<std::int32_t> whole = truncatedTo<std::int32_t>(seconds);
+    return whole ? SecondsToHms(*whole) : kMissingValue;
 }
 
 QString SecondsToHmsHalf(double seconds)
 {
     const std::optional<std::int32_t> whole = truncatedTo<std::int32_t>(seconds);
     if (!whole)
-        return SecondsToHms(0);
+        return kMissingValue;
     const double hundredths = std::round((seconds - *whole) * 100);
     return hundredths >= kHalfSecondFromHundredths ? SecondsToHms(*whole) + QStringLiteral(".5") : SecondsToHms(*whole);
+}
+
+QString WholeNumberText(std::optional<qint64> number)
+{
+    return number ? QString::number(*number) : kMissingValue;
 }
 
 QString FormatByMagnitude(double value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/core/formatting.h"
+
 #include <QString>
 
 #include <array>
@@ -10,7 +12,7 @@
 namespace qm::viewer {
 
 struct HeaderTexts {
-    static inline const QString kNotRead = QStringLiteral("-");
+    static inline const QString kNotRead = kMissingValue;
 
     // From mgnov.
     QString RoughnessText = kNotRead, BluntingText = kNotRead, AlphaText = kNotRead, KmText = kNotRead,

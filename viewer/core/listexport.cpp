@@ -5,13 +5,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <memory>
+#include <cerrno>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace qm::viewer {
 
@@ -54,17 +56,27 @@ QString writeListWorkbook(const QString &path, const ListRows &rows)
     return {};
 }
 
-ExportFolder makeExportFolder(UiLanguage language)
+ExportFolder documentsFolder(UiLanguage language)
 {
-    const QString runtime = paths::runtimeDir();
-    if (!paths::isPrivateFolder(runtime))
-        return {{}, inLanguage(text::kExportFolderNotPrivate, language).arg(runtime)};
-    // A name no other program knows beforehand, made with this user's rights alone.
-    QTemporaryDir folder(QDir(runtime).filePath(QStringLiteral("export-XXXXXX")));
-    if (!folder.isValid())
-        return {{}, inLanguage(text::kExportFolderNotMade, language).arg(runtime, folder.errorString())};
-    folder.setAutoRemove(false);
-    return {folder.path(), {}};
+    const QString home = paths::homeDir();
+    const QString folder = QDir(home).filePath(QStringLiteral("documents"));
+    // Made closed to others from the start; one made by someone else, or a link, is
+    // refused below.
+    if (mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        return {{}, inLanguage(text::kExportFolderNotMade, language).arg(home, qt_error_string(errno))};
+    if (!paths::isPrivateFolder(folder))
+        return {{}, inLanguage(text::kExportFolderNotPrivate, language).arg(folder)};
+    return {folder, {}};
+}
+
+QString exportFilePath(const QString &folder, const QDateTime &moment)
+{
+    const QDir dir(folder);
+    const QString stem = QStringLiteral("list-") + moment.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = dir.filePath(stem + QStringLiteral(".xlsx"));
+    for (int copy = 2; QFileInfo::exists(path); ++copy)
+        path = dir.filePath(QStringLiteral("%1-%2.xlsx").arg(stem).arg(copy));
+    return path;
 }
 
 } // namespace qm::viewer

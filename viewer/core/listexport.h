@@ -2,6 +2,7 @@
 
 #include "common/language.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,15 +18,19 @@ using ListRows = QList<QStringList>;
 // Writes the workbook at `path`; the reason when it could not.
 QString writeListWorkbook(const QString &path, const ListRows &rows);
 
-// A new folder of this user's alone for one exported file, under the runtime folder
-// (which must be this user's alone too, paths::isPrivateFolder): nobody else can read
-// or swap the file. It stays after the export, for the program the desktop opens the
-// file with.
+// The workspace's folder of exported lists, "documents" in the home folder, made
+// when missing. Unlike the runtime folder, which the complex empties at its start,
+// it keeps the files. It must be this user's alone (paths::isPrivateFolder), so that
+// nobody else can read or swap a file before the program the desktop opens it with.
 struct ExportFolder {
     QString path;
-    // Why no folder was made, in the operator's language; empty when it was.
+    // Why the folder cannot be used, in the operator's language; empty when it can.
     QString problem;
 };
-ExportFolder makeExportFolder(UiLanguage language);
+ExportFolder documentsFolder(UiLanguage language);
+
+// A file in `folder` for a list exported at `moment` that no earlier export wrote:
+// "list-20240305-120000.xlsx", else "list-20240305-120000-2.xlsx" and so on.
+QString exportFilePath(const QString &folder, const QDateTime &moment);
 
 } // namespace qm::viewer

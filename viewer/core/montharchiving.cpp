@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <map>
 
 namespace qm::viewer {
 
@@ -45,7 +46,12 @@ constexpr ArchivedTable kTables[] = {
 constexpr ThreeLanguageText kNothingToArchive{u"Нет данных для помещения в архив по%1 %2 включительно",
                                               u"Немає даних для залучення до архiву по%1 %2 включно",
                                               u"No data to archive up to%1 %2 inclusive"};
-// What the operator is told at the end, a line for each table and month left.
+// What the operator is told at the end: a line for each month moved, with the rows
+// of each table, then one for each table and month left. A month a line keeps the
+// message within a screen when a site archives for the first time.
+constexpr ThreeLanguageText kArchivedHeading{u"Помещены в архив данные по%1 %2 включительно, строк:",
+                                             u"Залучено до архiву данi по%1 %2 включно, рядкiв:",
+                                             u"Archived up to%1 %2 inclusive, rows:"};
 constexpr ThreeLanguageText kFailuresHeading{u"Архивация завершена с ошибками:", u"Архiвацiя завершена з помилками:",
                                              u"Archiving ended with failures:"};
 constexpr ThreeLanguageText kScratchNotMade{u"Не удалось создать рабочий каталог архивации ",
@@ -142,6 +148,14 @@ QString monthText(QDate month)
     return month.toString(QStringLiteral("MM.yyyy"));
 }
 
+// A heading that names the month chosen as the dialog shows it: " январь", 2024.
+QString withChosenMonth(const ThreeLanguageText &heading, QDate month, UiLanguage language)
+{
+    return inLanguage(heading, language)
+        .arg(InitLanguageTexts(language).MonthNames[std::size_t(month.month() - 1)])
+        .arg(month.year());
+}
+
 } // namespace
 
 void appendRows(const tables::Query &rows, std::span<const qint64> positions, const tables::Database &target,
@@ -208,11 +222,11 @@ class MonthArchiving::TablePass {
         const qint64 total = live.rowCount();
         if (total == 0)
             return;
-        pass_.rowsFound_ = true;
         report(0, total);
         const tables::FieldList fields = step(kRowsNotRead, [&] { return pass_.base_.fields(table_); });
         archive(live, fields);
         deleteRows(live);
+        pass_.archived_.push_back({table_, month_, total});
         step(kNotPacked, [&] { PackTable({pass_.base_, table_}); });
         report(total, total);
         qCInfo(lcViewer).noquote() << QStringLiteral("%1 rows of %2 for %3 archived in %4")
@@ -367,6 +381,7 @@ MonthArchiving::MonthArchiving(tables::Database base, MonthArchives archives, QS
 
 MonthArchiving::Outcome MonthArchiving::Archiv(QDate month, QTime contractHour)
 {
+    archived_.clear();
     failures_.clear();
     if (!archiverPresent()) {
         // The one text of the pass that the complex never translated.
@@ -384,15 +399,10 @@ MonthArchiving::Outcome MonthArchiving::Archiv(QDate month, QTime contractHour)
     }
     const ViewerBusy::Scope busy(busy_);
     feedback_.waiting(true);
-    rowsFound_ = false;
     for (int back = 0; back < kArchivedMonths; ++back)
         archiveMonth(month.addMonths(-back), contractHour, scratch.path());
     feedback_.waiting(false);
-    tellFailures();
-    if (!rowsFound_ && failures_.empty())
-        feedback_.inform(inLanguage(kNothingToArchive, language_)
-                             .arg(InitLanguageTexts(language_).MonthNames[std::size_t(month.month() - 1)])
-                             .arg(month.year()));
+    tellOutcome(month);
     return Outcome::Done;
 }
 
@@ -408,6 +418,7 @@ std::optional<QString> MonthArchiving::folderRefusal() const
 void MonthArchiving::archiveMonth(QDate month, QTime contractHour, const QString &scratch)
 {
     const MonthBounds bounds = monthBounds(month, contractHour);
+    month = QDate(month.year(), month.month(), 1);
     for (const ArchivedTable &archived : kTables) {
         const QString table = QString::fromLatin1(archived.name);
         if (!base_.exists(table))
@@ -421,19 +432,44 @@ void MonthArchiving::archiveMonth(QDate month, QTime contractHour, const QString
             qCWarning(lcViewer).noquote()
                 << QStringLiteral("%1 for %2 not archived: %3 (%4)")
                        .arg(table, monthText(month), inLanguage(*failure.reason, UiLanguage::English), failure.detail);
-            failures_.push_back({table, QDate(month.year(), month.month(), 1), reason});
+            failures_.push_back({table, month, reason});
         }
     }
 }
 
-void MonthArchiving::tellFailures()
+void MonthArchiving::tellOutcome(QDate month)
+{
+    if (archived_.empty() && failures_.empty()) {
+        feedback_.inform(withChosenMonth(kNothingToArchive, month, language_));
+        return;
+    }
+    feedback_.inform((archivedLines(month) + failureLines()).join(QLatin1Char('\n')));
+}
+
+// "12.2023: avar 1, sutki 31", the months from the earliest, each month's tables in
+// the order of the pass.
+QStringList MonthArchiving::archivedLines(QDate month) const
+{
+    if (archived_.empty())
+        return {};
+    std::map<QDate, QStringList> tablesOfMonth;
+    for (const ArchivedRows &done : archived_)
+        // A table and its rows never part at the end of a line.
+        tablesOfMonth[done.month].append(done.table + QChar(QChar::Nbsp) + QString::number(done.rows));
+    QStringList lines{withChosenMonth(kArchivedHeading, month, language_)};
+    for (const auto &[done, tables] : tablesOfMonth)
+        lines.append(monthText(done) + QStringLiteral(": ") + tables.join(QStringLiteral(", ")));
+    return lines;
+}
+
+QStringList MonthArchiving::failureLines() const
 {
     if (failures_.empty())
-        return;
+        return {};
     QStringList lines{inLanguage(kFailuresHeading, language_)};
     for (const ArchivingFailure &failure : failures_)
         lines.append(QStringLiteral("%1 %2: %3").arg(failure.table, monthText(failure.month), failure.reason));
-    feedback_.inform(lines.join(QLatin1Char('\n')));
+    return lines;
 }
 
 } // namespace qm::viewer

@@ -59,6 +59,13 @@ struct MonthBounds {
 };
 MonthBounds monthBounds(QDate month, QTime contractHour);
 
+// A table and month whose rows the pass moved out of the live table into its archive.
+struct ArchivedRows {
+    QString table;
+    QDate month;
+    qint64 rows = 0;
+};
+
 // A table and month that the pass left in the live table (or did not pack), and why.
 struct ArchivingFailure {
     QString table;
@@ -86,11 +93,13 @@ class MonthArchiving {
                    ViewerBusy &busy, Feedback &feedback, Progress progress = {});
 
     // The pass over `month` and the fifteen months before it. The operator is told
-    // a missing archiver (in Russian), folders that cannot be used, and at the end
-    // every table and month left and why, or that no table held rows of these
-    // months. The viewer is busy meanwhile.
+    // a missing archiver (in Russian), folders that cannot be used, and at the end in
+    // one message every table and month moved with its rows and every one left and
+    // why, or that no table held rows of these months. The viewer is busy meanwhile.
     Outcome Archiv(QDate month, QTime contractHour);
 
+    // In the order of the pass: the latest month first, its tables in order.
+    const std::vector<ArchivedRows> &archived() const { return archived_; }
     const std::vector<ArchivingFailure> &failures() const { return failures_; }
 
   private:
@@ -98,7 +107,9 @@ class MonthArchiving {
 
     std::optional<QString> folderRefusal() const;
     void archiveMonth(QDate month, QTime contractHour, const QString &scratch);
-    void tellFailures();
+    void tellOutcome(QDate month);
+    QStringList archivedLines(QDate month) const;
+    QStringList failureLines() const;
 
     tables::Database base_;
     MonthArchives archives_;
@@ -107,10 +118,9 @@ class MonthArchiving {
     ViewerBusy &busy_;
     Feedback &feedback_;
     Progress progress_;
+    std::vector<ArchivedRows> archived_;
     std::vector<ArchivingFailure> failures_;
     int archivesWritten_ = 0;
-    // Whether any table held rows of any month of the pass.
-    bool rowsFound_ = false;
 };
 
 } // namespace qm::viewer

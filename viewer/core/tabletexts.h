@@ -59,8 +59,8 @@ inline constexpr ThreeLanguageText kMonthTableDamaged{
     u"Таблиця %1 у мiсячному архiвi %2 пошкоджена. Вiдновiть архiв з його копiї.",
     u"The table %1 in the month archive %2 is damaged. Restore the archive from its copy."};
 
-// Authored: why the shown list was not exported. %1 is the runtime folder, %2 the
-// system's reason.
+// Authored: why the shown list was not exported. %1 is the documents folder (or the
+// folder it is made in), %2 the system's reason.
 inline constexpr ThreeLanguageText kExportFolderNotPrivate{
     u"папка %1 доступна не только вашей учетной записи: проверьте её владельца и права",
     u"папка %1 доступна не лише вашому облiковому запису: перевiрте її власника та права",

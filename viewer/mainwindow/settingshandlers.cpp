@@ -1,6 +1,6 @@
 // Handlers of the settings menu and of the list: the list's font and background,
-// the export of the shown list to a spreadsheet file that the desktop opens, and
-// the help file.
+// the export of the shown list to a spreadsheet file in the workspace's documents
+// folder that the desktop opens, and the help file.
 #include "viewer/mainwindow/desktopopener.h"
 #include "viewer/mainwindow/tarvenixform.h"
 #include "viewer/mainwindow/texts.h"
@@ -140,19 +140,20 @@ void TTarvenix::Excel1Click()
             cells.append(MyList2->cell(row, column));
         rows.append(cells);
     }
-    const ExportFolder folder = makeExportFolder(state_.Language);
+    const ExportFolder folder = documentsFolder(state_.Language);
     if (!folder.problem.isEmpty()) {
         tell(text::ExportFailed, folder.problem);
         return;
     }
-    const QString path = QDir(folder.path).filePath(
-        QStringLiteral("list-%1.xlsx").arg(options_.clock().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))));
+    const QString path = exportFilePath(folder.path, options_.clock());
     const QString problem = writeListWorkbook(path, rows);
     if (!problem.isEmpty()) {
         tell(text::ExportFailed, problem);
         return;
     }
-    openWithDesktop(path);
+    // Where the file is, also when the desktop has no program that opens it.
+    tell(text::ExportSaved,
+         openedByDesktop(path) ? path : path + u'\n' + inLanguage(text::ExportNotOpened, state_.Language));
 }
 
 void TTarvenix::N49Click()
@@ -162,14 +163,14 @@ void TTarvenix::N49Click()
         tell(text::HelpFileMissing, path);
         return;
     }
-    openWithDesktop(path);
+    if (!openedByDesktop(path))
+        tell(text::FileNotOpened, path);
 }
 
-void TTarvenix::openWithDesktop(const QString &path)
+bool TTarvenix::openedByDesktop(const QString &path)
 {
     DesktopOpener &opener = options_.opener ? *options_.opener : systemOpener();
-    if (!QFileInfo::exists(path) || !opener.open(QUrl::fromLocalFile(path)))
-        tell(text::FileNotOpened, path);
+    return QFileInfo::exists(path) && opener.open(QUrl::fromLocalFile(path));
 }
 
 } // namespace qm::viewer

@@ -295,7 +295,8 @@ class TTarvenix : public QMainWindow {
     void openFromLiveWindow(int pipeKey, const QString &item);
     void archiveMonths(QDate month);
     // Opens the file with the desktop's program for it; a message names a file it cannot open.
-    void openWithDesktop(const QString &path);
+    // Whether the desktop took the file to open with its program for it.
+    bool openedByDesktop(const QString &path);
     bool takeEnvironment();
     void applyEnvironment(const EnvironmentFields &typed, const EnvironmentFields &shown);
     void changeBaseFolder(const QString &folder);

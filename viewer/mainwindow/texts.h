@@ -166,7 +166,7 @@ inline constexpr ThreeLanguageText NastrBrowseArchive{u"ыберите ката�
 inline constexpr ThreeLanguageText SettingsNotSaved{u"Настройки не сохранены в ", u"Налаштування не збережено в ",
                                                     u"The settings are not saved in "};
 
-// The desktop could not open an exported list or the help file; its name follows.
+// The desktop could not open the help file; its name follows.
 inline constexpr ThreeLanguageText FileNotOpened{u"Не удалось открыть файл ", u"Не вдалося вiдкрити файл ",
                                                  u"Cannot open the file "};
 // "?" without the help file: it is not delivered with the complex; where it is
@@ -175,6 +175,13 @@ inline constexpr ThreeLanguageText HelpFileMissing{
     u"Файл справки не входит в поставку комплекса. Программа открывает его, если он лежит здесь: ",
     u"Файл довiдки не входить до поставки комплексу. Програма вiдкриває його, якщо вiн лежить тут: ",
     u"The help file is not delivered with the complex. The program opens it when it is found here: "};
+// The list was exported; the file's path follows, and ExportNotOpened on a line of
+// its own when the desktop could not open it.
+inline constexpr ThreeLanguageText ExportSaved{u"Таблица сохранена в файл ", u"Таблицю збережено у файл ",
+                                               u"The table is saved in the file "};
+inline constexpr ThreeLanguageText ExportNotOpened{u"Программа для его открытия не запустилась.",
+                                                   u"Програма для його вiдкриття не запустилася.",
+                                                   u"No program to open it could be started."};
 // The list could not be exported; the reason follows.
 inline constexpr ThreeLanguageText ExportFailed{u"Таблица не экспортирована: ", u"Таблицю не експортовано: ",
                                                 u"The table is not exported: "};

@@ -28,7 +28,7 @@ enum class Caption {
 
 enum class Value {
     Volume,        // F: "%10.1f" in m3, "%10.4f" in thousands
-    WholeVolume,   // I: "%d" of the volume rounded half to even
+    WholeVolume,   // I: "%d" of the volume rounded half to even; "-" beyond any count
     Seconds,       // H: whole seconds as hh:mm:ss
     HalfSeconds,   // H2: hh:mm:ss, ".5" for a half second
     CounterDigits, // M: the counter reading with the counter's decimals
@@ -264,7 +264,7 @@ class RowBuilder {
             return TotalsVolumeText(source(s_), s_.settings.ShowInM3);
         case Value::WholeVolume:
             // The current rounding mode rounds a half to the even neighbour.
-            return format::asprintf("%lld", truncatedTo<long long>(std::nearbyint(source(s_))).value_or(0));
+            return WholeNumberText(truncatedTo<qint64>(std::nearbyint(source(s_))));
         case Value::Seconds:
             return SecondsToHms(source(s_));
         case Value::HalfSeconds:

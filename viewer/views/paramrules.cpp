@@ -172,7 +172,7 @@ bool applyStaticRule(const ParamPipe &pipe, int i, const QVariantList &fields, P
         if (!pipe.newFamily())
             return false;
         if (c.PitotTube) {
-            line.value = QString::number(truncatedTo<qint64>(value).value_or(0));
+            line.value = WholeNumberText(truncatedTo<qint64>(value));
         } else if (c.CalcMethod == 0) {
             line.value = format::asprintf("%8.6f", value * 10000);
             line.mark = QStringLiteral("e-4");

@@ -174,8 +174,20 @@ TEST_F(ViewerArchiving, MarchArchivesSixteenMonthsAndEveryRowIsKept)
         rows(live(QStringLiteral("sutki")), QStringLiteral("sutki"), inMonth(QDate(2003, 11, 1)));
 
     ASSERT_EQ(archive(), MonthArchiving::Outcome::Done);
-    EXPECT_TRUE(feedback.messages.isEmpty()) << feedback.messages.join(u'\n').toStdString();
     EXPECT_TRUE(failures.empty());
+    // Told month by month, each month's tables in the order of the pass, a no-break
+    // space between a table and its rows.
+    const QString chromatographAndSummaries =
+        QStringLiteral("diag23\u00a01, audi23\u00a01, calibr23\u00a01, mgnv23\u00a01, houp23\u00a01, days23\u00a01, "
+                       "sutavar\u00a01, sutavar36\u00a01, sutavar38\u00a01");
+    EXPECT_EQ(feedback.messages,
+              QStringList{
+                  QStringLiteral(
+                      "Archived up to march 2005 inclusive, rows:\n"
+                      "12.2003: avar\u00a01, vmesh\u00a01, sutki\u00a03, sut38\u00a02, rour\u00a02, %1\n"
+                      "02.2005: hour1\u00a013\n"
+                      "03.2005: avar\u00a01, vmesh\u00a01, sutki\u00a03, sut38\u00a02, rour\u00a02, hour1\u00a013, %1")
+                      .arg(chromatographAndSummaries)});
     EXPECT_TRUE(busyMeanwhile);
     EXPECT_FALSE(busy.isBusy());
     EXPECT_EQ(captions.size(), 16 * 15) << "sixteen months of fifteen tables (rou45 is missing)";
@@ -340,6 +352,7 @@ TEST_F(ViewerArchiving, ARowStoredWhileTheArchiverRunsStaysInTheLiveTable)
 TEST_F(ViewerArchiving, ATableHeldElsewhereKeepsItsRowsAndIsReported)
 {
     storeDays(QDate(2005, 3, 1), 3);
+    storeHours(QDateTime(QDate(2005, 3, 10), QTime(10, 0)), 2);
     const QString sutki = QStringLiteral("sutki");
     {
         const WriterElsewhere writer(live(sutki));
@@ -348,6 +361,10 @@ TEST_F(ViewerArchiving, ATableHeldElsewhereKeepsItsRowsAndIsReported)
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures.front().reason, "archived, but the rows were not deleted from the table");
     EXPECT_EQ(count(live(sutki), sutki), "3");
+    EXPECT_EQ(feedback.messages, QStringList{"Archived up to march 2005 inclusive, rows:\n03.2005: hour1\u00a02\n"
+                                             "Archiving ended with failures:\n"
+                                             "sutki 03.2005: archived, but the rows were not deleted from the table"})
+        << "what was moved and what was left, in one message";
     // The next pass finds them archived already and only deletes them.
     ASSERT_EQ(archive(), MonthArchiving::Outcome::Done);
     EXPECT_TRUE(failures.empty());

@@ -50,14 +50,20 @@ TEST_F(ViewerFormatting, DurationsInHoursMinutesAndSeconds)
     EXPECT_EQ(SecondsToHmsHalf(3725.49), "01:02:05.5");
     EXPECT_EQ(SecondsToHmsHalf(3725.48), "01:02:05");
     EXPECT_EQ(SecondsToHmsHalf(59.9999), "00:00:59.5") << "seconds are truncated, not rounded";
-    EXPECT_EQ(SecondsToHmsHalf(std::numeric_limits<double>::quiet_NaN()), "00:00:00");
-    EXPECT_EQ(SecondsToHmsHalf(1e12), "00:00:00");
     EXPECT_EQ(SecondsToHms(3725.9), "01:02:05") << "a float counter's seconds are truncated";
+    EXPECT_EQ(SecondsToHms(2147483647.9), "596523:14:07") << "the last second 32 bits hold";
     for (const double implausible : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                                     -std::numeric_limits<double>::infinity(), 1e30, -1e30}) {
-        EXPECT_EQ(SecondsToHms(implausible), "00:00:00") << implausible;
-        EXPECT_EQ(SecondsToHmsHalf(implausible), "00:00:00") << implausible;
+                                     -std::numeric_limits<double>::infinity(), 2147483648.0, 1e12, 1e30, -1e30}) {
+        EXPECT_EQ(SecondsToHms(implausible), "-") << implausible;
+        EXPECT_EQ(SecondsToHmsHalf(implausible), "-") << implausible;
     }
+}
+
+TEST_F(ViewerFormatting, WholeNumbersAndThoseNoneHolds)
+{
+    EXPECT_EQ(WholeNumberText(0), "0") << "a count of nothing is a value";
+    EXPECT_EQ(WholeNumberText(-9223372036854775807LL - 1), "-9223372036854775808");
+    EXPECT_EQ(WholeNumberText(std::nullopt), "-");
 }
 
 TEST_F(ViewerFormatting, DatesAndTimesWithDotsAndColonsAndTruncatedSeconds)

@@ -1,6 +1,7 @@
 // The shown list exported to a spreadsheet file that the desktop is asked to open:
-// the cells read back from the written file, unpacked with libarchive; the file in a
-// folder of the user's alone.
+// the cells read back from the written file, unpacked with libarchive; the file in
+// the workspace's documents folder, which is the user's alone and outlives the
+// runtime folder.
 #include "viewer/mainwindow/tests/windowsupport.h"
 
 #include "platform/paths/paths.h"
@@ -88,6 +89,23 @@ class ViewerExport : public ViewerWindowTest {
         return std::make_unique<TTarvenix>(UiLanguage::Russian, options);
     }
 
+    // A list of `rows` rows, each its caption "Сутки <r>" and `subItems` cells "<r>,<k>".
+    static void fill(TTarvenix &window, int rows, int subItems)
+    {
+        ui::ReportList *list = window.valueList();
+        for (int column = 0; column <= subItems; ++column)
+            list->insertCaptionedColumn(column, 80, QStringLiteral("Колонка %1").arg(column));
+        for (int row = 0; row < rows; ++row) {
+            list->appendRow();
+            list->setCell(row, 0, QStringLiteral("Сутки %1").arg(row + 1));
+            for (int sub = 0; sub < subItems; ++sub)
+                list->setCell(row, sub + 1, QStringLiteral("%1,%2").arg(row + 1).arg(sub + 1));
+        }
+    }
+
+    QString documents() const { return inHome(QStringLiteral("documents")); }
+    QString saved(const QString &file) const { return QStringLiteral("Таблица сохранена в файл ") + file; }
+
     RecordingOpener opener;
 };
 
@@ -95,15 +113,7 @@ TEST_F(ViewerExport, ThreeRowsOfFourSubItemsFillA1ToE3AndTheDesktopOpensTheFile)
 {
     const std::unique_ptr<TTarvenix> exporting = exportingWindow();
     TTarvenix &window = *exporting;
-    ui::ReportList *list = window.valueList();
-    for (int column = 0; column < 5; ++column)
-        list->insertCaptionedColumn(column, 80, QStringLiteral("Колонка %1").arg(column));
-    for (int row = 0; row < 3; ++row) {
-        list->appendRow();
-        list->setCell(row, 0, QStringLiteral("Сутки %1").arg(row + 1));
-        for (int sub = 0; sub < 4; ++sub)
-            list->setCell(row, sub + 1, QStringLiteral("%1,%2").arg(row + 1).arg(sub + 1));
-    }
+    fill(window, 3, 4);
     window.Excel1Click();
 
     ASSERT_EQ(opener.opened.size(), 1);
@@ -116,52 +126,70 @@ TEST_F(ViewerExport, ThreeRowsOfFourSubItemsFillA1ToE3AndTheDesktopOpensTheFile)
             expected.insert(QString(QChar(u'A' + sub)) + QString::number(row), QStringLiteral("%1,%2").arg(row).arg(sub));
     }
     EXPECT_EQ(cellsOf(unpack(file)), expected) << "no headers, nothing beyond E3";
-    EXPECT_TRUE(boxes.empty());
-
-    opener.answer = false;
-    window.Excel1Click();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes.front().text.startsWith(QStringLiteral("Не удалось открыть файл /"))) << "it names the file";
+    EXPECT_EQ(boxes.front().text, saved(file));
 }
 
-// No other user may read or swap the file before the spreadsheet program opens it:
-// each export makes a folder of its own, under the runtime folder, closed to others.
-TEST_F(ViewerExport, EachFileGoesIntoANewFolderOfTheUsersAloneUnderTheRuntimeFolder)
+// The file stays where the message says, in the workspace's documents folder, when the
+// complex starts again and empties its runtime folder; it opens and holds the list.
+TEST_F(ViewerExport, ExportKeptInTheDocumentsFolderAndNamedAlsoWhenTheDesktopCannotOpenIt)
 {
     const std::unique_ptr<TTarvenix> exporting = exportingWindow();
     TTarvenix &window = *exporting;
-    ui::ReportList *list = window.valueList();
-    list->insertCaptionedColumn(0, 80, QStringLiteral("Колонка"));
-    list->appendRow();
-    list->setCell(0, 0, QStringLiteral("Сутки 1"));
-    window.Excel1Click();
+    fill(window, 2, 1);
+    opener.answer = false;
+    ASSERT_FALSE(QFileInfo::exists(documents()));
     window.Excel1Click();
 
-    ASSERT_EQ(opener.opened.size(), 2);
-    const QString runtime = QDir(qEnvironmentVariable("QUELMAR_RUNTIME_DIR")).canonicalPath();
-    QStringList folders;
-    for (const QUrl &url : opener.opened) {
-        const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
-        EXPECT_EQ(QFileInfo(folder).dir().canonicalPath(), runtime);
-        EXPECT_TRUE(paths::isPrivateFolder(folder)) << folder.toStdString();
-        folders.append(folder);
-    }
-    EXPECT_NE(folders[0], folders[1]);
-
-    // A link planted where the runtime folder belongs leads nowhere.
-    QTemporaryDir elsewhere;
-    const QString planted = QDir(homePath()).filePath(QStringLiteral("planted"));
-    ASSERT_TRUE(QFile::link(elsewhere.path(), planted));
-    const QByteArray runtimeSetting = qgetenv("QUELMAR_RUNTIME_DIR");
-    qputenv("QUELMAR_RUNTIME_DIR", QFile::encodeName(planted));
-    window.Excel1Click();
-    qputenv("QUELMAR_RUNTIME_DIR", runtimeSetting);
-    EXPECT_EQ(opener.opened.size(), 2);
-    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    ASSERT_EQ(opener.opened.size(), 1);
+    const QString file = opener.opened.front().toLocalFile();
+    EXPECT_EQ(QFileInfo(file).absolutePath(), documents());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes.front().text, QStringLiteral("Таблица не экспортирована: папка %1 доступна не только вашей "
-                                                 "учетной записи: проверьте её владельца и права")
-                                      .arg(planted));
+    EXPECT_EQ(boxes.front().text, saved(file) + QStringLiteral("\nПрограмма для его открытия не запустилась."))
+        << "a file written is not told as one that cannot be opened";
+    EXPECT_TRUE(paths::isPrivateFolder(documents()));
+
+    // As scripts/run does at its next start.
+    const QString runtime = qEnvironmentVariable("QUELMAR_RUNTIME_DIR");
+    ASSERT_TRUE(QDir(runtime).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    EXPECT_EQ(cellsOf(unpack(file)),
+              (QMap<QString, QString>{{"A1", "Сутки 1"}, {"B1", "1,1"}, {"A2", "Сутки 2"}, {"B2", "2,1"}}));
+}
+
+// Exports of the same second keep their own files; nobody else may read or swap them
+// before the spreadsheet program opens them, so the folder must be the user's alone.
+TEST_F(ViewerExport, EachExportGetsAFileOfItsOwnInAFolderOfTheUsersAlone)
+{
+    const std::unique_ptr<TTarvenix> exporting = exportingWindow();
+    TTarvenix &window = *exporting;
+    fill(window, 1, 0);
+    window.Excel1Click();
+    window.Excel1Click();
+    ASSERT_EQ(opener.opened.size(), 2);
+    EXPECT_EQ(QDir(documents()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"list-20240305-120000-2.xlsx", "list-20240305-120000.xlsx"}));
+    EXPECT_EQ(cellsOf(unpack(opener.opened.front().toLocalFile())), (QMap<QString, QString>{{"A1", "Сутки 1"}}));
+
+    // A documents folder opened to others, or a link planted in its place, is refused.
+    QTemporaryDir elsewhere;
+    const auto refused = [&] {
+        boxes.clear();
+        window.Excel1Click();
+        EXPECT_EQ(opener.opened.size(), 2);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes.front().text, QStringLiteral("Таблица не экспортирована: папка %1 доступна не только вашей "
+                                                     "учетной записи: проверьте её владельца и права")
+                                          .arg(documents()));
+    };
+    ASSERT_TRUE(QFile::setPermissions(documents(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    refused();
+    EXPECT_EQ(QDir(documents()).entryList(QDir::Files).size(), 2);
+    ASSERT_TRUE(QDir(documents()).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), documents()));
+    refused();
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(ViewerExport, AMissingHelpFileIsToldAsNotDeliveredAndAPresentOneOpened)

@@ -123,15 +123,8 @@ class ViewerArchivingMenu : public ViewerWindowTest {
         writeOmbrel("[qor5]\ntype=tarvenix\n");
         identifyComputer(QTime(10, 0));
         writeViewerIni("Arch_Path=c:\\arc\n");
-        // Rows on both sides of the contract hour of 1 February 2024.
-        base().create(QStringLiteral("sutki"), adapter::schemaForName(QStringLiteral("sutki"))->fieldList());
-        tables::Table sutki = base().open(QStringLiteral("sutki"));
-        for (const QTime time : {QTime(9, 0), QTime(10, 0)}) {
-            sutki.append();
-            sutki.field(u"N_QorNit").setInt(kPipe);
-            sutki.field(u"Dat").setDateTime(QDateTime(QDate(2024, 1, 1), time));
-            sutki.post();
-        }
+        // Rows on both sides of the contract hour of 1 January 2024.
+        addRows("sutki", {QDateTime(QDate(2024, 1, 1), QTime(9, 0)), QDateTime(QDate(2024, 1, 1), QTime(10, 0))});
     }
 
     void TearDown() override
@@ -141,6 +134,20 @@ class ViewerArchivingMenu : public ViewerWindowTest {
     }
 
     QStringList archives() const { return QDir(inHome(QStringLiteral("arc"))).entryList(QDir::Files, QDir::Name); }
+
+    // A live table in the adapter's layout with a row of the pipe at each moment.
+    void addRows(const char *name, const QList<QDateTime> &moments) const
+    {
+        const QString table = QLatin1String(name);
+        base().create(table, adapter::schemaForName(table)->fieldList());
+        tables::Table rows = base().open(table);
+        for (const QDateTime &moment : moments) {
+            rows.append();
+            rows.field(u"N_QorNit").setInt(kPipe);
+            rows.field(u"Dat").setDateTime(moment);
+            rows.post();
+        }
+    }
 
     const QByteArray builtPrograms_ = qgetenv("QUELMAR_PROGRAMS_DIR");
 };
@@ -159,7 +166,7 @@ TEST_F(ViewerArchivingMenu, PutIntoArchiveUsesTheSelectedPipesContractHour)
     EXPECT_EQ(dialog->PeriodStart, QDate(2024, 1, 1));
     dialog->Button1->click();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(boxes.size(), 1u) << "what was archived";
     EXPECT_EQ(archives(), (QStringList{"sutki_0124.rar", "sutki_1223.rar"}))
         << "09:00 on the first belongs to December";
     EXPECT_EQ(base().open(QStringLiteral("sutki")).rowCount(), 0);
@@ -193,8 +200,31 @@ TEST_F(ViewerArchivingMenu, WithoutTheArchiverTheDialogClosesAndNothingIsArchive
     EXPECT_TRUE(archives().isEmpty());
 }
 
+// The operator learns what left the live tables: each table and month with its rows.
+TEST_F(ViewerArchivingMenu, ArchivingToldTheTablesMonthsAndRowsMoved)
+{
+    addRows("avar", {QDateTime(QDate(2023, 11, 20), QTime(8, 0)), QDateTime(QDate(2024, 1, 15), QTime(8, 0)),
+                     QDateTime(QDate(2024, 1, 31), QTime(23, 0))});
+    addRows("rour", {QDateTime(QDate(2023, 12, 1), QTime(10, 0)), QDateTime(QDate(2023, 12, 1), QTime(11, 0)),
+                     QDateTime(QDate(2023, 12, 31), QTime(23, 0)), QDateTime(QDate(2024, 2, 1), QTime(10, 0))});
+    auto window = makeWindow(UiLanguage::Russian, QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+    window->show();
+    window->pipeTree()->setCurrentItem(window->pipeTree()->topLevelItem(0));
+    window->menus().action("N14")->trigger();
+    window->archivingDialog()->Button1->click();
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().text, "Помещены в архив данные по январь 2024 включительно, строк:\n"
+                                  "11.2023: avar\u00a01\n"
+                                  "12.2023: sutki\u00a01, rour\u00a03\n"
+                                  "01.2024: avar\u00a02, sutki\u00a01");
+    EXPECT_EQ(base().open(QStringLiteral("avar")).rowCount(), 0);
+    EXPECT_EQ(base().open(QStringLiteral("sutki")).rowCount(), 0);
+    EXPECT_EQ(base().open(QStringLiteral("rour")).rowCount(), 1) << "February is not archived";
+}
+
 // A pass that finds no rows says so, and the dialog closes.
-TEST_F(ViewerArchivingMenu, AMonthWithoutDataIsTold)
+TEST_F(ViewerArchivingMenu, ArchivingToldOfAMonthWithoutData)
 {
     auto window = makeWindow(UiLanguage::Russian, QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
     window->show();

@@ -281,8 +281,8 @@ TEST_F(PeriodTotals, MissingTableIsMadeAndFilledInOneCall)
 }
 
 // A sum that a broken record made no number, or beyond any count, prints as
-// nothing counted.
-TEST_F(PeriodTotals, ImplausibleSumsPrintAsNothingCounted)
+// missing, not as nothing counted.
+TEST_F(PeriodTotals, ImplausibleSumsPrintAsMissing)
 {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     for (const double implausible : {std::numeric_limits<double>::quiet_NaN(), kInfinity, -kInfinity, 1e30}) {
@@ -291,14 +291,14 @@ TEST_F(PeriodTotals, ImplausibleSumsPrintAsNothingCounted)
         state.periodSums = {.AlarmVolStdSum = implausible};
         const QList<TotalsRow> volumes = NakRepRows(state, false);
         ASSERT_FALSE(volumes.isEmpty());
-        EXPECT_EQ(volumes[0].Value1, "0") << volumes[0].Field1.toStdString();
+        EXPECT_EQ(volumes[0].Value1, "-") << volumes[0].Field1.toStdString();
 
         state = identified({kOrifice, {{"TypDan", 450}}, UiLanguage::English, true});
         state.periodSums = {.AlarmDurationSum = implausible, .AlarmDuration1Sum = implausible};
         const QList<TotalsRow> durations = NakRepRows(state, true);
         ASSERT_FALSE(durations.isEmpty());
         EXPECT_EQ(durations.last().Field1, "Total duration of alarm situations for period, h:min:s :");
-        EXPECT_EQ(durations.last().Value1, "00:00:00");
+        EXPECT_EQ(durations.last().Value1, "-");
     }
 }
 

@@ -1,6 +1,10 @@
 // The data section of a text report over the Sgraf rows that the daily view wrote
-// from the day records that the adapter's daily decoders stored.
+// from the day records that the adapter's daily decoders stored, and the period
+// totals over the sums it left.
 #include "platform/codepage/codepage.h"
+#include "platform/tables/tests/testutil.h"
+#include "viewer/core/worktables.h"
+#include "viewer/reports/periodtotals.h"
 #include "viewer/reports/textreport.h"
 #include "viewer/views/tests/dailysupport.h"
 
@@ -43,6 +47,27 @@ TEST_F(ViewerDaily, CommercialTextReportOfTheDailyViewsRows)
         << lines[first + 1].toStdString();
     EXPECT_EQ(lines[first + 2], margin + QString(93, u'-'));
     EXPECT_EQ(lines[first + 3], margin + QStringLiteral("    Всего  :    3000,500"));
+}
+
+// A daily alarm summary whose alarm volume no whole number holds (a broken float of
+// the device) goes through the decoder and the daily view into the totals, which
+// print it as missing, not as a volume of 0.
+TEST_F(ViewerDaily, AnAlarmVolumeNoWholeNumberHoldsIsMissingInThePeriodTotals)
+{
+    storeDays(kFirmware30, {{at(3, 10, 9), QTime(9, 0), 100}});
+    ASSERT_EQ(sendPacket('L', 1, kFirmware30, dayAlarm(QDate(2025, 3, 10), 3e38F, 500, 60, 20, 10)), 0);
+    selectPipe(kFirmware30);
+    ViewerState &state = views->state;
+    state.context.NakEnabled = true; // the pipe keeps accumulated totals
+    selectMonth(3);
+    run();
+    ASSERT_GT(state.periodSums.AlarmVolStdSum, 9e18) << "beyond every 64-bit count";
+
+    WorkTables work(views->databases.work);
+    NakRep(state, work, false);
+    EXPECT_EQ(tables::test::sqliteCli(views->databases.work.filePath(QStringLiteral("TabNak")),
+                                      QStringLiteral("SELECT Field1, Value1 FROM TabNak ORDER BY rowid LIMIT 1")),
+              "Объем за месяц при аварийных ситуациях при с.у., м3 :|-");
 }
 
 } // namespace

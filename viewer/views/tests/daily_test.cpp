@@ -183,14 +183,6 @@ TEST_F(ViewerDaily, BeginAndEndColumnsBelowVersion19Only)
     }
 }
 
-// Day_alarm: AlarmS, AlarmW, AlarmTimeSum, AlarmTime1, AlarmTime2 from byte 9.
-QByteArray dayAlarm(QDate day, float alarmS, float alarmW, std::int32_t sum, std::int32_t t1, std::int32_t t2)
-{
-    QByteArray record = summary(29, day, false, 9, {alarmS, alarmW}, {sum, t1, t2});
-    record[6] = 9; // the end hour
-    return record;
-}
-
 // Day_alarmCS: AlarmS, AlarmW, AlarmPlus, AlarmTimeSum, AlarmTime1, AlarmTime2 from byte 3.
 QByteArray dayAlarmCS(QDate day, float alarmS, float alarmPlus, std::int32_t sum, std::int32_t t1, std::int32_t t2)
 {

@@ -122,6 +122,14 @@ inline QByteArray summary(int size, QDate day, bool cosvari, int offset, std::in
     return record;
 }
 
+// Day_alarm: AlarmS, AlarmW, AlarmTimeSum, AlarmTime1, AlarmTime2 from byte 9.
+inline QByteArray dayAlarm(QDate day, float alarmS, float alarmW, std::int32_t sum, std::int32_t t1, std::int32_t t2)
+{
+    QByteArray record = summary(29, day, false, 9, {alarmS, alarmW}, {sum, t1, t2});
+    record[6] = 9; // the end hour
+    return record;
+}
+
 // Day_alarm36: AlarmS from byte 4, five slots of 12 bytes from 12, QTotal10 and QTotal.
 inline QByteArray dayAlarm36(QDate day, float alarmS, std::array<std::int32_t, 5> times, std::int32_t qTotal10, float qTotal)
 {
