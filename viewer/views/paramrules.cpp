@@ -578,7 +578,11 @@ QString counterReadingText(const PipeContext &c, double low, double high)
     const bool counter = c.MeterKind == 1 && c.MeterReadingModulus > 0;
     const qint64 modulus = counter ? c.MeterReadingModulus : 10000;
     const int decimals = c.B153Bit2Flag || !counter ? 2 : c.MeterDigitsText.toInt();
-    qint64 highPart = truncatedTo<qint64>(high).value_or(0) % modulus;
+    const std::optional<qint64> whole = truncatedTo<qint64>(high);
+    // Without its high part the low part would pass for the whole reading.
+    if (!whole)
+        return kMissingValue;
+    qint64 highPart = *whole % modulus;
     if (low < 0)
         highPart = -highPart;
     return format::asprintf("%.*f", decimals, low + static_cast<double>(highPart) * 10000);

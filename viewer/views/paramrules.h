@@ -85,7 +85,8 @@ std::optional<ParamLine> instantParamLine(const ParamPipe &pipe, int i, const QV
                                           int densityKey);
 
 // Row 12 of a Mirelda pipe: the counter reading made of its low part (Pritupl) and
-// its high part (Rez), with the decimals of the meter.
+// its high part (Rez), with the decimals of the meter; kMissingValue when no whole
+// number holds the high part.
 QString counterReadingText(const PipeContext &context, double low, double high);
 
 } // namespace qm::viewer

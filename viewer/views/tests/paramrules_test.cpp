@@ -417,7 +417,7 @@ TEST_F(ViewerParamsRules, InstantValues)
         {"duration that is no number", [](PipeContext &c) { c.DataVersion = 30; }, 47,
          mgnovRow({{47, std::numeric_limits<double>::quiet_NaN()}}), "- "},
         {"high part beyond any count", counter, 12,
-         mgnovRow({{12, 1.5}, {30, std::numeric_limits<double>::infinity()}}), "1.5 "},
+         mgnovRow({{12, 1.5}, {30, std::numeric_limits<double>::infinity()}}), "- "},
         {"a pressure the row holds none of, its mark with it", [](PipeContext &) {}, 1,
          mgnovRow({{1, QVariant()}, {2, "*"}}), "-"},
         {"a duration the row holds none of", [](PipeContext &c) { c.DataVersion = 30; }, 47,
