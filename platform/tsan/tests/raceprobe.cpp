@@ -3,13 +3,18 @@
 // must be reported; the hand-overs that are sound must not.
 #include "platform/tsan/handover.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <iterator>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -118,6 +123,45 @@ int guardedAfterChildProcess()
     return guardedHandOver();
 }
 
+// Qt copies into memory of ours while another thread reads it.
+int raceInQtCopy()
+{
+    QByteArray source(64, 'q');
+    QBuffer device(&source);
+    device.open(QIODevice::ReadOnly);
+    char copy[64] = {};
+    std::ptrdiff_t seen = -1;
+    std::thread reader([&] { seen = std::count(std::begin(copy), std::end(copy), 'q'); });
+    device.read(copy, sizeof copy);
+    reader.join();
+    return seen >= 0 ? 0 : 1;
+}
+
+// Qt fills an array two threads share, one of them reading it.
+int raceInQtFill()
+{
+    QByteArray shared(64, ' ');
+    std::ptrdiff_t seen = -1;
+    std::thread reader([&] { seen = std::count(shared.cbegin(), shared.cend(), 'q'); });
+    shared.fill('q');
+    reader.join();
+    return seen >= 0 ? 0 : 1;
+}
+
+// A value written in QThread::run() and read after wait(), once as the thread
+// has ended by the time wait() is called and once as wait() waits for it.
+int valueAfterWait(bool endedFirst)
+{
+    Tally tally;
+    Worker worker(tally);
+    worker.start();
+    if (endedFirst)
+        while (!worker.isFinished())
+            QThread::msleep(1);
+    worker.wait();
+    return tally.count == 1 ? 0 : 1;
+}
+
 // A thread that has finished, waited for and destroyed.
 int threadJoined()
 {
@@ -164,8 +208,8 @@ int imageScaled()
 {
     QImage image(1600, 1600, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    const QImage scaled = image.scaled(900, 900, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return scaled.pixel(450, 450) == image.pixel(0, 0) ? 0 : 1;
+    const QImage scaled = image.scaled(400, 400, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaled.pixel(200, 200) == image.pixel(0, 0) ? 0 : 1;
 }
 
 const std::map<std::string, std::function<int()>> &shapes()
@@ -177,6 +221,10 @@ const std::map<std::string, std::function<int()>> &shapes()
         {"guarded-wait-until", guardedHandOver},
         {"guarded-after-child-process", guardedAfterChildProcess},
         {"thread-joined", threadJoined},
+        {"race-in-qt-copy", raceInQtCopy},
+        {"race-in-qt-fill", raceInQtFill},
+        {"value-after-wait", [] { return valueAfterWait(false); }},
+        {"value-after-ended-thread-waited", [] { return valueAfterWait(true); }},
         {"queued-call-to-thread", queuedCallToThread},
         {"image-scaled", imageScaled},
     };
