@@ -6,12 +6,14 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QList>
 #include <QImage>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <iterator>
@@ -148,6 +150,34 @@ int raceInQtFill()
     return seen >= 0 ? 0 : 1;
 }
 
+// A list handed to another thread under a mutex, as the device emulator hands
+// out its requests: the other thread lets its copy go outside the lock, and the
+// owner, once it holds the list alone as Qt's count of references tells, grows it
+// in place. The flag that orders the two is no hand-over to the sanitizer.
+int qtArrayLetGo()
+{
+    std::mutex mutex;
+    QList<QByteArray> list{QByteArray("first")};
+    std::atomic<bool> letGo{false};
+    std::thread other([&] {
+        QList<QByteArray> copy;
+        {
+            const std::lock_guard lock(mutex);
+            copy = list;
+        }
+        copy = {};
+        letGo.store(true, std::memory_order_relaxed);
+    });
+    while (!letGo.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+    {
+        const std::lock_guard lock(mutex);
+        list.append(QByteArray("second"));
+    }
+    other.join();
+    return list.size() == 2 ? 0 : 1;
+}
+
 // A value written in QThread::run() and read after wait(), once as the thread
 // has ended by the time wait() is called and once as wait() waits for it.
 int valueAfterWait(bool endedFirst)
@@ -223,6 +253,7 @@ const std::map<std::string, std::function<int()>> &shapes()
         {"thread-joined", threadJoined},
         {"race-in-qt-copy", raceInQtCopy},
         {"race-in-qt-fill", raceInQtFill},
+        {"qt-array-let-go", qtArrayLetGo},
         {"value-after-wait", [] { return valueAfterWait(false); }},
         {"value-after-ended-thread-waited", [] { return valueAfterWait(true); }},
         {"queued-call-to-thread", queuedCallToThread},
