@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -233,6 +234,23 @@ int queuedCallToThread()
     return tally.count == 5 ? 0 : 1;
 }
 
+// Set once the second task is queued; no hand-over to the sanitizer.
+std::atomic<bool> secondTaskQueued{false};
+
+// Tasks of Qt's pool, the second queued while the pool's thread runs the first.
+int qtPoolTasks()
+{
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    pool.start([] {
+        while (!secondTaskQueued.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+    });
+    pool.start([] {});
+    secondTaskQueued.store(true, std::memory_order_relaxed);
+    pool.waitForDone();
+    return 0;
+}
+
 // Qt scales a large image on the threads of its pool.
 int imageScaled()
 {
@@ -257,6 +275,7 @@ const std::map<std::string, std::function<int()>> &shapes()
         {"value-after-wait", [] { return valueAfterWait(false); }},
         {"value-after-ended-thread-waited", [] { return valueAfterWait(true); }},
         {"queued-call-to-thread", queuedCallToThread},
+        {"qt-pool-tasks", qtPoolTasks},
         {"image-scaled", imageScaled},
     };
     return all;

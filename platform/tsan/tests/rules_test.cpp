@@ -97,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TsanRules,
                                          Shape{"guarded-after-child-process", false},
                                          Shape{"thread-joined", false}, Shape{"value-after-wait", false},
                                          Shape{"value-after-ended-thread-waited", false},
-                                         Shape{"queued-call-to-thread", false}, Shape{"image-scaled", false}),
+                                         Shape{"queued-call-to-thread", false}, Shape{"qt-pool-tasks", false},
+                                         Shape{"image-scaled", false}),
                          [](const testing::TestParamInfo<Shape> &info) { return testName(info.param.name); });
 
 // A rule and a shape whose report it passes over.
@@ -120,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, TsanRuleProofs,
                          testing::Values(Rule{"race:QWaitCondition::~QWaitCondition", "thread-joined"},
                                          Rule{"race:QMetaObject::invokeMethodImpl", "queued-call-to-thread"},
                                          Rule{"race:QArrayData::reallocateUnaligned", "qt-array-let-go"},
-                                         Rule{"race:QRunnable::create", "image-scaled"},
-                                         Rule{"race:QThreadPoolPrivate::enqueueTask", "image-scaled"},
+                                         Rule{"race:QRunnable::create", "qt-pool-tasks"},
+                                         Rule{"race:QThreadPoolPrivate::enqueueTask", "qt-pool-tasks"},
                                          Rule{"called_from_lib:libglib-2.0.so.0", "queued-call-to-thread"},
                                          Rule{"called_from_lib:libQt6Gui.so.6", "image-scaled"}),
                          [](const testing::TestParamInfo<Rule> &info) { return testName(info.param.line); });
