@@ -6,8 +6,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QList>
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QThread>
 #include <QThreadPool>
@@ -16,12 +16,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstddef>
-#include <iterator>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -256,8 +256,8 @@ int imageScaled()
 {
     QImage image(1600, 1600, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    const QImage scaled = image.scaled(400, 400, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return scaled.pixel(200, 200) == image.pixel(0, 0) ? 0 : 1;
+    const QImage scaled = image.scaled(900, 900, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaled.pixel(450, 450) == image.pixel(0, 0) ? 0 : 1;
 }
 
 const std::map<std::string, std::function<int()>> &shapes()
