@@ -11,6 +11,7 @@
 #include "platform/tsan/handover.h"
 
 #include <QDir>
+#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
@@ -54,7 +55,11 @@ PacketBuffer::PacketBuffer(Options options, QObject *parent)
     : QObject(parent), options_(std::move(options)),
       adapter_(options_.adapterStartWait,
                [this](const QString &text, const QString &caption, bool information) {
-                   emit problem(text, caption, information);
+                   // A drain thread's message reaches the window's thread as a queued call.
+                   if (QThread::currentThread() == thread())
+                       emit problem(text, caption, information);
+                   else
+                       postCall(this, [this, text, caption, information] { emit problem(text, caption, information); });
                }),
       adapterKeeper_(QStringLiteral("the adapter"), QString::fromUtf16(Caption::Adapter),
                      [this] { return adapter_.launchAdapter(); }, options_.adapterRestart, lcPacketBuffer()),

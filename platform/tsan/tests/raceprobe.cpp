@@ -3,17 +3,25 @@
 // must be reported; the hand-overs that are sound must not.
 #include "platform/tsan/handover.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -118,6 +126,73 @@ int guardedAfterChildProcess()
     return guardedHandOver();
 }
 
+// Qt copies into memory of ours while another thread reads it.
+int raceInQtCopy()
+{
+    QByteArray source(64, 'q');
+    QBuffer device(&source);
+    device.open(QIODevice::ReadOnly);
+    char copy[64] = {};
+    std::ptrdiff_t seen = -1;
+    std::thread reader([&] { seen = std::count(std::begin(copy), std::end(copy), 'q'); });
+    device.read(copy, sizeof copy);
+    reader.join();
+    return seen >= 0 ? 0 : 1;
+}
+
+// Qt fills an array two threads share, one of them reading it.
+int raceInQtFill()
+{
+    QByteArray shared(64, ' ');
+    std::ptrdiff_t seen = -1;
+    std::thread reader([&] { seen = std::count(shared.cbegin(), shared.cend(), 'q'); });
+    shared.fill('q');
+    reader.join();
+    return seen >= 0 ? 0 : 1;
+}
+
+// A list handed to another thread under a mutex, as the device emulator hands
+// out its requests: the other thread lets its copy go outside the lock, and the
+// owner, once it holds the list alone as Qt's count of references tells, grows it
+// in place. The flag that orders the two is no hand-over to the sanitizer.
+int qtArrayLetGo()
+{
+    std::mutex mutex;
+    QList<QByteArray> list{QByteArray("first")};
+    std::atomic<bool> letGo{false};
+    std::thread other([&] {
+        QList<QByteArray> copy;
+        {
+            const std::lock_guard lock(mutex);
+            copy = list;
+        }
+        copy = {};
+        letGo.store(true, std::memory_order_relaxed);
+    });
+    while (!letGo.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+    {
+        const std::lock_guard lock(mutex);
+        list.append(QByteArray("second"));
+    }
+    other.join();
+    return list.size() == 2 ? 0 : 1;
+}
+
+// A value written in QThread::run() and read after wait(), once as the thread
+// has ended by the time wait() is called and once as wait() waits for it.
+int valueAfterWait(bool endedFirst)
+{
+    Tally tally;
+    Worker worker(tally);
+    worker.start();
+    if (endedFirst)
+        while (!worker.isFinished())
+            QThread::msleep(1);
+    worker.wait();
+    return tally.count == 1 ? 0 : 1;
+}
+
 // A thread that has finished, waited for and destroyed.
 int threadJoined()
 {
@@ -159,6 +234,23 @@ int queuedCallToThread()
     return tally.count == 5 ? 0 : 1;
 }
 
+// Set once the second task is queued; no hand-over to the sanitizer.
+std::atomic<bool> secondTaskQueued{false};
+
+// Tasks of Qt's pool, the second queued while the pool's thread runs the first.
+int qtPoolTasks()
+{
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    pool.start([] {
+        while (!secondTaskQueued.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+    });
+    pool.start([] {});
+    secondTaskQueued.store(true, std::memory_order_relaxed);
+    pool.waitForDone();
+    return 0;
+}
+
 // Qt scales a large image on the threads of its pool.
 int imageScaled()
 {
@@ -177,7 +269,13 @@ const std::map<std::string, std::function<int()>> &shapes()
         {"guarded-wait-until", guardedHandOver},
         {"guarded-after-child-process", guardedAfterChildProcess},
         {"thread-joined", threadJoined},
+        {"race-in-qt-copy", raceInQtCopy},
+        {"race-in-qt-fill", raceInQtFill},
+        {"qt-array-let-go", qtArrayLetGo},
+        {"value-after-wait", [] { return valueAfterWait(false); }},
+        {"value-after-ended-thread-waited", [] { return valueAfterWait(true); }},
         {"queued-call-to-thread", queuedCallToThread},
+        {"qt-pool-tasks", qtPoolTasks},
         {"image-scaled", imageScaled},
     };
     return all;

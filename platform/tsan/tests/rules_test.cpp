@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 // What the sanitizer says of one shape under a suppressions file.
@@ -56,11 +59,12 @@ QString suppressionsWithout(const QTemporaryDir &folder, const QString &rule)
     return path;
 }
 
-std::string testName(const char *shape)
+// A shape's or a rule's name as a test's: letters, digits and underscores.
+std::string testName(const char *text)
 {
-    std::string name = shape;
+    std::string name = text;
     for (char &c : name)
-        if (c == '-')
+        if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
     return name;
 }
@@ -87,10 +91,13 @@ TEST_P(TsanRules, ReportsTheRacesAndPassesTheHandOvers)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TsanRules,
                          testing::Values(Shape{"race-in-thread-run", true}, Shape{"race-in-slot", true},
-                                         Shape{"race-after-child-process", true},
+                                         Shape{"race-after-child-process", true}, Shape{"race-in-qt-copy", true},
+                                         Shape{"race-in-qt-fill", true}, Shape{"qt-array-let-go", false},
                                          Shape{"guarded-wait-until", false},
                                          Shape{"guarded-after-child-process", false},
-                                         Shape{"thread-joined", false}, Shape{"queued-call-to-thread", false},
+                                         Shape{"thread-joined", false}, Shape{"value-after-wait", false},
+                                         Shape{"value-after-ended-thread-waited", false},
+                                         Shape{"queued-call-to-thread", false}, Shape{"qt-pool-tasks", false},
                                          Shape{"image-scaled", false}),
                          [](const testing::TestParamInfo<Shape> &info) { return testName(info.param.name); });
 
@@ -111,9 +118,13 @@ TEST_P(TsanRuleProofs, TheShapeIsReportedWithoutTheRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, TsanRuleProofs,
-                         testing::Values(Rule{"called_from_lib:libQt6Core.so.6", "thread-joined"},
+                         testing::Values(Rule{"race:QWaitCondition::~QWaitCondition", "thread-joined"},
+                                         Rule{"race:QMetaObject::invokeMethodImpl", "queued-call-to-thread"},
+                                         Rule{"race:QArrayData::reallocateUnaligned", "qt-array-let-go"},
+                                         Rule{"race:QRunnable::create", "qt-pool-tasks"},
+                                         Rule{"race:QThreadPoolPrivate::enqueueTask", "qt-pool-tasks"},
                                          Rule{"called_from_lib:libglib-2.0.so.0", "queued-call-to-thread"},
                                          Rule{"called_from_lib:libQt6Gui.so.6", "image-scaled"}),
-                         [](const testing::TestParamInfo<Rule> &info) { return testName(info.param.shape); });
+                         [](const testing::TestParamInfo<Rule> &info) { return testName(info.param.line); });
 
 } // namespace
