@@ -67,12 +67,17 @@ PacketBuffer::PacketBuffer(Options options, QObject *parent)
     deadLetters_.setNotice([this] { emit deadLettersChanged(); });
 }
 
-void PacketBuffer::offerDeadLetters()
+DrainThread *PacketBuffer::offeringDrain() const
 {
     if (rtvThread_)
-        rtvThread_->drain().requestOffer();
-    else if (scnThread_)
-        scnThread_->drain().requestOffer();
+        return &rtvThread_->drain();
+    return scnThread_ ? &scnThread_->drain() : nullptr;
+}
+
+void PacketBuffer::offerDeadLetters()
+{
+    if (DrainThread *offering = offeringDrain())
+        offering->requestOffer();
     else
         qCWarning(lcPacketBuffer) << "no ring is drained; the dead letters cannot be offered again";
 }
@@ -114,6 +119,15 @@ bool PacketBuffer::FormCreate()
     if (scnDrain) {
         scnThread_ = std::make_unique<TScn_Buf_Thread>(std::move(*scnDrain), scnRead, scn_.RingWriteIndex, context);
         tellWaitingStreams(Ring::Scn, scnThread_->drain());
+    }
+    // One drain offers the dead letters: the calling-in ring's, whose streams the
+    // set-aside letters are of.
+    if (DrainThread *offering = offeringDrain()) {
+        offering->offerDeadLetters(rtvThread_ ? &TBuf_Thread::streamsOfRecord
+                                              : [](const QByteArray &) { return QList<Stream>{}; });
+        offering->setOfferNotice([this](const DrainThread::OfferPlan &plan) {
+            postCall(this, [this, plan] { emit offerPlanned(plan); });
+        });
     }
 
     window_ = std::make_unique<winmsg::Window>(QStringLiteral("TFormMain"), QString::fromUtf16(Caption::PacketBuffer));
@@ -236,8 +250,14 @@ std::int32_t PacketBuffer::StoreIncomingMessage(const winmsg::Message &message)
                                             << " is for neither ring; refused";
         return kNotStored;
     }
-    if (intake == &rtv_)
-        return store(rtv_, RtvRecordContent(message.data), message);
+    if (intake == &rtv_) {
+        const std::optional<QByteArray> content = RtvRecordContent(message.data);
+        if (content) {
+            if (const std::optional<std::int32_t> queued = queueBehindSetAside(message))
+                return *queued;
+        }
+        return store(rtv_, content, message);
+    }
     return store(scn_, ScnRecordContent(message.wParam, message.data), message);
 }
 
@@ -302,12 +322,41 @@ std::int32_t PacketBuffer::refuseForFullRing(Intake &intake, const winmsg::Messa
     return kNotStored;
 }
 
-bool PacketBuffer::setAside(const QByteArray &deviceMessage, const QString &why)
+namespace {
+
+QList<QByteArray> deadLetterLines(const QList<NetRecordPacket> &packets, const QString &why)
 {
     QList<QByteArray> lines;
-    for (const NetRecordPacket &packet : NetRecordPacket::ofMessage(deviceMessage))
+    for (const NetRecordPacket &packet : packets)
         lines.append(DeadLetters::lineOf(why, NetRecordPacket::kWParam, packet.serial, packet.data()));
-    if (deadLetters_.keep(lines))
+    return lines;
+}
+
+} // namespace
+
+// A device whose set-aside records wait has its later messages queued behind them,
+// so that its table gets them in the order it sent them. Kept on disk, and offered
+// by the drain itself, the message is stored as far as its sender is concerned.
+std::optional<std::int32_t> PacketBuffer::queueBehindSetAside(const winmsg::Message &message)
+{
+    const QList<Stream> streams = TBuf_Thread::streamsOfMessage(message.data);
+    if (streams.isEmpty() || !deadLetters_.waitsAny(streams))
+        return std::nullopt;
+    const QList<QByteArray> lines =
+        deadLetterLines(NetRecordPacket::ofMessage(message.data), QString::fromUtf16(Text::BehindItsStreamReason));
+    const std::optional<bool> kept = deadLetters_.keepBehind(streams, lines);
+    if (kept && !*kept) {
+        qCWarning(lcPacketBuffer).noquote() << "cannot queue a message of serial"
+                                            << DevicePacket::headerOf(message.data).serial << "in"
+                                            << deadLetters_.path() << "behind its set-aside records; refused";
+        return kNotStored;
+    }
+    return kept ? std::optional<std::int32_t>(kStored) : std::nullopt;
+}
+
+bool PacketBuffer::setAside(const QByteArray &deviceMessage, const QString &why)
+{
+    if (deadLetters_.keep(deadLetterLines(NetRecordPacket::ofMessage(deviceMessage), why)))
         return true;
     qCWarning(lcPacketBuffer).noquote() << "cannot save a message of serial"
                                         << DevicePacket::headerOf(deviceMessage).serial << "to" << deadLetters_.path();

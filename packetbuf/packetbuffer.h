@@ -29,7 +29,8 @@ enum class Ring { Rtv, Scn };
 // or it is a scanner packet and its ring is full (the scanner reads it again at
 // its next poll). A device message that its full ring cannot take has its records
 // saved to the dead-letter file and is answered PACKET_SET_ASIDE, so that the
-// device is answered. The drain threads free a record only after its content is
+// device is answered; the later messages of its device go behind them there until
+// the drain has offered them, which it does itself. The drain threads free a record only after its content is
 // delivered, so what the intake stored survives a crash or a stop.
 class PacketBuffer : public QObject {
     Q_OBJECT
@@ -86,6 +87,9 @@ class PacketBuffer : public QObject {
     // have waited longer than the settings allow, by name; empty when none does
     // any more. Told by the drain threads, emitted on the buffer's thread.
     void streamsWaiting(Ring ring, const QStringList &streams);
+    // When the set-aside letters go to the adapter, whenever that changes; emitted on
+    // the buffer's thread.
+    void offerPlanned(const DrainThread::OfferPlan &plan);
 
   private:
     // One ring file as the intake writes it.
@@ -102,6 +106,8 @@ class PacketBuffer : public QObject {
     std::int32_t store(Intake &intake, const std::optional<QByteArray> &content, const winmsg::Message &message);
     std::int32_t refuseForFullRing(Intake &intake, const winmsg::Message &message);
     bool setAside(const QByteArray &deviceMessage, const QString &why);
+    std::optional<std::int32_t> queueBehindSetAside(const winmsg::Message &message);
+    DrainThread *offeringDrain() const;
     Ring ringOf(const Intake &intake) const;
     void tellWaitingStreams(Ring ring, DrainThread &drain);
     Intake *intakeOfTag(std::uint32_t dwData);

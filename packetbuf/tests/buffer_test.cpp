@@ -191,16 +191,20 @@ TEST_F(PacketBufferTest, AFullRingSetsDeviceMessagesAsideAndRefusesScannerPacket
     EXPECT_EQ(letters[0].data.mid(5), deviceRecord('a', 1001));
     EXPECT_EQ(letters[1].data.mid(5), deviceRecord('u', 1001));
 
+    // Once the ring has room, the letters set aside go by themselves.
     buffer.FormShow();
     ASSERT_TRUE(pumpUntil([&] { return recordIsFree(ringPath(kRtvRing), kRtvRing, 0); }));
     EXPECT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(1002, deviceRecord('a', 1002)))), 0);
     ASSERT_TRUE(pumpUntil([&] { return dwDataOf(kalmetPackets()).count(1002) == 1; }, 30s));
+    ASSERT_TRUE(pumpUntil([&] { return buffer.deadLetterSummary().count == 0; }, 30s));
     QList<std::uint32_t> serials;
     for (std::uint32_t serial = 1; serial <= 1000; ++serial)
         serials.append(serial);
     serials.append(1002);
     QList<std::uint32_t> devices = dwDataOf(kalmetPackets());
     devices.removeIf([](std::uint32_t dwData) { return dwData == PacketKey{'d', 1, 5}.pack(); });
+    EXPECT_EQ(devices.count(1001), 2);
+    devices.removeAll(1001);
     EXPECT_EQ(devices, serials);
     EXPECT_EQ(told, (QList<std::tuple<Ring, bool, int>>{
                         {Ring::Rtv, true, 1}, {Ring::Scn, true, 1}, {Ring::Rtv, false, 1}}));

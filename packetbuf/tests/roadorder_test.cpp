@@ -255,13 +255,12 @@ TEST_F(RoadOrder, PoisonLetterFirstAndLastNeverStopTheOfferOfTheGoodOnes)
     ASSERT_TRUE(letters.save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, tooLong));
     adapter::test::LogCapture refusals(adapter::lcAdapter());
     adapter::test::LogCapture offers(lcPacketBuffer());
-    PacketBuffer &road = startBuffer();
+    const PacketBuffer &road = startBuffer();
     const auto offer = [&](int number) {
-        road.offerDeadLetters();
+        buffer->offerDeadLetters();
         return pumpUntil([&] { return offers.count(QStringLiteral("dead letters offered again")) == number; });
     };
     const auto expectSavedAgain = [&] {
-        ASSERT_FALSE(QFile::exists(letters.offerPath()));
         const QList<DeadLetter> kept = readDeadLetters(letters.path());
         ASSERT_EQ(kept.size(), 2);
         EXPECT_EQ(kept[0].data, cutShort);
@@ -277,11 +276,14 @@ TEST_F(RoadOrder, PoisonLetterFirstAndLastNeverStopTheOfferOfTheGoodOnes)
     expectSavedAgain();
 
     ASSERT_TRUE(offer(2));
-    EXPECT_FALSE(QFile::exists(letters.path()));
-    EXPECT_EQ(readDeadLetters(letters.offerPath()).size(), 2) << "they wait for the next offer";
+    EXPECT_EQ(readDeadLetters(letters.path()).size(), 2) << "they wait for the next offer";
     EXPECT_EQ(road.deadLetterSummary().count, 2);
 
-    ASSERT_TRUE(letters.save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, mireldaDays(6, 1)));
+    // A good page refused earlier, found at the next start.
+    EXPECT_TRUE(buffer->FormClose(5s));
+    buffer.reset();
+    ASSERT_TRUE(DeadLetters(letters.path()).save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, mireldaDays(6, 1)));
+    startBuffer();
     ASSERT_TRUE(offer(3));
     EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(1, 4) + days(6, 6));
     expectSavedAgain();
