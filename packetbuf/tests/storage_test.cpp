@@ -350,7 +350,8 @@ TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedSt
     refuse_ = [](const winmsg::Message &) { return false; };
     buffer.offerDeadLetters();
     ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 3; }));
-    ASSERT_TRUE(pumpUntil([&] { return buffer.deadLetterSummary().count == 2; }));
+    // The file is written anew once the offer is over.
+    ASSERT_TRUE(pumpUntil([&] { return readDeadLetters(seeded.path()).size() == 2; }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6, 7}));
     const QList<DeadLetter> left = readDeadLetters(seeded.path());
     ASSERT_EQ(left.size(), 2);
