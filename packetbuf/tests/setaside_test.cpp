@@ -1,13 +1,18 @@
 // Messages the packet buffer set aside because its ring was full reach their tables
 // by themselves, through the real network server, packet buffer and adapter: each
 // answered message once, each device's rows in the order it sent them.
+#include "packetbuf/deadletters.h"
 #include "packetbuf/tests/road.h"
 #include "testsupport/heldtable.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
+#include <cstdio>
 #include <optional>
 
 namespace qm::packetbuf::test {
@@ -98,6 +103,77 @@ TEST_F(SetAsideRoad, SetAsideBackByItselfAfterATableHeldUntilTheRingFilled)
     EXPECT_EQ(answered(devices), fleet.devices * fleet.messages);
     // The opening hour repeats the fleet's first: it is one row.
     expectEveryHourOnceInOrder(fleet, devices);
+}
+
+} // namespace
+} // namespace qm::packetbuf::test
+
+namespace qm::packetbuf::test {
+namespace {
+
+// A packet as the adapter keys it here: the serial and the bytes.
+QByteArray keyOf(std::uint32_t serial, const QByteArray &data)
+{
+    return QByteArray::number(serial) + ':' + data;
+}
+
+// 10 000 letters set aside earlier, 100 hours of 100 devices, offered by the packet
+// buffer as it starts, while a device calls in every second: each call is answered
+// within the network server's wait, and each letter stored once.
+TEST_F(SetAsideRoad, OfferTenThousandLettersWhileADeviceCallsEverySecond)
+{
+    constexpr int kDevices = 100;
+    constexpr int kHours = 100;
+    QSet<QByteArray> letters;
+    {
+        QByteArray text;
+        const QString why = QStringLiteral("buf_rtv.bin полон");
+        for (int hour = 0; hour < kHours; ++hour) {
+            for (std::uint32_t serial = 63001; serial < 63001 + kDevices; ++serial) {
+                const NetRecordPacket packet =
+                    NetRecordPacket::ofMessage(deviceMessage(serial, deviceRecord('r', serial, hour))).at(0);
+                text += DeadLetters::lineOf(why, NetRecordPacket::kWParam, serial, packet.data()) + '\n';
+                letters.insert(keyOf(serial, packet.data()));
+            }
+        }
+        QFile file(deadLetterPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    ASSERT_EQ(letters.size(), kDevices * kHours);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    startRoad();
+    callingin::DeviceSettings settings;
+    settings.port = port_;
+    settings.header = DevicePacket::Header{45, 26, 0, 0, 7};
+    settings.header.serial = 64001;
+    settings.messages = 30;
+    settings.interval = 1s;
+    // Unanswered within the network server's wait, a message counts as lost.
+    settings.replyTimeout = 10s;
+    settings.sendLimit = 1;
+    callingin::CallingInDevice device(settings);
+    device.start();
+    ASSERT_TRUE(pumpUntil([&] { return device.isFinished(); }, 90s));
+    EXPECT_EQ(device.stats().answered, settings.messages);
+    EXPECT_EQ(device.stats().lost + device.stats().resent, 0);
+
+    QHash<QByteArray, int> deliveries;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            deliveries.clear();
+            for (const NetRecordPacket &packet : stored())
+                ++deliveries[keyOf(packet.serial, packet.data())];
+            return std::all_of(letters.cbegin(), letters.cend(),
+                               [&](const QByteArray &key) { return deliveries.contains(key); });
+        },
+        60s));
+    for (const QByteArray &key : letters)
+        EXPECT_EQ(deliveries.value(key), 1) << key.left(12).toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return !setAsideNow(); }, 30s));
+    std::printf("10 000 letters offered and a device answered 30 times in %.1f s\n", elapsed.elapsed() / 1000.0);
 }
 
 } // namespace
