@@ -43,7 +43,9 @@ DrainThread::DrainThread(RingFile file, int readIndex, const std::atomic<int> &w
     const std::optional<QByteArray> flags = file_.readFlags();
     if (!flags)
         return;
-    for (int index = readIndex; index != writeIndex_.load(); index = (index + 1) % kRingRecords) {
+    const int span = recordsFromFront();
+    for (int n = 0; n < span; ++n) {
+        const int index = (readIndex + n) % kRingRecords;
         if (flags->at(index) == 0)
             freedBehind_.insert(index);
     }
@@ -437,6 +439,15 @@ bool DrainThread::offerDue() const
     return Clock::now() >= nextOffer_ || (offerRefused_ && storedSince(lastOfferEnd_));
 }
 
+// From the front up to the writer's place: the whole ring when the writer stands at
+// the front's used record.
+int DrainThread::recordsFromFront() const
+{
+    const int front = readIndex_.load();
+    const int span = (writeIndex_.load() - front + kRingRecords) % kRingRecords;
+    return span == 0 && file_.readFlag(front).value_or(0) != 0 ? kRingRecords : span;
+}
+
 // The ring's records go before the letters while it takes no new message.
 bool DrainThread::ringHasRoom() const
 {
@@ -466,9 +477,10 @@ QSet<DrainThread::Stream> DrainThread::streamsInRing()
     QSet<Stream> streams;
     if (!streamsOf_)
         return streams;
-    const int writer = writeIndex_.load();
-    int index = readIndex_.load();
-    do {
+    const int front = readIndex_.load();
+    const int span = recordsFromFront();
+    for (int n = 0; n < span; ++n) {
+        const int index = (front + n) % kRingRecords;
         const std::optional<QByteArray> record = file_.readRecord(index);
         if (record && record->at(0) != 0) {
             const QList<Stream> ofRecord = streamsOf_(*record);
@@ -479,8 +491,7 @@ QSet<DrainThread::Stream> DrainThread::streamsInRing()
                     streams.insert(ofRecord[k]);
             }
         }
-        index = (index + 1) % kRingRecords;
-    } while (index != writer);
+    }
     return streams;
 }
 

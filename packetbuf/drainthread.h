@@ -205,6 +205,7 @@ class DrainThread {
     void offerStep();
     bool offerDue() const;
     bool ringHasRoom() const;
+    int recordsFromFront() const;
     void beginOffer(bool all);
     // False once the round must end before its last letter.
     bool offerNext(OfferRound &round);

@@ -210,6 +210,31 @@ TEST_F(PacketBufferTest, AFullRingSetsDeviceMessagesAsideAndRefusesScannerPacket
                         {Ring::Rtv, true, 1}, {Ring::Scn, true, 1}, {Ring::Rtv, false, 1}}));
 }
 
+// A held device's records in every other record, the others delivered and freed
+// when the packet buffer was killed with its ring full: started again, it knows
+// them free from the file and takes a new message into each of them.
+TEST_F(PacketBufferTest, RingFullAfterRestartTakesMessagesWhileAnyRecordIsFree)
+{
+    fillRecords(ringPath(kRtvRing), kRtvRing, range(0, kRingRecords - 1), [](int k) {
+        const std::uint32_t serial = k % 2 == 0 ? 7001 : 7002;
+        return *RtvRecordContent(deviceMessage(serial, deviceRecord('a', serial, k)));
+    });
+    {
+        std::optional<RingFile> file = RingFile::open(ringPath(kRtvRing), kRtvRing.recordSize);
+        ASSERT_TRUE(file);
+        for (int k = 1; k < kRingRecords; k += 2)
+            ASSERT_TRUE(file->release(k));
+    }
+    startKalmet({QStringLiteral("--result"), QString::number(PACKET_TABLE_BUSY)});
+    PacketBuffer &buffer = makeBuffer();
+    ASSERT_TRUE(buffer.FormCreate());
+    buffer.FormShow();
+    ASSERT_TRUE(pumpUntil([&] { return recordIsFree(ringPath(kRtvRing), kRtvRing, buffer.RingWriteIndex(Ring::Rtv)); }));
+    for (std::uint32_t n = 0; n < kRingRecords / 2; ++n)
+        ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(8000 + n, deviceRecord('a', 8000 + n)))), 0) << n;
+    EXPECT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(9000, deviceRecord('a', 9000)))), PACKET_SET_ASIDE);
+}
+
 TEST_F(PacketBufferTest, AfterARestartDrainingGoesOnFromTheOldestWaitingRecordInRingOrder)
 {
     // Device messages in records 995..999 and 0..3; scanner packets in two runs,
