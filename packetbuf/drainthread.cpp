@@ -587,10 +587,12 @@ void DrainThread::tellOffer()
     OfferPlan plan;
     if (context_.deadLetters.summary().setAside == 0) {
         plan.when = OfferPlan::NoneWaits;
-    } else if (offer_ || offerPause_.count() == 0) {
+    } else if (offer_) {
         plan.when = OfferPlan::Now;
-    } else if (offerWaitsForRing_ && !offerRefused_) {
+    } else if (!ringHasRoom() || (offerWaitsForRing_ && !offerRefused_)) {
         plan.when = OfferPlan::AfterEarlierRecords;
+    } else if (Clock::now() >= nextOffer_) {
+        plan.when = OfferPlan::Now;
     } else {
         plan.when = OfferPlan::At;
         const auto left = std::chrono::duration_cast<std::chrono::seconds>(nextOffer_ - Clock::now());

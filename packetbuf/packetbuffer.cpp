@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::int32_t kStored = PACKET_STORED;
 constexpr std::int32_t kNotStored = PACKET_NOT_STORED;
+constexpr std::chrono::milliseconds kRoomWatchEvery(500);
 
 // dwData's bytes as text, up to the first zero: "RTV" for a device message.
 QByteArray tagText(std::uint32_t dwData)
@@ -61,6 +62,8 @@ PacketBuffer::PacketBuffer(Options options, QObject *parent)
       deadLetters_(QDir(options_.homeDir).filePath(QString::fromLatin1(DeadLetters::kFileName))), rtv_{kRtvRing},
       scn_{kScnRing}
 {
+    roomWatch_.setInterval(kRoomWatchEvery);
+    connect(&roomWatch_, &QTimer::timeout, this, &PacketBuffer::watchRoom);
     storage_.setNotice([this](bool refusing, const QString &why) {
         postCall(this, [this, refusing, why] { emit storageRefusing(refusing, why); });
     });
@@ -200,6 +203,7 @@ bool PacketBuffer::openRing(Intake &intake, int &readIndex, std::optional<RingFi
 void PacketBuffer::FormShow()
 {
     adapterKeeper_.keep();
+    roomWatch_.start();
     if (rtvThread_)
         rtvThread_->start();
     if (scnThread_)
@@ -209,6 +213,7 @@ void PacketBuffer::FormShow()
 bool PacketBuffer::FormClose(std::chrono::milliseconds grace)
 {
     adapterKeeper_.stop();
+    roomWatch_.stop();
     window_.reset();
     std::vector<DrainThread *> drains;
     if (rtvThread_)
@@ -250,14 +255,8 @@ std::int32_t PacketBuffer::StoreIncomingMessage(const winmsg::Message &message)
                                             << " is for neither ring; refused";
         return kNotStored;
     }
-    if (intake == &rtv_) {
-        const std::optional<QByteArray> content = RtvRecordContent(message.data);
-        if (content) {
-            if (const std::optional<std::int32_t> queued = queueBehindSetAside(message))
-                return *queued;
-        }
-        return store(rtv_, content, message);
-    }
+    if (intake == &rtv_)
+        return store(rtv_, RtvRecordContent(message.data), message);
     return store(scn_, ScnRecordContent(message.wParam, message.data), message);
 }
 
@@ -282,6 +281,10 @@ std::int32_t PacketBuffer::store(Intake &intake, const std::optional<QByteArray>
     }
     if (*flag != 0)
         return refuseForFullRing(intake, message);
+    if (&intake == &rtv_) {
+        if (const std::optional<std::int32_t> queued = queueBehindSetAside(message))
+            return *queued;
+    }
     const RingFile::Filled filled = intake.file->fill(index, *content);
     if (filled == RingFile::Filled::Failed) {
         qCWarning(lcPacketBuffer).noquote()
@@ -296,12 +299,29 @@ std::int32_t PacketBuffer::store(Intake &intake, const std::optional<QByteArray>
                                             << "may not have reached the disk; its message counts as not stored";
         return kNotStored;
     }
-    if (intake.refused > 0) {
-        qCInfo(lcPacketBuffer).noquote()
-            << QStringLiteral("%1 takes messages again; %2 were not taken while it was full").arg(name).arg(intake.refused);
-        emit ringFull(ringOf(intake), false, std::exchange(intake.refused, 0));
-    }
+    noteTakesAgain(intake);
     return kStored;
+}
+
+void PacketBuffer::noteTakesAgain(Intake &intake)
+{
+    if (intake.refused == 0)
+        return;
+    qCInfo(lcPacketBuffer).noquote() << QStringLiteral("%1 takes messages again; %2 were not taken while it was full")
+                                            .arg(nameOf(intake.layout))
+                                            .arg(intake.refused);
+    emit ringFull(ringOf(intake), false, std::exchange(intake.refused, 0));
+}
+
+// A full ring is told free as soon as its writer's record is, not only at the next
+// message.
+void PacketBuffer::watchRoom()
+{
+    for (Intake *intake : {&rtv_, &scn_}) {
+        if (intake->refused > 0 && intake->file &&
+            intake->file->readFlag(intake->RingWriteIndex.load()) == std::uint8_t(0))
+            noteTakesAgain(*intake);
+    }
 }
 
 // Every record of the ring holds a message not yet stored. A scanner packet is

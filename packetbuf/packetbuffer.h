@@ -11,6 +11,7 @@
 #include "platform/winmsg/window.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -105,6 +106,8 @@ class PacketBuffer : public QObject {
     bool openRing(Intake &intake, int &readIndex, std::optional<RingFile> &drainFile);
     std::int32_t store(Intake &intake, const std::optional<QByteArray> &content, const winmsg::Message &message);
     std::int32_t refuseForFullRing(Intake &intake, const winmsg::Message &message);
+    void noteTakesAgain(Intake &intake);
+    void watchRoom();
     bool setAside(const QByteArray &deviceMessage, const QString &why);
     std::optional<std::int32_t> queueBehindSetAside(const winmsg::Message &message);
     DrainThread *offeringDrain() const;
@@ -122,6 +125,7 @@ class PacketBuffer : public QObject {
     std::unique_ptr<TBuf_Thread> rtvThread_;
     std::unique_ptr<TScn_Buf_Thread> scnThread_;
     std::unique_ptr<winmsg::Window> window_;
+    QTimer roomWatch_;
 };
 
 } // namespace qm::packetbuf

@@ -206,8 +206,11 @@ TEST_F(PacketBufferTest, AFullRingSetsDeviceMessagesAsideAndRefusesScannerPacket
     EXPECT_EQ(devices.count(1001), 2);
     devices.removeAll(1001);
     EXPECT_EQ(devices, serials);
-    EXPECT_EQ(told, (QList<std::tuple<Ring, bool, int>>{
-                        {Ring::Rtv, true, 1}, {Ring::Scn, true, 1}, {Ring::Rtv, false, 1}}));
+    // Each ring is told free once it has room, in either order.
+    ASSERT_TRUE(pumpUntil([&] { return told.size() == 4; }));
+    EXPECT_EQ(told.mid(0, 2), (QList<std::tuple<Ring, bool, int>>{{Ring::Rtv, true, 1}, {Ring::Scn, true, 1}}));
+    EXPECT_TRUE(told.contains(std::tuple<Ring, bool, int>{Ring::Rtv, false, 1}));
+    EXPECT_TRUE(told.contains(std::tuple<Ring, bool, int>{Ring::Scn, false, 1}));
 }
 
 // A held device's records in every other record, the others delivered and freed
