@@ -4,6 +4,7 @@
 #include "packetbuf/log.h"
 #include "packetbuf/ringrecords.h"
 #include "packetbuf/texts.h"
+#include "platform/posix/wholeio.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -55,20 +56,6 @@ Stream streamOf(const std::optional<DeadLetters::Letter> &letter)
     return deviceStream(letter->dwData, letter->data.at(NetRecordHeader::kLetterAt));
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 // Appends and syncs; a write cut short is taken back, so that it does not run
 // into the next line.
 bool appendSynced(const QString &path, const QByteArray &bytes)
@@ -77,7 +64,11 @@ bool appendSynced(const QString &path, const QByteArray &bytes)
     if (fd < 0)
         return false;
     const off_t before = ::lseek(fd, 0, SEEK_END);
-    const bool saved = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
+    const bool saved = posix::transferWhole(bytes.size(),
+                                  [&](qint64 done) {
+                                      return ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+                                  }) &&
+                       ::fdatasync(fd) == 0;
     if (!saved && before >= 0) {
         const int cut = ::ftruncate(fd, before);
         Q_UNUSED(cut);
