@@ -139,11 +139,17 @@ class RoadOrder : public adapter::test::IntakeTest {
 };
 
 // Pages n and n+1 of one pipe's days reach the ring while another program holds
-// sut38 for many times the adapter's busy limit; another pipe's day, stored
-// meanwhile in sutki, shows a storage that works. Once the table has kept packets
-// out for a minute by the adapter's clock, its window names it, and tells when it
-// is free again.
-TEST_F(RoadOrder, PagesOfAPipeWaitInOrderForATableAnotherProgramHoldsAndLandOnce)
+// sut38 for many times the adapter's busy limit, for writing or exclusively; another
+// pipe's day, stored meanwhile in sutki, shows a storage that works. Once the table
+// has kept packets out for a minute by the adapter's clock, its window names it, and
+// tells when it is free again.
+class RoadOrderHeld : public RoadOrder, public ::testing::WithParamInterface<qm::test::WriterElsewhere::Lock> {};
+
+INSTANTIATE_TEST_SUITE_P(EitherLock, RoadOrderHeld,
+                         ::testing::Values(qm::test::WriterElsewhere::Lock::Write,
+                                           qm::test::WriterElsewhere::Lock::Exclusive));
+
+TEST_P(RoadOrderHeld, PagesOfAPipeWaitInOrderForATableAnotherProgramHoldsAndLandOnce)
 {
     adapter::test::LogCapture log(adapter::lcAdapter());
     qint64 later = 0;
@@ -151,7 +157,7 @@ TEST_F(RoadOrder, PagesOfAPipeWaitInOrderForATableAnotherProgramHoldsAndLandOnce
     ASSERT_EQ(sendPacket('d', 1, kMirelda, mireldaDays(0, 1)), PacketIntake::kStored);
     PacketBuffer &road = startBuffer();
     {
-        const qm::test::WriterElsewhere held(base().filePath(QStringLiteral("sut38")));
+        const qm::test::WriterElsewhere held(base().filePath(QStringLiteral("sut38")), GetParam());
         const std::uint32_t pipe = PacketKey{'d', 1, kMirelda}.pack();
         ASSERT_EQ(road.StoreIncomingMessage(scanMessage(0, pipe, mireldaDays(1, 3))), 0);
         ASSERT_EQ(road.StoreIncomingMessage(scanMessage(0, pipe, mireldaDays(4, 2))), 0);
@@ -160,7 +166,10 @@ TEST_F(RoadOrder, PagesOfAPipeWaitInOrderForATableAnotherProgramHoldsAndLandOnce
             return daysOf(QStringLiteral("sutki"), kTarvenix * 10 + 1).size() == 1 &&
                    log.count(QStringLiteral("it is stored when offered again")) >= 4;
         }));
-        EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(0, 0));
+        // An exclusive hold keeps readers out too.
+        if (GetParam() == qm::test::WriterElsewhere::Lock::Write) {
+            EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(0, 0));
+        }
         EXPECT_EQ(road.deadLetterSummary().count, 0);
         EXPECT_TRUE(adapter->status().longBusy().isEmpty());
         later = 61;
