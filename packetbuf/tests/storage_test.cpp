@@ -364,6 +364,44 @@ TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedSt
     EXPECT_EQ(readDeadLetters(seeded.path()).size(), 2);
 }
 
+// Set-aside hours of two devices, the first of one refused by the adapter for what
+// it holds; a message of that device comes while they wait. Offered without a
+// click: the refused hour stays with its reason and is told, and stops neither its
+// device's later hours, which land in order before the new message, nor the other.
+TEST_F(StorageTest, ASetAsideLetterRefusedForItsContentStopsNothingAndTheRestLandInOrder)
+{
+    const auto packetOf = [](std::uint32_t serial, int hour) {
+        return NetRecordPacket::ofMessage(deviceMessage(serial, deviceRecord('r', serial, hour))).at(0).data();
+    };
+    DeadLetters seeded(QDir(homeDir()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
+    for (int hour = 0; hour < 3; ++hour) {
+        for (const std::uint32_t serial : {501u, 502u})
+            ASSERT_TRUE(seeded.save(QStringLiteral("buf_rtv.bin полон"), NET_PACKET_TAG, serial, packetOf(serial, hour)));
+    }
+    const QByteArray poison = packetOf(501, 0);
+    refuse_ = [&](const winmsg::Message &m) { return m.data == poison; };
+    PacketBuffer &buffer = startBuffer();
+    EXPECT_EQ(buffer.deadLetterSummary().setAside, 6);
+    // Behind its device's set-aside hours, answered as kept.
+    ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(501, deviceRecord('r', 501, 3)))), 0);
+    EXPECT_EQ(buffer.deadLetterSummary().setAside, 7);
+    buffer.FormShow();
+
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 6 && buffer.deadLetterSummary().setAside == 0; }));
+    QList<QByteArray> of501;
+    for (qsizetype k = 0; k < stored_.size(); ++k) {
+        if (stored_[k] == 501)
+            of501.append(storedData_[k]);
+    }
+    EXPECT_EQ(of501, (QList<QByteArray>{packetOf(501, 1), packetOf(501, 2), packetOf(501, 3)}));
+    EXPECT_EQ(stored_.count(502), 3);
+    ASSERT_TRUE(pumpUntil([&] { return readDeadLetters(seeded.path()).size() == 1; }));
+    const DeadLetter left = readDeadLetters(seeded.path()).at(0);
+    EXPECT_EQ(left.why, QStringLiteral("адаптер отказал (-1)"));
+    EXPECT_EQ(left.data, poison);
+    EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("адаптер отказал (-1)"));
+}
+
 // An offer while the adapter stores nothing: the letters are not judged, they wait
 // for the next offer, which stores them.
 TEST_F(StorageTest, DeadLettersRefusedWhileNothingIsStoredWaitForTheNextOffer)
