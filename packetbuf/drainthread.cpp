@@ -459,7 +459,6 @@ bool DrainThread::ringHasRoom() const
 void DrainThread::beginOffer(bool all)
 {
     OfferRound round;
-    round.all = all;
     round.began = Clock::now();
     const QSet<Stream> inRing = streamsInRing();
     for (const DeadLetters::Kept &kept : context_.deadLetters.toOffer(all)) {

@@ -193,7 +193,6 @@ class DrainThread {
     struct OfferRound {
         QList<DeadLetters::Kept> letters;
         qsizetype next = 0;
-        bool all = false; // the operator's: every letter, not only those set aside
         Clock::time_point began;
         QSet<Stream> stopped; // a letter of these was not stored: the rest wait
         QList<Refused> refused;
@@ -206,6 +205,7 @@ class DrainThread {
     bool offerDue() const;
     bool ringHasRoom() const;
     int recordsFromFront() const;
+    // `all`: the operator's offer, of every letter, not only those set aside.
     void beginOffer(bool all);
     // False once the round must end before its last letter.
     bool offerNext(OfferRound &round);
