@@ -62,7 +62,8 @@ inline constexpr char16_t CannotFindWindow[] = u"Не могу найти окн
 inline constexpr char16_t CannotListen[] = u"Порт %1: %2";
 // Our own: the packet buffer's ring was full, and when it took messages again.
 inline constexpr char16_t BufferFull[] =
-    u"Кольцо Trebusk полно: сообщений отложено в buf_dead.txt: %1 (приборам отвечено)";
-inline constexpr char16_t BufferTakesAgain[] = u"%1 Кольцо Trebusk снова принимает; пока было полно, отложено: %2";
+    u"Кольцо Trebusk полно: сообщений отложено в buf_dead.txt: %1 (приборам отвечено; Trebusk запишет их в БД сам)";
+inline constexpr char16_t BufferTakesAgain[] =
+    u"%1 Кольцо Trebusk снова принимает; пока было полно, отложено: %2 (Trebusk записывает их в БД сам)";
 
 } // namespace qm::netserver::Text

@@ -6,17 +6,6 @@
 
 namespace qm::packetbuf {
 
-namespace {
-
-// A device's records of one letter, whichever run they are of: its static records
-// of two runs both write the device's own names.
-DrainThread::Stream streamOf(const NetRecordPacket &packet)
-{
-    return DrainThread::Stream(packet.serial) << 8 | std::uint8_t(packet.header.letter);
-}
-
-} // namespace
-
 TBuf_Thread::TBuf_Thread(RingFile file, int readIndex, const std::atomic<int> &writeIndex, DrainContext context)
     : drain_(std::move(file), readIndex, writeIndex, context)
 {
@@ -25,6 +14,20 @@ TBuf_Thread::TBuf_Thread(RingFile file, int readIndex, const std::atomic<int> &w
 void TBuf_Thread::start()
 {
     drain_.start([this](int index, const QByteArray &record) { return SendRtvRecords(index, record); });
+}
+
+QList<Stream> TBuf_Thread::streamsOfRecord(const QByteArray &record)
+{
+    const std::optional<QByteArray> message = MessageOfRtvRecord(record);
+    return message ? streamsOfMessage(*message) : QList<Stream>{};
+}
+
+QList<Stream> TBuf_Thread::streamsOfMessage(const QByteArray &message)
+{
+    QList<Stream> streams;
+    for (const NetRecordPacket &packet : NetRecordPacket::ofMessage(message))
+        streams.append(deviceStream(packet.serial, packet.header.letter));
+    return streams;
 }
 
 DrainThread::Delivery TBuf_Thread::SendRtvRecords(int index, const QByteArray &record)
@@ -39,7 +42,7 @@ DrainThread::Delivery TBuf_Thread::SendRtvRecords(int index, const QByteArray &r
                                << "fail their CRC; skipped";
     QList<DrainThread::Packet> packets;
     for (const NetRecordPacket &packet : records)
-        packets.append({NetRecordPacket::kWParam, packet.serial, packet.data(), streamOf(packet)});
+        packets.append({NetRecordPacket::kWParam, packet.serial, packet.data(), deviceStream(packet.serial, packet.header.letter)});
     return drain_.deliverPackets(index, packets);
 }
 

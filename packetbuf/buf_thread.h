@@ -13,6 +13,11 @@ class TBuf_Thread {
     void start();
     DrainThread &drain() { return drain_; }
 
+    // The streams of a ring record's packets, in the order they are sent; none when
+    // it does not read as a message.
+    static QList<Stream> streamsOfRecord(const QByteArray &record);
+    static QList<Stream> streamsOfMessage(const QByteArray &message);
+
   private:
     DrainThread::Delivery SendRtvRecords(int index, const QByteArray &record);
 

@@ -11,6 +11,11 @@ namespace qm::packetbuf {
 namespace {
 
 constexpr int kSends = 3;
+// An offer round gives the ring's records their turn after this long.
+constexpr std::chrono::milliseconds kOfferSlice(200);
+// Letters refused while nothing is stored: the storage, not the letters, may be at
+// fault, and the round ends.
+constexpr int kRefusalsBeforeStop = 3;
 // A record that could not be read, freed or saved is tried again after this.
 constexpr std::chrono::seconds kAgainPause(1);
 
@@ -33,6 +38,17 @@ QString whyNotStored(const winmsg::SendResult &result)
 DrainThread::DrainThread(RingFile file, int readIndex, const std::atomic<int> &writeIndex, DrainContext context)
     : file_(std::move(file)), readIndex_(readIndex), writeIndex_(writeIndex), context_(context)
 {
+    // The records freed among the waiting ones before a stop are known from their
+    // flags, so that they are written again as they were before it.
+    const std::optional<QByteArray> flags = file_.readFlags();
+    if (!flags)
+        return;
+    const int span = recordsFromFront();
+    for (int n = 0; n < span; ++n) {
+        const int index = (readIndex + n) % kRingRecords;
+        if (flags->at(index) == 0)
+            freedBehind_.insert(index);
+    }
 }
 
 DrainThread::~DrainThread()
@@ -88,8 +104,7 @@ void DrainThread::Execute(std::stop_token stop)
 void DrainThread::drainStep()
 {
     tellWaiting();
-    if (offerRequested_.exchange(false))
-        offerDeadLetters();
+    offerStep();
     const int index = readIndex_.load();
     // A free record that the writer has passed is a gap left by an earlier
     // program, not the end of the messages. The writer's place is read first:
@@ -102,14 +117,13 @@ void DrainThread::drainStep()
         return;
     }
     if (*flag == 0 && index != writer) {
-        if (!freedBehind_.remove(index) && steppedOver_++ == 0)
-            firstSteppedOver_ = index;
+        freedBehind_.remove(index);
         advance();
         return;
     }
-    reportSteppedOver();
     if (*flag == 0) {
-        pause(settings().emptyPoll);
+        if (!offer_)
+            pause(settings().emptyPoll);
         return;
     }
     passWaiting_.clear();
@@ -212,7 +226,7 @@ void DrainThread::serveBehind()
         if (end == PassEnd::Moved)
             continue;
         noteWhetherRefusingAll();
-        if (!waitForDueOrRecord(writer) || offerRequested_.load())
+        if (!waitForDueOrRecord(writer) || offerDue())
             return;
     }
 }
@@ -308,7 +322,7 @@ void DrainThread::closeGaps()
 bool DrainThread::waitForDueOrRecord(int writer)
 {
     const Clock::time_point until = nextDue();
-    while (writeIndex_.load() == writer && !offerRequested_.load()) {
+    while (writeIndex_.load() == writer && !offerDue()) {
         tellWaiting();
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         if (left.count() <= 0)
@@ -396,97 +410,198 @@ void DrainThread::noteWhetherRefusingAll()
         context_.storage.noteRefusingAll(lastRefusal_, lastRefusedSentAt_, settings().heldPauseCap);
 }
 
-// What an earlier offer left goes first, then the file as it is now.
-void DrainThread::offerDeadLetters()
+void DrainThread::offerStep()
 {
-    Offer offer;
-    offer.began = Clock::now();
-    offerLines(offer);
-    qCInfo(lcPacketBuffer).noquote()
-        << QStringLiteral("dead letters offered again: %1 stored, %2 not stored and saved again with the reason, %3 "
-                          "are no packets and stay, %4 wait for the next offer")
-               .arg(offer.stored)
-               .arg(offer.savedAgain)
-               .arg(offer.kept)
-               .arg(offer.waiting);
+    if (offerRequested_.exchange(false)) {
+        if (offer_)
+            endOffer(*offer_);
+        beginOffer(true);
+    } else if (!offer_ && offerDue()) {
+        beginOffer(false);
+    }
+    if (offer_) {
+        const Clock::time_point until = Clock::now() + kOfferSlice;
+        bool goesOn = true;
+        while (goesOn && offer_->next < offer_->letters.size() && Clock::now() < until && !stop_.stop_requested())
+            goesOn = offerNext(*offer_);
+        if (!goesOn || offer_->next == offer_->letters.size())
+            endOffer(*offer_);
+    }
+    tellOffer();
 }
 
-// Each line is noted done once it is stored, saved again or kept, so that a stop or
-// a crash never has it offered twice; one that is not stored waits until the offer
-// is over, so that it never stops the letters behind it.
-void DrainThread::offerLines(Offer &offer)
+bool DrainThread::offerDue() const
 {
-    DeadLetters &letters = context_.deadLetters;
-    const QList<QByteArray> lines = letters.beginOffer();
-    QList<SetAside> setAside;
-    qsizetype offered = 0;
-    while (offered < lines.size() && offerLine(offer, lines[offered], setAside))
-        ++offered;
-    judgeSetAside(offer, setAside);
-    offer.waiting += int(lines.size() - offered + setAside.size());
-    letters.endOffer();
+    if (offerRequested_.load() || offer_)
+        return true;
+    if (!streamsOf_ || context_.deadLetters.summary().setAside == 0 || !ringHasRoom())
+        return false;
+    return Clock::now() >= nextOffer_ || (offerRefused_ && storedSince(lastOfferEnd_));
 }
 
-// A line of an offer is stored, kept as it is (no packet), or set aside with the
-// reason it was not stored. False when the thread stops or the line cannot be
-// noted done.
-bool DrainThread::offerLine(Offer &offer, const QByteArray &line, QList<SetAside> &setAside)
+// From the front up to the writer's place: the whole ring when the writer stands at
+// the front's used record.
+int DrainThread::recordsFromFront() const
 {
-    DeadLetters &letters = context_.deadLetters;
-    const std::optional<DeadLetters::Letter> letter = DeadLetters::packetOf(line);
-    if (!letter) {
-        if (!letters.keep(line) || !letters.offerDone(line))
-            return false;
-        ++offer.kept;
+    const int front = readIndex_.load();
+    const int span = (writeIndex_.load() - front + kRingRecords) % kRingRecords;
+    return span == 0 && file_.readFlag(front).value_or(0) != 0 ? kRingRecords : span;
+}
+
+// The ring's records go before the letters while it takes no new message.
+bool DrainThread::ringHasRoom() const
+{
+    return file_.readFlag(writeIndex_.load()) == std::uint8_t(0);
+}
+
+// The letters in the order they came, but those whose stream has a packet in the
+// ring, which goes first, and those of a stream held meanwhile.
+void DrainThread::beginOffer(bool all)
+{
+    OfferRound round;
+    round.began = Clock::now();
+    const QSet<Stream> inRing = streamsInRing();
+    for (const DeadLetters::Kept &kept : context_.deadLetters.toOffer(all)) {
+        if (kept.stream != 0 && (inRing.contains(kept.stream) || !isDue(kept.stream)))
+            ++round.left;
+        else
+            round.letters.append(kept);
+    }
+    offerWaitsForRing_ = round.letters.isEmpty() && round.left > 0;
+    offer_ = std::move(round);
+}
+
+QSet<DrainThread::Stream> DrainThread::streamsInRing()
+{
+    QSet<Stream> streams;
+    if (!streamsOf_)
+        return streams;
+    const int front = readIndex_.load();
+    const int span = recordsFromFront();
+    for (int n = 0; n < span; ++n) {
+        const int index = (front + n) % kRingRecords;
+        const std::optional<QByteArray> record = file_.readRecord(index);
+        if (record && record->at(0) != 0) {
+            const QList<Stream> ofRecord = streamsOf_(*record);
+            const auto progress = held_.constFind(index);
+            for (qsizetype k = 0; k < ofRecord.size(); ++k) {
+                if (progress == held_.cend() || std::size_t(k) >= progress->delivered.size() ||
+                    !progress->delivered[std::size_t(k)])
+                    streams.insert(ofRecord[k]);
+            }
+        }
+    }
+    return streams;
+}
+
+// A letter is stored, given up with its reason, or left with the rest of its
+// stream for a later round.
+bool DrainThread::offerNext(OfferRound &round)
+{
+    const DeadLetters::Kept &kept = round.letters[round.next++];
+    const std::optional<DeadLetters::Letter> letter = DeadLetters::packetOf(kept.line);
+    if (!letter || (kept.stream != 0 && round.stopped.contains(kept.stream))) {
+        ++round.left;
         return true;
     }
     std::optional<Clock::time_point> refused;
-    const Sent sent = send({letter->wParam, letter->dwData, letter->data}, refused);
+    const Sent sent = send({letter->wParam, letter->dwData, letter->data, kept.stream}, refused);
     switch (sent) {
     case Sent::Stored:
-        ++offer.stored;
-        return letters.offerDone(line);
+        ++round.stored;
+        holds_.remove(kept.stream);
+        return context_.deadLetters.done(kept.id);
     case Sent::GivenUp:
-        ++offer.savedAgain;
-        return letters.offerDone(line);
+        ++round.savedAgain;
+        return context_.deadLetters.done(kept.id);
     case Sent::Busy:
+        ++round.left;
+        if (kept.stream != 0) {
+            round.stopped.insert(kept.stream);
+            holdStream(kept.stream, std::nullopt);
+        }
+        return true;
     case Sent::Refused:
     case Sent::NotSaved:
-        setAside.append({line, *letter, lastRefusal_, sent == Sent::Busy});
-        return true;
+        if (kept.stream != 0)
+            round.stopped.insert(kept.stream);
+        round.refused.append({kept.id, *letter, lastRefusal_});
+        return round.stored > 0 || round.refused.size() < kRefusalsBeforeStop;
     case Sent::Stopped:
+        --round.next;
         break;
     }
     return false;
 }
 
-// A letter refused while the adapter stored another packet since the offer began,
-// of this offer or of either ring, is refused for what it holds: it is saved again
-// with the reason, as is one kept out by a busy table. One refused while nothing
-// was stored waits for the next offer: the storage, not the letter, may be at fault.
-void DrainThread::judgeSetAside(Offer &offer, QList<SetAside> &setAside)
+// A letter refused while the adapter stored another packet since the round
+// began, of this round or of either ring, is refused for what it holds: it is
+// saved again with the reason and offered again only by the operator. One refused
+// while nothing was stored waits: the storage, not the letter, may be at fault.
+void DrainThread::endOffer(OfferRound &round)
 {
-    const bool storageWorks = offer.stored > 0 || context_.storage.storedSince(offer.began);
+    const bool storageWorks = round.stored > 0 || context_.storage.storedSince(round.began);
     DeadLetters &letters = context_.deadLetters;
-    setAside.removeIf([&](const SetAside &letter) {
-        if (!storageWorks && !letter.busy)
-            return false;
-        const QByteArray line =
-            DeadLetters::lineOf(letter.why, letter.letter.wParam, letter.letter.dwData, letter.letter.data);
-        if (!letters.keep(line) || !letters.offerDone(letter.line))
-            return false;
-        ++offer.savedAgain;
-        return true;
-    });
+    for (const Refused &refused : std::as_const(round.refused)) {
+        const DeadLetters::Letter &letter = refused.letter;
+        if (storageWorks &&
+            letters.keep(DeadLetters::lineOf(refused.why, letter.wParam, letter.dwData, letter.data)) &&
+            letters.done(refused.id)) {
+            ++round.savedAgain;
+            qCWarning(lcPacketBuffer).noquote()
+                << QStringLiteral("a dead letter for serial or key %1 was %2 while others were stored; saved again "
+                                  "with the reason")
+                       .arg(letter.dwData)
+                       .arg(refused.why);
+        } else {
+            ++round.left;
+        }
+    }
+    round.left += int(round.letters.size() - round.next);
+    letters.compact();
+    if (round.stored > 0 || round.savedAgain > 0 || !round.refused.isEmpty())
+        qCInfo(lcPacketBuffer).noquote()
+            << QStringLiteral("dead letters offered again: %1 stored, %2 not stored and saved again with the reason, "
+                              "%3 wait for a later offer")
+                   .arg(round.stored)
+                   .arg(round.savedAgain)
+                   .arg(round.left);
+    const Clock::time_point now = Clock::now();
+    offerRefused_ = round.stored == 0 && !round.refused.isEmpty();
+    if (round.stored > 0 || round.savedAgain > 0)
+        offerPause_ = std::chrono::milliseconds(0);
+    else if (offerRefused_)
+        offerPause_ = offerPause_.count() == 0 ? settings().heldPause : std::min(offerPause_ * 2, settings().heldPauseCap);
+    else
+        offerPause_ = settings().heldPause;
+    nextOffer_ = now + offerPause_;
+    lastOfferEnd_ = now;
+    offer_.reset();
 }
 
-void DrainThread::reportSteppedOver()
+void DrainThread::tellOffer()
 {
-    if (steppedOver_ == 0)
+    if (!offerNotice_)
         return;
-    qCInfo(lcPacketBuffer).noquote() << "stepped over" << steppedOver_ << "free records of" << ringName()
-                                     << "from record" << firstSteppedOver_ << "among the waiting ones";
-    steppedOver_ = 0;
+    OfferPlan plan;
+    if (context_.deadLetters.summary().setAside == 0) {
+        plan.when = OfferPlan::NoneWaits;
+    } else if (offer_) {
+        plan.when = OfferPlan::Now;
+    } else if (!ringHasRoom() || (offerWaitsForRing_ && !offerRefused_)) {
+        plan.when = OfferPlan::AfterEarlierRecords;
+    } else if (Clock::now() >= nextOffer_) {
+        plan.when = OfferPlan::Now;
+    } else {
+        plan.when = OfferPlan::At;
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(nextOffer_ - Clock::now());
+        plan.at = QDateTime::currentDateTime().addSecs(std::max<qint64>(0, left.count() + 1));
+    }
+    // A time told once stands until the plan changes.
+    if (plan.when == toldPlan_.when && (plan.when != OfferPlan::At || std::abs(plan.at.secsTo(toldPlan_.at)) <= 1))
+        return;
+    toldPlan_ = plan;
+    offerNotice_(plan);
 }
 
 bool DrainThread::releaseRecord(int index)

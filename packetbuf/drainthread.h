@@ -7,6 +7,7 @@
 #include "packetbuf/storagewatch.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -50,8 +51,7 @@ struct DrainContext {
 class DrainThread {
   public:
     using Clock = StorageWatch::Clock;
-    // A pipe or a device and an archive letter.
-    using Stream = std::uint64_t;
+    using Stream = packetbuf::Stream;
 
     // What became of a used record: delivered (it is freed), left for the next
     // start, to be taken again a moment later, or held while some of its streams wait.
@@ -82,9 +82,25 @@ class DrainThread {
     // True when the thread has ended (or never ran) within the time.
     bool waitEnded(std::chrono::milliseconds timeout);
 
-    // The dead letters are offered to the adapter again, on this thread before
-    // its next record.
+    // This drain offers the set-aside letters itself, from the moment no record of
+    // its ring holds a packet of their stream (`streamsOf` tells the streams of a
+    // ring record), a round at a time between its records. Set before start().
+    using StreamsOf = std::function<QList<Stream>(const QByteArray &record)>;
+    void offerDeadLetters(StreamsOf streamsOf) { streamsOf_ = std::move(streamsOf); }
+    // Every dead letter is offered to the adapter again (the operator's offer), on
+    // this thread before its next record.
     void requestOffer() { offerRequested_.store(true); }
+    // When the set-aside letters go to the adapter: none waits, they go now, once
+    // the ring's earlier records of their streams are stored, or at a time (the
+    // adapter stored none of them last).
+    struct OfferPlan {
+        enum When { NoneWaits, Now, AfterEarlierRecords, At } when = NoneWaits;
+        QDateTime at;
+        bool operator==(const OfferPlan &) const = default;
+    };
+    // Told on the thread whenever the plan changes. Set before start().
+    using OfferNotice = std::function<void(const OfferPlan &plan)>;
+    void setOfferNotice(OfferNotice notice) { offerNotice_ = std::move(notice); }
 
     // Told, on the thread, the streams held longer than the settings' notice time
     // whenever they change; empty once none is. Set before start().
@@ -167,26 +183,36 @@ class DrainThread {
     // Whether a packet of this ring sent after `time` has been stored.
     bool storedSince(Clock::time_point time) const { return lastStoredSentAt_ > time; }
 
-    // What one offer of the dead letters did.
-    struct Offer {
-        Clock::time_point began;
-        int stored = 0;
-        int savedAgain = 0; // refused for what they hold, or kept out by a busy table
-        int kept = 0;       // no packets
-        int waiting = 0;    // refused while nothing was stored: for the next offer
-    };
-    // A letter of the offer that was not stored, until the offer is over.
-    struct SetAside {
-        QByteArray line;
+    // A letter refused while nothing was stored yet in its round.
+    struct Refused {
+        qint64 id = 0;
         DeadLetters::Letter letter;
         QString why;
-        bool busy = false;
     };
-    void offerDeadLetters();
-    void offerLines(Offer &offer);
-    bool offerLine(Offer &offer, const QByteArray &line, QList<SetAside> &setAside);
-    void judgeSetAside(Offer &offer, QList<SetAside> &setAside);
-    void reportSteppedOver();
+    // One pass over the dead letters to offer, a slice at a time.
+    struct OfferRound {
+        QList<DeadLetters::Kept> letters;
+        qsizetype next = 0;
+        Clock::time_point began;
+        QSet<Stream> stopped; // a letter of these was not stored: the rest wait
+        QList<Refused> refused;
+        int stored = 0;
+        int savedAgain = 0; // refused for what they hold
+        int left = 0;       // for a later round
+    };
+    // Begins a round when one is due, and offers letters of it for a slice.
+    void offerStep();
+    bool offerDue() const;
+    bool ringHasRoom() const;
+    int recordsFromFront() const;
+    // `all`: the operator's offer, of every letter, not only those set aside.
+    void beginOffer(bool all);
+    // False once the round must end before its last letter.
+    bool offerNext(OfferRound &round);
+    void endOffer(OfferRound &round);
+    // The streams of the packets that the ring holds and that are not delivered.
+    QSet<Stream> streamsInRing();
+    void tellOffer();
     bool releaseRecord(int index);
     void advance();
     winmsg::Hwnd adapterWindow();
@@ -197,8 +223,6 @@ class DrainThread {
     DrainContext context_;
     Deliver deliver_;
     winmsg::Hwnd adapter_ = 0; // as last found
-    int steppedOver_ = 0;      // free records among waiting ones, left by an earlier program
-    int firstSteppedOver_ = 0;
     // Records whose delivery was cut short, by ring index.
     QHash<int, Progress> held_;
     // Records behind the front freed after their delivery: gaps the drain steps over.
@@ -210,6 +234,17 @@ class DrainThread {
     QString lastRefusal_;
     Clock::time_point lastRefusedSentAt_ = Clock::time_point::min();
     std::atomic<bool> offerRequested_{false};
+    StreamsOf streamsOf_;
+    std::optional<OfferRound> offer_;
+    Clock::time_point nextOffer_ = Clock::time_point::min();
+    std::chrono::milliseconds offerPause_{0}; // grows while rounds store nothing
+    // The last round stored nothing and met refusals: the next waits for its
+    // time or for a packet stored since it ended.
+    bool offerRefused_ = false;
+    bool offerWaitsForRing_ = false; // the last round's letters all waited for ring records
+    Clock::time_point lastOfferEnd_ = Clock::time_point::min();
+    OfferNotice offerNotice_;
+    OfferPlan toldPlan_;
     WaitingNotice waitingNotice_;
     QList<Stream> toldWaiting_;
     std::stop_token stop_;

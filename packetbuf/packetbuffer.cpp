@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::int32_t kStored = PACKET_STORED;
 constexpr std::int32_t kNotStored = PACKET_NOT_STORED;
+constexpr std::chrono::milliseconds kRoomWatchEvery(500);
 
 // dwData's bytes as text, up to the first zero: "RTV" for a device message.
 QByteArray tagText(std::uint32_t dwData)
@@ -66,18 +67,25 @@ PacketBuffer::PacketBuffer(Options options, QObject *parent)
       deadLetters_(QDir(options_.homeDir).filePath(QString::fromLatin1(DeadLetters::kFileName))), rtv_{kRtvRing},
       scn_{kScnRing}
 {
+    roomWatch_.setInterval(kRoomWatchEvery);
+    connect(&roomWatch_, &QTimer::timeout, this, &PacketBuffer::watchRoom);
     storage_.setNotice([this](bool refusing, const QString &why) {
         postCall(this, [this, refusing, why] { emit storageRefusing(refusing, why); });
     });
     deadLetters_.setNotice([this] { emit deadLettersChanged(); });
 }
 
-void PacketBuffer::offerDeadLetters()
+DrainThread *PacketBuffer::offeringDrain() const
 {
     if (rtvThread_)
-        rtvThread_->drain().requestOffer();
-    else if (scnThread_)
-        scnThread_->drain().requestOffer();
+        return &rtvThread_->drain();
+    return scnThread_ ? &scnThread_->drain() : nullptr;
+}
+
+void PacketBuffer::offerDeadLetters()
+{
+    if (DrainThread *offering = offeringDrain())
+        offering->requestOffer();
     else
         qCWarning(lcPacketBuffer) << "no ring is drained; the dead letters cannot be offered again";
 }
@@ -119,6 +127,15 @@ bool PacketBuffer::FormCreate()
     if (scnDrain) {
         scnThread_ = std::make_unique<TScn_Buf_Thread>(std::move(*scnDrain), scnRead, scn_.RingWriteIndex, context);
         tellWaitingStreams(Ring::Scn, scnThread_->drain());
+    }
+    // One drain offers the dead letters: the calling-in ring's, whose streams the
+    // set-aside letters are of.
+    if (DrainThread *offering = offeringDrain()) {
+        offering->offerDeadLetters(rtvThread_ ? &TBuf_Thread::streamsOfRecord
+                                              : [](const QByteArray &) { return QList<Stream>{}; });
+        offering->setOfferNotice([this](const DrainThread::OfferPlan &plan) {
+            postCall(this, [this, plan] { emit offerPlanned(plan); });
+        });
     }
 
     window_ = std::make_unique<winmsg::Window>(QStringLiteral("TFormMain"), QString::fromUtf16(Caption::PacketBuffer));
@@ -191,6 +208,7 @@ bool PacketBuffer::openRing(Intake &intake, int &readIndex, std::optional<RingFi
 void PacketBuffer::FormShow()
 {
     adapterKeeper_.keep();
+    roomWatch_.start();
     if (rtvThread_)
         rtvThread_->start();
     if (scnThread_)
@@ -200,6 +218,7 @@ void PacketBuffer::FormShow()
 bool PacketBuffer::FormClose(std::chrono::milliseconds grace)
 {
     adapterKeeper_.stop();
+    roomWatch_.stop();
     window_.reset();
     std::vector<DrainThread *> drains;
     if (rtvThread_)
@@ -267,6 +286,10 @@ std::int32_t PacketBuffer::store(Intake &intake, const std::optional<QByteArray>
     }
     if (*flag != 0)
         return refuseForFullRing(intake, message);
+    if (&intake == &rtv_) {
+        if (const std::optional<std::int32_t> queued = queueBehindSetAside(message))
+            return *queued;
+    }
     const RingFile::Filled filled = intake.file->fill(index, *content);
     if (filled == RingFile::Filled::Failed) {
         qCWarning(lcPacketBuffer).noquote()
@@ -281,12 +304,29 @@ std::int32_t PacketBuffer::store(Intake &intake, const std::optional<QByteArray>
                                             << "may not have reached the disk; its message counts as not stored";
         return kNotStored;
     }
-    if (intake.refused > 0) {
-        qCInfo(lcPacketBuffer).noquote()
-            << QStringLiteral("%1 takes messages again; %2 were not taken while it was full").arg(name).arg(intake.refused);
-        emit ringFull(ringOf(intake), false, std::exchange(intake.refused, 0));
-    }
+    noteTakesAgain(intake);
     return kStored;
+}
+
+void PacketBuffer::noteTakesAgain(Intake &intake)
+{
+    if (intake.refused == 0)
+        return;
+    qCInfo(lcPacketBuffer).noquote() << QStringLiteral("%1 takes messages again; %2 were not taken while it was full")
+                                            .arg(nameOf(intake.layout))
+                                            .arg(intake.refused);
+    emit ringFull(ringOf(intake), false, std::exchange(intake.refused, 0));
+}
+
+// A full ring is told free as soon as its writer's record is, not only at the next
+// message.
+void PacketBuffer::watchRoom()
+{
+    for (Intake *intake : {&rtv_, &scn_}) {
+        if (intake->refused > 0 && intake->file &&
+            intake->file->readFlag(intake->RingWriteIndex.load()) == std::uint8_t(0))
+            noteTakesAgain(*intake);
+    }
 }
 
 // Every record of the ring holds a message not yet stored. A scanner packet is
@@ -307,12 +347,41 @@ std::int32_t PacketBuffer::refuseForFullRing(Intake &intake, const winmsg::Messa
     return kNotStored;
 }
 
-bool PacketBuffer::setAside(const QByteArray &deviceMessage, const QString &why)
+namespace {
+
+QList<QByteArray> deadLetterLines(const QList<NetRecordPacket> &packets, const QString &why)
 {
     QList<QByteArray> lines;
-    for (const NetRecordPacket &packet : NetRecordPacket::ofMessage(deviceMessage))
+    for (const NetRecordPacket &packet : packets)
         lines.append(DeadLetters::lineOf(why, NetRecordPacket::kWParam, packet.serial, packet.data()));
-    if (deadLetters_.keep(lines))
+    return lines;
+}
+
+} // namespace
+
+// A device whose set-aside records wait has its later messages queued behind them,
+// so that its table gets them in the order it sent them. Kept on disk, and offered
+// by the drain itself, the message is stored as far as its sender is concerned.
+std::optional<std::int32_t> PacketBuffer::queueBehindSetAside(const winmsg::Message &message)
+{
+    const QList<Stream> streams = TBuf_Thread::streamsOfMessage(message.data);
+    if (streams.isEmpty() || !deadLetters_.waitsAny(streams))
+        return std::nullopt;
+    const QList<QByteArray> lines =
+        deadLetterLines(NetRecordPacket::ofMessage(message.data), QString::fromUtf16(Text::BehindItsStreamReason));
+    const std::optional<bool> kept = deadLetters_.keepBehind(streams, lines);
+    if (kept && !*kept) {
+        qCWarning(lcPacketBuffer).noquote() << "cannot queue a message of serial"
+                                            << DevicePacket::headerOf(message.data).serial << "in"
+                                            << deadLetters_.path() << "behind its set-aside records; refused";
+        return kNotStored;
+    }
+    return kept ? std::optional<std::int32_t>(kStored) : std::nullopt;
+}
+
+bool PacketBuffer::setAside(const QByteArray &deviceMessage, const QString &why)
+{
+    if (deadLetters_.keep(deadLetterLines(NetRecordPacket::ofMessage(deviceMessage), why)))
         return true;
     qCWarning(lcPacketBuffer).noquote() << "cannot save a message of serial"
                                         << DevicePacket::headerOf(deviceMessage).serial << "to" << deadLetters_.path();

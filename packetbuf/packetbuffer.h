@@ -11,6 +11,7 @@
 #include "platform/winmsg/window.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -29,7 +30,8 @@ enum class Ring { Rtv, Scn };
 // or it is a scanner packet and its ring is full (the scanner reads it again at
 // its next poll). A device message that its full ring cannot take has its records
 // saved to the dead-letter file and is answered PACKET_SET_ASIDE, so that the
-// device is answered. The drain threads free a record only after its content is
+// device is answered; the later messages of its device go behind them there until
+// the drain has offered them, which it does itself. The drain threads free a record only after its content is
 // delivered, so what the intake stored survives a crash or a stop.
 class PacketBuffer : public QObject {
     Q_OBJECT
@@ -86,6 +88,9 @@ class PacketBuffer : public QObject {
     // have waited longer than the settings allow, by name; empty when none does
     // any more. Told by the drain threads, emitted on the buffer's thread.
     void streamsWaiting(Ring ring, const QStringList &streams);
+    // When the set-aside letters go to the adapter, whenever that changes; emitted on
+    // the buffer's thread.
+    void offerPlanned(const DrainThread::OfferPlan &plan);
 
   private:
     // One ring file as the intake writes it.
@@ -101,7 +106,11 @@ class PacketBuffer : public QObject {
     bool openRing(Intake &intake, int &readIndex, std::optional<RingFile> &drainFile);
     std::int32_t store(Intake &intake, const std::optional<QByteArray> &content, const winmsg::Message &message);
     std::int32_t refuseForFullRing(Intake &intake, const winmsg::Message &message);
+    void noteTakesAgain(Intake &intake);
+    void watchRoom();
     bool setAside(const QByteArray &deviceMessage, const QString &why);
+    std::optional<std::int32_t> queueBehindSetAside(const winmsg::Message &message);
+    DrainThread *offeringDrain() const;
     Ring ringOf(const Intake &intake) const;
     void tellWaitingStreams(Ring ring, DrainThread &drain);
     Intake *intakeOfTag(std::uint32_t dwData);
@@ -116,6 +125,7 @@ class PacketBuffer : public QObject {
     std::unique_ptr<TBuf_Thread> rtvThread_;
     std::unique_ptr<TScn_Buf_Thread> scnThread_;
     std::unique_ptr<winmsg::Window> window_;
+    QTimer roomWatch_;
 };
 
 } // namespace qm::packetbuf

@@ -1,6 +1,7 @@
 #include "packetbuf/ringfile.h"
 
 #include "packetbuf/ringpositions.h"
+#include "platform/posix/wholeio.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -48,30 +49,16 @@ QString asideName(const QString &path)
 // Whole reads and writes at a place in the file; a short count is an error.
 bool writeFully(int fd, qint64 offset, const char *bytes, qint64 size)
 {
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(fd, bytes + done, std::size_t(size - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
+    return posix::transferWhole(size, [&](qint64 done) {
+        return ::pwrite(fd, bytes + done, std::size_t(size - done), off_t(offset + done));
+    });
 }
 
 bool readFully(int fd, qint64 offset, char *bytes, qint64 size)
 {
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, bytes + done, std::size_t(size - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
+    return posix::transferWhole(size, [&](qint64 done) {
+        return ::pread(fd, bytes + done, std::size_t(size - done), off_t(offset + done));
+    });
 }
 
 // A ring of `records` from record 0 and free records after them, written beside

@@ -30,6 +30,11 @@ inline constexpr char16_t RefusedReason[] = u"адаптер отказал (%1)
 inline constexpr char16_t AdapterWindowGoneReason[] = u"окно адаптера закрыто";
 inline constexpr char16_t NotAnsweredReason[] = u"адаптер не ответил вовремя";
 inline constexpr char16_t RingFullReason[] = u"%1 полон";
+inline constexpr char16_t BehindItsStreamReason[] = u"за отложенными пакетами прибора";
+inline constexpr char16_t SetAsideWaiting[] = u"Отложенных пакетов ждут записи в БД: %1, %2";
+inline constexpr char16_t OfferedNow[] = u"отправляются в адаптер";
+inline constexpr char16_t OfferedAfterEarlier[] = u"отправятся после более ранних записей своих приборов из кольца";
+inline constexpr char16_t OfferedAt[] = u"отправятся в %1";
 inline constexpr char16_t RingTakesAgain[] = u"%1 %2 снова принимает; пока был полон, не принято в него: %3";
 
 } // namespace qm::packetbuf::Text

@@ -123,15 +123,18 @@ TEST_F(FormTest, APacketBufferWithAFullRingIsToldBelowTheGridAndTakesAScreenshot
     device.send(message);
     EXPECT_EQ(device.reply(), DevicePacket::buildReply(message));
     const QLabel *notice = control<QLabel>("BufferNotice");
-    EXPECT_EQ(notice->text(), QStringLiteral("Кольцо Trebusk полно: сообщений отложено в buf_dead.txt: 2 (приборам отвечено)"));
+    EXPECT_EQ(notice->text(), QStringLiteral("Кольцо Trebusk полно: сообщений отложено в buf_dead.txt: 2 (приборам "
+                                             "отвечено; Trebusk запишет их в БД сам)"));
     EXPECT_EQ(notice->palette().color(QPalette::WindowText), QColor(Qt::red));
     const QString path = ui::saveScreenshot(&form, QStringLiteral("halvorn-ring-full"));
     EXPECT_FALSE(ui::looksBlank(QImage(path)));
 
     device.send(message);
     EXPECT_EQ(device.reply(), DevicePacket::buildReply(message));
-    EXPECT_TRUE(notice->text().endsWith(QStringLiteral(" Кольцо Trebusk снова принимает; пока было полно, отложено: 2")))
+    EXPECT_TRUE(notice->text().endsWith(
+        QStringLiteral(" Кольцо Trebusk снова принимает; пока было полно, отложено: 2 (Trebusk записывает их в БД сам)")))
         << notice->text().toStdString();
+    EXPECT_FALSE(ui::looksBlank(QImage(ui::saveScreenshot(&form, QStringLiteral("halvorn-takes-again")))));
     EXPECT_EQ(bufferRecord().size(), 3);
     device.closedByServer(0ms);
 }

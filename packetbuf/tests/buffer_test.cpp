@@ -191,19 +191,51 @@ TEST_F(PacketBufferTest, AFullRingSetsDeviceMessagesAsideAndRefusesScannerPacket
     EXPECT_EQ(letters[0].data.mid(5), deviceRecord('a', 1001));
     EXPECT_EQ(letters[1].data.mid(5), deviceRecord('u', 1001));
 
+    // Once the ring has room, the letters set aside go by themselves.
     buffer.FormShow();
     ASSERT_TRUE(pumpUntil([&] { return recordIsFree(ringPath(kRtvRing), kRtvRing, 0); }));
     EXPECT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(1002, deviceRecord('a', 1002)))), 0);
     ASSERT_TRUE(pumpUntil([&] { return dwDataOf(kalmetPackets()).count(1002) == 1; }, 30s));
+    ASSERT_TRUE(pumpUntil([&] { return buffer.deadLetterSummary().count == 0; }, 30s));
     QList<std::uint32_t> serials;
     for (std::uint32_t serial = 1; serial <= 1000; ++serial)
         serials.append(serial);
     serials.append(1002);
     QList<std::uint32_t> devices = dwDataOf(kalmetPackets());
     devices.removeIf([](std::uint32_t dwData) { return dwData == PacketKey{'d', 1, 5}.pack(); });
+    EXPECT_EQ(devices.count(1001), 2);
+    devices.removeAll(1001);
     EXPECT_EQ(devices, serials);
-    EXPECT_EQ(told, (QList<std::tuple<Ring, bool, int>>{
-                        {Ring::Rtv, true, 1}, {Ring::Scn, true, 1}, {Ring::Rtv, false, 1}}));
+    // Each ring is told free once it has room, in either order.
+    ASSERT_TRUE(pumpUntil([&] { return told.size() == 4; }));
+    EXPECT_EQ(told.mid(0, 2), (QList<std::tuple<Ring, bool, int>>{{Ring::Rtv, true, 1}, {Ring::Scn, true, 1}}));
+    EXPECT_TRUE(told.contains(std::tuple<Ring, bool, int>{Ring::Rtv, false, 1}));
+    EXPECT_TRUE(told.contains(std::tuple<Ring, bool, int>{Ring::Scn, false, 1}));
+}
+
+// A held device's records in every other record, the others delivered and freed
+// when the packet buffer was killed with its ring full: started again, it knows
+// them free from the file and takes a new message into each of them.
+TEST_F(PacketBufferTest, RingFullAfterRestartTakesMessagesWhileAnyRecordIsFree)
+{
+    fillRecords(ringPath(kRtvRing), kRtvRing, range(0, kRingRecords - 1), [](int k) {
+        const std::uint32_t serial = k % 2 == 0 ? 7001 : 7002;
+        return *RtvRecordContent(deviceMessage(serial, deviceRecord('a', serial, k)));
+    });
+    {
+        std::optional<RingFile> file = RingFile::open(ringPath(kRtvRing), kRtvRing.recordSize);
+        ASSERT_TRUE(file);
+        for (int k = 1; k < kRingRecords; k += 2)
+            ASSERT_TRUE(file->release(k));
+    }
+    startKalmet({QStringLiteral("--result"), QString::number(PACKET_TABLE_BUSY)});
+    PacketBuffer &buffer = makeBuffer();
+    ASSERT_TRUE(buffer.FormCreate());
+    buffer.FormShow();
+    ASSERT_TRUE(pumpUntil([&] { return recordIsFree(ringPath(kRtvRing), kRtvRing, buffer.RingWriteIndex(Ring::Rtv)); }));
+    for (std::uint32_t n = 0; n < kRingRecords / 2; ++n)
+        ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(8000 + n, deviceRecord('a', 8000 + n)))), 0) << n;
+    EXPECT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(9000, deviceRecord('a', 9000)))), PACKET_SET_ASIDE);
 }
 
 TEST_F(PacketBufferTest, AfterARestartDrainingGoesOnFromTheOldestWaitingRecordInRingOrder)

@@ -139,11 +139,17 @@ class RoadOrder : public adapter::test::IntakeTest {
 };
 
 // Pages n and n+1 of one pipe's days reach the ring while another program holds
-// sut38 for many times the adapter's busy limit; another pipe's day, stored
-// meanwhile in sutki, shows a storage that works. Once the table has kept packets
-// out for a minute by the adapter's clock, its window names it, and tells when it
-// is free again.
-TEST_F(RoadOrder, PagesOfAPipeWaitInOrderForATableAnotherProgramHoldsAndLandOnce)
+// sut38 for many times the adapter's busy limit, for writing or exclusively; another
+// pipe's day, stored meanwhile in sutki, shows a storage that works. Once the table
+// has kept packets out for a minute by the adapter's clock, its window names it, and
+// tells when it is free again.
+class RoadOrderHeld : public RoadOrder, public ::testing::WithParamInterface<qm::test::WriterElsewhere::Lock> {};
+
+INSTANTIATE_TEST_SUITE_P(EitherLock, RoadOrderHeld,
+                         ::testing::Values(qm::test::WriterElsewhere::Lock::Write,
+                                           qm::test::WriterElsewhere::Lock::Exclusive));
+
+TEST_P(RoadOrderHeld, PagesOfAPipeWaitInOrderForATableAnotherProgramHoldsAndLandOnce)
 {
     adapter::test::LogCapture log(adapter::lcAdapter());
     qint64 later = 0;
@@ -151,7 +157,7 @@ TEST_F(RoadOrder, PagesOfAPipeWaitInOrderForATableAnotherProgramHoldsAndLandOnce
     ASSERT_EQ(sendPacket('d', 1, kMirelda, mireldaDays(0, 1)), PacketIntake::kStored);
     PacketBuffer &road = startBuffer();
     {
-        const qm::test::WriterElsewhere held(base().filePath(QStringLiteral("sut38")));
+        const qm::test::WriterElsewhere held(base().filePath(QStringLiteral("sut38")), GetParam());
         const std::uint32_t pipe = PacketKey{'d', 1, kMirelda}.pack();
         ASSERT_EQ(road.StoreIncomingMessage(scanMessage(0, pipe, mireldaDays(1, 3))), 0);
         ASSERT_EQ(road.StoreIncomingMessage(scanMessage(0, pipe, mireldaDays(4, 2))), 0);
@@ -160,7 +166,10 @@ TEST_F(RoadOrder, PagesOfAPipeWaitInOrderForATableAnotherProgramHoldsAndLandOnce
             return daysOf(QStringLiteral("sutki"), kTarvenix * 10 + 1).size() == 1 &&
                    log.count(QStringLiteral("it is stored when offered again")) >= 4;
         }));
-        EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(0, 0));
+        // An exclusive hold keeps readers out too.
+        if (GetParam() == qm::test::WriterElsewhere::Lock::Write) {
+            EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(0, 0));
+        }
         EXPECT_EQ(road.deadLetterSummary().count, 0);
         EXPECT_TRUE(adapter->status().longBusy().isEmpty());
         later = 61;
@@ -255,13 +264,12 @@ TEST_F(RoadOrder, PoisonLetterFirstAndLastNeverStopTheOfferOfTheGoodOnes)
     ASSERT_TRUE(letters.save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, tooLong));
     adapter::test::LogCapture refusals(adapter::lcAdapter());
     adapter::test::LogCapture offers(lcPacketBuffer());
-    PacketBuffer &road = startBuffer();
+    const PacketBuffer &road = startBuffer();
     const auto offer = [&](int number) {
-        road.offerDeadLetters();
+        buffer->offerDeadLetters();
         return pumpUntil([&] { return offers.count(QStringLiteral("dead letters offered again")) == number; });
     };
     const auto expectSavedAgain = [&] {
-        ASSERT_FALSE(QFile::exists(letters.offerPath()));
         const QList<DeadLetter> kept = readDeadLetters(letters.path());
         ASSERT_EQ(kept.size(), 2);
         EXPECT_EQ(kept[0].data, cutShort);
@@ -277,11 +285,14 @@ TEST_F(RoadOrder, PoisonLetterFirstAndLastNeverStopTheOfferOfTheGoodOnes)
     expectSavedAgain();
 
     ASSERT_TRUE(offer(2));
-    EXPECT_FALSE(QFile::exists(letters.path()));
-    EXPECT_EQ(readDeadLetters(letters.offerPath()).size(), 2) << "they wait for the next offer";
+    EXPECT_EQ(readDeadLetters(letters.path()).size(), 2) << "they wait for the next offer";
     EXPECT_EQ(road.deadLetterSummary().count, 2);
 
-    ASSERT_TRUE(letters.save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, mireldaDays(6, 1)));
+    // A good page refused earlier, found at the next start.
+    EXPECT_TRUE(buffer->FormClose(5s));
+    buffer.reset();
+    ASSERT_TRUE(DeadLetters(letters.path()).save(QStringLiteral("адаптер отказал (-1)"), 0, pipe, mireldaDays(6, 1)));
+    startBuffer();
     ASSERT_TRUE(offer(3));
     EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(1, 4) + days(6, 6));
     expectSavedAgain();

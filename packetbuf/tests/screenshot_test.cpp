@@ -13,6 +13,7 @@
 #include "testsupport/screenshot.h"
 
 #include <QCursor>
+#include <QThread>
 
 namespace qm::packetbuf::test {
 namespace {
@@ -28,7 +29,13 @@ class Screenshots : public BufferTest {
         kalmet_->setHandler([this](const winmsg::Message &m) -> std::int32_t {
             if (m.msg != WM_COPYDATA)
                 return kalmet_->defaultHandler(m);
-            return busy_ ? PACKET_TABLE_BUSY : PACKET_STORED;
+            if (busy_)
+                return PACKET_TABLE_BUSY;
+            // Past its records in the ring, the device's set-aside hours are stored
+            // slowly, so that the window is seen while it offers them.
+            if (m.dwData == kSetAsideDevice && ++storedOfSetAsideDevice_ > kInRingOfSetAsideDevice)
+                QThread::msleep(150);
+            return PACKET_STORED;
         });
     }
     void TearDown() override
@@ -38,8 +45,12 @@ class Screenshots : public BufferTest {
         BufferTest::TearDown();
     }
 
+    static constexpr std::uint32_t kSetAsideDevice = 70001;
+    static constexpr int kInRingOfSetAsideDevice = 333;
+
     std::unique_ptr<winmsg::Window> kalmet_;
     bool busy_ = true;
+    int storedOfSetAsideDevice_ = 0;
 };
 
 TEST_F(Screenshots, RingFullAndStreamsWaitingThenFreeAgain)
@@ -73,11 +84,19 @@ TEST_F(Screenshots, RingFullAndStreamsWaitingThenFreeAgain)
     }));
     EXPECT_TRUE(says(QStringLiteral("buf_rtv.bin полон: сообщений отложено в buf_dead.txt: 7")));
     EXPECT_TRUE(says(QStringLiteral("Недоставленных пакетов: 7")));
+    ASSERT_TRUE(pumpUntil([&] {
+        return says(QStringLiteral("Отложенных пакетов ждут записи в БД: 7, отправятся после более ранних записей своих "
+                                   "приборов из кольца"));
+    }));
     form.showNormal();
     qm::test::expectScreenshot(&form, QStringLiteral("trebusk-ring-full"));
 
     busy_ = false;
+    ASSERT_TRUE(pumpUntil([&] { return says(QStringLiteral("отправляются в адаптер")); }, 60s));
+    qm::test::expectScreenshot(&form, QStringLiteral("trebusk-letters-offered"));
     ASSERT_TRUE(pumpUntil([&] { return allRecordsFree(kRtvRing) && allRecordsFree(kScnRing); }, 60s));
+    ASSERT_TRUE(pumpUntil([&] { return says(QStringLiteral("Недоставленных пакетов: 0")); }));
+    EXPECT_FALSE(says(QStringLiteral("Отложенных пакетов")));
     ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(70001, deviceRecord('r', 70001, 500)))), 0);
     ASSERT_TRUE(pumpUntil([&] { return !says(QStringLiteral("Ждут записи")); }));
     EXPECT_TRUE(says(QStringLiteral("дождались записи в БД: ")));

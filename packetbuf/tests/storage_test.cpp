@@ -329,7 +329,7 @@ TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedSt
     // What an offer cut short left, then the file as refusals made it.
     DeadLetters leftover(QDir(homeDir()).filePath(QStringLiteral("leftover.txt")));
     ASSERT_TRUE(leftover.save(QStringLiteral("адаптер отказал (-1)"), NET_PACKET_TAG, 5, QByteArray("five")));
-    ASSERT_TRUE(QFile::rename(leftover.path(), seeded.offerPath()));
+    ASSERT_TRUE(QFile::rename(leftover.path(), QDir(homeDir()).filePath(QString::fromLatin1(DeadLetters::kOfferFileName))));
     // Unreadable records, as this version and as an older one wrote them.
     ASSERT_TRUE(seeded.save(QStringLiteral("нечитаемая запись 3 в buf_scn.bin"), 0, 0, QByteArray(1401, '\x5B')));
     ASSERT_TRUE(seeded.save(QStringLiteral("unreadable record 7 of buf_rtv.bin"), 0, 0, QByteArray(1401, '\x5A')));
@@ -350,7 +350,8 @@ TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedSt
     refuse_ = [](const winmsg::Message &) { return false; };
     buffer.offerDeadLetters();
     ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 3; }));
-    ASSERT_TRUE(pumpUntil([&] { return !QFile::exists(seeded.offerPath()); }));
+    // The file is written anew once the offer is over.
+    ASSERT_TRUE(pumpUntil([&] { return readDeadLetters(seeded.path()).size() == 2; }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6, 7}));
     const QList<DeadLetter> left = readDeadLetters(seeded.path());
     ASSERT_EQ(left.size(), 2);
@@ -361,6 +362,44 @@ TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedSt
     pumpUntil([] { return false; }, 100ms);
     EXPECT_EQ(stored_.size(), 3);
     EXPECT_EQ(readDeadLetters(seeded.path()).size(), 2);
+}
+
+// Set-aside hours of two devices, the first of one refused by the adapter for what
+// it holds; a message of that device comes while they wait. Offered without a
+// click: the refused hour stays with its reason and is told, and stops neither its
+// device's later hours, which land in order before the new message, nor the other.
+TEST_F(StorageTest, ASetAsideLetterRefusedForItsContentStopsNothingAndTheRestLandInOrder)
+{
+    const auto packetOf = [](std::uint32_t serial, int hour) {
+        return NetRecordPacket::ofMessage(deviceMessage(serial, deviceRecord('r', serial, hour))).at(0).data();
+    };
+    DeadLetters seeded(QDir(homeDir()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
+    for (int hour = 0; hour < 3; ++hour) {
+        for (const std::uint32_t serial : {501u, 502u})
+            ASSERT_TRUE(seeded.save(QStringLiteral("buf_rtv.bin полон"), NET_PACKET_TAG, serial, packetOf(serial, hour)));
+    }
+    const QByteArray poison = packetOf(501, 0);
+    refuse_ = [&](const winmsg::Message &m) { return m.data == poison; };
+    PacketBuffer &buffer = startBuffer();
+    EXPECT_EQ(buffer.deadLetterSummary().setAside, 6);
+    // Behind its device's set-aside hours, answered as kept.
+    ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(501, deviceRecord('r', 501, 3)))), 0);
+    EXPECT_EQ(buffer.deadLetterSummary().setAside, 7);
+    buffer.FormShow();
+
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 6 && buffer.deadLetterSummary().setAside == 0; }));
+    QList<QByteArray> of501;
+    for (qsizetype k = 0; k < stored_.size(); ++k) {
+        if (stored_[k] == 501)
+            of501.append(storedData_[k]);
+    }
+    EXPECT_EQ(of501, (QList<QByteArray>{packetOf(501, 1), packetOf(501, 2), packetOf(501, 3)}));
+    EXPECT_EQ(stored_.count(502), 3);
+    ASSERT_TRUE(pumpUntil([&] { return readDeadLetters(seeded.path()).size() == 1; }));
+    const DeadLetter left = readDeadLetters(seeded.path()).at(0);
+    EXPECT_EQ(left.why, QStringLiteral("адаптер отказал (-1)"));
+    EXPECT_EQ(left.data, poison);
+    EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("адаптер отказал (-1)"));
 }
 
 // An offer while the adapter stores nothing: the letters are not judged, they wait
@@ -376,52 +415,64 @@ TEST_F(StorageTest, DeadLettersRefusedWhileNothingIsStoredWaitForTheNextOffer)
     buffer.offerDeadLetters();
     ASSERT_TRUE(pumpUntil([&] { return offers_ == 6; }));
     pumpUntil([] { return false; }, 100ms);
-    EXPECT_FALSE(QFile::exists(seeded.path()));
-    EXPECT_EQ(readDeadLetters(seeded.offerPath()).size(), 2);
+    EXPECT_EQ(readDeadLetters(seeded.path()).size(), 2);
     EXPECT_EQ(buffer.deadLetterSummary().count, 2);
 
     refuse_ = [](const winmsg::Message &) { return false; };
     buffer.offerDeadLetters();
-    ASSERT_TRUE(pumpUntil([&] { return !QFile::exists(seeded.offerPath()); }));
+    ASSERT_TRUE(pumpUntil([&] { return buffer.deadLetterSummary().count == 0; }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6}));
     EXPECT_FALSE(QFile::exists(seeded.path()));
 }
 
-// What a crash left of an offer: its file, the lines of it already done, and the
-// dead-letter file joined but not yet removed. The next offer takes each line not
-// done once, and tells the window the same count.
-TEST(DeadLettersTest, AnOfferCutShortIsTakenUpWithoutTheLinesItHadDone)
+// A kill leaves the done journal beside the file, or, after the file was written
+// anew, lines of it that the file no longer holds; an earlier version left an offer
+// file and its done lines. A start takes each line not done once, and never one done.
+TEST(DeadLettersTest, AStartTakesEachLineNotDoneOnceWhateverAKillLeft)
 {
     QTemporaryDir folder;
-    DeadLetters letters(QDir(folder.path()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
+    const QDir home(folder.path());
+    const QString path = home.filePath(QString::fromLatin1(DeadLetters::kFileName));
     // Dated once: a line is told by its text.
     QList<QByteArray> lines;
-    for (std::uint32_t dwData = 0; dwData <= 5; ++dwData)
+    for (std::uint32_t dwData = 0; dwData <= 7; ++dwData)
         lines.append(DeadLetters::lineOf(QStringLiteral("адаптер отказал (-1)"), NET_PACKET_TAG, dwData, QByteArray("data")));
-    const auto line = [&](int n) { return lines[n]; };
-    const auto write = [](const QString &path, const QList<QByteArray> &lines) {
-        QFile file(path);
+    const auto write = [&](const char *name, const QList<int> &numbers) {
+        QFile file(home.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(lines.join('\n') + '\n');
+        for (const int n : numbers)
+            file.write(lines[n] + '\n');
     };
-    write(letters.offerPath(), {line(1), line(2), line(3), line(4)});
-    write(letters.donePath(), {line(1), line(3)});
-    write(letters.path(), {line(4), line(5)});
-    EXPECT_EQ(letters.summary().count, 4) << "2 and 4 of the offer, 4 and 5 of the file";
-
-    EXPECT_EQ(letters.beginOffer(), (QList<QByteArray>{line(2), line(4), line(5)}));
-    EXPECT_FALSE(QFile::exists(letters.path()));
+    const auto dwDataLeft = [&] {
+        QList<std::uint32_t> left;
+        for (const DeadLetter &letter : readDeadLetters(path))
+            left.append(letter.dwData);
+        return left;
+    };
+    write(DeadLetters::kOfferFileName, {1, 2, 3, 4});
+    write(DeadLetters::kOfferDoneFileName, {1, 3});
+    write(DeadLetters::kFileName, {4, 5, 6, 7});
+    write(DeadLetters::kDoneFileName, {6, 0});
+    {
+        DeadLetters letters(path);
+        EXPECT_EQ(letters.summary().count, 4) << "2 and 4 of the offer, 5 and 7 of the file";
+        EXPECT_EQ(dwDataLeft(), (QList<std::uint32_t>{2, 4, 5, 7}));
+        EXPECT_FALSE(QFile::exists(home.filePath(QString::fromLatin1(DeadLetters::kOfferFileName))));
+        EXPECT_FALSE(QFile::exists(letters.donePath()));
+        const QList<DeadLetters::Kept> offer = letters.toOffer(true);
+        ASSERT_EQ(offer.size(), 4);
+        ASSERT_TRUE(letters.done(offer[1].id));
+        ASSERT_TRUE(letters.done(offer[2].id));
+        EXPECT_EQ(letters.summary().count, 2);
+    }
+    // Killed before the file was written anew: the journal keeps what was done.
+    EXPECT_EQ(DeadLetters(path).summary().count, 2);
+    EXPECT_EQ(dwDataLeft(), (QList<std::uint32_t>{2, 7}));
+    DeadLetters letters(path);
+    for (const DeadLetters::Kept &kept : letters.toOffer(true))
+        ASSERT_TRUE(letters.done(kept.id));
+    EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(letters.donePath()));
-    ASSERT_TRUE(letters.offerDone(line(4)));
-    EXPECT_EQ(letters.summary().count, 2);
-    letters.endOffer();
-    EXPECT_EQ(readDeadLetters(letters.offerPath()).size(), 2);
-    EXPECT_FALSE(QFile::exists(letters.donePath()));
-    ASSERT_TRUE(letters.offerDone(line(2)));
-    ASSERT_TRUE(letters.offerDone(line(5)));
-    letters.endOffer();
-    EXPECT_FALSE(QFile::exists(letters.offerPath()));
-    EXPECT_EQ(letters.summary().count, 0);
 }
 
 // One ring's late refusal, sent before the other ring's packet that was stored,

@@ -21,10 +21,26 @@ constexpr QRect kGeometry(76, 853, 241, 79);
 // The width while it tells more than its dead letters.
 constexpr int kNoticeWidth = 480;
 constexpr std::chrono::milliseconds kMinimiseAfter(10);
+// The ends of waiting that the window keeps, the oldest going first.
+constexpr int kEndsKept = 10;
 
 QString timeNow()
 {
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString whenOffered(const DrainThread::OfferPlan &plan)
+{
+    switch (plan.when) {
+    case DrainThread::OfferPlan::At:
+        return QString::fromUtf16(Text::OfferedAt).arg(plan.at.toString(QStringLiteral("hh:mm:ss")));
+    case DrainThread::OfferPlan::AfterEarlierRecords:
+        return QString::fromUtf16(Text::OfferedAfterEarlier);
+    case DrainThread::OfferPlan::NoneWaits:
+    case DrainThread::OfferPlan::Now:
+        break;
+    }
+    return QString::fromUtf16(Text::OfferedNow);
 }
 
 } // namespace
@@ -63,9 +79,21 @@ void TFormMain::watch(PacketBuffer &buffer)
     const auto showDeadLetters = [this, &buffer] {
         const DeadLetters::Summary summary = buffer.deadLetterSummary();
         this->showDeadLetters(summary.count, summary.lastReason);
+        showSetAside(summary.setAside, offerPlan_);
     };
     showDeadLetters();
-    connect(&buffer, &PacketBuffer::deadLettersChanged, this, showDeadLetters);
+    // Told per letter by the drain: the count is read once the events of a moment are in.
+    auto *recount = new QTimer(this);
+    recount->setSingleShot(true);
+    recount->setInterval(100);
+    connect(recount, &QTimer::timeout, this, showDeadLetters);
+    connect(&buffer, &PacketBuffer::deadLettersChanged, recount, [recount] {
+        if (!recount->isActive())
+            recount->start();
+    });
+    connect(&buffer, &PacketBuffer::offerPlanned, this, [this, &buffer](const DrainThread::OfferPlan &plan) {
+        showSetAside(buffer.deadLetterSummary().setAside, plan);
+    });
     connect(&buffer, &PacketBuffer::storageRefusing, this, &TFormMain::showStorageRefusing);
     connect(&buffer, &PacketBuffer::ringFull, this, &TFormMain::showRingFull);
     connect(&buffer, &PacketBuffer::streamsWaiting, this, &TFormMain::showStreamsWaiting);
@@ -85,6 +113,13 @@ void TFormMain::showDeadLetters(int count, const QString &lastReason)
     deadLetters_ = QString::fromUtf16(Text::DeadLetterCount).arg(count);
     if (count > 0 && !lastReason.isEmpty())
         deadLetters_ += QLatin1Char('\n') + QString::fromUtf16(Text::DeadLetterReason).arg(lastReason);
+    showStatus();
+}
+
+void TFormMain::showSetAside(int waiting, const DrainThread::OfferPlan &plan)
+{
+    setAside_ = waiting;
+    offerPlan_ = plan;
     showStatus();
 }
 
@@ -110,7 +145,10 @@ void TFormMain::showStreamsWaiting(Ring ring, const QStringList &streams)
     for (const QString &stream : streams)
         done.removeAll(stream);
     if (!done.isEmpty())
-        noLongerWaiting_ = QString::fromUtf16(Text::StreamsNoLongerWaiting).arg(timeNow(), done.join(QStringLiteral(", ")));
+        noLongerWaiting_.append(
+            QString::fromUtf16(Text::StreamsNoLongerWaiting).arg(timeNow(), done.join(QStringLiteral(", "))));
+    while (noLongerWaiting_.size() > kEndsKept)
+        noLongerWaiting_.removeFirst();
     waiting_[ring] = streams;
     showStatus();
 }
@@ -124,7 +162,9 @@ void TFormMain::showStatus()
     lines += ringFull_.values();
     if (!waiting.isEmpty())
         lines.append(QString::fromUtf16(Text::StreamsWaiting).arg(waiting.join(QStringLiteral(", "))));
-    lines.append(noLongerWaiting_);
+    lines += noLongerWaiting_;
+    if (setAside_ > 0)
+        lines.append(QString::fromUtf16(Text::SetAsideWaiting).arg(setAside_).arg(whenOffered(offerPlan_)));
     lines.removeAll(QString());
     // Telling more than its dead letters, the window grows to show every line.
     const int width = lines.isEmpty() ? kGeometry.width() : kNoticeWidth;

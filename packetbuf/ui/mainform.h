@@ -13,7 +13,7 @@ namespace qm::packetbuf {
 // intake and the drain threads run behind it; it shows their messages, the
 // count of dead letters with the last reason, a storage that refuses all, the
 // streams that wait long for the adapter, and a full ring, each with the time it
-// cleared. Its context menu offers the dead letters to the adapter again.
+// cleared, and the set-aside letters that wait with when they go. Its context menu offers the dead letters to the adapter again.
 class TFormMain : public QWidget {
     Q_OBJECT
 
@@ -29,6 +29,8 @@ class TFormMain : public QWidget {
     void showProblem(const QString &text, const QString &caption, bool information);
     void Timer1Timer();
     void showDeadLetters(int count, const QString &lastReason);
+    // How many set-aside letters wait, and when they go to the adapter.
+    void showSetAside(int waiting, const DrainThread::OfferPlan &plan);
     void showStorageRefusing(bool refusing, const QString &why);
     void showRingFull(Ring ring, bool full, int refused);
     void showStreamsWaiting(Ring ring, const QStringList &streams);
@@ -55,7 +57,10 @@ class TFormMain : public QWidget {
     QString refusing_;
     QMap<Ring, QString> ringFull_;
     QMap<Ring, QStringList> waiting_;
-    QString noLongerWaiting_;
+    // Each stream's end of waiting, the newest last.
+    QStringList noLongerWaiting_;
+    int setAside_ = 0;
+    DrainThread::OfferPlan offerPlan_;
     int fitWidth_ = 0; // once it tells anything
     bool minimisedOnce_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/paths/paths.h"
+#include "platform/posix/wholeio.h"
 #include "platform/profile/textcheck.h"
 
 #include <QDir>
@@ -477,16 +478,9 @@ private:
 
 bool writeAll(int fd, const QByteArray &bytes)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
+    return posix::transferWhole(bytes.size(), [&](qint64 done) {
+        return ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    });
 }
 
 // The new file's stamp, with its descriptor still open for the cache.
