@@ -336,6 +336,49 @@ TEST_F(EndToEnd, RoadBackAllThreeKilledAtOnceAnswerACallWithinFifteenSeconds)
     EXPECT_TRUE(roadGone());
 }
 
+// The dispatcher runs at every site and keeps the scanner, which keeps the adapter,
+// which starts the network server, which starts the packet buffer. All four killed
+// at once with no device calling: each comes back, one process of each, and a device
+// that calls at once is answered within 30 s. Closed as scripts/run closes the
+// complex (the dispatcher ended, then the adapter told to quit), none comes back.
+TEST_F(EndToEnd, RoadBackWithScannerAllFourKilledAtOnceAnswerACallWithinThirtySeconds)
+{
+    startChain({}, 1, Start::ByDispatcher);
+    const QString road[] = {QString::fromUtf16(Caption::Scanner), kAdapter, QString::fromUtf16(Caption::NetServer),
+                            QString::fromUtf16(Caption::PacketBuffer)};
+    std::vector<pid_t> killed;
+    for (const QString &caption : road) {
+        killed.push_back(ownerOf(caption));
+        ASSERT_NE(killed.back(), 0) << caption.toStdString();
+    }
+    for (const pid_t pid : killed)
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    QElapsedTimer sinceKill;
+    sinceKill.start();
+    startCallingIn(1, 1);
+    ASSERT_TRUE(pumpUntil([this] { return callingInStats(0).answered == 1; },
+                          30s - std::chrono::milliseconds(sinceKill.elapsed())))
+        << "no answer within 30 s of the kill";
+    std::printf("the road killed with the scanner answered a device after %lld ms\n",
+                static_cast<long long>(sinceKill.elapsed()));
+    std::fflush(stdout);
+    for (std::size_t k = 0; k < std::size(road); ++k) {
+        EXPECT_EQ(winmsg::EnumWindows(QString(), road[k]).size(), 1) << road[k].toStdString();
+        EXPECT_NE(ownerOf(road[k]), killed[k]) << road[k].toStdString();
+    }
+
+    endDispatcher();
+    ASSERT_TRUE(pumpUntil([] { return winmsg::FindWindow(QString(), QString::fromUtf16(Caption::Scanner)) == 0; }, 20s));
+    winmsg::PostMessage(winmsg::FindWindow(QString(), kAdapter), WM_QUIT, 0, 0);
+    const auto roadGone = [&] {
+        return std::all_of(std::begin(road), std::end(road), [](const QString &c) { return ownerOf(c) == 0; });
+    };
+    ASSERT_TRUE(pumpUntil(roadGone, 10s));
+    // Longer than a keeper's first pause: nothing is started again.
+    pumpUntil([] { return false; }, 3s);
+    EXPECT_TRUE(roadGone());
+}
+
 // The device answers its identification (four replies) and two pages of three days,
 // then keeps silent for both tries of the third page: the scanner stores the six days
 // it has and tells the dispatcher; the next poll reads the rest.
