@@ -262,6 +262,9 @@ TEST_F(LastRecordBusy, BusyTableOtherComputersArePolledAtTheirTime)
     const std::optional<qint64> first = offer(request('d', kOtherNumber), 20s);
     ASSERT_TRUE(first) << lines->all().toStdString();
     std::printf("the other computer was taken %lld ms after it was offered\n", static_cast<long long>(*first));
+    // A retry may have come first while the test was slow to offer: thirty came
+    // first while the scanner asked again on the channel.
+    EXPECT_LE(busyAnswers(), 2) << "the other computer waited for the busy table's answers";
     ASSERT_TRUE(core->WaitUntilFree(channel, qm::test::timeLimit(30s)));
     EXPECT_EQ(storedTimes(QStringLiteral("sutki"), kOtherPipe).size(), 31) << lines->all().toStdString();
     // Offered again at once, as its queue holds it: taken ahead of the retries.
