@@ -74,7 +74,8 @@ bool Worker::settlePeriod()
     const LastRecord last = QueryLastRecord(m_channel, *m_context.road, question);
     if (last.outcome == LastRecord::Outcome::NoIdentification)
         m_channel.PrintStatus(text::kNoIdentificationInDatabase.toString().arg(m_channel.computerNumber()));
-    if (last.outcome == LastRecord::Outcome::TableBusy)
+    // A stopped request is not started again.
+    if (last.outcome == LastRecord::Outcome::TableBusy && !stopped())
         m_busyTable = last.busyTable;
     if (last.outcome != LastRecord::Outcome::Go)
         return false;
