@@ -14,8 +14,8 @@ class WindowWaiter;
 
 namespace qm::dispatcher {
 
-// Starts a partner program whose window the dispatcher needs (the scanner, the
-// viewer) and waits for that window without holding up the event loop. A start
+// Starts a partner program whose window the dispatcher needs (the viewer, the
+// outside programs) and waits for that window without holding up the event loop. A start
 // that fails, or whose window does not come in time, is logged, and the next start
 // waits for a pause that doubles with each failure in a row.
 class PartnerStart : public QObject {

@@ -31,7 +31,7 @@ RequestQueueWindow::RequestQueueWindow(ombrel::Ombrel ini, LocalClock clock, Que
       m_clock(std::move(clock)),
       m_retryManual(tryCount(m_ini, ombrel::groups::retry_manual)),
       m_retryAuto(tryCount(m_ini, ombrel::groups::retry_auto)),
-      m_scanner(m_ini, timings.partnerStart, timings.scannerAnswer),
+      m_scanner(m_ini, timings.scannerRestart, timings.scannerAnswer),
       m_viewer(timings.partnerStart, timings.viewerAnswer)
 {
     m_queueTimer.setInterval(timings.queueStep);

@@ -9,6 +9,7 @@
 #include "dispatcher/partnerstart.h"
 #include "dispatcher/pollgroup.h"
 #include "dispatcher/scannerlink.h"
+#include "platform/process/programkeeper.h"
 #include "dispatcher/viewerlink.h"
 #include "platform/winmsg/winmsg.h"
 
@@ -29,7 +30,8 @@ struct QueueTimings {
     std::chrono::milliseconds scheduleStep{1000}; // looks at the schedules and the trigger
     std::chrono::milliseconds scannerAnswer{5000};
     std::chrono::milliseconds viewerAnswer{10000};
-    PartnerStart::Pauses partnerStart{};
+    PartnerStart::Pauses partnerStart{};                  // the viewer
+    process::ProgramKeeper::Pauses scannerRestart{};
 };
 
 enum class EnqueueResult {
@@ -108,6 +110,9 @@ class RequestQueueWindow : public QObject {
     // One step of each timer, for the timers and for tests.
     void QueueStep();
     void ScheduleStep();
+
+    // The scanner: its start and keeping, and the road of poll requests to it.
+    ScannerLink &scanner() { return m_scanner; }
     bool isQueueStepRunning() const { return m_queueTimer.isActive(); }
     bool isScheduleStepRunning() const { return m_scheduleTimer.isActive(); }
 

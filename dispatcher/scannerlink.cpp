@@ -3,6 +3,7 @@
 #include "common/captions.h"
 #include "common/pollrequest.h"
 #include "dispatcher/log.h"
+#include "platform/process/process.h"
 
 namespace qm::dispatcher {
 
@@ -11,20 +12,42 @@ namespace {
 constexpr char kScannerArgument[] = " 0";
 } // namespace
 
-ScannerLink::ScannerLink(ombrel::Ombrel ini, PartnerStart::Pauses startPauses,
+ScannerLink::ScannerLink(ombrel::Ombrel ini, process::ProgramKeeper::Pauses restartPauses,
                          std::chrono::milliseconds answerDeadline, QObject *parent)
     : QObject(parent),
       m_ini(std::move(ini)),
-      m_start(QString::fromUtf16(Caption::Scanner), startPauses),
+      m_keeper(QStringLiteral("the scanner"), QString::fromUtf16(Caption::Scanner), [this] { return startScanner(); },
+               restartPauses, lcDispatcher()),
       m_answerDeadline(answerDeadline)
 {
+}
+
+bool ScannerLink::keep() { return m_keeper.keep(); }
+
+QString ScannerLink::startCommand() const
+{
+    return m_ini.modules().read(ombrel::modules::scanner) + QLatin1String(kScannerArgument);
+}
+
+pid_t ScannerLink::startScanner() const
+{
+    const QString command = startCommand();
+    const process::Started started = process::startCommandLine(command);
+    if (!started) {
+        qCWarning(lcDispatcher, "cannot start the scanner \"%s\": %s", qPrintable(command), qPrintable(started.error));
+        return 0;
+    }
+    qCInfo(lcDispatcher, "started the scanner \"%s\"", qPrintable(command));
+    return started.pid;
 }
 
 winmsg::Hwnd ScannerLink::findOrStart()
 {
     if (const winmsg::Hwnd hwnd = winmsg::FindWindow(QString(), QString::fromUtf16(Caption::Scanner)))
         return hwnd;
-    m_start.start(m_ini.modules().read(ombrel::modules::scanner) + QLatin1String(kScannerArgument));
+    // Once kept, the keeper alone starts it, after its pauses.
+    if (!m_keeper.isKeeping())
+        m_keeper.keep();
     return 0;
 }
 

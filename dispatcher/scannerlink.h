@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/config/ombrel.h"
-#include "dispatcher/partnerstart.h"
+#include "platform/process/programkeeper.h"
 #include "platform/winmsg/winmsg.h"
 
 #include <QObject>
@@ -11,17 +11,27 @@
 
 namespace qm::dispatcher {
 
-// The road of poll requests to the scanner "Сканер".
+// The road of poll requests to the scanner "Сканер", and the scanner kept running
+// (process::ProgramKeeper): the dispatcher runs at every site, so a scanner that
+// ends, however, is started again with [modules] `scanner` and "0", and the
+// scanner brings the adapter back and with it the network road.
 class ScannerLink : public QObject {
     Q_OBJECT
 
   public:
-    ScannerLink(ombrel::Ombrel ini, PartnerStart::Pauses startPauses, std::chrono::milliseconds answerDeadline,
-                QObject *parent = nullptr);
+    ScannerLink(ombrel::Ombrel ini, process::ProgramKeeper::Pauses restartPauses,
+                std::chrono::milliseconds answerDeadline, QObject *parent = nullptr);
 
-    // The scanner's window. When there is none, the scanner is started with
-    // [modules] `scanner` and "0" (unless a start is under way or pausing after a
-    // failure) and 0 is returned: its window is looked for again later.
+    // Keeps the scanner from now on: watches the one that runs or starts it. False
+    // when it cannot be started now; it is tried again after a pause.
+    bool keep();
+    // Before the scanner is told to close: one that ends stays ended.
+    void stopKeeping() { m_keeper.stop(); }
+    // The command line the scanner is started with.
+    QString startCommand() const;
+
+    // The scanner's window. When there is none, 0, and the scanner is kept from now
+    // on unless it is already: its window is looked for again later.
     winmsg::Hwnd findOrStart();
 
     enum class Offer {
@@ -36,8 +46,10 @@ class ScannerLink : public QObject {
     Offer OfferPollRequest(winmsg::Hwnd scanner, std::uint64_t word);
 
   private:
+    pid_t startScanner() const;
+
     ombrel::Ombrel m_ini;
-    PartnerStart m_start;
+    process::ProgramKeeper m_keeper;
     std::chrono::milliseconds m_answerDeadline;
     bool m_missedDeadline = false;
 };

@@ -9,14 +9,17 @@ namespace qm::adapter {
 namespace {
 
 // A table file is named by its table; a table server's error names the server.
-QString tableNameOf(const QString &where, bool *isFile)
+bool isTableFile(const QString &where)
 {
-    const QFileInfo file(where);
-    *isFile = file.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0;
-    return *isFile ? file.completeBaseName() : where;
+    return QFileInfo(where).suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
+
+QString tableNameOf(const QString &where)
+{
+    return isTableFile(where) ? QFileInfo(where).completeBaseName() : where;
+}
 
 MainStatus::MainStatus(QObject *parent) : QObject(parent)
 {
@@ -55,8 +58,8 @@ QList<MainStatus::BusyTable> MainStatus::longBusy() const
 
 void MainStatus::showTableBusy(const QString &where, const QDateTime &at)
 {
-    bool isFile = false;
-    const QString name = tableNameOf(where, &isFile);
+    const bool isFile = isTableFile(where);
+    const QString name = tableNameOf(where);
     auto found = busy_.find(name.toLower());
     if (found == busy_.end()) {
         const auto notice = std::chrono::duration_cast<std::chrono::milliseconds>(kBusyNotice);

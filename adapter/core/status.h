@@ -13,6 +13,10 @@
 // What the main window shows of the work in hand.
 namespace qm::adapter {
 
+// The table that a table layer's error concerns (its `where`), by the name the
+// window shows: a table file's name without ".DB", else the table server as told.
+QString tableNameOf(const QString &where);
+
 class MainStatus : public QObject {
     Q_OBJECT
 

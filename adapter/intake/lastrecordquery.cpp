@@ -1,5 +1,6 @@
 #include "adapter/intake/lastrecordquery.h"
 
+#include "adapter/core/status.h"
 #include "adapter/declarations/dispatchtable.h"
 #include "adapter/declarations/log.h"
 #include "adapter/declarations/pipefacts.h"
@@ -57,7 +58,7 @@ std::int32_t LastRecordQuery::answer(std::uint32_t wParam, std::uint32_t lParam)
         qCWarning(lcAdapter).noquote() << QStringLiteral("last-record query %1 failed: %2%3")
                                               .arg(keyText(context), error.message(),
                                                    busy ? QStringLiteral("; the scanner asks again") : QString());
-        return busy ? kTableBusy : kNoPipe;
+        return busy ? lastRecordTableBusy(tableNameOf(error.where())) : kNoPipe;
     } catch (const std::exception &error) {
         qCWarning(lcAdapter).noquote()
             << QStringLiteral("last-record query %1 failed: %2").arg(keyText(context), QString::fromUtf8(error.what()));

@@ -21,7 +21,8 @@ class LastRecordQuery {
     // The daily alarm summaries hold no archive index yet.
     static constexpr std::int32_t kNoIndexYet = LAST_RECORD_NO_INDEX_YET;
     // A table the answer is read from is held by another program, or away for a
-    // while, as a packet would be answered: the scanner asks again.
+    // while, as a packet would be answered: the scanner asks again. The answer names
+    // the table (lastRecordTableBusy); this one names none.
     static constexpr std::int32_t kTableBusy = LAST_RECORD_TABLE_BUSY;
 
     explicit LastRecordQuery(IntakeSetup &setup);

@@ -4,6 +4,7 @@
 #include "adapter/declarations/dispatchtable.h"
 #include "adapter/declarations/volumerule.h"
 #include "adapter/tests/intakesupport.h"
+#include "common/device.h"
 #include "common/messages.h"
 
 #include <set>
@@ -279,6 +280,26 @@ TEST(DispatchTable, EveryRouteOfVolumesHasAVolumeRule)
                 continue;
             EXPECT_TRUE(volumeRule(route, letter).has_value()) << letter << " " << route.condition << " "
                                                                << route.decoder;
+        }
+    }
+}
+
+// The scanner learns which table a last-record query found busy by its place in a
+// list both programs share: every table the query reads has one.
+TEST(DispatchTable, EveryTableOfTheLastRecordQueryCanBeNamedBusy)
+{
+    EXPECT_NE(lastRecordTableBusy(u"ident"), LAST_RECORD_TABLE_BUSY);
+    for (const char letter : std::string_view("dLhpaukbrFAUMHDQ")) {
+        for (const int family : {int(FamilyCode::MireldaProtocol), 0}) {
+            for (const auto &[firmware, board] : {std::pair{30, 1}, {36, 1}, {37, 5}, {37, 21}, {41, 27}}) {
+                PacketContext context;
+                context.letter = letter;
+                context.family = family;
+                context.firmware = firmware;
+                context.board = board;
+                for (const QString &table : {queryTable(context).value_or(QStringLiteral("ident")), dailyTable(context)})
+                    EXPECT_NE(lastRecordTableBusy(table), LAST_RECORD_TABLE_BUSY) << table.toStdString();
+            }
         }
     }
 }

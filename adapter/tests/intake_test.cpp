@@ -347,7 +347,8 @@ TEST_F(Intake, ABusyTableIsNeverRecreatedAndTheSenderIsToldToOfferThePacketAgain
     {
         Holder holder(file);
         EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 2}, 2)), PacketIntake::kTableBusy);
-        EXPECT_EQ(query('d', 1, kComputer), LastRecordQuery::kTableBusy) << "the scanner asks again";
+        EXPECT_EQ(busyTableOf(query('d', 1, kComputer)), QStringLiteral("sutki"))
+            << "the scanner asks again, and names the table";
     }
     EXPECT_FALSE(QFile::exists(base().folder() + QStringLiteral("/sutki.bak")));
     EXPECT_FALSE(log.contains(QStringLiteral("damaged")));

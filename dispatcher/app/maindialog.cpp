@@ -9,7 +9,6 @@
 #include "dispatcher/app/pictures.h"
 #include "dispatcher/app/texts.h"
 #include "dispatcher/log.h"
-#include "platform/process/process.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/showcommand.h"
 
@@ -41,9 +40,6 @@ enum CopierState : std::uint32_t {
     CopyFailed = 12,
     NewAlarms = 13
 };
-
-// The scanner's command-line argument: start hidden, with the database adapter.
-constexpr char kScannerArgument[] = " 0";
 
 enum Tab { ManualTab = 0, GroupTab = 1 };
 
@@ -143,17 +139,14 @@ void PollMainDialog::StartPartners()
             winmsg::SendMessage(scanner, WM_SEND_CHANNEL_MAP, 0, 0, m_timings.queues.scannerAnswer);
         if (!sent.answered())
             qCWarning(lcDispatcher, "the scanner did not answer the request for its channel map");
-    } else {
-        const QString command = m_ini.modules().read(ombrel::modules::scanner) + QLatin1String(kScannerArgument);
-        const process::Started started = process::startCommandLine(command);
-        if (!started) {
-            qCWarning(lcDispatcher, "cannot start the scanner \"%s\": %s", qPrintable(command),
-                      qPrintable(started.error));
-            ui::openMessageBox(this, {text::kModuleNotFound.toString(), command, ui::MB_OK | ui::MB_ICONINFORMATION},
-                               UiLanguage::Russian, [](int) {});
-            return;
-        }
-        qCInfo(lcDispatcher, "started the scanner \"%s\"", qPrintable(command));
+    }
+    // A scanner started now, or again later, sends its map as it starts.
+    if (!m_queues.scanner().keep()) {
+        ui::openMessageBox(this,
+                           {text::kModuleNotFound.toString(), m_queues.scanner().startCommand(),
+                            ui::MB_OK | ui::MB_ICONINFORMATION},
+                           UiLanguage::Russian, [](int) {});
+        return;
     }
     if (m_viewerIni.read(tarvenix::view::NetWork) != 0 && !m_viewerIni.read(tarvenix::view::Zapr).isEmpty())
         m_outside->startRequestTransfer();
@@ -295,6 +288,8 @@ void PollMainDialog::End()
     if (!m_ini.apply(batch))
         qCWarning(lcDispatcher, "cannot write the automatic mode and the position into %s", qPrintable(m_ini.path()));
     m_trigger.reset();
+    // Closed by the dispatcher, the scanner stays closed.
+    m_queues.scanner().stopKeeping();
     ClosePartners();
     done(0);
 }

@@ -46,9 +46,9 @@ class PollMainDialog : public QDialog {
     ~PollMainDialog() override;
 
     // The rest of the start: asks a running scanner for its channel map (the trees
-    // are filled when this returns) or starts the scanner; then, when the scanner
-    // is there or started, the outside programs the settings ask for and the
-    // trigger listener.
+    // are filled when this returns) or starts the scanner, and keeps it running
+    // until the end; then, when the scanner is there or started, the outside
+    // programs the settings ask for and the trigger listener.
     void StartPartners();
 
     RequestQueueWindow &queues() { return m_queues; }

@@ -129,6 +129,7 @@ QueueTimings DispatcherTest::quickTimings()
     timings.scannerAnswer = 2s;
     timings.viewerAnswer = 2s;
     timings.partnerStart = {10s, 50ms, 200ms};
+    timings.scannerRestart = {50ms, 200ms, 60s};
     return timings;
 }
 

@@ -349,6 +349,7 @@ void ChainTest::SetUp()
 void ChainTest::TearDown()
 {
     callingIn_.clear();
+    endDispatcher();
     closeScanner();
     for (const QString &caption : {kAdapter, kNetServer, kPacketBuffer})
         standin::endWindowOwners(caption);
@@ -381,10 +382,12 @@ QString ChainTest::startEmulator(const Computer &computer)
 void ChainTest::writeConfiguration(const std::vector<Computer> &computers, const QStringList &addresses,
                                    int callingIn)
 {
+    // The dispatcher's trigger listener on a port of its own, when the dispatcher runs.
     QString ombrel = QStringLiteral("[modules]\nkalmet=kalmet.exe\nhistory=scan.hst\n"
-                                    "[groups]\nlastGr=1\nlog=1\ndump=1\n"
+                                    "[groups]\nlastGr=1\nlog=1\ndump=1\nportserv=%2\ntrigger_addr=127.0.0.1\n"
                                     "[SERV_PAR]\nportserv=%1\nlisten_addr=127.0.0.1\n")
-                         .arg(serverPort_);
+                         .arg(serverPort_)
+                         .arg(freePort());
     QString ports = QStringLiteral("[ports]\n");
     QString sections;
     int com = 0;
@@ -430,7 +433,7 @@ void ChainTest::useTableServer(const QString &connection, const QString &passwor
     tablePassword_ = password;
 }
 
-void ChainTest::startChain(const std::vector<Computer> &computers, int callingIn)
+void ChainTest::startChain(const std::vector<Computer> &computers, int callingIn, Start start)
 {
     QStringList addresses;
     for (const Computer &computer : computers) {
@@ -440,25 +443,42 @@ void ChainTest::startChain(const std::vector<Computer> &computers, int callingIn
     serverPort_ = freePort();
     writeConfiguration(computers, addresses, callingIn);
 
-    dispatcher_ = std::make_unique<winmsg::Window>(QString::fromUtf16(Caption::DispatcherClass),
-                                                   QString::fromUtf16(Caption::Dispatcher));
-    dispatcher_->setHandler([this](const winmsg::Message &m) -> std::int32_t {
-        if (m.msg == WM_REQUEST_DONE)
-            ended_.append(m.lParam);
-        return 0;
-    });
-
-    programs_.push_back(std::make_unique<QProcess>());
-    QProcess &scanner = *programs_.back();
-    scanner.setProcessChannelMode(QProcess::ForwardedChannels);
-    scanner.setWorkingDirectory(homeDir());
-    // "0": the scanner starts the adapter and keeps its window hidden.
-    scanner.start(program("scanner"), {QStringLiteral("0")});
-    ASSERT_TRUE(scanner.waitForStarted(5000));
+    if (start == Start::ByDispatcher) {
+        dispatcherProgram_ = std::make_unique<QProcess>();
+        dispatcherProgram_->setProcessChannelMode(QProcess::ForwardedChannels);
+        dispatcherProgram_->setWorkingDirectory(homeDir());
+        dispatcherProgram_->start(program("brennick"), {});
+        ASSERT_TRUE(dispatcherProgram_->waitForStarted(5000));
+    } else {
+        dispatcher_ = std::make_unique<winmsg::Window>(QString::fromUtf16(Caption::DispatcherClass),
+                                                       QString::fromUtf16(Caption::Dispatcher));
+        dispatcher_->setHandler([this](const winmsg::Message &m) -> std::int32_t {
+            if (m.msg == WM_REQUEST_DONE)
+                ended_.append(m.lParam);
+            return 0;
+        });
+        programs_.push_back(std::make_unique<QProcess>());
+        QProcess &scanner = *programs_.back();
+        scanner.setProcessChannelMode(QProcess::ForwardedChannels);
+        scanner.setWorkingDirectory(homeDir());
+        // "0": the scanner starts the adapter and keeps its window hidden.
+        scanner.start(program("scanner"), {QStringLiteral("0")});
+        ASSERT_TRUE(scanner.waitForStarted(5000));
+    }
     ASSERT_NE(process::WaitForWindow(QString(), kScanner, qm::test::timeLimit(20s)), 0u);
     ASSERT_TRUE(pumpUntil([] { return winmsg::FindWindow(QString(), kAdapter) != 0; }, 20s)) << "no adapter";
     ASSERT_TRUE(pumpUntil([this] { return listens(serverPort_); }, 20s)) << "no network server";
     ASSERT_TRUE(pumpUntil([] { return ownerOf(kPacketBuffer) != 0; }, 20s)) << "no packet buffer";
+}
+
+void ChainTest::endDispatcher()
+{
+    if (!dispatcherProgram_ || dispatcherProgram_->state() == QProcess::NotRunning)
+        return;
+    dispatcherProgram_->terminate();
+    if (!dispatcherProgram_->waitForFinished(qm::test::timeLimitMs(20s)))
+        dispatcherProgram_->kill();
+    dispatcherProgram_->waitForFinished(5000);
 }
 
 void ChainTest::closeScanner()
@@ -514,7 +534,7 @@ void ChainTest::startCallingIn(int devices, int messages, bool events)
         settings.sendLimit = 10;
         // Patient enough to outlast a restart of the network road.
         settings.callPause = 500ms;
-        settings.callLimit = 40;
+        settings.callLimit = 80;
         settings.clock = [sent = 0]() mutable { return kFirstMessageAt.addSecs(3600 * sent++); };
         const QDateTime lastMessageAt = kFirstMessageAt.addSecs(3600 * (messages - 1));
         settings.record = [i, lastMessageAt](char letter, const QDateTime &time) -> std::optional<QByteArray> {

@@ -71,9 +71,15 @@ class ChainTest : public winmsg::test::MessagesTest {
     // password) in place of files; called before startChain.
     void useTableServer(const QString &connection, const QString &password);
 
+    // Who starts the scanner: this test, as the dispatcher "Teskar" that offers it
+    // poll requests, or the dispatcher program itself, which keeps it running.
+    enum class Start { ByTest, ByDispatcher };
     // The emulators of `computers` and `callingIn` sections, then the scanner; returns
     // once the network server listens and the packet buffer runs.
-    void startChain(const std::vector<Computer> &computers, int callingIn = 0);
+    void startChain(const std::vector<Computer> &computers, int callingIn = 0, Start start = Start::ByTest);
+    // Ends the dispatcher program as the desktop or scripts/run does (SIGTERM); it
+    // closes the scanner.
+    void endDispatcher();
 
     // Offers run 1's request with the database flag once; whether the scanner took
     // it (it answers 0 while the computer's channel is busy).
@@ -121,6 +127,7 @@ class ChainTest : public winmsg::test::MessagesTest {
     void closeScanner();
 
     std::unique_ptr<winmsg::Window> dispatcher_;
+    std::unique_ptr<QProcess> dispatcherProgram_;
     QList<std::uint32_t> ended_; // lParam of every WM_REQUEST_DONE
     std::vector<std::unique_ptr<QProcess>> programs_;
     std::vector<std::unique_ptr<callingin::CallingInDevice>> callingIn_;

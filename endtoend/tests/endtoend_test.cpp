@@ -294,46 +294,81 @@ TEST_F(EndToEnd, AdapterKilledDuringAPollLosesNoScannerPacket)
     EXPECT_NE(restarted, adapter);
 }
 
+// The programs of the road, by the captions of their windows.
+const QString kScanner = QString::fromUtf16(Caption::Scanner);
+const QStringList kRoad = {kAdapter, QString::fromUtf16(Caption::NetServer), QString::fromUtf16(Caption::PacketBuffer)};
+
+class RoadBack : public EndToEnd {
+  protected:
+    // Kills the programs of these windows at the same moment, while no device calls;
+    // a device that calls at once is answered within `within` of the kill, and one
+    // process of each, not the killed one, runs.
+    void killAtOnceAndCall(const QStringList &programs, std::chrono::milliseconds within)
+    {
+        std::vector<pid_t> killed;
+        for (const QString &caption : programs) {
+            killed.push_back(ownerOf(caption));
+            ASSERT_NE(killed.back(), 0) << caption.toStdString();
+        }
+        for (const pid_t pid : killed)
+            ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        QElapsedTimer sinceKill;
+        sinceKill.start();
+        startCallingIn(1, 1);
+        ASSERT_TRUE(pumpUntil([this] { return callingInStats(0).answered == 1; },
+                              within - std::chrono::milliseconds(sinceKill.elapsed())))
+            << "no answer within " << within.count() << " ms of the kill";
+        std::printf("%lld programs killed at once: a device answered after %lld ms\n",
+                    static_cast<long long>(programs.size()), static_cast<long long>(sinceKill.elapsed()));
+        std::fflush(stdout);
+        for (qsizetype k = 0; k < programs.size(); ++k) {
+            EXPECT_EQ(winmsg::EnumWindows(QString(), programs[k]).size(), 1) << programs[k].toStdString();
+            EXPECT_NE(ownerOf(programs[k]), killed[std::size_t(k)]) << programs[k].toStdString();
+        }
+    }
+
+    // Once the scanner is told to close: the scanner ends, the adapter is told to
+    // quit, as scripts/run does, and nothing of the road comes back.
+    void expectClosedForGood()
+    {
+        ASSERT_TRUE(pumpUntil([] { return winmsg::FindWindow(QString(), kScanner) == 0; }, 20s));
+        winmsg::PostMessage(winmsg::FindWindow(QString(), kAdapter), WM_QUIT, 0, 0);
+        const auto roadGone = [] {
+            return std::all_of(kRoad.begin(), kRoad.end(), [](const QString &c) { return ownerOf(c) == 0; });
+        };
+        ASSERT_TRUE(pumpUntil(roadGone, 10s));
+        // Longer than a keeper's first pause: nothing is started again.
+        pumpUntil([] { return false; }, 3s);
+        EXPECT_TRUE(roadGone());
+        EXPECT_EQ(ownerOf(kScanner), 0);
+    }
+};
+
 // No device calls, and the adapter, the network server and the packet buffer are
 // killed at the same moment: the scanner, which runs at every site, starts the
 // adapter again, which starts the server, which starts the packet buffer. A device
 // that calls at once is answered within 15 s, and one process of each runs. Closed
 // as the complex closes, the road stays closed.
-TEST_F(EndToEnd, RoadBackAllThreeKilledAtOnceAnswerACallWithinFifteenSeconds)
+TEST_F(RoadBack, RoadBackAllThreeKilledAtOnceAnswerACallWithinFifteenSeconds)
 {
     startChain({}, 1);
-    const QString road[] = {kAdapter, QString::fromUtf16(Caption::NetServer), QString::fromUtf16(Caption::PacketBuffer)};
-    std::vector<pid_t> killed;
-    for (const QString &caption : road) {
-        killed.push_back(ownerOf(caption));
-        ASSERT_NE(killed.back(), 0) << caption.toStdString();
-    }
-    for (const pid_t pid : killed)
-        ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    QElapsedTimer sinceKill;
-    sinceKill.start();
-    startCallingIn(1, 1);
-    ASSERT_TRUE(pumpUntil([this] { return callingInStats(0).answered == 1; },
-                          15s - std::chrono::milliseconds(sinceKill.elapsed())))
-        << "no answer within 15 s of the kill";
-    std::printf("the road killed at once answered a device after %lld ms\n", static_cast<long long>(sinceKill.elapsed()));
-    std::fflush(stdout);
-    for (std::size_t k = 0; k < std::size(road); ++k) {
-        EXPECT_EQ(winmsg::EnumWindows(QString(), road[k]).size(), 1) << road[k].toStdString();
-        EXPECT_NE(ownerOf(road[k]), killed[k]) << road[k].toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(killAtOnceAndCall(kRoad, 15s));
+    // The dispatcher closes the scanner.
+    winmsg::PostMessage(winmsg::FindWindow(QString(), kScanner), WM_CLOSE, 0, 0);
+    expectClosedForGood();
+}
 
-    // The dispatcher closes the scanner, and the adapter is told to quit.
-    winmsg::PostMessage(winmsg::FindWindow(QString(), QString::fromUtf16(Caption::Scanner)), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(pumpUntil([] { return winmsg::FindWindow(QString(), QString::fromUtf16(Caption::Scanner)) == 0; }, 20s));
-    winmsg::PostMessage(winmsg::FindWindow(QString(), kAdapter), WM_QUIT, 0, 0);
-    const auto roadGone = [&] {
-        return std::all_of(std::begin(road), std::end(road), [](const QString &c) { return ownerOf(c) == 0; });
-    };
-    ASSERT_TRUE(pumpUntil(roadGone, 10s));
-    // Longer than a keeper's first pause: nothing is started again.
-    pumpUntil([] { return false; }, 3s);
-    EXPECT_TRUE(roadGone());
+// The dispatcher runs at every site and keeps the scanner, which keeps the adapter,
+// which starts the network server, which starts the packet buffer. All four killed
+// at once with no device calling: each comes back, one process of each, and a device
+// that calls at once is answered within 30 s. Closed as scripts/run closes the
+// complex (the dispatcher ended, then the adapter told to quit), none comes back.
+TEST_F(RoadBack, RoadBackWithScannerAllFourKilledAtOnceAnswerACallWithinThirtySeconds)
+{
+    startChain({}, 1, Start::ByDispatcher);
+    ASSERT_NO_FATAL_FAILURE(killAtOnceAndCall(QStringList{kScanner} + kRoad, 30s));
+    endDispatcher();
+    expectClosedForGood();
 }
 
 // The device answers its identification (four replies) and two pages of three days,

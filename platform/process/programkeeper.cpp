@@ -28,20 +28,22 @@ ProgramKeeper::ProgramKeeper(QString name, QString caption, Start start, Pauses 
     });
 }
 
-void ProgramKeeper::keep()
+bool ProgramKeeper::keep()
 {
     keeping_ = true;
     if (const QList<winmsg::WindowInfo> running = winmsg::EnumWindows(QString(), caption_); !running.isEmpty()) {
         watch(running.front().pid);
-        return;
+        return true;
     }
     if (watched_ != 0)
-        return; // started, its window still to come
+        return true; // started, its window still to come
     const pid_t started = start_();
-    if (started > 0)
+    if (started > 0) {
         watch(started);
-    else
-        planRestart(std::chrono::milliseconds(0), QStringLiteral("%1 could not be started").arg(name_));
+        return true;
+    }
+    planRestart(std::chrono::milliseconds(0), QStringLiteral("%1 could not be started").arg(name_));
+    return false;
 }
 
 void ProgramKeeper::watch(pid_t pid)

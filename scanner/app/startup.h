@@ -38,8 +38,8 @@ bool OpenPollHistory(const ombrel::Ombrel &ini, CPollHistory &history);
 
 // Keeps the adapter running while the scanner runs: one that ends, however, is
 // started again minimised a second later unless its window is back, and with it
-// the network server and the packet buffer come back. The scanner runs at every
-// site, so the road is mended even when all its programs died at once. Stop it
+// the network server and the packet buffer come back. The dispatcher keeps the
+// scanner, so the road is mended even when all its programs died at once. Stop it
 // before the adapter is told to quit.
 std::unique_ptr<process::ProgramKeeper> KeepAdapter(const ombrel::Ombrel &ini);
 

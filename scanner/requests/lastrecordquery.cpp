@@ -37,29 +37,16 @@ void setBegin(RequestPeriod &period, const Calendar31Seconds::Fields &at)
     period.beginYear = at.year - 2000;
 }
 
-// The adapter's answer, asked for again while another program holds the table it
-// reads; none when the adapter did not answer.
+// The adapter's answer; none when it did not answer.
 std::optional<std::int32_t> askAdapter(CChannel &channel, winmsg::Hwnd adapter, const QString &caption,
                                        const PacketKey &key)
 {
-    for (int tries = 1;; ++tries) {
-        const winmsg::SendResult sent = winmsg::SendMessage(adapter, WM_LAST_RECORD_QUERY, 0, key.pack());
-        if (!sent.answered()) {
-            if (!channel.stopSignal().requested())
-                channel.PrintLog(pagingLine(text::kPartnerUnanswered, channel).arg(caption));
-            return std::nullopt;
-        }
-        if (sent.result != LAST_RECORD_TABLE_BUSY)
-            return sent.result;
-        if (tries == 1)
-            channel.PrintLog(pagingLine(text::kAdapterTableBusy, channel).arg(caption));
-        if (tries == kBusyTableTries) {
-            channel.PrintLog(pagingLine(text::kAdapterTableStaysBusy, channel).arg(caption));
-            return sent.result;
-        }
-        if (!channel.environment().pause(channel.stopSignal(), kBusyTablePause))
-            return sent.result;
-    }
+    const winmsg::SendResult sent = winmsg::SendMessage(adapter, WM_LAST_RECORD_QUERY, 0, key.pack());
+    if (sent.answered())
+        return sent.result;
+    if (!channel.stopSignal().requested())
+        channel.PrintLog(pagingLine(text::kPartnerUnanswered, channel).arg(caption));
+    return std::nullopt;
 }
 
 } // namespace
@@ -81,8 +68,9 @@ LastRecord DecodeLastRecordAnswer(std::int32_t answer, const LastRecordQuestion 
     LastRecord record{LastRecord::Outcome::Go, false, WholeArchivePeriod(now)};
     if (answer == LAST_RECORD_NO_PIPE) {
         record.outcome = LastRecord::Outcome::NoIdentification;
-    } else if (answer == LAST_RECORD_TABLE_BUSY) {
+    } else if (const std::optional<QString> table = busyTableOf(answer)) {
         record.outcome = LastRecord::Outcome::TableBusy;
+        record.busyTable = *table;
     } else if (answer == LAST_RECORD_NO_INDEX_YET) {
         record.noIndexYet = true;
     } else if (answersWithIndex(question)) {

@@ -42,10 +42,10 @@ inline constexpr QStringView kNetServerName = u"Halvorn";
 // A partner that did not show its window or answer in time: its caption.
 inline constexpr QStringView kPartnerNoWindow = u"%1 Окно %2 не появилось";
 inline constexpr QStringView kPartnerUnanswered = u"%1 %2 не ответил на запрос последней записи";
-// The adapter "%2" answered that another program holds its table: asked again, or
-// given up (the read waits for the next poll).
-inline constexpr QStringView kAdapterTableBusy = u"%1 %2: таблица БД занята, запрос последней записи повторяется";
-inline constexpr QStringView kAdapterTableStaysBusy = u"%1 %2: таблица БД занята, чтение отложено";
+// The adapter "%2" answered that another program holds its table, " %3" when the
+// adapter named it: asked again, or given up (the read waits for the next poll).
+inline constexpr QStringView kAdapterTableBusy = u"%1 %2: таблица БД%3 занята, запрос последней записи повторяется";
+inline constexpr QStringView kAdapterTableStaysBusy = u"%1 %2: таблица БД%3 занята, чтение отложено";
 
 // The clock difference of a Delvane computer beyond what one correction carries:
 // the difference and the part that is sent, in seconds.

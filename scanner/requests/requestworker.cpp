@@ -26,6 +26,8 @@ public:
 
     // False when the request does not go on; the channel stays as it was shown.
     bool settlePeriod();
+    // The table the adapter named busy when settlePeriod() said no.
+    const std::optional<QString> &busyTable() const { return m_busyTable; }
     // Shows the request; false when the daily read is skipped as recent enough.
     bool begin();
     bool connect();
@@ -58,6 +60,7 @@ private:
     CChannel &m_channel;
     const RequestContext &m_context;
     std::unique_ptr<ResultOutput> m_output; // of the last executor call
+    std::optional<QString> m_busyTable;
 };
 
 bool Worker::settlePeriod()
@@ -71,6 +74,9 @@ bool Worker::settlePeriod()
     const LastRecord last = QueryLastRecord(m_channel, *m_context.road, question);
     if (last.outcome == LastRecord::Outcome::NoIdentification)
         m_channel.PrintStatus(text::kNoIdentificationInDatabase.toString().arg(m_channel.computerNumber()));
+    // A stopped request is not started again.
+    if (last.outcome == LastRecord::Outcome::TableBusy && !stopped())
+        m_busyTable = last.busyTable;
     if (last.outcome != LastRecord::Outcome::Go)
         return false;
     work.noIndexYet = last.noIndexYet;
@@ -296,7 +302,7 @@ void Worker::handOverCollected()
 
 bool IsArchiveLetter(char letter) { return letter != 0 && isOneOf(letter, "dhaubpFrkLAUQMHD"); }
 
-void RequestWorker(CChannel &channel, const RequestContext &context, const std::function<void(bool keepOpen)> &ended)
+void RequestWorker(CChannel &channel, const RequestContext &context, const std::function<void(const RequestEnd &)> &ended)
 {
     Worker worker(channel, context);
     bool keepTimer = false;
@@ -313,7 +319,7 @@ void RequestWorker(CChannel &channel, const RequestContext &context, const std::
         channel.output().busy(false);
     }
     const bool open = channel.FinishRequest();
-    ended(keepTimer && open);
+    ended({keepTimer && open, worker.busyTable()});
 }
 
 } // namespace qm::scanner

@@ -2,7 +2,10 @@
 
 #include "scanner/requests/requestcontext.h"
 
+#include <QString>
+
 #include <functional>
+#include <optional>
 
 // The worker of one request, on a thread of its own: it asks the database where
 // the stored data end, connects the link, runs the request through the executor
@@ -16,9 +19,16 @@ class CChannel;
 // Archive letters: their period comes from the database when they write to it.
 bool IsArchiveLetter(char letter);
 
+// How a request ended.
+struct RequestEnd {
+    bool keepOpen = false; // the connection stays open for the keep-connection timer
+    // It read nothing: another program holds the adapter's table, named here (empty
+    // when the adapter named none).
+    std::optional<QString> busyTable;
+};
+
 // Runs the request set in the channel, which the caller has marked busy. At the
-// end the channel is free; `ended` then hears whether the connection stays open
-// for the keep-connection timer.
-void RequestWorker(CChannel &channel, const RequestContext &context, const std::function<void(bool keepOpen)> &ended);
+// end the channel is free; `ended` then hears how it ended.
+void RequestWorker(CChannel &channel, const RequestContext &context, const std::function<void(const RequestEnd &)> &ended);
 
 } // namespace qm::scanner

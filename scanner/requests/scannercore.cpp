@@ -3,11 +3,13 @@
 #include "common/captions.h"
 #include "platform/tsan/handover.h"
 #include "scanner/links/linkreply.h"
+#include "scanner/paging/pagingread.h"
 #include "scanner/requests/requesttexts.h"
-#include "scanner/requests/requestworker.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace qm::scanner {
 
@@ -55,12 +57,14 @@ bool refused(CChannel &channel, char letter)
 
 ScannerCore::ScannerCore(std::shared_ptr<const ChannelEnvironment> environment,
                          const ScannerChannels::OutputFactory &outputs, std::shared_ptr<PacketRoad> road,
-                         std::shared_ptr<CPollHistory> history)
+                         std::shared_ptr<CPollHistory> history, BusyTableRetry busyTableRetry)
     : m_environment(environment), m_channels(std::move(environment), outputs), m_road(std::move(road)),
-      m_history(std::move(history))
+      m_history(std::move(history)), m_busyTableRetry(busyTableRetry), m_retryTimer(new QTimer(this))
 {
     // Requests that ask the adapter nothing send their records to the window found now.
     m_road->SetAdapterWindow(winmsg::FindWindow(QString(), QString::fromUtf16(Caption::Adapter)));
+    m_retryTimer->setInterval(std::max(10ms, std::min(busyTableRetry.pause, busyTableRetry.idle) / 4));
+    connect(m_retryTimer, &QTimer::timeout, this, &ScannerCore::startDueRetries);
 }
 
 ScannerCore::~ScannerCore()
@@ -71,7 +75,9 @@ ScannerCore::~ScannerCore()
         joinWorker(i);
 }
 
-void ScannerCore::StartRequest(const StartForm &form)
+void ScannerCore::StartRequest(const StartForm &form) { startRequest(form, 0); }
+
+void ScannerCore::startRequest(const StartForm &form, int busyTries)
 {
     CChannel *channel = m_channels.ChannelForStart(form.number);
     if (channel == nullptr || !channel->IsFree())
@@ -96,6 +102,9 @@ void ScannerCore::StartRequest(const StartForm &form)
     joinWorker(index);
     if (!channel->MarkBusy())
         return;
+    dropRetries([&form](const BusyRetry &retry) {
+        return retry.form.number == form.number && retry.form.run == form.run && retry.form.letter == form.letter;
+    });
     // The program opens them after its window is on screen; a request may come first.
     if (m_environment->linkReplies)
         m_environment->linkReplies->OpenEndpoints();
@@ -104,15 +113,19 @@ void ScannerCore::StartRequest(const StartForm &form)
     RequestContext &context = m_contexts[static_cast<std::size_t>(index)];
     context = RequestContext{m_road, m_history, m_channels.options(), form.cycle};
     ReadCycleInterval(m_environment->ini, context.cycle);
-    m_workers[static_cast<std::size_t>(index)] = std::thread([this, channel, &context, index, generation] {
-        RequestWorker(*channel, context, [this, index, generation](bool keepOpen) {
-            postCall(this, [this, index, generation, keepOpen] { requestEnded(index, generation, keepOpen); });
+    m_workers[static_cast<std::size_t>(index)] = std::thread([this, channel, &context, index, generation, form,
+                                                              busyTries] {
+        RequestWorker(*channel, context, [this, index, generation, &form, busyTries](const RequestEnd &end) {
+            postCall(this, [this, index, generation, form, busyTries, end] {
+                requestEnded(index, generation, form, busyTries, end);
+            });
         });
     });
 }
 
 void ScannerCore::StopThread(int index)
 {
+    dropRetries([index](const BusyRetry &retry) { return retry.channel == index; });
     CChannel &channel = m_channels.channel(index);
     channel.StopThread();
     // A running worker starts the keep time as it ends.
@@ -122,6 +135,7 @@ void ScannerCore::StopThread(int index)
 
 void ScannerCore::StopAndDisconnect(int index, bool keep)
 {
+    dropRetries([index](const BusyRetry &retry) { return retry.channel == index; });
     keepTimer(index).stop();
     m_channels.channel(index).StopAndDisconnect(keep);
 }
@@ -147,13 +161,64 @@ bool ScannerCore::WaitUntilFree(int index, std::chrono::milliseconds deadline)
     return true;
 }
 
-// On the UI thread. An end that arrives after the next request started is old news.
-void ScannerCore::requestEnded(int index, unsigned generation, bool keepOpen)
+// On the UI thread. An end that arrives after the next request started is old news
+// for the channel, not for the retry of a request that found its table busy.
+void ScannerCore::requestEnded(int index, unsigned generation, const StartForm &form, int busyTries,
+                               const RequestEnd &end)
 {
+    if (end.busyTable)
+        retryLater(index, form, busyTries, *end.busyTable);
     if (generation != m_generation[static_cast<std::size_t>(index)] || !m_channels.channel(index).IsFree())
         return;
-    if (keepOpen)
+    m_freeSince[static_cast<std::size_t>(index)].start();
+    if (end.keepOpen)
         keepConnection(index);
+}
+
+// The request is put back: the channel goes on with its other computers, and the
+// request starts again once its pause has passed and the channel is idle.
+void ScannerCore::retryLater(int index, const StartForm &form, int busyTries, const QString &table)
+{
+    CChannel &channel = m_channels.channel(index);
+    const QString caption = QString::fromUtf16(Caption::Adapter);
+    const QString named = table.isEmpty() ? QString() : QLatin1Char(' ') + table;
+    const int tries = busyTries + 1;
+    if (tries >= m_busyTableRetry.tries) {
+        channel.PrintLog(pagingLine(text::kAdapterTableStaysBusy, channel).arg(caption, named));
+        return;
+    }
+    if (tries == 1)
+        channel.PrintLog(pagingLine(text::kAdapterTableBusy, channel).arg(caption, named));
+    m_busyRetries.push_back({form, index, tries, QDeadlineTimer(m_busyTableRetry.pause)});
+    m_retryTimer->start();
+}
+
+void ScannerCore::startDueRetries()
+{
+    for (;;) {
+        const auto due = std::find_if(m_busyRetries.begin(), m_busyRetries.end(), [this](const BusyRetry &retry) {
+            return retry.due.hasExpired() && isIdle(retry.channel);
+        });
+        if (due == m_busyRetries.end())
+            break;
+        const BusyRetry retry = *due;
+        m_busyRetries.erase(due);
+        startRequest(retry.form, retry.tries);
+    }
+    if (m_busyRetries.empty())
+        m_retryTimer->stop();
+}
+
+bool ScannerCore::isIdle(int index) const
+{
+    const QElapsedTimer &freeSince = m_freeSince[static_cast<std::size_t>(index)];
+    return m_channels.channel(index).IsFree() &&
+           (!freeSince.isValid() || freeSince.elapsed() >= m_busyTableRetry.idle.count());
+}
+
+void ScannerCore::dropRetries(const std::function<bool(const BusyRetry &)> &which)
+{
+    std::erase_if(m_busyRetries, which);
 }
 
 void ScannerCore::keepConnection(int index)

@@ -4,15 +4,20 @@
 #include "scanner/frames/frames.h"
 #include "scanner/requests/pollhistory.h"
 #include "scanner/requests/requestcontext.h"
+#include "scanner/requests/requestworker.h"
 #include "scanner/results/packetroad.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QtGlobal>
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class QTimer;
 
@@ -39,11 +44,23 @@ struct StartForm {
     CycleRequestChoices cycle; // the cycle-request dialog; its interval comes from [windows]
 };
 
+// How a request into the database that found the adapter's table busy is started
+// again, while its channel serves its other computers: `pause` after it ended, once
+// the channel has been free for `idle` (longer than the dispatcher's step between
+// its offers, so that the requests waiting in its queue for the channel go first),
+// `tries` times in all at most.
+struct BusyTableRetry {
+    std::chrono::milliseconds pause{5000};
+    std::chrono::milliseconds idle{2000};
+    int tries = 30;
+};
+
 class ScannerCore : public QObject {
 public:
     // The road's adapter window is the one found now.
     ScannerCore(std::shared_ptr<const ChannelEnvironment> environment, const ScannerChannels::OutputFactory &outputs,
-                std::shared_ptr<PacketRoad> road, std::shared_ptr<CPollHistory> history);
+                std::shared_ptr<PacketRoad> road, std::shared_ptr<CPollHistory> history,
+                BusyTableRetry busyTableRetry = {});
     // Stops every request and waits for the workers, which wake on the stop.
     ~ScannerCore() override;
 
@@ -54,10 +71,12 @@ public:
     void BuildChannelMap() { m_channels.BuildChannelMap(); }
 
     // Checks the request and starts the worker of its computer's channel; refusals
-    // go to the channel's status box or pass in silence.
+    // go to the channel's status box or pass in silence. It takes the place of a
+    // retry of the same request that waits.
     void StartRequest(const StartForm &form);
     // The channel window's buttons: stop and keep the connection for [groups]
-    // watch ms, or stop and close it. Neither waits for the worker.
+    // watch ms, or stop and close it. Neither waits for the worker; both drop the
+    // channel's retries.
     void StopThread(int index);
     void StopAndDisconnect(int index, bool keep);
 
@@ -70,7 +89,20 @@ public:
 private:
     static constexpr std::size_t kChannels = kScannerChannels;
 
-    void requestEnded(int index, unsigned generation, bool keepOpen);
+    // A request started again after its table was found busy `tries` times.
+    struct BusyRetry {
+        StartForm form;
+        int channel = 0;
+        int tries = 0;
+        QDeadlineTimer due;
+    };
+
+    void startRequest(const StartForm &form, int busyTries);
+    void requestEnded(int index, unsigned generation, const StartForm &form, int busyTries, const RequestEnd &end);
+    void retryLater(int index, const StartForm &form, int busyTries, const QString &table);
+    void startDueRetries();
+    bool isIdle(int index) const;
+    void dropRetries(const std::function<bool(const BusyRetry &)> &which);
     void keepConnection(int index);
     void disconnectIdle(int index);
     QTimer &keepTimer(int index);
@@ -84,6 +116,10 @@ private:
     std::array<RequestContext, kChannels> m_contexts; // of the running requests
     std::array<unsigned, kChannels> m_generation{}; // requests started, for ends that arrive late
     std::array<QTimer *, kChannels> m_keepTimers{};
+    BusyTableRetry m_busyTableRetry;
+    std::vector<BusyRetry> m_busyRetries;
+    std::array<QElapsedTimer, kChannels> m_freeSince; // since the end of the last request
+    QTimer *m_retryTimer = nullptr;
 };
 
 } // namespace qm::scanner

@@ -239,7 +239,13 @@ TEST(LastRecordAnswers, BecomeTheBeginOfThePeriod)
     EXPECT_EQ(noIndex.period, WholeArchivePeriod(now));
     EXPECT_EQ(DecodeLastRecordAnswer(-1, alarms, now).outcome, LastRecord::Outcome::NoIdentification);
     EXPECT_EQ(DecodeLastRecordAnswer(LAST_RECORD_TABLE_BUSY, alarms, now).outcome, LastRecord::Outcome::TableBusy);
-    EXPECT_EQ(DecodeLastRecordAnswer(LAST_RECORD_TABLE_BUSY, daily, now).outcome, LastRecord::Outcome::TableBusy);
+    const LastRecord busy = DecodeLastRecordAnswer(lastRecordTableBusy(u"SUT38"), daily, now);
+    EXPECT_EQ(busy.outcome, LastRecord::Outcome::TableBusy);
+    EXPECT_EQ(busy.busyTable, QStringLiteral("sut38")) << "named as the list has it";
+    // Below the busy answers the times of 2066 are times again.
+    const std::int32_t belowBusy = LAST_RECORD_TABLE_BUSY - std::int32_t(kLastRecordTables.size()) - 1;
+    EXPECT_EQ(DecodeLastRecordAnswer(belowBusy, daily, now).outcome, LastRecord::Outcome::Go);
+    EXPECT_EQ(lastRecordTableBusy(u"sutki2"), LAST_RECORD_TABLE_BUSY) << "a table off the list is not named";
 
     // Operative data are answered with a time, also where the device reads them by index.
     const LastRecordQuestion operative{kNumber, 1, 'h', true, 45, 1};

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <csignal>
+
 namespace qm::dispatcher::app::test {
 namespace {
 
@@ -130,6 +132,29 @@ TEST_F(MainDialog, AMissingScannerIsStartedHiddenAndOneThatCannotStartIsReported
     EXPECT_TRUE(boxes.empty());
     ASSERT_TRUE(pumpUntil([&] { return winmsg::FindWindow(QString(), kScanner) != 0; }));
     EXPECT_EQ(standInLog(QStringLiteral("scanner")).value(0), QStringLiteral("started 0"));
+}
+
+// The dispatcher runs at every site and keeps the scanner: one that ends, killed or
+// crashed, is started again, until the dispatcher itself ends and closes it.
+TEST_F(MainDialog, AScannerThatEndsIsStartedAgainUntilTheDispatcherEnds)
+{
+    provideStandIn(QString::fromLatin1(Program::Scanner));
+    openDialog().StartPartners();
+    const auto scannerOwner = [] {
+        const QList<winmsg::WindowInfo> windows = winmsg::EnumWindows(QString(), kScanner);
+        return windows.isEmpty() ? 0 : windows.front().pid;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return scannerOwner() != 0; }));
+    const pid_t first = scannerOwner();
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    ASSERT_TRUE(pumpUntil([&] { return scannerOwner() != 0 && scannerOwner() != first; }));
+    EXPECT_EQ(standInLog(QStringLiteral("scanner")), (QStringList{QStringLiteral("started 0"), QStringLiteral("started 0")}));
+
+    dialog->close();
+    ASSERT_TRUE(pumpUntil([&] { return scannerOwner() == 0; }));
+    pumpUntil([] { return false; }, 500ms); // longer than the pause before a start
+    EXPECT_EQ(scannerOwner(), 0);
+    EXPECT_EQ(standInLog(QStringLiteral("scanner")).size(), 2);
 }
 
 TEST_F(MainDialog, OutsideProgramsAreStartedAndHiddenAndTheCopierReachesTheDialog)
