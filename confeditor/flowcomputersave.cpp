@@ -1,10 +1,12 @@
 #include "confeditor/flowcomputersave.h"
 
+#include "confeditor/flowcomputerrules.h"
 #include "confeditor/flowcomputertexts.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace qm::confeditor {
 
@@ -13,7 +15,6 @@ namespace key = ombrel::qor;
 namespace {
 
 using QorReader = ombrel::SectionReader<ombrel::Kind::Qor>;
-using QorWriter = ombrel::SectionWriter<ombrel::Kind::Qor>;
 
 constexpr int kMsPerSecond = 1000;
 constexpr int kMaxCom = 255;
@@ -250,43 +251,105 @@ QString substanceText(int medium)
     }
 }
 
+// A key that the type fixes rather than a field.
+constexpr int kNoField = 0;
+
+// The writes of a save into one section. A key is written where the programs would
+// read something other than what the dialog showed: it is missing, or holds a value
+// of another meaning. A key that already means what its field shows keeps its line
+// as the file holds it ("ABS" for "abs", 24 for 2024). A field the dialog hid
+// showed nothing, so a value its key holds stays.
+template <ombrel::Kind K>
+class SaveWriter {
+public:
+    SaveWriter(ombrel::SectionWriter<K> out, ombrel::SectionReader<K> held, const FieldStates &states)
+        : out_(std::move(out)), held_(std::move(held)), states_(states)
+    {
+    }
+
+    template <typename T>
+    void write(int field, const ombrel::Key<K, T> &key, const std::type_identity_t<ombrel::detail::ValueOf<T>> &value)
+    {
+        if (!keeps(field, held_.has(key), held_.holds(key, value)))
+            out_.write(key, value);
+    }
+    template <typename T>
+    void write(int field, const ombrel::KeyFamily<K, T> &key, int k,
+               const std::type_identity_t<ombrel::detail::ValueOf<T>> &value)
+    {
+        if (!keeps(field, held_.has(key, k), held_.holds(key, k, value)))
+            out_.write(key, k, value);
+    }
+    template <typename T>
+    void writeText(int field, const ombrel::Key<K, T> &key, const QString &typed)
+    {
+        if (!keeps(field, held_.has(key), held_.holdsText(key, typed)))
+            out_.writeText(key, typed);
+    }
+    template <typename T>
+    void writeText(int field, const ombrel::KeyFamily<K, T> &key, int k, const QString &typed)
+    {
+        if (!keeps(field, held_.has(key, k), held_.holdsText(key, k, typed)))
+            out_.writeText(key, k, typed);
+    }
+    template <typename T>
+    void remove(int field, const ombrel::KeyFamily<K, T> &key, int k)
+    {
+        if (!keeps(field, held_.has(key, k), held_.readsAsDefault(key, k)))
+            out_.remove(key, k);
+    }
+
+private:
+    bool keeps(int field, bool present, bool agrees) const
+    {
+        return agrees || (present && field != kNoField && !states_.value(field).shown);
+    }
+
+    ombrel::SectionWriter<K> out_;
+    ombrel::SectionReader<K> held_;
+    const FieldStates &states_;
+};
+
+using QorSave = SaveWriter<ombrel::Kind::Qor>;
+using RtsSave = SaveWriter<ombrel::Kind::Rts>;
+
 // The RTS delay is kept per baud rate, for every channel of the scanner.
-void writeInterface(ombrel::Batch &batch, QorWriter &q, const FlowComputerSettings &s)
+void writeInterface(RtsSave &rts, QorSave &q, const FlowComputerSettings &s)
 {
     const bool rs485 = s.interface == Bell485;
-    q.write(key::iterface, QLatin1String(rs485 ? "rs-485" : "rs-232"));
+    q.write(fc::Interface, key::iterface, QLatin1String(rs485 ? "rs-485" : "rs-232"));
     if (!rs485)
         return;
-    auto rts = batch.rts();
-    rts.write(ombrel::rts::delay, 1);
-    rts.writeText(ombrel::rts::br_, kBaudRates[std::size_t(s.baudRate)], ombrel::rtsDelayText(s.rtsDelay.trimmed()));
+    rts.write(fc::RtsDelay, ombrel::rts::delay, 1);
+    rts.writeText(fc::RtsDelay, ombrel::rts::br_, kBaudRates[std::size_t(s.baudRate)],
+                  ombrel::rtsDelayText(s.rtsDelay.trimmed()));
 }
 
-void writeModem(QorWriter &q, const FlowComputerSettings &s)
+void writeModem(QorSave &q, const FlowComputerSettings &s)
 {
-    q.write(key::iniString, s.modemString);
-    q.write(key::atDial, s.dialCommand);
-    q.write(key::connectWait, intOfField(s.connectionWait) * kMsPerSecond);
-    q.write(key::dialRpt, intOfField(s.dialRepetitions));
+    q.write(fc::ModemString, key::iniString, s.modemString);
+    q.write(fc::DialCommand, key::atDial, s.dialCommand);
+    q.write(fc::ConnectionWait, key::connectWait, intOfField(s.connectionWait) * kMsPerSecond);
+    q.write(fc::DialRepetitions, key::dialRpt, intOfField(s.dialRepetitions));
 }
 
-void writeAdapter(QorWriter &q, const FlowComputerSettings &s)
+void writeAdapter(QorSave &q, const FlowComputerSettings &s)
 {
-    q.write(key::line, s.line);
-    q.write(key::speed, s.adapterSpeed);
-    q.write(key::outAmpl, intOfField(s.transmitLevel));
-    q.write(key::inpAmpl, intOfField(s.receiveLevel));
+    q.write(fc::Line, key::line, s.line);
+    q.write(fc::AdapterSpeed, key::speed, s.adapterSpeed);
+    q.write(fc::TransmitLevel, key::outAmpl, intOfField(s.transmitLevel));
+    q.write(fc::ReceiveLevel, key::inpAmpl, intOfField(s.receiveLevel));
 }
 
-void writeLink(QorWriter &q, const FlowComputerSettings &s)
+void writeLink(QorSave &q, const FlowComputerSettings &s)
 {
-    q.writeText(key::com, s.port.trimmed());
-    q.write(key::rtu, s.rtu + 1);
-    q.writeText(key::baudRate, baudRateText(s));
-    q.write(key::wait, intOfField(s.replyTime));
-    q.write(key::interval, intOfField(s.replyGap));
-    q.write(key::repeat, intOfField(s.repetitions));
-    q.write(key::connect, linkText(s.linkKind()));
+    q.writeText(fc::Port, key::com, s.port.trimmed());
+    q.write(fc::Rtu, key::rtu, s.rtu + 1);
+    q.writeText(fc::BaudRate, key::baudRate, baudRateText(s));
+    q.write(fc::ReplyTime, key::wait, intOfField(s.replyTime));
+    q.write(fc::ReplyGap, key::interval, intOfField(s.replyGap));
+    q.write(fc::Repetitions, key::repeat, intOfField(s.repetitions));
+    q.write(fc::LinkKind, key::connect, linkText(s.linkKind()));
     switch (s.linkKind()) {
     case Link::Phone:
         writeModem(q, s);
@@ -299,15 +362,15 @@ void writeLink(QorWriter &q, const FlowComputerSettings &s)
         writeAdapter(q, s);
         break;
     case Link::Radio:
-        q.write(key::addr, s.radioAddress);
-        q.write(key::vPad, s.eightBit ? 1 : 0);
+        q.write(fc::RadioAddress, key::addr, s.radioAddress);
+        q.write(fc::EightBit, key::vPad, s.eightBit ? 1 : 0);
         break;
     case Link::Tcp:
-        q.write(key::IP, s.ipAddress.trimmed());
+        q.write(fc::IpAddress, key::IP, s.ipAddress.trimmed());
         if (isChromatograph(s)) {
-            q.writeText(key::PORT, s.tcpPort);
-            q.write(key::IPServ, 0);
-            q.write(key::IniType, s.callingInType + 1);
+            q.writeText(fc::TcpPort, key::PORT, s.tcpPort);
+            q.write(fc::CallingIn, key::IPServ, 0);
+            q.write(fc::CallingInType, key::IniType, s.callingInType + 1);
         }
         break;
     case Link::Direct:
@@ -316,91 +379,94 @@ void writeLink(QorWriter &q, const FlowComputerSettings &s)
     }
 }
 
-void writeArchiveStart(QorWriter &q, const FlowComputerSettings &s)
+void writeArchiveStart(QorSave &q, const FlowComputerSettings &s)
 {
-    q.write(key::BaseDepth, s.archiveStart);
-    q.writeText(key::YearBase, s.year);
-    q.writeText(key::MonthBase, s.month);
+    q.write(fc::FromGivenDepth, key::BaseDepth, s.archiveStart);
+    q.writeText(fc::Year, key::YearBase, s.year);
+    q.writeText(fc::Month, key::MonthBase, s.month);
 }
 
 // Nothing else: the password, the preamble and the runs past the first keep what
 // the section held.
-void writeChromatograph(ombrel::Batch &batch, QorWriter &q, const FlowComputerSettings &s)
+void writeChromatograph(RtsSave &rts, QorSave &q, const FlowComputerSettings &s)
 {
-    writeInterface(batch, q, s);
+    writeInterface(rts, q, s);
     writeLink(q, s);
-    q.write(key::nrun, 1);
-    q.write(key::run, 1, QString());
-    q.write(key::typ_chrom, s.chromModel);
-    q.write(key::cnc_chrom, s.concentrationUnit);
-    q.write(key::tpl_chrom, s.heatUnit);
-    q.write(key::rasch_chrom, s.calculation);
-    q.write(key::rpt_chrom, s.reportForm);
-    q.write(key::nazvorg, s.organisation);
+    q.write(kNoField, key::nrun, 1);
+    q.write(kNoField, key::run, 1, QString());
+    q.write(fc::ChromModel, key::typ_chrom, s.chromModel);
+    q.write(fc::ConcentrationUnit, key::cnc_chrom, s.concentrationUnit);
+    q.write(fc::HeatUnit, key::tpl_chrom, s.heatUnit);
+    q.write(fc::Calculation, key::rasch_chrom, s.calculation);
+    q.write(fc::ReportForm, key::rpt_chrom, s.reportForm);
+    q.write(fc::Organisation, key::nazvorg, s.organisation);
     writeArchiveStart(q, s);
 }
 
-void writeRun(QorWriter &q, int k, const FlowComputerSettings &s)
+void writeRun(QorSave &q, int k, const FlowComputerSettings &s)
 {
     const RunSettings &run = s.run(k);
-    q.write(key::run, k, run.name);
-    q.write(key::stuff, k, run.composition);
+    q.write(fc::runName(k), key::run, k, run.name);
+    q.write(fc::composition(k), key::stuff, k, run.composition);
     if (s.callingIn)
         return;
-    q.write(key::press, k, pressureText(run.pressure));
-    q.write(key::substance, k, substanceText(run.medium));
+    q.write(fc::pressure(k), key::press, k, pressureText(run.pressure));
+    q.write(fc::medium(k), key::substance, k, substanceText(run.medium));
     if (run.medium == GasWithDensity)
-        q.write(key::gas_dens, k, 1);
+        q.write(fc::medium(k), key::gas_dens, k, 1);
     else
-        q.remove(key::gas_dens, k);
-    q.write(key::gq417_, k, run.reportFile);
-    q.write(key::count, k, run.meter ? 1 : 0);
+        q.remove(fc::medium(k), key::gas_dens, k);
+    q.write(fc::reportFile(k), key::gq417_, k, run.reportFile);
+    q.write(fc::meter(k), key::count, k, run.meter ? 1 : 0);
     if (run.meter)
-        q.write(key::count_type, k, run.meterType);
+        q.write(fc::meterType(k), key::count_type, k, run.meterType);
 }
 
-void writeFlowComputerKeys(ombrel::Batch &batch, QorWriter &q, const FlowComputerSettings &s)
+void writeFlowComputerKeys(RtsSave &rts, QorSave &q, const FlowComputerSettings &s)
 {
     const bool polled = !s.callingIn;
     if (polled) {
-        q.write(key::tacc, intOfField(s.accumulation));
-        q.write(key::ktr3coeff, s.ktr3 ? 1 : 0);
-        q.write(key::GQ417, s.analyser ? 1 : 0);
-        q.write(key::gas_blend, s.gasBlend ? 1 : 0);
-        writeInterface(batch, q, s);
+        q.write(fc::Accumulation, key::tacc, intOfField(s.accumulation));
+        q.write(fc::Ktr3, key::ktr3coeff, s.ktr3 ? 1 : 0);
+        q.write(fc::Analyser, key::GQ417, s.analyser ? 1 : 0);
+        q.write(fc::GasBlend, key::gas_blend, s.gasBlend ? 1 : 0);
+        writeInterface(rts, q, s);
     }
     writeArchiveStart(q, s);
-    q.write(key::nrun, s.runCount + 1);
+    q.write(fc::RunCount, key::nrun, s.runCount + 1);
     for (int k = 1; k <= kRuns; ++k)
         writeRun(q, k, s);
     if (polled) {
-        q.write(key::NeedRpassw, s.accessCodeNeeded ? 1 : 0);
-        q.write(key::Kod, s.accessCode);
+        q.write(fc::AccessCodeNeeded, key::NeedRpassw, s.accessCodeNeeded ? 1 : 0);
+        q.write(fc::AccessCode, key::Kod, s.accessCode);
     }
-    q.write(key::password, s.password);
+    q.write(fc::Password, key::password, s.password);
     if (polled) {
-        q.write(key::preamb, s.preamble);
+        q.write(fc::Preamble, key::preamb, s.preamble);
         writeLink(q, s);
     }
-    q.write(key::IPServ, s.callingIn ? 1 : 0);
+    q.write(fc::CallingIn, key::IPServ, s.callingIn ? 1 : 0);
     if (s.callingIn)
-        q.write(key::IniType, s.callingInType + 1);
-    q.write(key::nazvorg, s.organisation);
+        q.write(fc::CallingInType, key::IniType, s.callingInType + 1);
+    q.write(fc::Organisation, key::nazvorg, s.organisation);
     if (polled)
-        q.writeText(key::PORT, s.tcpPort);
+        q.writeText(fc::TcpPort, key::PORT, s.tcpPort);
 }
 
-// Every key of the section that the entries give, as the editor writes them.
-ombrel::Batch sectionKeys(int number, const FlowComputerSettings &s)
+// The keys of the section that the entries give, where the file as it is now
+// (`held`, the section before a renumbering) does not already mean them.
+ombrel::Batch sectionKeys(const ombrel::Ombrel &current, int heldNumber, int number, const FlowComputerSettings &s)
 {
+    const FieldStates states = fieldStates(s);
     ombrel::Batch batch;
-    QorWriter q = batch.qor(number);
-    q.write(key::name, s.name);
-    q.write(key::type, typeText(s));
+    QorSave q(batch.qor(number), current.qor(heldNumber), states);
+    RtsSave rts(batch.rts(), current.rts(), states);
+    q.write(fc::Name, key::name, s.name);
+    q.write(fc::Type, key::type, typeText(s));
     if (isChromatograph(s))
-        writeChromatograph(batch, q, s);
+        writeChromatograph(rts, q, s);
     else
-        writeFlowComputerKeys(batch, q, s);
+        writeFlowComputerKeys(rts, q, s);
     return batch;
 }
 
@@ -429,20 +495,19 @@ FlowComputerCheck checkFlowComputer(const ombrel::Ombrel &ini, int editedNumber,
 
 // Under the file's lock, from the file as it is then: a renumbered section takes
 // along every device fact the scanner wrote up to this moment.
-bool writeFlowComputer(const ombrel::Ombrel &ini, int editedNumber, const FlowComputerSettings &s,
-                       const std::optional<FlowComputerSettings> &opened)
+bool writeFlowComputer(const ombrel::Ombrel &ini, int editedNumber, const FlowComputerSettings &s)
 {
     const int number = enteredNumber(s);
     return ini.update([&](const ombrel::Ombrel &current) {
         ombrel::Batch batch;
-        if (editedNumber != 0 && number != editedNumber) {
+        const bool renumbered = editedNumber != 0 && number != editedNumber;
+        if (renumbered) {
             batch.qor(number).copyFrom(current.qor(editedNumber));
             batch.qor(editedNumber).removeSection();
         }
         if (!s.callingIn)
             raiseLastNode(current, batch, nodeOfField(s.node));
-        const ombrel::Batch keys = sectionKeys(number, s);
-        batch.append(opened ? keys.changedFrom(sectionKeys(number, *opened)) : keys);
+        batch.append(sectionKeys(current, renumbered ? editedNumber : number, number, s));
         return batch;
     });
 }

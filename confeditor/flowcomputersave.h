@@ -28,14 +28,14 @@ int enteredNumber(const FlowComputerSettings &settings);
 FlowComputerCheck checkFlowComputer(const ombrel::Ombrel &ini, int editedNumber, const FlowComputerSettings &settings);
 
 // Writes the section of the entered number under one lock, after the operator
-// agreed. Of the keys the entries give, only those whose entries differ from
-// `opened`, the entries the editor opened with, are written: every other line of
-// the section stays as the file holds it. Without `opened` (a new flow computer)
-// every key is written. A flow computer given another number moves there with
-// everything its old section held, what the scanner and the adapter learnt of the
-// device included; its archive rows stay under the old number. [groups] lastGr is
-// raised to the node.
-bool writeFlowComputer(const ombrel::Ombrel &ini, int editedNumber, const FlowComputerSettings &settings,
-                       const std::optional<FlowComputerSettings> &opened);
+// agreed, from the file as it is then. Of the keys the entries give, those that
+// the programs would read otherwise than the dialog showed are written: a key
+// missing, or holding a value of another meaning. A key that already means what
+// its field shows, and a key of a field the dialog hid, keep their lines as the
+// file holds them; every key the entries do not give stays too. A flow computer
+// given another number moves there with everything its old section held, what the
+// scanner and the adapter learnt of the device included; its archive rows stay
+// under the old number. [groups] lastGr is raised to the node.
+bool writeFlowComputer(const ombrel::Ombrel &ini, int editedNumber, const FlowComputerSettings &settings);
 
 } // namespace qm::confeditor

@@ -1,8 +1,5 @@
 #include "confeditor/mainsettings.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <cstdlib>
 
 namespace qm::confeditor {
@@ -10,14 +7,8 @@ namespace qm::confeditor {
 namespace {
 
 constexpr int kNotPlaced = 3000;
-constexpr char kHistoryFile[] = "Scan.hst";
 
 } // namespace
-
-QString defaultHistoryPath(const ombrel::Ombrel &ini)
-{
-    return QFileInfo(ini.path()).absoluteDir().filePath(QLatin1String(kHistoryFile));
-}
 
 void setDefaultModulePath(ombrel::Batch &batch, const ombrel::Ombrel &snapshot, const ombrel::modules::TextKey &key,
                           const QString &value)
@@ -30,11 +21,8 @@ bool prepareOnOpen(const ombrel::Ombrel &ini)
 {
     const ombrel::Ombrel snapshot = ini.snapshot();
     ombrel::Batch batch;
-    for (const ombrel::modules::ModuleFile &module : ombrel::modules::kFilledByConfigEditor) {
-        const bool history = module.key == &ombrel::modules::history;
-        setDefaultModulePath(batch, snapshot, *module.key,
-                             history ? defaultHistoryPath(ini) : QString::fromLatin1(module.fileName));
-    }
+    for (const ombrel::modules::ModuleFile &module : ombrel::modules::kFilledByConfigEditor)
+        setDefaultModulePath(batch, snapshot, *module.key, QString::fromLatin1(module.fileName));
     batch.groups().write(ombrel::groups::OnePageToDB, 1);
     return ini.apply(batch);
 }

@@ -10,18 +10,15 @@
 // What the main window of the configuration program reads and writes in ombrel.ini.
 namespace qm::confeditor {
 
-// The file that names the poll history when [modules] `history` is empty: beside
-// the configuration file.
-QString defaultHistoryPath(const ombrel::Ombrel &ini);
-
 // Puts `value` into a [modules] key that is missing or empty; a key that holds a
 // path keeps it.
 void setDefaultModulePath(ombrel::Batch &batch, const ombrel::Ombrel &snapshot, const ombrel::modules::TextKey &key,
                           const QString &value);
 
 // Each time the main window opens: the empty [modules] keys get the bare program
-// and file names (the programs folder and the home folder find them), `history`
-// the file beside ombrel.ini, and [groups] `OnePageToDB` becomes 1.
+// and file names, never a path of this computer, so that the files move with the
+// workspace (the programs folder finds the programs, the poll history lies beside
+// ombrel.ini), and [groups] `OnePageToDB` becomes 1.
 bool prepareOnOpen(const ombrel::Ombrel &ini);
 
 // Where the main window stood when it last closed; none while a coordinate is

@@ -150,10 +150,10 @@ SaveResult writeSettings(const tarvenix::Tarvenix &ini, const Settings &s)
         return SaveResult::BadDay;
 
     Batch batch;
-    batch.writeText(files::Base_Path, s.Base_Path);
-    batch.writeText(files::Base_Rez, s.Base_Rez);
-    batch.writeText(files::Dbf_Path, s.Dbf_Path);
-    batch.writeText(files::tembrinlib, s.tembrinlib);
+    batch.write(files::Base_Path, s.Base_Path);
+    batch.write(files::Base_Rez, s.Base_Rez);
+    batch.write(files::Dbf_Path, s.Dbf_Path);
+    batch.write(files::tembrinlib, s.tembrinlib);
     batch.write(view::TembrinFiles, s.TembrinFiles);
     batch.write(files::Reserv, s.Reserv);
     batch.write(files::DBF, s.DBF);
@@ -166,7 +166,7 @@ SaveResult writeSettings(const tarvenix::Tarvenix &ini, const Settings &s)
     batch.write(view::m3, s.m3);
     batch.write(view::NetWork, s.NetWork);
     batch.write(firma::Name_F, s.Name_F);
-    batch.writeText(files::Arch_Path, s.Arch_Path);
+    batch.write(files::Arch_Path, s.Arch_Path);
     batch.write(view::Control_Avar, s.Control_Avar);
     batch.write(view::DBF_Types, s.DBF_Types);
     batch.write(view::DayReport, *day);

@@ -34,9 +34,12 @@ private:
 };
 
 // Value types of keys. A `Year` is stored as year − 2000 and read as the full year
-// (a stored value of 2000 or more already is the full year).
+// (a stored value of 2000 or more already is the full year). A `Word` is text that
+// names one of a few choices ("abs", "TCP"), which every reader tells apart without
+// regard to case.
 struct Year {};
 struct Real {};
+struct Word {};
 
 // Defaults are written as the text a reader would see in the file; a few depend on
 // where the key is read and are named by these markers.

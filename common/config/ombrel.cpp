@@ -103,6 +103,59 @@ QList<std::pair<QString, QString>> entries(const profile::IniReader &ini, const 
     return found;
 }
 
+// The value as the file holds it, or nothing for a missing key.
+std::optional<QString> heldValue(const profile::IniReader &ini, const QString &section, const KeyRef &key)
+{
+    const QString name = presentName(ini, section, key);
+    if (!ini.hasKey(section, name))
+        return std::nullopt;
+    return ini.readString(section, name, {}, -1);
+}
+
+// An empty value reads as each reader's default, so it means only what another
+// empty value means.
+bool sameMeaning(Meaning meaning, const QString &held, const QString &value)
+{
+    if (held == value)
+        return true;
+    if (held.isEmpty() || value.isEmpty())
+        return false;
+    switch (meaning) {
+    case Meaning::Text:
+        return false;
+    case Meaning::Word:
+        return held.compare(value, Qt::CaseInsensitive) == 0;
+    case Meaning::Number:
+        return profile::leadingInt(held) == profile::leadingInt(value);
+    case Meaning::Year:
+        return fullYear(profile::leadingInt(held)) == fullYear(profile::leadingInt(value));
+    case Meaning::Real:
+        return leadingReal(held) == leadingReal(value);
+    }
+    return false;
+}
+
+bool holds(const profile::IniReader &ini, const QString &section, const KeyRef &key, Meaning meaning,
+           const QString &value)
+{
+    const std::optional<QString> held = heldValue(ini, section, key);
+    return held && sameMeaning(meaning, *held, value);
+}
+
+bool readsAsDefault(const profile::IniReader &ini, const QString &section, const KeyRef &key, Meaning meaning,
+                    const PerReader<const char *> &defaults)
+{
+    const std::optional<QString> held = heldValue(ini, section, key);
+    if (!held || held->isEmpty())
+        return true;
+    for (int reader = 0; reader < kReaderCount; ++reader) {
+        const KeyRef byReader{key.name, QString::fromUtf8(defaults[Reader(reader)]), key.maxChars, key.alias, key.index};
+        if (!sameMeaning(meaning, *held, defaultFor(section, byReader)))
+            return false;
+    }
+    return true;
+}
+
 QString intText(int value) { return QString::number(value); }
 
 QString realText(double value) { return QString::number(value, 'f', 6); }

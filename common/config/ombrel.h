@@ -108,15 +108,44 @@ KeyRef ref(const KeyFamily<K, T> &key, int index, Reader reader)
     return {keyName(key, index), QString::fromUtf8(key.defaults[reader]), key.maxChars[reader], {}, index};
 }
 
+template <typename T>
+inline constexpr bool kIsText = std::is_same_v<T, QString> || std::is_same_v<T, Word>;
+
 // What a read of a T key gives.
 template <typename T>
-using ValueOf =
-    std::conditional_t<std::is_same_v<T, QString>, QString, std::conditional_t<std::is_same_v<T, Real>, double, int>>;
+using ValueOf = std::conditional_t<kIsText<T>, QString, std::conditional_t<std::is_same_v<T, Real>, double, int>>;
+
+// How readers take a value, for telling whether two values mean the same.
+enum class Meaning { Text, Word, Number, Year, Real };
+
+template <typename T>
+constexpr Meaning meaningOf()
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return Meaning::Text;
+    else if constexpr (std::is_same_v<T, Word>)
+        return Meaning::Word;
+    else if constexpr (std::is_same_v<T, Year>)
+        return Meaning::Year;
+    else if constexpr (std::is_same_v<T, Real>)
+        return Meaning::Real;
+    else
+        return Meaning::Number;
+}
+
+// Whether the section holds the key with a value that every reader reads as
+// `value`. A missing key holds nothing; an empty value only an empty one.
+bool holds(const profile::IniReader &ini, const QString &section, const KeyRef &key, Meaning meaning,
+           const QString &value);
+// Whether every reader reads the key as its own default: missing, empty, or a value
+// that means each reader's default.
+bool readsAsDefault(const profile::IniReader &ini, const QString &section, const KeyRef &key, Meaning meaning,
+                    const PerReader<const char *> &defaults);
 
 template <typename T>
 ValueOf<T> readAs(const profile::IniReader &ini, const QString &section, const KeyRef &key)
 {
-    if constexpr (std::is_same_v<T, QString>)
+    if constexpr (kIsText<T>)
         return readText(ini, section, key);
     else if constexpr (std::is_same_v<T, Real>)
         return readReal(ini, section, key);
@@ -130,7 +159,7 @@ ValueOf<T> readAs(const profile::IniReader &ini, const QString &section, const K
 template <typename T>
 QString fallbackText(const ValueOf<T> &value)
 {
-    if constexpr (std::is_same_v<T, QString>)
+    if constexpr (kIsText<T>)
         return value;
     else if constexpr (std::is_same_v<T, Real>)
         return realText(value);
@@ -143,7 +172,7 @@ QString fallbackText(const ValueOf<T> &value)
 template <typename T>
 QString valueText(const ValueOf<T> &value)
 {
-    if constexpr (std::is_same_v<T, QString>)
+    if constexpr (kIsText<T>)
         return textValue(value);
     else
         return fallbackText<T>(value);
@@ -218,6 +247,40 @@ public:
     bool has(const KeyFamily<K, T> &key, int index) const
     {
         return detail::hasKey(*m_ini, m_section, detail::ref(key, index, m_reader));
+    }
+
+    // Whether every reader reads the key as `value` now: the section holds it with a
+    // value of the same meaning (the same text; for a number the same number, for a
+    // year the same full year, for a word the same word in any case). A missing key
+    // holds nothing, since each reader reads its own default.
+    template <typename T>
+    bool holds(const Key<K, T> &key, const std::type_identity_t<detail::ValueOf<T>> &value) const
+    {
+        return holdsText(key, detail::fallbackText<T>(value));
+    }
+    template <typename T>
+    bool holds(const KeyFamily<K, T> &key, int index, const std::type_identity_t<detail::ValueOf<T>> &value) const
+    {
+        return holdsText(key, index, detail::fallbackText<T>(value));
+    }
+    // The same for a value as typed (SectionWriter::writeText).
+    template <typename T>
+    bool holdsText(const Key<K, T> &key, const QString &typed) const
+    {
+        return detail::holds(*m_ini, m_section, detail::ref(key, m_reader), detail::meaningOf<T>(), typed);
+    }
+    template <typename T>
+    bool holdsText(const KeyFamily<K, T> &key, int index, const QString &typed) const
+    {
+        return detail::holds(*m_ini, m_section, detail::ref(key, index, m_reader), detail::meaningOf<T>(), typed);
+    }
+    // Whether every reader reads the key as its own default, so that removing it
+    // changes nothing that any program reads.
+    template <typename T>
+    bool readsAsDefault(const KeyFamily<K, T> &key, int index) const
+    {
+        return detail::readsAsDefault(*m_ini, m_section, detail::ref(key, index, m_reader), detail::meaningOf<T>(),
+                                      key.defaults);
     }
 
     // Every key of the section with its value as it stands, in file order; of keys
@@ -419,14 +482,6 @@ public:
     bool isEmpty() const { return m_ops.isEmpty(); }
     const profile::IniBatch &ops() const { return m_ops; }
 
-    // The changes of this batch that `before` does not leave alike
-    // (profile::IniBatch::changedFrom).
-    Batch changedFrom(const Batch &before) const
-    {
-        Batch changed;
-        changed.m_ops = m_ops.changedFrom(before.m_ops);
-        return changed;
-    }
     // The changes of `later` after those made so far.
     void append(const Batch &later) { m_ops.append(later.m_ops); }
 

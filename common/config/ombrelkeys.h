@@ -136,9 +136,11 @@ inline constexpr KeyFamily<Kind::Ports, QString> com{"com", is(dflt::kSerialDevi
 namespace qor {
 using IntKey = Key<Kind::Qor, int>;
 using TextKey = Key<Kind::Qor, QString>;
+using WordKey = Key<Kind::Qor, Word>;
 using YearKey = Key<Kind::Qor, Year>;
 using IntFamily = KeyFamily<Kind::Qor, int>;
 using TextFamily = KeyFamily<Kind::Qor, QString>;
+using WordFamily = KeyFamily<Kind::Qor, Word>;
 
 // Identity and link. "$ERR$" marks an absent flow computer for the programs that list them.
 // The configuration program keeps whole names, since its editor writes back what it
@@ -147,15 +149,15 @@ inline constexpr TextKey name{
     "name",
     is("").with(by::C, "$ERR$").with(by::D, "$ERR$").with(by::H, "$ERR$").with(by::V, "no name").with(by::A, "no name"),
     keeps(kWhole).with(by::S, 18).with(by::D, 31).with(by::H, 31).with(by::V, 16)};
-inline constexpr TextKey type{"type", is("mirelda").with(by::S, "TARVENIX").with(by::D, "Tarvenix"),
+inline constexpr WordKey type{"type", is("mirelda").with(by::S, "TARVENIX").with(by::D, "Tarvenix"),
                               keeps(kWhole).with(by::D, 31)};
 inline constexpr IntKey IPServ{"IPServ", is("0")};                    // 1: calls in, numbered by serial number
 inline constexpr IntKey IniType{"IniType", is("0").with(by::A, "1")}; // 1 "СТ-Л-9", 2 "ovrant-s"
-inline constexpr TextKey connect{"connect", is("direct").with(by::S, "UNKNOW"), keeps(kWhole).with(by::S, 255)};
+inline constexpr WordKey connect{"connect", is("direct").with(by::S, "UNKNOW"), keeps(kWhole).with(by::S, 255)};
 inline constexpr IntKey com{"com", is("1").with(by::C, "")}; // COM number, or the site of a radio-telemetry link
 inline constexpr IntKey rtu{"rtu", is("1")};
 inline constexpr IntKey baudRate{"baudRate", is("2400").with(by::S, "0")};
-inline constexpr TextKey iterface{"iterface", is("")}; // "rs-232", "rs-485"
+inline constexpr WordKey iterface{"iterface", is("")}; // "rs-232", "rs-485"
 inline constexpr IntKey preamb{"preamb", is("10").with(by::C, "5")};
 inline constexpr IntKey wait{"wait", is("4000")};
 inline constexpr IntKey interval{"interval", is("1000")};
@@ -189,8 +191,8 @@ inline constexpr IntKey GQ417{"GQ417", is("0")};
 // Runs k = 1..3.
 inline constexpr TextFamily run{"run", is(""), keeps(kWhole).with(by::S, 16).with(by::D, 31).with(by::H, 31)};
 inline constexpr IntFamily stuff{"stuff", is("0")};         // composition number, 0 none
-inline constexpr TextFamily press{"press", is("")};         // "abs", "izb"
-inline constexpr TextFamily substance{"substance", is("")}; // "gas", "condensat-hand", "condensat-auto"
+inline constexpr WordFamily press{"press", is("")};         // "abs", "izb"
+inline constexpr WordFamily substance{"substance", is("")}; // "gas", "condensat-hand", "condensat-auto"
 inline constexpr IntFamily gas_dens{"gas_dens", is("0")};
 inline constexpr IntFamily count{"count", is("0")};
 inline constexpr TextFamily count_type{"count_type", is("")};

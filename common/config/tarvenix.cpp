@@ -30,6 +30,11 @@ QString readFolder(const profile::IniReader &ini, const KeyRef &key)
     return paths::findNoCase(paths::mapWindowsPath(readText(ini, key)));
 }
 
+QString folderValue(const QString &folder)
+{
+    return paths::workspacePath(folder);
+}
+
 } // namespace detail
 
 void Batch::put(const detail::KeyRef &key, const QString &value)

@@ -23,8 +23,10 @@ enum class Reader { Viewer, Adapter, Dispatcher, Configurator };
 
 QString locate();
 
-// A folder: stored as the original wrote it ("c:\dispatch\tables") and read as the
-// folder under the home folder that it maps to.
+// A folder: read as the folder under the home folder that its text maps to
+// ("c:\dispatch\tables", "dispatch/tables"), and written as the workspace names it
+// (paths::workspacePath), so that a workspace moved or copied to another seat still
+// finds its folders.
 struct Folder {};
 
 template <typename T>
@@ -202,6 +204,7 @@ KeyRef ref(const KeyFamily<T> &key, int index)
 int readInt(const profile::IniReader &ini, const KeyRef &key);
 QString readText(const profile::IniReader &ini, const KeyRef &key);
 QString readFolder(const profile::IniReader &ini, const KeyRef &key);
+QString folderValue(const QString &folder);
 
 template <typename T>
 ValueOf<T> readAs(const profile::IniReader &ini, const KeyRef &key)
@@ -219,6 +222,8 @@ QString text(const ValueOf<T> &value)
 {
     if constexpr (std::is_same_v<T, int>)
         return QString::number(value);
+    else if constexpr (std::is_same_v<T, Folder>)
+        return folderValue(value);
     else
         return value;
 }
@@ -243,10 +248,11 @@ public:
     {
         put(detail::ref(key, index), detail::text<T>(value));
     }
-    // A value as the operator typed it (a margin "10,5", a folder as chosen).
+    // A value as the operator typed it (a margin "10,5").
     template <typename T>
     void writeText(const Key<T> &key, const QString &typed)
     {
+        static_assert(!std::is_same_v<T, Folder>, "a folder is written by write(), as the workspace names it");
         put(detail::ref(key), typed);
     }
 

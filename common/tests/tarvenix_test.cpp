@@ -104,7 +104,7 @@ TEST_F(TarvenixTest, WhatIsWrittenReadsBackTheSame)
     Batch batch;
     batch.write(view::TembrinFiles, 0);
     batch.write(view::Control_Avar, QStringLiteral("128,130"));
-    batch.writeText(files::Base_Path, QStringLiteral("d:\\data\\tables"));
+    batch.write(files::Base_Path, QStringLiteral("d:\\data\\tables"));
     batch.write(firma::Name_F, QString::fromUtf8(" Потребитель 2 "));
     batch.write(view::Hour2, 23);
     batch.write(pasportD::preds, 6, QString::fromUtf8("Сидоров С.С."));

@@ -42,7 +42,7 @@ TEST_F(DemoIni, SavedAsLoadedByTheConfigurationProgramItKeepsEveryLine)
     const QList<int> computers = ini.computerNumbers();
     EXPECT_EQ(computers, (QList<int>{1, 2, 1005, 30001, 30002}));
     for (const int number : computers)
-        ASSERT_TRUE(writeFlowComputer(ini, number, loadFlowComputer(ini, number), std::nullopt)) << number;
+        ASSERT_TRUE(writeFlowComputer(ini, number, loadFlowComputer(ini, number))) << number;
     ASSERT_TRUE(savePollGroups(ini, loadOrCreatePollGroups(ini)));
 
     // As text, so that a failure shows the lines that differ.

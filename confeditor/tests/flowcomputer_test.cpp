@@ -430,7 +430,7 @@ TEST_F(FlowComputerTest, AFlowComputerIsWrittenKeyByKeyWithTheRtsDelayOfItsBaudR
     s.run(1) = {"Нитка 1", 1, Absolute, GasWithDensity, true, "RVG G250", {}};
     s.run(2) = {"Нитка 2", 0, Gauge, CondensateAuto, false, "not written", {}};
     ASSERT_EQ(check(s), std::nullopt);
-    ASSERT_TRUE(writeFlowComputer(ini(), 0, s, std::nullopt));
+    ASSERT_TRUE(writeFlowComputer(ini(), 0, s));
 
     EXPECT_EQ(sectionLines("qor1005"), (QStringList{"name=ГРС Восток",
                                                     "type=mirelda",
@@ -513,7 +513,7 @@ TEST_F(FlowComputerTest, EachLinkKindWritesItsOwnKeys)
         s.eightBit = true;
         s.ipAddress = "10.20.0.15";
         ASSERT_EQ(check(s), std::nullopt) << linkText(c.link).toStdString();
-        ASSERT_TRUE(writeFlowComputer(ini(), 0, s, std::nullopt));
+        ASSERT_TRUE(writeFlowComputer(ini(), 0, s));
         EXPECT_EQ(linesFrom("qor5", "com=2", "connect="),
                   (QStringList{"com=2", "rtu=17", "baudRate=2400", "wait=4000", "interval=1000", "repeat=6"}));
         EXPECT_EQ(linesFrom("qor5", c.keys.first(), "IPServ="), c.keys);
@@ -539,7 +539,7 @@ TEST_F(FlowComputerTest, AChromatographControllerWritesOneRunAndKeepsWhatTheEdit
     s.password = "changed";
     s.preamble = 7;
     ASSERT_EQ(check(s, 7), std::nullopt);
-    ASSERT_TRUE(writeFlowComputer(ini(), 7, s, std::nullopt));
+    ASSERT_TRUE(writeFlowComputer(ini(), 7, s));
     EXPECT_EQ(sectionLines("qor7"), (QStringList{"name=Хроматограф ГИС-3",
                                                  "type=Pelmark",
                                                  "password=secret",
@@ -581,7 +581,7 @@ TEST_F(FlowComputerTest, ACallingInControllerWritesNoLinkAndNoLastNode)
     s.name = "Узел учета ТЭЦ";
     s.run(1).name = "Вход";
     ASSERT_EQ(check(s), std::nullopt);
-    ASSERT_TRUE(writeFlowComputer(ini(), 0, s, std::nullopt));
+    ASSERT_TRUE(writeFlowComputer(ini(), 0, s));
     EXPECT_EQ(sectionLines("qor12345678"),
               (QStringList{"name=Узел учета ТЭЦ", "type=mirelda", "BaseDepth=0", "YearBase=0", "MonthBase=0", "nrun=1",
                            "run1=Вход", "stuff1=0", "run2=", "stuff2=0", "run3=", "stuff3=0", "password=", "IPServ=1",
@@ -594,12 +594,11 @@ TEST_F(FlowComputerTest, RenumberingMovesTheSectionWithTheDeviceFacts)
     writeIni({"[groups]", "lastGr=3", "[qor1005]", "name=Котельная", "type=mirelda", "connect=direct", "com=3",
               "nVersPO=45", "cfg_year=24", "versPOstr=\" 2D 01 \"", "poIndH=1", "substance1=gas", "gas_dens1=1",
               "Ultr1=1", "[qor2007]", "name=Other"});
-    const FlowComputerSettings opened = loadFlowComputer(ini(), 1005);
-    FlowComputerSettings s = opened;
+    FlowComputerSettings s = loadFlowComputer(ini(), 1005);
     s.address = "6";
     s.run(1).medium = Gas; // "Газ/пл." to "Газ": the density key goes
     ASSERT_EQ(check(s, 1005), std::nullopt);
-    ASSERT_TRUE(writeFlowComputer(ini(), 1005, s, opened));
+    ASSERT_TRUE(writeFlowComputer(ini(), 1005, s));
 
     EXPECT_FALSE(ini().qor(1005).exists());
     const QStringList moved = sectionLines("qor1006");
@@ -619,15 +618,14 @@ TEST_F(FlowComputerTest, RenumberingKeepsAFactWrittenWhileItWaitedForTheLock)
 {
     writeIni({"[groups]", "lastGr=3", "[qor1005]", "name=Котельная", "type=mirelda", "connect=direct", "com=3",
               "nVersPO=45"});
-    const FlowComputerSettings opened = loadFlowComputer(ini(), 1005);
-    FlowComputerSettings s = opened;
+    FlowComputerSettings s = loadFlowComputer(ini(), 1005);
     s.address = "6";
 
     const int lock = ::open(QFile::encodeName(iniPath() + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     std::atomic<bool> written{false};
-    std::thread program([&] { written = writeFlowComputer(ini(), 1005, s, opened); });
+    std::thread program([&] { written = writeFlowComputer(ini(), 1005, s); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     // What the scanner writes under the lock: a whole new file renamed into place.
     writeIni(iniPath() + ".new", {"[groups]", "lastGr=3", "[qor1005]", "name=Котельная", "type=mirelda",

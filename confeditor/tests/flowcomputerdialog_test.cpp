@@ -5,6 +5,7 @@
 #include "confeditor/ui/flowcomputerdialog.h"
 #include "confeditor/ui/flowcomputerlistdialog.h"
 #include "platform/ui/messagebox.h"
+#include "scanner/channel/computersettings.h"
 #include "testsupport/application.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -337,6 +339,140 @@ TEST_F(FlowComputerDialogTest, UnchangedKeysKeptWhenOneFieldIsChanged)
         QTest::mouseClick(find<QPushButton>(&dialog, 1), Qt::LeftButton);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(fileBytes(), expected);
+    }
+}
+
+
+// The file's lines without their ends.
+QList<QByteArray> lines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+// Whether `kept` is found in `lines` in its own order, each line byte for byte.
+bool keptInOrder(const QList<QByteArray> &kept, const QList<QByteArray> &lines)
+{
+    auto at = lines.begin();
+    for (const QByteArray &line : kept) {
+        at = std::find(at, lines.end(), line);
+        if (at == lines.end())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+QString shown(const QWidget *dialog, int id)
+{
+    if (const auto *list = qobject_cast<const QComboBox *>(find(dialog, id)))
+        return list->currentText();
+    return find<QLineEdit>(dialog, id)->text();
+}
+
+int shownNumber(const QWidget *dialog, int id)
+{
+    return shown(dialog, id).toInt();
+}
+
+// Sections that lack keys or hold values of their own, saved with one field changed
+// through the dialog: the scanner, the adapter and the viewer then read what the
+// dialog showed, and every line of a key that was hidden or already meant what its
+// field showed stays byte for byte.
+TEST_F(FlowComputerDialogTest, SaveShowsWhatItShowed)
+{
+    const struct {
+        const char *what;
+        int number;
+        QStringList section;
+        std::function<void(QWidget *dialog)> change;
+        QList<QByteArray> rewritten; // the lines of the keys whose values meant something else
+    } cases[] = {
+        {"a modem computer whose run 1 becomes gas with density",
+         1005,
+         {"[qor1005]", "name=ГРС Южная", "type=TARVENIX", "connect=phone", "com=02", "wait=4000 ms", "interval=1000",
+          "repeat=6", "nrun=5", "run1=Нитка", "press1=ABS", "gas_dens1=0", "rtu=300", "nVersPO=45",
+          "cfg_year=24"},
+         [](QWidget *dialog) { QTest::keyClick(find<QComboBox>(dialog, fc::medium(1)), Qt::Key_Down); },
+         {"nrun=5", "gas_dens1=0"}},
+        {"a chromatograph controller that is renamed",
+         7,
+         {"[qor7]", "name=GIS", "type=pelmark", "connect=direct", "com=1", "baudRate=9600", "iterface=RS-232",
+          "wait=4000", "interval=1000", "repeat=6", "nrun=3", "run1=In", "run2=Out", "typ_chrom=1",
+          "password=secret", "preamb=3"},
+         [](QWidget *dialog) {
+             auto *name = find<QLineEdit>(dialog, fc::Name);
+             QTest::mouseClick(name, Qt::LeftButton);
+             QTest::keyClick(name, Qt::Key_End);
+             QTest::keyClicks(name, QStringLiteral("-3"));
+         },
+         {"name=GIS", "nrun=3", "run1=In"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeIni(QStringList{"[groups]", "lastGr=7"} + c.section);
+        const QByteArray before = fileBytes();
+        FlowComputerDialog dialog(ini(), c.number);
+        open(&dialog);
+        c.change(&dialog);
+        QTest::mouseClick(find<QPushButton>(&dialog, 1), Qt::LeftButton);
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+
+        QList<QByteArray> kept = lines(before);
+        kept.removeIf([&](const QByteArray &line) { return c.rewritten.contains(line); });
+        EXPECT_TRUE(keptInOrder(kept, lines(fileBytes()))) << fileBytes().toStdString();
+
+        const ombrel::Ombrel scannerIni(iniPath(), ombrel::Reader::Scanner);
+        const std::optional<scanner::ComputerSettings> read =
+            scanner::readComputerSettings(scannerIni, c.number, {}, [](const QString &) {});
+        ASSERT_TRUE(read.has_value()) << "the scanner refuses the section";
+        const scanner::LinkSettings &link = read->link;
+        EXPECT_EQ(read->names.computer, shown(&dialog, fc::Name));
+        EXPECT_EQ(link.com, shownNumber(&dialog, fc::Port));
+        EXPECT_EQ(link.baud, shownNumber(&dialog, fc::BaudRate));
+        EXPECT_EQ(link.rs232, shown(&dialog, fc::Interface) == QLatin1String("RS-232"));
+        EXPECT_EQ(link.wait, shownNumber(&dialog, fc::ReplyTime));
+        EXPECT_EQ(link.interval, shownNumber(&dialog, fc::ReplyGap));
+        EXPECT_EQ(link.repeat, shownNumber(&dialog, fc::Repetitions));
+
+        const auto qor = [&](ombrel::Reader reader) { return ombrel::Ombrel(iniPath(), reader).qor(c.number); };
+        if (read->family.pelmark) {
+            for (const ombrel::Reader reader : {ombrel::Reader::Scanner, ombrel::Reader::Adapter,
+                                                ombrel::Reader::Viewer, ombrel::Reader::Dispatcher}) {
+                EXPECT_EQ(qor(reader).read(ombrel::qor::nrun), 1);
+                EXPECT_EQ(qor(reader).read(ombrel::qor::run, 1), QString());
+            }
+            const auto adapter = qor(ombrel::Reader::Adapter);
+            EXPECT_EQ(adapter.read(ombrel::qor::typ_chrom), 1);
+            EXPECT_EQ(adapter.read(ombrel::qor::cnc_chrom), find<QComboBox>(&dialog, fc::ConcentrationUnit)->currentIndex());
+            EXPECT_EQ(adapter.read(ombrel::qor::tpl_chrom), find<QComboBox>(&dialog, fc::HeatUnit)->currentIndex());
+            EXPECT_EQ(adapter.read(ombrel::qor::rasch_chrom), find<QComboBox>(&dialog, fc::Calculation)->currentIndex());
+            EXPECT_TRUE(adapter.has(ombrel::qor::BaseDepth));
+            EXPECT_TRUE(adapter.has(ombrel::qor::YearBase));
+            EXPECT_TRUE(adapter.has(ombrel::qor::MonthBase));
+            continue;
+        }
+        EXPECT_EQ(link.preamble, shownNumber(&dialog, fc::Preamble));
+        EXPECT_EQ(link.dialText, shown(&dialog, fc::DialCommand));
+        EXPECT_EQ(link.modemInit, shown(&dialog, fc::ModemString));
+        EXPECT_EQ(link.connectWait, shownNumber(&dialog, fc::ConnectionWait) * 1000);
+        EXPECT_EQ(link.dialRepeats, shownNumber(&dialog, fc::DialRepetitions));
+        EXPECT_EQ(qor(ombrel::Reader::Dispatcher).read(ombrel::qor::nrun), shownNumber(&dialog, fc::RunCount));
+        for (int k = 1; k <= kRuns; ++k) {
+            SCOPED_TRACE(k);
+            const scanner::RunSettings &run = read->runs[std::size_t(k - 1)];
+            EXPECT_EQ(read->names.runs[std::size_t(k - 1)], shown(&dialog, fc::runName(k)));
+            EXPECT_EQ(run.gaugePressure, find<QComboBox>(&dialog, fc::pressure(k))->currentIndex() == Gauge);
+            const int medium = find<QComboBox>(&dialog, fc::medium(k))->currentIndex();
+            EXPECT_EQ(run.gasDensity, medium == GasWithDensity);
+            EXPECT_EQ(run.substance, medium == CondensateAuto   ? scanner::Substance::CondensateAuto
+                                     : medium == CondensateByHand ? scanner::Substance::CondensateHand
+                                                                  : scanner::Substance::Gas);
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include "common/pollhistorymap.h"
 #include "confeditor/texts.h"
 #include "confeditor/ui/program.h"
 #include "platform/process/process.h"
@@ -80,8 +81,8 @@ TEST_F(UlmaroTest, TheFirstArgumentNamesTheFileToEdit)
 
     const ombrel::Ombrel ini(path, ombrel::Reader::ConfigEditor);
     EXPECT_EQ(ini.modules().readText(ombrel::modules::db_cfg, QString()), "sorvane.exe");
-    EXPECT_EQ(ini.modules().readText(ombrel::modules::history, QString()),
-              QDir(site).filePath(QStringLiteral("Scan.hst")));
+    EXPECT_EQ(ini.modules().readText(ombrel::modules::history, QString()), "Scan.hst");
+    EXPECT_EQ(PollHistoryMap::filePath(ini), QDir(site).filePath(QStringLiteral("Scan.hst")));
     EXPECT_EQ(ini.groups().read(ombrel::groups::OnePageToDB), 1);
     EXPECT_TRUE(ini.windows().has(ombrel::windows::cx));
     EXPECT_TRUE(ini.windows().has(ombrel::windows::cy));

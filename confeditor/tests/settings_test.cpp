@@ -1,3 +1,4 @@
+#include "common/pollhistorymap.h"
 #include "confeditor/generalsettings.h"
 #include "confeditor/mainsettings.h"
 #include "confeditor/pathsettings.h"
@@ -31,8 +32,10 @@ TEST_F(MainSettingsTest, OpeningFillsOnlyEmptyModuleKeysAndTurnsPageWritesOn)
 
     EXPECT_EQ(sectionLines(path, "modules"),
               (QStringList{"kalmet=c:\\dispatch\\Kalmet.exe", "scanner=Scanner.exe", "halvorn=Halvorn.exe",
-                           "trebusk=Trebusk.exe", "adapt_cfg=coeff.cfg",
-                           "history=" + QDir(home()).filePath(QStringLiteral("site/Scan.hst")), "db_cfg=sorvane.exe"}));
+                           "trebusk=Trebusk.exe", "adapt_cfg=coeff.cfg", "history=Scan.hst",
+                           "db_cfg=sorvane.exe"}));
+    // The poll history lies beside the file wherever the workspace goes.
+    EXPECT_EQ(PollHistoryMap::filePath(configOf(path)), QDir(home()).filePath(QStringLiteral("site/Scan.hst")));
     EXPECT_EQ(sectionLines(path, "groups"), QStringList{"OnePageToDB=1"});
     EXPECT_FALSE(QFile::exists(iniPath()));
 

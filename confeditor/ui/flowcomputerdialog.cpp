@@ -110,8 +110,6 @@ FlowComputerDialog::FlowComputerDialog(ombrel::Ombrel ini, int number, QWidget *
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     display(loadFlowComputer(ini_, number_));
-    if (number_ != 0)
-        opened_ = entered();
     control<QLineEdit>(fc::Name)->setFocus();
 }
 
@@ -521,7 +519,7 @@ void FlowComputerDialog::accept()
     }
     if (!confirmChange(this))
         return;
-    if (writeFlowComputer(ini_, number_, s, opened_))
+    if (writeFlowComputer(ini_, number_, s))
         QDialog::accept();
 }
 

@@ -7,8 +7,6 @@
 #include <QHash>
 #include <QList>
 
-#include <optional>
-
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -57,9 +55,6 @@ class FlowComputerDialog : public QDialog {
 
     ombrel::Ombrel ini_;
     int number_;
-    // The entries as the dialog opened with them: "OK" writes what differs (none for
-    // a new flow computer, which is written whole).
-    std::optional<FlowComputerSettings> opened_;
     QHash<int, QList<QWidget *>> companions_; // labels, units and groups that follow a field
     QLabel *portLabel_ = nullptr;
     bool showing_ = false;

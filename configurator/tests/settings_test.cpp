@@ -142,6 +142,35 @@ TEST_F(SettingsTest, FlowCheckRowsAreWrittenOnlyWhenChanged)
     EXPECT_EQ(settingsFile().readText(tarvenix::view::Control_Rasx), "60");
 }
 
+// Folders are kept as the workspace names them: a workspace moved or copied to
+// another seat after a save still finds its folders, whether the dialog showed
+// them (a missing key's default) or the operator chose them; a folder outside the
+// workspace stays where it is.
+TEST_F(SettingsTest, AWorkspaceMovedAfterASaveStillFindsItsFolders)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    Settings s = readSettings(settingsFile());
+    s.Arch_Path = inHome("data/arc");
+    s.Dbf_Path = outside.path();
+    ASSERT_EQ(writeSettings(settingsFile(), s), SaveResult::Saved);
+    const QByteArray written = bytesOf(iniPath());
+    EXPECT_FALSE(written.contains(QFile::encodeName(home.path()))) << written.toStdString();
+
+    QTemporaryDir seats;
+    const QString moved = QDir(seats.path()).filePath(QStringLiteral("seat2"));
+    ASSERT_TRUE(QDir().rename(home.path(), moved));
+    qputenv("QUELMAR_HOME", QFile::encodeName(moved));
+    const tarvenix::Tarvenix ini(QDir(moved).filePath(QStringLiteral("Tarvenix.ini")));
+    const QDir seat(moved);
+    EXPECT_EQ(ini.read(tarvenix::files::Base_Path), seat.filePath(QStringLiteral("dispatch/tables")));
+    EXPECT_EQ(ini.read(tarvenix::files::Base_Rez), seat.filePath(QStringLiteral("dispatch/tablRez")));
+    EXPECT_EQ(ini.read(tarvenix::files::tembrinlib), seat.filePath(QStringLiteral("dispatch/tembrinlib")));
+    EXPECT_EQ(ini.read(tarvenix::files::Arch_Path), seat.filePath(QStringLiteral("data/arc")));
+    EXPECT_EQ(ini.read(tarvenix::files::Dbf_Path), outside.path());
+    ASSERT_TRUE(QDir().rename(moved, home.path())); // for the fixture to clear
+}
+
 TEST_F(SettingsTest, AProgramThatIsNotRunningIsSkipped)
 {
     qm::test::application();

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -193,6 +194,17 @@ QFileInfo findInfoNoCase(const QString &path)
     return QFileInfo(found);
 }
 
+// `path` below `folder`, relative to it; nothing when it is not inside.
+std::optional<QString> below(const QString &path, const QString &folder)
+{
+    if (path == folder)
+        return QStringLiteral(".");
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (!path.startsWith(prefix))
+        return std::nullopt;
+    return path.mid(prefix.size());
+}
+
 } // namespace
 
 QString programsDir()
@@ -264,6 +276,25 @@ QString mapWindowsPath(const QString &path, const QString &home)
     while (rest.startsWith(QLatin1Char('/')))
         rest.remove(0, 1);
     return QDir::cleanPath(home + QLatin1Char('/') + rest);
+}
+
+QString workspacePath(const QString &path) { return workspacePath(path, homeDir()); }
+
+QString workspacePath(const QString &path, const QString &home)
+{
+    const QString trimmed = path.trimmed();
+    if (isWindowsStyle(trimmed) || !QDir::isAbsolutePath(trimmed) || home.isEmpty())
+        return path; // already named as the workspace names it
+    if (const auto inside = below(QDir::cleanPath(trimmed), QDir::cleanPath(home)))
+        return *inside;
+    // A folder chooser may give the path through links that the home folder's name avoids.
+    const QString canonicalHome = QFileInfo(home).canonicalFilePath();
+    const QString canonical = QFileInfo(trimmed).canonicalFilePath();
+    if (!canonicalHome.isEmpty() && !canonical.isEmpty()) {
+        if (const auto inside = below(canonical, canonicalHome))
+            return *inside;
+    }
+    return path;
 }
 
 QString findNoCase(const QString &path)

@@ -40,6 +40,12 @@ bool isPrivateFolder(const QString &path);
 QString mapWindowsPath(const QString &path);
 QString mapWindowsPath(const QString &path, const QString &home);
 
+// A path as a settings file keeps it, so that the workspace (the home folder) can
+// move or be copied to another seat: a path inside the home folder relative to it
+// ("dispatch/tables"), any other as it stands. mapWindowsPath() takes it back.
+QString workspacePath(const QString &path);
+QString workspacePath(const QString &path, const QString &home);
+
 // The existing file or folder whose path matches `path` without regard to case,
 // component by component; `path` itself when it exists or nothing matches.
 QString findNoCase(const QString &path);

@@ -611,22 +611,6 @@ void IniBatch::removeKey(const QString &section, const QString &key)
 
 void IniBatch::removeSection(const QString &section) { m_ops.push_back(Op{Kind::RemoveSection, section, {}, {}}); }
 
-IniBatch IniBatch::changedFrom(const IniBatch &before) const
-{
-    const auto sameKey = [](const Op &a, const Op &b) {
-        return fold(a.section) == fold(b.section) && fold(a.key) == fold(b.key);
-    };
-    IniBatch changed;
-    for (const Op &op : m_ops) {
-        // What `before` left of the key is its last change of it.
-        const auto last = std::find_if(before.m_ops.rbegin(), before.m_ops.rend(),
-                                       [&](const Op &had) { return sameKey(op, had); });
-        if (last == before.m_ops.rend() || last->kind != op.kind || last->value != op.value)
-            changed.m_ops.push_back(op);
-    }
-    return changed;
-}
-
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 bool IniFile::exists() const { return QFileInfo::exists(m_path); }

@@ -77,11 +77,6 @@ public:
     void removeSection(const QString &section);
     bool isEmpty() const { return m_ops.empty(); }
 
-    // The changes of this batch that `before` does not leave alike (its last change
-    // of the same section and key is the same write or removal): for an editor that
-    // writes only what its operator changed, `before` being the batch of the values
-    // it opened with.
-    IniBatch changedFrom(const IniBatch &before) const;
     // The changes of `later` after those made so far.
     void append(const IniBatch &later) { m_ops.insert(m_ops.end(), later.m_ops.begin(), later.m_ops.end()); }
 

@@ -2,7 +2,7 @@
 
 #include "common/captions.h"
 #include "common/messages.h"
-#include "platform/paths/paths.h"
+#include "common/pollhistorymap.h"
 #include "platform/process/process.h"
 #include "platform/ui/messagebox.h"
 #include "scanner/app/windowtexts.h"
@@ -52,7 +52,7 @@ std::optional<winmsg::Hwnd> FindOrStartAdapter(const ombrel::Ombrel &ini, bool s
 
 bool OpenPollHistory(const ombrel::Ombrel &ini, CPollHistory &history)
 {
-    const QString path = paths::mapWindowsPath(ini.modules().read(ombrel::modules::history));
+    const QString path = PollHistoryMap::filePath(ini);
     if (history.Map(path))
         return true;
     tell(path, text::kCannotOpenFile);

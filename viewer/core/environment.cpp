@@ -98,9 +98,9 @@ tarvenix::Batch environmentBatch(const EnvironmentFields &typed, const Environme
     if (typed.firmName != shown.firmName)
         batch.write(firma::Name_F, typed.firmName);
     if (typed.archivePath != shown.archivePath)
-        batch.writeText(files::Arch_Path, typed.archivePath);
+        batch.write(files::Arch_Path, typed.archivePath);
     if (typed.basePath != shown.basePath)
-        batch.writeText(files::Base_Path, typed.basePath);
+        batch.write(files::Base_Path, typed.basePath);
     return batch;
 }
 

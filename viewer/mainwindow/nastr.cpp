@@ -1,5 +1,6 @@
 #include "viewer/mainwindow/nastr.h"
 
+#include "platform/paths/paths.h"
 #include "viewer/mainwindow/named.h"
 #include "viewer/mainwindow/texts.h"
 
@@ -100,10 +101,12 @@ void TNastr::accept()
     QDialog::accept();
 }
 
-// The chosen folder replaces the edit's text; cancelling leaves it.
+// The chosen folder replaces the edit's text; cancelling leaves it. The chooser
+// opens where the text points, a folder the workspace names included.
 void TNastr::browse(QLineEdit *edit, const ThreeLanguageText &title)
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, inLanguage(title, language_), edit->text());
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, inLanguage(title, language_), paths::mapWindowsPath(edit->text()));
     if (!folder.isEmpty())
         edit->setText(folder);
 }

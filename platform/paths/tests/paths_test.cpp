@@ -44,6 +44,41 @@ TEST(Paths, WindowsPathsMapUnderTheHomeFolder)
         EXPECT_EQ(mapWindowsPath(QString::fromUtf8(c.given), home), QString::fromUtf8(c.expected)) << c.given;
 }
 
+// The way back of the mapping above: what a settings file keeps so that the
+// workspace can move.
+TEST(Paths, PathsInsideTheHomeFolderAreKeptRelativeToIt)
+{
+    const QString home = QStringLiteral("/srv/home");
+    const struct {
+        const char *given;
+        const char *kept;
+    } cases[] = {
+        {"/srv/home/dispatch/tables", "dispatch/tables"},
+        {"/srv/home/dispatch/../arc/", "arc"},
+        {"/srv/home", "."},
+        {"/srv/homestead/tables", "/srv/homestead/tables"}, // beside the home folder, not in it
+        {"/var/lib/quelmar", "/var/lib/quelmar"},
+        {"c:\\dispatch\\tables", "c:\\dispatch\\tables"},
+        {"dispatch/tables", "dispatch/tables"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        const QString kept = workspacePath(QString::fromUtf8(c.given), home);
+        EXPECT_EQ(kept, QString::fromUtf8(c.kept)) << c.given;
+        if (!kept.isEmpty()) {
+            EXPECT_EQ(mapWindowsPath(kept, home), mapWindowsPath(QString::fromUtf8(c.given), home)) << c.given;
+        }
+    }
+
+    // A folder chooser that gives the path through a link to the home folder.
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("seat"));
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QDir().mkpath(real + QStringLiteral("/arc")));
+    ASSERT_TRUE(QFile::link(real, link));
+    EXPECT_EQ(workspacePath(real + QStringLiteral("/arc"), link), QStringLiteral("arc"));
+}
+
 TEST(Paths, NamesAreFoundWithoutCase)
 {
     QTemporaryDir dir;
