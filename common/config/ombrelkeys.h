@@ -286,12 +286,12 @@ inline constexpr DateKeys monthlyArchiveBegin{&m_beg_year, &m_beg_month, nullptr
 // file kept for the workstations holds (common/siteconfig.h): no link, dial command,
 // address, password or anything else a workstation has no use for reaches them.
 inline constexpr const char *kReadByViewer[] = {
-    name.name,       type.name,         IPServ.name,        IniType.name,      nazvorg.name,        ktr3coeff.name,
-    typ_chrom.name,  cnc_chrom.name,    tpl_chrom.name,     rasch_chrom.name,  rpt_chrom.name,      BaseDepth.name,
-    YearBase.name,   MonthBase.name,    compress.name,      nPlat.name,        oldVersPO.name,      versPOstr.name,
-    CRC32.name,      b65.name,          AlgStr.name,        Zav_N.name,        complname.name,      OpStFXP.name,
-    cmd8b96.name,    ostrev.name,       newCnf.name,        flow.name,         cfg_year.name,       cfg_month.name,
-    cfg_month.alias, cfg_day.name,      cfg_hour.name,      newcfg_year.name,  newcfg_month.name,   newcfg_day.name,
+    name.name,       type.name,      IPServ.name,    IniType.name,     nazvorg.name,      ktr3coeff.name,
+    typ_chrom.name,  cnc_chrom.name, tpl_chrom.name, rasch_chrom.name, rpt_chrom.name,    BaseDepth.name,
+    YearBase.name,   MonthBase.name, compress.name,  nPlat.name,       oldVersPO.name,    versPOstr.name,
+    CRC32.name,      b65.name,       AlgStr.name,    Zav_N.name,       complname.name,    OpStFXP.name,
+    cmd8b96.name,    ostrev.name,    newCnf.name,    flow.name,        cfg_year.name,     cfg_month.name,
+    cfg_month.alias, cfg_day.name,   cfg_hour.name,  newcfg_year.name, newcfg_month.name, newcfg_day.name,
     newcfg_hour.name};
 inline constexpr const char *kFamiliesReadByViewer[] = {run.stem, count_type.stem, isQ.stem, Ultr.stem, Alg.stem};
 } // namespace qor

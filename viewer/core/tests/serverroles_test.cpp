@@ -169,24 +169,25 @@ TEST_F(ViewerServerRoles, ASeatReadsNoSecretDialCommandOrDeviceAddressOfTheSites
 
     // Every row of every table and view the seat may read.
     QString readable;
-    ASSERT_EQ(site.sqlAs(Site::kSeat,
-                         QStringLiteral("SELECT query_to_xml(format('SELECT * FROM %I.%I', n.nspname, c.relname), "
-                                        "true, false, '') FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                        "WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') "
-                                        "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
-                                        "AND has_table_privilege(c.oid, 'SELECT')"),
-                         &readable),
-              QString());
+    ASSERT_EQ(
+        site.sqlAs(Site::kSeat,
+                   QStringLiteral("SELECT query_to_xml(format('SELECT * FROM %I.%I', n.nspname, c.relname), "
+                                  "true, false, '') FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                  "WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') "
+                                  "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+                                  "AND has_table_privilege(c.oid, 'SELECT')"),
+                   &readable),
+        QString());
     EXPECT_TRUE(readable.contains(QStringLiteral("GRS-5"))) << "the kept configuration is read";
     for (const QString &text : hidden)
         EXPECT_FALSE(readable.contains(text)) << text.toStdString();
     EXPECT_FALSE(readable.contains(QStringLiteral("SERV_PAR")));
 
     // The seat's viewer reads the computers and their keys as the dispatch computer has them.
-    const ombrel::Ombrel ini = siteconfig::workstationOmbrel(site.as(Site::kSeat, QStringLiteral("tables")),
-                                                             home.filePath(QStringLiteral("none.ini")),
-                                                             ombrel::Reader::Viewer)
-                                   .snapshot();
+    const ombrel::Ombrel ini =
+        siteconfig::workstationOmbrel(site.as(Site::kSeat, QStringLiteral("tables")),
+                                      home.filePath(QStringLiteral("none.ini")), ombrel::Reader::Viewer)
+            .snapshot();
     EXPECT_EQ(ini.computerNumbers(), (QList<int>{5, 1005, 2001}));
     const auto qor5 = ini.qor(5);
     EXPECT_EQ(qor5.read(ombrel::qor::name), QStringLiteral("GRS-5"));
