@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -55,12 +56,28 @@ QStringList keptLines(tables::Table &table)
     return lines;
 }
 
-QStringList secretKeys()
+// A flow computer's section as the viewer names it: "qor" and its number.
+bool isComputerSection(const QString &section)
 {
-    QStringList keys;
-    for (const char *key : ombrel::qor::kSecretKeys)
-        keys.append(QString::fromLatin1(key));
-    return keys;
+    static const QRegularExpression name(QStringLiteral("^qor[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
+    return name.match(section).hasMatch();
+}
+
+// A key of the section that the viewer reads: one named so, or a family's stem and a
+// number.
+bool isReadByViewer(const QString &key)
+{
+    for (const char *name : ombrel::qor::kReadByViewer) {
+        if (key.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    for (const char *stem : ombrel::qor::kFamiliesReadByViewer) {
+        const QLatin1StringView prefix(stem);
+        if (key.size() > prefix.size() && key.startsWith(prefix, Qt::CaseInsensitive) &&
+            std::all_of(key.begin() + prefix.size(), key.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return true;
+    }
+    return false;
 }
 
 // The kept text, fetched anew when a read comes a second or more after the last
@@ -104,7 +121,7 @@ tables::FieldList fields() { return tables::fieldListOf(kFields); }
 
 bool publish(const tables::Database &live, const QByteArray &fileText)
 {
-    const QStringList lines = linesOf(profile::withoutKeys(fileText, secretKeys()));
+    const QStringList lines = linesOf(profile::onlyKeys(fileText, isComputerSection, isReadByViewer));
     live.createIfMissing(kTable, fields());
     tables::Table table = live.open(kTable);
     if (keptLines(table) == lines)

@@ -10,10 +10,12 @@
 
 // The site's configuration on a table server. A workstation has no ombrel.ini of the
 // dispatch computer's, which names the flow computers, their families and which of
-// them call in: the dispatch computer's adapter keeps the file's text, without the
-// device passwords and access codes, in the table "Ombrel" of the live tables
-// (Base_Path), which the dispatch role alone writes and every workstation reads; a
-// workstation's viewer reads its configuration there, as the dispatch computer has it.
+// them call in: the dispatch computer's adapter keeps of the file's text what the
+// viewer reads (the flow computers' sections with the keys of
+// ombrel::qor::kReadByViewer; no comment, link, dial command, address or password) in
+// the table "Ombrel" of the live tables (Base_Path), which the dispatch role alone
+// writes and every workstation reads; a workstation's viewer reads its configuration
+// there, as the dispatch computer has it.
 //
 //   Line   Long       the line's number in the file, from 1
 //   Text   Alpha 255  the line without its end; a longer line goes on in the rows
@@ -27,8 +29,8 @@ namespace qm::siteconfig {
 inline const QString kTable = QStringLiteral("Ombrel");
 tables::FieldList fields();
 
-// Keeps the file's text in the table, less its secret keys, in one transaction; when
-// the table holds that text already nothing is written. False then.
+// Keeps what the viewer reads of the file's text in the table, in one transaction;
+// when the table holds that text already nothing is written. False then.
 bool publish(const tables::Database &live, const QByteArray &fileText);
 
 // The text the table keeps (code page 1251, CR LF); nothing while the table is

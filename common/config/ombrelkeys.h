@@ -179,8 +179,6 @@ inline constexpr IntKey PORT{"PORT", is("0").with(by::C, "911")};
 inline constexpr TextKey password{"password", is("").with(by::S, dflt::kDevicePassword), keeps(kWhole).with(by::S, 16)};
 inline constexpr IntKey NeedRpassw{"NeedRpassw", is("0")};
 inline constexpr TextKey Kod{"Kod", is("").with(by::S, dflt::kDevicePassword), keeps(kWhole).with(by::S, 4)};
-// The keys that no copy of the file for other computers holds.
-inline constexpr const char *kSecretKeys[] = {password.name, Kod.name};
 inline constexpr TextKey nazvorg{"nazvorg", is(""), keeps(kWhole).with(by::C, 127)};
 inline constexpr IntKey nrun{"nrun", is("1").with(by::D, "0")};
 inline constexpr IntKey tacc{"tacc", is("60")};
@@ -285,6 +283,19 @@ inline constexpr DateKeys lastConfigDate{&lastcfg_year, &lastcfg_month, &lastcfg
 inline constexpr DateKeys hourlyArchiveBegin{&h_beg_year, &h_beg_month, &h_beg_day, &h_beg_hour};
 inline constexpr DateKeys dailyArchiveBegin{&d_beg_year, &d_beg_month, &d_beg_day, &d_beg_hour};
 inline constexpr DateKeys monthlyArchiveBegin{&m_beg_year, &m_beg_month, nullptr, nullptr};
+
+// What the viewer reads of a flow computer's section, and all that the copy of the
+// file kept for the workstations holds (common/siteconfig.h): no link, dial command,
+// address, password or anything else a workstation has no use for reaches them.
+inline constexpr const char *kReadByViewer[] = {
+    name.name,       type.name,      IPServ.name,    IniType.name,     nazvorg.name,      ktr3coeff.name,
+    typ_chrom.name,  cnc_chrom.name, tpl_chrom.name, rasch_chrom.name, rpt_chrom.name,    BaseDepth.name,
+    YearBase.name,   MonthBase.name, compress.name,  nPlat.name,       oldVersPO.name,    versPOstr.name,
+    CRC32.name,      b65.name,       AlgStr.name,    Zav_N.name,       complname.name,    OpStFXP.name,
+    cmd8b96.name,    ostrev.name,    newCnf.name,    flow.name,        cfg_year.name,     cfg_month.name,
+    cfg_month.alias, cfg_day.name,   cfg_hour.name,  newcfg_year.name, newcfg_month.name, newcfg_day.name,
+    newcfg_hour.name};
+inline constexpr const char *kFamiliesReadByViewer[] = {run.stem, count_type.stem, isQ.stem, Ultr.stem, Alg.stem};
 } // namespace qor
 
 // [stuff<N>]: gas compositions, N = 1..255; a section without name is no composition.

@@ -36,14 +36,20 @@ class SiteConfig : public ::testing::Test {
     QTemporaryDir home;
 };
 
-TEST_F(SiteConfig, TheFileIsKeptLessItsDevicePasswordsAndOnlyWhenItChanged)
+// Kept: the flow computers' sections with the keys the viewer reads, each header as
+// its name alone; families by their stem and a number.
+TEST_F(SiteConfig, TheFileIsKeptAsTheViewerReadsItAndOnlyWhenItChanged)
 {
     const QByteArray longValue(600, 'x');
-    const QByteArray file = "; the configuration program's file\r\n[qor5]\r\ntype=tarvenix\r\n  Password = 4711\r\n"
-                            "KOD=12\r\nIPServ=1\n\r\n[groups]\rorder=" + longValue + "\r\n";
+    const QByteArray file = "; the configuration program's file\r\nname=before any section\r\n"
+                            "[qor5] ; the first\r\ntype=tarvenix\r\n  Password = 4711\r\nKOD=12\r\nIPServ=1\n\r\n"
+                            "run2=Main\r\nrun=x\r\nrunA=x\r\nisQ12=1\r\n[groups]\rorder=1\r\n[qorx]\r\nname=y\r\n"
+                            "[QOR6]\r\nNazvOrg=" +
+                            longValue + "\r\n";
     ASSERT_TRUE(publish(live(), file));
-    EXPECT_EQ(published(live()), QByteArray("; the configuration program's file\r\n[qor5]\r\ntype=tarvenix\r\nIPServ=1\r\n"
-                                            "\r\n[groups]\r\norder=" + longValue + "\r\n"));
+    EXPECT_EQ(published(live()), QByteArray("[qor5]\r\ntype=tarvenix\r\nIPServ=1\r\nrun2=Main\r\nisQ12=1\r\n"
+                                            "[QOR6]\r\nNazvOrg=" +
+                                            longValue + "\r\n"));
     EXPECT_EQ(live().open(kTable).rowCount(), 9) << "the long line in three rows";
     EXPECT_FALSE(publish(live(), file)) << "the same text again";
 

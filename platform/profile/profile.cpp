@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QThread>
 #include <QtGlobal>
 
@@ -188,15 +187,20 @@ std::shared_ptr<const Document> parseIni(const QByteArray &cp1251)
     return document;
 }
 
-QByteArray withoutKeys(const QByteArray &cp1251, const QStringList &keys)
+QByteArray onlyKeys(const QByteArray &cp1251, const std::function<bool(const QString &section)> &keepsSection,
+                    const std::function<bool(const QString &key)> &keepsKey)
 {
-    QSet<QString> dropped;
-    for (const QString &key : keys)
-        dropped.insert(fold(key));
     Document document = *parseIni(cp1251);
-    for (Section &section : document.sections)
-        std::erase_if(section.lines,
-                      [&](const Line &line) { return !line.key.isEmpty() && dropped.contains(fold(line.key)); });
+    std::erase_if(document.sections,
+                  [&](const Section &section) { return !section.hasHeader || !keepsSection(section.name); });
+    for (Section &section : document.sections) {
+        // Whatever stands after the "]" goes with the rest.
+        section.lines.front().text = QLatin1Char('[') + section.name + QLatin1Char(']');
+        const auto dropped = std::remove_if(section.lines.begin() + 1, section.lines.end(), [&](const Line &line) {
+            return line.key.isEmpty() || !keepsKey(line.key);
+        });
+        section.lines.erase(dropped, section.lines.end());
+    }
     return serializeIni(document);
 }
 

@@ -143,8 +143,11 @@ bool isWritableText(const QString &text);
 std::shared_ptr<const Document> parseIni(const QByteArray &cp1251);
 QByteArray serializeIni(const Document &document);
 
-// The text without the lines of these keys, in whatever section they stand; every
-// other line as it is. For a copy that its readers must not see those keys in.
-QByteArray withoutKeys(const QByteArray &cp1251, const QStringList &keys);
+// The text with only the sections that `keepsSection` keeps, each header written as
+// its name in brackets alone, and in them only the lines of the keys that `keepsKey`
+// keeps, as they stand: comments, blank and other lines go, and so do the lines
+// before the first header. For a copy whose readers must see nothing else.
+QByteArray onlyKeys(const QByteArray &cp1251, const std::function<bool(const QString &section)> &keepsSection,
+                    const std::function<bool(const QString &key)> &keepsKey);
 
 } // namespace qm::profile

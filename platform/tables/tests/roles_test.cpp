@@ -215,6 +215,62 @@ TEST_F(ServerRoles, AWorkstationMakesNoSchemaButOnesNamedAfterItsRole)
     EXPECT_EQ(rows(as(kDispatch, QStringLiteral("tables2")), QStringLiteral("sutki")), 0);
 }
 
+// A workstation that acts as its group (SET ROLE), on a server whose "public" an
+// upgrade from before PostgreSQL 15 left open: it makes no schema, table or function
+// anywhere, its own schemas included, nor does it hand a schema to the group, through
+// which another workstation would make something in its names.
+TEST_F(ServerRoles, ASeatSetRoleToItsGroupMakesNothingOutsideItsNames)
+{
+    site.server().admin(QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC"));
+    setUpSite({kSeat, kOtherSeat});
+    storeLiveRows();
+    ASSERT_EQ(site.sqlAs(kSeat, QStringLiteral("CREATE SCHEMA seat2__work; "
+                                               "GRANT USAGE, CREATE ON SCHEMA seat2__work TO quelmar_workstations")),
+              QString());
+    const auto asGroup = [](const char *sql) {
+        return QStringLiteral("SET ROLE quelmar_workstations; ") + QLatin1String(sql);
+    };
+    const struct {
+        QString role;
+        QString sql;
+    } cases[] = {
+        {kSeat, asGroup("CREATE SCHEMA kalmet__work_probe")},
+        {kSeat, asGroup("CREATE SCHEMA zz_dispatch_name")},
+        {kSeat, asGroup("CREATE SCHEMA seat2__probe")},
+        {kSeat, asGroup("CREATE TABLE probe (x integer)")},
+        {kSeat, asGroup("CREATE FUNCTION public.probe_f() RETURNS integer LANGUAGE sql AS 'SELECT 1'")},
+        {kSeat, asGroup("CREATE TABLE seat2__work.probe (x integer)")},
+        {kOtherSeat, asGroup("CREATE FUNCTION seat2__work.probe_f() RETURNS integer LANGUAGE sql AS 'SELECT 1'")},
+        {kSeat, QStringLiteral("CREATE TABLE public.probe (x integer)")},
+        {kSeat, QStringLiteral("CREATE SCHEMA seat2__probe AUTHORIZATION quelmar_workstations")},
+        {kSeat, QStringLiteral("ALTER SCHEMA seat2__work OWNER TO quelmar_workstations")},
+    };
+    for (const auto &c : cases)
+        EXPECT_FALSE(site.sqlAs(c.role, c.sql).isEmpty()) << c.role.toStdString() << ": " << c.sql.toStdString();
+    EXPECT_EQ(site.sqlAs(kSeat, QStringLiteral("CREATE TABLE seat2__work.mine (x integer)")), QString());
+
+    // The schemas, tables and functions that the group owns, that a role of the
+    // site owns in "public", or that a workstation owns outside its names.
+    EXPECT_EQ(site.server().admin(QStringLiteral(
+                  "SELECT string_agg(what || ' (' || pg_get_userbyid(owner) || ')', ', ') FROM ("
+                  "SELECT nspname, nspowner, nspname FROM pg_namespace "
+                  "UNION ALL SELECT c.oid::regclass::text, c.relowner, n.nspname FROM pg_class c "
+                  "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                  "UNION ALL SELECT p.oid::regprocedure::text, p.proowner, n.nspname FROM pg_proc p "
+                  "JOIN pg_namespace n ON n.oid = p.pronamespace) AS o (what, owner, schema) "
+                  "WHERE owner = 'quelmar_workstations'::regrole "
+                  "OR (schema = 'public' AND owner IN ('kalmet'::regrole, 'seat2'::regrole, 'seat3'::regrole)) "
+                  "OR (owner = 'seat2'::regrole AND schema NOT LIKE 'seat2\\_\\_%') "
+                  "OR (owner = 'seat3'::regrole AND schema NOT LIKE 'seat3\\_\\_%')")),
+              QString());
+    EXPECT_EQ(site.server().admin(QStringLiteral("SELECT has_schema_privilege('kalmet', 'public', 'CREATE')")),
+              QStringLiteral("f"));
+    EXPECT_EQ(site.server().admin(QStringLiteral("SELECT setconfig::text FROM pg_db_role_setting "
+                                                 "WHERE setrole = 'kalmet'::regrole")),
+              QStringLiteral("{\"search_path=\\\"$user\\\"\"}"))
+        << "the dispatch role does not look into \"public\"";
+}
+
 // A work schema that a workstation's viewer named under an earlier version (its name
 // now the dispatch role's): the script run again names it and leaves it as it is.
 TEST_F(ServerRoles, TheScriptNamesTheSchemasOfAnEarlierNamingAndKeepsThem)
@@ -249,7 +305,9 @@ TEST_F(ServerRoles, ATriggerThatAWorkstationPlantsNeverRunsAsTheDispatchRole)
     };
     // A folder of the dispatch computer that the script did not make, which a
     // workstation made before the server refused it, and the shared schema as the
-    // earlier script left it: open to the workstations' tables.
+    // earlier script left it: open to the workstations' tables, which no trigger
+    // refused then.
+    site.server().admin(QStringLiteral("ALTER EVENT TRIGGER quelmar_seat_schemas DISABLE"));
     site.server().admin(QStringLiteral("CREATE SCHEMA tables2 AUTHORIZATION seat2"));
     plant(QStringLiteral("tables2"));
     site.server().admin(QStringLiteral("GRANT CREATE ON SCHEMA shared TO quelmar_workstations"));

@@ -73,7 +73,7 @@ Database Site::as(const QString &role, const QString &folder) const
     return Database(QDir(home_).filePath(folder), options(role));
 }
 
-QString Site::sqlAs(const QString &role, const QString &sql) const
+QString Site::sqlAs(const QString &role, const QString &sql, QString *rows) const
 {
     const QByteArray connection = server_.connection(role).toUtf8();
     const QByteArray secret = passwordOf(role).toUtf8();
@@ -86,8 +86,11 @@ QString Site::sqlAs(const QString &role, const QString &sql) const
     PGresult *result = PQexec(session, sql.toUtf8().constData());
     auto clear = qScopeGuard([result] { PQclear(result); });
     const ExecStatusType status = PQresultStatus(result);
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? QString()
-                                                                   : QString::fromUtf8(PQresultErrorMessage(result));
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        return QString::fromUtf8(PQresultErrorMessage(result));
+    if (rows)
+        *rows = rowsOf(result);
+    return QString();
 }
 
 } // namespace qm::tables::test

@@ -36,8 +36,8 @@ class Site {
     // The folder `name` of the site (its schema) as `role` sees it.
     Database as(const QString &role, const QString &folder) const;
     // Runs statements as `role`, outside the table layer; the server's error, empty
-    // when they ran.
-    QString sqlAs(const QString &role, const QString &sql) const;
+    // when they ran. `rows` takes the rows of the last, as TestServer::admin gives them.
+    QString sqlAs(const QString &role, const QString &sql, QString *rows = nullptr) const;
 
     const TestServer &server() const { return server_; }
 

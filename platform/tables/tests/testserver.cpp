@@ -535,6 +535,11 @@ QString TestServer::admin(const QString &sql) const
 {
     PGresult *result = execute(connection(), password_, sql);
     auto clear = qScopeGuard([result] { PQclear(result); });
+    return rowsOf(result);
+}
+
+QString rowsOf(const pg_result *result)
+{
     constexpr Oid kFloat8 = 701;
     QStringList rows;
     for (int row = 0; row < PQntuples(result); ++row) {

@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+struct pg_result;
+
 namespace qm::tables::test {
 
 // A PostgreSQL cluster for the tests that run the table layer on a server.
@@ -64,6 +66,9 @@ class TestServer {
     pid_t pid_ = -1;
     bool shared_ = false;
 };
+
+// The rows of a query's result as admin() gives them.
+QString rowsOf(const pg_result *result);
 
 // The cluster that the tests of one program share, in `folder`: it answers when
 // startSharedCluster returns, and stops on stopSharedCluster or when the process

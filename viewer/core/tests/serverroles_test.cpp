@@ -3,6 +3,7 @@
 // and each workstation writes its request record and the object tree in them
 // without making or owning anything there.
 #include "common/config/tarvenix.h"
+#include "common/siteconfig.h"
 #include "platform/tables/server.h"
 #include "platform/tables/tests/site.h"
 #include "testsupport/eventpump.h"
@@ -143,6 +144,58 @@ TEST_F(ViewerServerRoles, ASeatsViewerMakesItsWorkTablesInASchemaOfItsRole)
     EXPECT_EQ(site.server().admin(QStringLiteral("SELECT string_agg(left(nspname, 12), ', ') FROM pg_namespace "
                                                  "WHERE nspowner = 'seat2'::regrole")),
               QStringLiteral("seat2__work_"));
+}
+
+// The site's configuration that the dispatch computer keeps on the server: a seat
+// reads in it what its viewer reads, and nowhere on the server any secret, in
+// whatever spelling, nor a comment, dial command, telephone number or device address.
+TEST_F(ViewerServerRoles, ASeatReadsNoSecretDialCommandOrDeviceAddressOfTheSitesConfiguration)
+{
+    makeSharedTables(site.options(Site::kDispatch)); // and the table layer's types with them
+    const QStringList hidden{QStringLiteral("Hidden-1"),    QStringLiteral("Hidden-2"),    QStringLiteral("Hidden-3"),
+                             QStringLiteral("Hidden-4"),    QStringLiteral("Hidden-5"),    QStringLiteral("Hidden-6"),
+                             QStringLiteral("Hidden-7"),    QStringLiteral("Hidden-8"),    QStringLiteral("Hidden-9"),
+                             QStringLiteral("84951234567"), QStringLiteral("10.20.30.40"), QStringLiteral("5021"),
+                             QStringLiteral("RADIO-77"),    QStringLiteral("ttyUSB0")};
+    const QByteArray file = "; by the configuration program\r\n;password=Hidden-1\r\n"
+                            "[qor5] ; Kod=Hidden-2\r\nname=GRS-5\r\ntype=tarvenix\r\n  Password = Hidden-3\r\n"
+                            "PASSWD=Hidden-4\r\npwd=Hidden-5\r\nkod=Hidden-6\r\nkey=Hidden-7\r\nSecret=Hidden-8\r\n"
+                            "TablePassword=Hidden-9\r\nconnect=phone\r\natDial=atd84951234567\r\ncfg_year=24\r\n"
+                            "run1=Main\r\n  ; run2 was Hidden-1\r\n"
+                            "[qor1005]\r\nconnect=TCP\r\nIP=10.20.30.40\r\nPORT=5021\r\nIPServ=0\r\n"
+                            "[qor2001]\r\nconnect=radiopad\r\naddr=RADIO-77\r\n"
+                            "[ports]\r\ncom1=/dev/ttyUSB0\r\n[SERV_PAR]\r\nportserv=5021\r\n";
+    ASSERT_TRUE(siteconfig::publish(site.as(Site::kDispatch, QStringLiteral("tables")), file));
+
+    // Every row of every table and view the seat may read.
+    QString readable;
+    ASSERT_EQ(
+        site.sqlAs(Site::kSeat,
+                   QStringLiteral("SELECT query_to_xml(format('SELECT * FROM %I.%I', n.nspname, c.relname), "
+                                  "true, false, '') FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                  "WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') "
+                                  "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+                                  "AND has_table_privilege(c.oid, 'SELECT')"),
+                   &readable),
+        QString());
+    EXPECT_TRUE(readable.contains(QStringLiteral("GRS-5"))) << "the kept configuration is read";
+    for (const QString &text : hidden)
+        EXPECT_FALSE(readable.contains(text)) << text.toStdString();
+    EXPECT_FALSE(readable.contains(QStringLiteral("SERV_PAR")));
+
+    // The seat's viewer reads the computers and their keys as the dispatch computer has them.
+    const ombrel::Ombrel ini =
+        siteconfig::workstationOmbrel(site.as(Site::kSeat, QStringLiteral("tables")),
+                                      home.filePath(QStringLiteral("none.ini")), ombrel::Reader::Viewer)
+            .snapshot();
+    EXPECT_EQ(ini.computerNumbers(), (QList<int>{5, 1005, 2001}));
+    const auto qor5 = ini.qor(5);
+    EXPECT_EQ(qor5.read(ombrel::qor::name), QStringLiteral("GRS-5"));
+    EXPECT_EQ(qor5.read(ombrel::qor::type), QStringLiteral("tarvenix"));
+    EXPECT_EQ(qor5.read(ombrel::qor::cfg_year), 2024);
+    EXPECT_EQ(qor5.read(ombrel::qor::run, 1), QStringLiteral("Main"));
+    EXPECT_EQ(qor5.read(ombrel::qor::password), QString());
+    EXPECT_EQ(ini.qor(1005).read(ombrel::qor::IP), QStringLiteral("0.0.0.0")) << "the reader's default";
 }
 
 // Roles whose names nest at "_": every schema name belongs to one of them alone. No
