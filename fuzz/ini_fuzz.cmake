@@ -1,1 +1,2 @@
-quelmar_fuzz(ini_fuzz SOURCES ini_fuzz.cpp DEPS platform_profile)
+quelmar_fuzz(ini_fuzz SOURCES ini_fuzz.cpp DEPS platform_profile
+  SEEDS scripts/demo/ombrel.ini common/tests/fixtures configurator/tests/fixtures)

@@ -9,6 +9,7 @@
 #include "adapter/intake/rawlog.h"
 #include "common/netrecord.h"
 #include "common/scanpacket.h"
+#include "common/wallclock.h"
 
 #include <QtEndian>
 
@@ -19,7 +20,7 @@ using namespace qm::adapter;
 
 namespace {
 
-const QDateTime kNow(QDate(2025, 6, 15), QTime(12, 0));
+const QDateTime kNow = wallClock(QDate(2025, 6, 15), QTime(12, 0));
 
 void network(std::uint32_t serial, const QByteArray &data)
 {
@@ -49,7 +50,7 @@ void local(std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data)
     context.delvane = wParam & 0x08;
     context.densityInput = wParam & 0x10;
     context.ident.B163 = int(wParam >> 24 & 0x07);
-    context.last.time = QDateTime(QDate(2024, 2, 29), QTime(9, 0));
+    context.last.time = wallClock(QDate(2024, 2, 29), QTime(9, 0));
     context.last.value = StoredValue{double(wParam >> 21 & 0x07), wParam >> 21 & 0x07};
     const Route *route = chooseRoute(context);
     if (!route || route->recordSize == 0)
@@ -60,8 +61,8 @@ void local(std::uint32_t wParam, std::uint32_t dwData, const QByteArray &data)
     };
     const auto storedIndex = [](qint64 index) { return index % 2 == 0; };
     const WalkInput input{data, route->recordSize, &context, kNow, storedBetween, storedIndex};
-    for (const int i : recordsToStore(route->walk, input)) {
-        const RecordCursor record(data, qsizetype(i) * route->recordSize, route->recordSize);
+    for (const WalkedRecord &walked : recordsToStore(route->walk, input)) {
+        const RecordCursor record(data, qsizetype(walked.index) * route->recordSize, route->recordSize);
         recordTime(record.bytes(), route->walk.time, context.contractHour);
     }
 }

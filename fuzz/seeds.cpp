@@ -90,9 +90,7 @@ void addGenerated(QHash<char, QList<QByteArray>> &records)
     const QDateTime first(QDate(2024, 3, 1), QTime(10, 0));
     for (const DeviceIdentity &device : devices) {
         emulators::ArchiveStore store;
-        store.setGeneratedContent([&device](char letter, const QDateTime &begin, const QDateTime &end, int position) {
-            return emulators::generatedRecordContent(device, letter, begin, end, position);
-        });
+        store.setGeneratedContent(emulators::generatedContentOf(device));
         for (const char letter : QByteArrayView(kLocalLetters))
             store.generate(letter, first, emulators::ArchiveStep{0, letter == 'd' ? 86400 : 3600}, 2);
         addWireRecords(records, device, store);

@@ -1,5 +1,6 @@
 // Record times and the record walk: which record of a packet is the first to store.
 #include "adapter/declarations/walk.h"
+#include "common/wallclock.h"
 
 #include <QtEndian>
 
@@ -28,17 +29,17 @@ TEST(RecordTime, LayoutsReadDateAndTimeFromTheirBytes)
         const char *name;
         RecordTimeLayout layout;
         QByteArray record;
-        QDateTime expected; // invalid: no time
+        QDateTime expected; // a reading; invalid: no time
     } cases[] = {
-        {"year month day", kYmdHms, bytes({24, 2, 29, 13, 14, 15}), {{2024, 2, 29}, {13, 14, 15}}},
-        {"month day year", kMdyHms, bytes({2, 29, 24, 13, 14, 15}), {{2024, 2, 29}, {13, 14, 15}}},
-        {"contract hour", kMdyContract, bytes({2, 29, 24, 13}), {{2024, 2, 29}, {9, 0}}},
-        {"hour flags masked", kMdyH5, bytes({3, 1, 24, 0xE7}), {{2024, 3, 1}, {7, 0}}},
-        {"seconds flags masked", kMdyHmsSec6, bytes({3, 1, 24, 1, 2, 0xC3}), {{2024, 3, 1}, {1, 2, 3}}},
-        {"month flags masked", kYm5dH5, bytes({24, 0xC3, 1, 0x25}), {{2024, 3, 1}, {5, 0}}},
-        {"gas composition", kGasComposition, bytes({0xF3, 1, 24, 6, 7, 59}), {{2024, 3, 1}, {6, 7}}},
-        {"first of the month", kYm5, bytes({24, 0x23}), {{2024, 3, 1}, {0, 0}}},
-        {"day masked", kMd5yContract, bytes({3, 0xE1, 24}), {{2024, 3, 1}, {9, 0}}},
+        {"year month day", kYmdHms, bytes({24, 2, 29, 13, 14, 15}), wallClock({2024, 2, 29}, {13, 14, 15})},
+        {"month day year", kMdyHms, bytes({2, 29, 24, 13, 14, 15}), wallClock({2024, 2, 29}, {13, 14, 15})},
+        {"contract hour", kMdyContract, bytes({2, 29, 24, 13}), wallClock({2024, 2, 29}, {9, 0})},
+        {"hour flags masked", kMdyH5, bytes({3, 1, 24, 0xE7}), wallClock({2024, 3, 1}, {7, 0})},
+        {"seconds flags masked", kMdyHmsSec6, bytes({3, 1, 24, 1, 2, 0xC3}), wallClock({2024, 3, 1}, {1, 2, 3})},
+        {"month flags masked", kYm5dH5, bytes({24, 0xC3, 1, 0x25}), wallClock({2024, 3, 1}, {5, 0})},
+        {"gas composition", kGasComposition, bytes({0xF3, 1, 24, 6, 7, 59}), wallClock({2024, 3, 1}, {6, 7})},
+        {"first of the month", kYm5, bytes({24, 0x23}), wallClock({2024, 3, 1}, {0, 0})},
+        {"day masked", kMd5yContract, bytes({3, 0xE1, 24}), wallClock({2024, 3, 1}, {9, 0})},
         {"no 30 February", kMdyHms, bytes({2, 30, 24}), {}},
         {"no hour 24", kYmdHms, bytes({24, 1, 1, 24}), {}},
         {"cut record", kYmdHms, bytes({24, 1, 1}, 5), {}},
@@ -92,8 +93,8 @@ class Walk : public ::testing::Test {
         rows = {{time, value}};
     }
 
-    const QDateTime now{QDate(2025, 6, 15), QTime(12, 0)};
-    const QDateTime last{QDate(2025, 6, 10), QTime(10, 0)};
+    const QDateTime now = wallClock(QDate(2025, 6, 15), QTime(12, 0));
+    const QDateTime last = wallClock(QDate(2025, 6, 10), QTime(10, 0));
     PacketContext context;
     std::vector<std::pair<QDateTime, double>> rows;
     QList<qint64> indexes;
@@ -132,7 +133,7 @@ TEST_F(Walk, OnDatesComparesTheDayOnly)
     const WalkSpec walk{WalkKind::PlainOnDates, kYmdHms};
     lastStored(last, 0);
     EXPECT_EQ(
-        start(walk, at(QDateTime(last.date(), QTime(23, 0))) + at(QDateTime(last.date().addDays(1), QTime(0, 0)))), 1);
+        start(walk, at(wallClock(last.date(), QTime(23, 0))) + at(wallClock(last.date().addDays(1), QTime(0, 0)))), 1);
 }
 
 TEST_F(Walk, ComparedLooksAtTheValueOfTheLastStoredTimeAndAllowsAMargin)
@@ -189,14 +190,14 @@ TEST_F(Walk, LocatedLooksOlderRecordsUp)
 // second. The row is found all the same.
 TEST_F(Walk, ARowKeptFinerThanTheWalkReadsItIsFound)
 {
-    const QDateTime stamped(QDate(2025, 6, 9), QTime(9, 0));
+    const QDateTime stamped = wallClock(QDate(2025, 6, 9), QTime(9, 0));
     const struct {
         const char *name;
         RecordTimeLayout layout;
         QDateTime row;
     } cases[] = {
         {"by date", kMdy, stamped.addSecs(3600 + 17 * 60)},
-        {"by the contract hour", kMdyContract, QDateTime(stamped.date(), QTime(10, 0))},
+        {"by the contract hour", kMdyContract, wallClock(stamped.date(), QTime(10, 0))},
         {"by hour", kMdyH5, stamped.addSecs(17 * 60 + 3)},
         {"by minute", kMdyHm, stamped.addSecs(59)},
         {"half a second", kMdyHms, stamped.addMSecs(500)},
@@ -217,7 +218,7 @@ TEST_F(Walk, ARowKeptFinerThanTheWalkReadsItIsFound)
 // is the first new one, in every walk by time; a stored row at T is not.
 TEST_F(Walk, AtThePipesStartTheRecordStampedWithItIsNew)
 {
-    const QDateTime pipeStart(QDate(2024, 3, 1), QTime(0, 0));
+    const QDateTime pipeStart = wallClock(QDate(2024, 3, 1), QTime(0, 0));
     const QByteArray records = at(pipeStart.addSecs(-3600)) + at(pipeStart) + at(pipeStart.addSecs(3600));
     const WalkSpec walks[] = {
         {WalkKind::Plain, kYmdHms},

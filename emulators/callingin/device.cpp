@@ -1,6 +1,7 @@
 #include "emulators/callingin/device.h"
 
 #include "common/crc16.h"
+#include "common/wallclock.h"
 #include "emulators/callingin/records.h"
 
 namespace qm::callingin {
@@ -14,17 +15,17 @@ netserver::PacketFramer::TimePoint now()
     return netserver::PacketFramer::Clock::now();
 }
 
-// The times a regular message stamps its records with: today's day, the last
-// whole hour, or the minute.
+// The readings a regular message stamps its records with: today's day, the last
+// whole hour, or the minute of the reading `at`.
 QDateTime regularTime(char letter, const QDateTime &at)
 {
     switch (letter) {
     case 'd':
-        return QDateTime(at.date(), QTime(0, 0));
+        return wallClock(at.date(), QTime(0, 0));
     case 'r':
-        return QDateTime(at.date(), QTime(at.time().hour(), 0)).addSecs(-3600);
+        return wallClock(at.date(), QTime(at.time().hour(), 0)).addSecs(-3600);
     default:
-        return QDateTime(at.date(), QTime(at.time().hour(), at.time().minute()));
+        return wallClock(at.date(), QTime(at.time().hour(), at.time().minute()));
     }
 }
 
@@ -122,7 +123,7 @@ std::optional<QByteArray> CallingInDevice::nextMessage()
         if (regularSent_ >= settings_.messages)
             return std::nullopt;
         ++regularSent_;
-        const QDateTime at = settings_.clock();
+        const QDateTime at = wallClock(settings_.clock());
         owed_ = regularRecords(at);
         lastRegularAt_ = at;
     }
@@ -186,7 +187,8 @@ void CallingInDevice::takeReply(const QByteArray &reply)
     if (reply[Packet::kTaskFlagAt] == 1) {
         const QByteArray block = reply.mid(Packet::kPayloadAt, reply.size() - Packet::kMinLength);
         stats_.tasks.append(block);
-        const std::optional<QList<QByteArray>> records = recordsForTask(block, settings_.clock(), settings_.header);
+        const std::optional<QList<QByteArray>> records =
+            recordsForTask(block, wallClock(settings_.clock()), settings_.header);
         if (records)
             owed_ += *records;
         emit note(QStringLiteral("reply with task %1: %2 records owed")

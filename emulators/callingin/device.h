@@ -35,6 +35,7 @@ struct DeviceSettings {
     // that got no reply.
     std::chrono::milliseconds callPause{2000};
     int callLimit = 5;
+    // The device's clock; it stamps its records with the clock's reading (common/wallclock.h).
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     // The record of a kind and time in a regular message; unset: buildRecord's.
     // For records with the values of a particular day or hour.

@@ -2,6 +2,7 @@
 
 #include "common/crc16.h"
 #include "common/timecodes.h"
+#include "common/wallclock.h"
 #include "emulators/device/recordcontent.h"
 
 #include <algorithm>
@@ -51,8 +52,8 @@ QList<QDateTime> timesBetween(const QDateTime &from, const QDateTime &to, Next n
     return times;
 }
 
-// A device keeps civil time: its days follow the calendar, also across a shift of
-// the zone's clocks, where a day is 23 or 25 hours long.
+// Times are readings of the device's clock face: the next day is the next date,
+// the next hour the next hour on the face, also where the zone's clocks shift.
 QDateTime nextDay(const QDateTime &at) { return at.addDays(1); }
 QDateTime nextHour(const QDateTime &at) { return at.addSecs(3600); }
 
@@ -94,7 +95,7 @@ template <typename Step> QList<QDateTime> endedSince(QDateTime last, const QDate
 
 QList<QDateTime> dailyEvents(QTime at, const QDateTime &since, const QDateTime &now)
 {
-    QDateTime last(now.date(), at);
+    QDateTime last = wallClock(now.date(), at);
     if (last > now)
         last = last.addDays(-1);
     QList<QDateTime> times;
@@ -108,14 +109,14 @@ QList<QDateTime> dailyEvents(QTime at, const QDateTime &since, const QDateTime &
 QList<QDateTime> recordTimesBetween(char letter, const QDateTime &after, const QDateTime &now)
 {
     // A device that has just called holds what it made since its last whole day began.
-    const QDateTime since = after.isValid() ? after : QDateTime(now.date().addDays(-1), QTime(0, 0));
+    const QDateTime since = after.isValid() ? after : wallClock(now.date().addDays(-1), QTime(0, 0));
     switch (letter) {
     case 'd':
     case 'L':
-        return endedSince(QDateTime(now.date().addDays(-1), QTime(0, 0)), since,
+        return endedSince(wallClock(now.date().addDays(-1), QTime(0, 0)), since,
                           [](const QDateTime &day, int days) { return day.addDays(days); });
     case 'r':
-        return endedSince(QDateTime(now.date(), QTime(now.time().hour(), 0)).addSecs(-3600), since,
+        return endedSince(wallClock(now.date(), QTime(now.time().hour(), 0)).addSecs(-3600), since,
                           [](const QDateTime &hour, int hours) { return hour.addSecs(3600 * hours); });
     case 's':
         return after.isValid() ? QList<QDateTime>() : QList<QDateTime>{now};

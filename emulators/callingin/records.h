@@ -11,6 +11,7 @@
 
 // What a calling-in device puts into its messages: typed records of the kinds the
 // network intake knows, and its answers to the tasks it is given.
+// Every time here is a reading of the device's clock (common/wallclock.h).
 namespace qm::callingin {
 
 // A record of the kind with this letter ('d', 'r', 'L', 'u', 's', 'a') as `device`

@@ -573,6 +573,14 @@ QByteArray generatedRecordContent(const DeviceIdentity &device, const RunHistory
     return generatedContent(device, letter, {begin, end}, history.gasOf(stretch), position, size);
 }
 
+GeneratedContent generatedContentOf(const DeviceIdentity &device)
+{
+    return [device](const ArchiveStore &store, char letter, const QDateTime &begin, const QDateTime &end,
+                    int position) {
+        return generatedRecordContent(device, runHistoryOf(device, store), letter, begin, end, position);
+    };
+}
+
 int stampWidth(const DeviceIdentity &device, char letter)
 {
     // From firmware 45 on an operative record's stamp ends with its minute (the

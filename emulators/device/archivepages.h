@@ -76,6 +76,10 @@ RunHistory runHistoryOf(const DeviceIdentity &device, const ArchiveStore &store)
 QByteArray generatedRecordContent(const DeviceIdentity &device, const RunHistory &history, char letter,
                                   const QDateTime &begin, const QDateTime &end, int position);
 
+// What `device` writes into the records it generates (ArchiveStore::setGeneratedContent):
+// generatedRecordContent with the run history of the store's records.
+GeneratedContent generatedContentOf(const DeviceIdentity &device);
+
 // The page request in `request`, or none when it reads no archive the emulator keeps.
 std::optional<PageRequest> readPageRequest(const DeviceIdentity &device, const DeviceRequest &request);
 

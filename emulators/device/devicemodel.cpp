@@ -97,10 +97,7 @@ bool repliesWithRun(const DeviceIdentity &device, const DeviceRequest &request)
 
 DeviceModel::DeviceModel(DeviceIdentity identity) : m_identity(identity)
 {
-    m_archives.setGeneratedContent([identity](const ArchiveStore &store, char letter, const QDateTime &begin,
-                                              const QDateTime &end, int position) {
-        return generatedRecordContent(identity, runHistoryOf(identity, store), letter, begin, end, position);
-    });
+    m_archives.setGeneratedContent(generatedContentOf(identity));
     m_archives.setStampLead('d', stampLead(identity, 'd'));
 }
 

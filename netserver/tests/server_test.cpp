@@ -5,6 +5,7 @@
 #include "common/devicepacket.h"
 #include "common/packetanswers.h"
 #include "common/timecodes.h"
+#include "common/wallclock.h"
 #include "emulators/callingin/device.h"
 #include "emulators/callingin/records.h"
 #include "emulators/standins/launcher.h"
@@ -263,9 +264,9 @@ TEST_F(NetServerTest, ManyCallingInDevicesAreServedAtOnceAndTakeTheirTasks)
     const QList<winmsg::Message> stored = bufferRecord();
     EXPECT_EQ(stored.size(), kDevices * kMessages + 2);
     const DevicePacket::Header asker{45, 26, 0, 1001, 7};
-    const QByteArray asked = *callingin::buildRecord('d', QDateTime(QDate(2023, 3, 10), QTime(10, 0)), asker) +
-                             *callingin::buildRecord('d', QDateTime(QDate(2023, 3, 11), QTime(10, 0)), asker) +
-                             *callingin::buildRecord('d', QDateTime(QDate(2023, 3, 12), QTime(10, 0)), asker);
+    const QByteArray asked = *callingin::buildRecord('d', wallClock(QDate(2023, 3, 10), QTime(10, 0)), asker) +
+                             *callingin::buildRecord('d', wallClock(QDate(2023, 3, 11), QTime(10, 0)), asker) +
+                             *callingin::buildRecord('d', wallClock(QDate(2023, 3, 12), QTime(10, 0)), asker);
     EXPECT_TRUE(std::any_of(stored.begin(), stored.end(),
                             [&](const winmsg::Message &m) { return m.data == deviceMessage(1001, 0, asked); }));
 }

@@ -652,7 +652,7 @@ MarkedComparison Comp_HourN(ViewServices &services, std::span<const MarkedPipe> 
             }
             for (const auto &[hour, run] : runs) {
                 const auto row = std::find_if(sravn.begin(), sravn.end(),
-                                              [hour](const auto &entry) { return entry.first == hour; });
+                                              [hour = hour](const auto &entry) { return entry.first == hour; });
                 if (row == sravn.end())
                     continue;
                 std::optional<double> &cell = row->second[column];

@@ -454,7 +454,7 @@ void registerGraph(ViewRoutines &routines, GraphServices &services)
     } items[] = {{routine::N30Click, 'r'}, {routine::N34Click, 'd'}, {routine::N35Click, 't'},
                  {routine::N36Click, 'p'}, {routine::N59Click, 'l'}};
     for (const auto &[name, quantity] : items)
-        routines.add(QString::fromLatin1(name), [&services, quantity] { GraphQuantityItem(services, quantity); });
+        routines.add(QString::fromLatin1(name), [&services, quantity = quantity] { GraphQuantityItem(services, quantity); });
 }
 
 } // namespace qm::viewer
