@@ -357,6 +357,58 @@ TEST_F(Intake, ABusyTableIsNeverRecreatedAndTheSenderIsToldToOfferThePacketAgain
     EXPECT_EQ(storedDays().size(), 2);
 }
 
+// Another program in the middle of a write transaction of its own: readers go on,
+// writers wait.
+class Writer {
+  public:
+    explicit Writer(const QString &path)
+    {
+        sqlite3_open(QFile::encodeName(path).constData(), &db_);
+        sqlite3_exec(db_, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
+    }
+    ~Writer() { sqlite3_close(db_); }
+
+  private:
+    sqlite3 *db_ = nullptr;
+};
+
+// A table held in either mode is named in the adapter's window once it kept packets
+// out for a minute, and told free at its next store.
+TEST_F(Intake, ATableHeldInAnyModeIsNamedAfterAMinuteAndItsEndIsTold)
+{
+    ASSERT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
+    const QString file = base().filePath(QStringLiteral("sutki"));
+    struct Case {
+        const char *mode;
+        std::function<std::shared_ptr<void>()> hold;
+    };
+    const std::vector<Case> cases = {
+        {"exclusive locking mode", [&] { return std::make_shared<Holder>(file); }},
+        {"an exclusive transaction", [&] { return std::make_shared<Writer>(file); }},
+    };
+    QDateTime at = now();
+    setup->clock = [&at] { return at; };
+    int n = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        const QDateTime since = at;
+        {
+            const std::shared_ptr<void> held = c.hold();
+            EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, n}, float(n))), PacketIntake::kTableBusy);
+            at = at.addSecs(61);
+            EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, n}, float(n))), PacketIntake::kTableBusy);
+            EXPECT_EQ(setup->status->longBusy(), (QList<MainStatus::BusyTable>{{QStringLiteral("sutki"), since}}));
+        }
+        at = at.addSecs(10);
+        EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, n}, float(n))), PacketIntake::kStored);
+        EXPECT_TRUE(setup->status->longBusy().isEmpty());
+        EXPECT_EQ(setup->status->freedTable(), QStringLiteral("sutki"));
+        EXPECT_EQ(setup->status->freedAt(), at);
+        ++n;
+    }
+    EXPECT_EQ(storedDays().size(), 3);
+}
+
 class KeepsReserve : public TableRestore {
   public:
     bool restore(const QString &table) override
