@@ -325,13 +325,18 @@ TEST_F(Intake, TablesOfAnOlderLayoutGetTheirNewerFieldsFirst)
 // File locks and damaged files: the server has neither (its own locks are the
 // table layer's tests).
 
-// Holds a table the way another program that writes it would.
+// Holds a table the way another program that writes it would: by default in
+// exclusive locking mode, or in the middle of a write transaction of its own
+// (readers go on, writers wait).
+constexpr char kExclusiveMode[] = "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;";
+constexpr char kExclusiveTransaction[] = "BEGIN EXCLUSIVE;";
+
 class Holder {
   public:
-    explicit Holder(const QString &path)
+    explicit Holder(const QString &path, const char *how = kExclusiveMode)
     {
         sqlite3_open(QFile::encodeName(path).constData(), &db_);
-        sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, how, nullptr, nullptr, nullptr);
     }
     ~Holder() { sqlite3_close(db_); }
 
@@ -357,43 +362,21 @@ TEST_F(Intake, ABusyTableIsNeverRecreatedAndTheSenderIsToldToOfferThePacketAgain
     EXPECT_EQ(storedDays().size(), 2);
 }
 
-// Another program in the middle of a write transaction of its own: readers go on,
-// writers wait.
-class Writer {
-  public:
-    explicit Writer(const QString &path)
-    {
-        sqlite3_open(QFile::encodeName(path).constData(), &db_);
-        sqlite3_exec(db_, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
-    }
-    ~Writer() { sqlite3_close(db_); }
-
-  private:
-    sqlite3 *db_ = nullptr;
-};
-
 // A table held in either mode is named in the adapter's window once it kept packets
 // out for a minute, and told free at its next store.
 TEST_F(Intake, ATableHeldInAnyModeIsNamedAfterAMinuteAndItsEndIsTold)
 {
     ASSERT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
     const QString file = base().filePath(QStringLiteral("sutki"));
-    struct Case {
-        const char *mode;
-        std::function<std::shared_ptr<void>()> hold;
-    };
-    const std::vector<Case> cases = {
-        {"exclusive locking mode", [&] { return std::make_shared<Holder>(file); }},
-        {"an exclusive transaction", [&] { return std::make_shared<Writer>(file); }},
-    };
+    const std::vector<const char *> modes = {kExclusiveMode, kExclusiveTransaction};
     QDateTime at = now();
     setup->clock = [&at] { return at; };
     int n = 2;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.mode);
+    for (const char *mode : modes) {
+        SCOPED_TRACE(mode);
         const QDateTime since = at;
         {
-            const std::shared_ptr<void> held = c.hold();
+            const Holder holder(file, mode);
             EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, n}, float(n))), PacketIntake::kTableBusy);
             at = at.addSecs(61);
             EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, n}, float(n))), PacketIntake::kTableBusy);
