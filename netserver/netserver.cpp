@@ -18,6 +18,7 @@ namespace qm::netserver {
 namespace {
 
 constexpr char kWindowClass[] = "TFormMain";
+constexpr std::chrono::milliseconds kBufferRoomWatchEvery(1000);
 
 QString taskName(const TaskRow &row)
 {
@@ -49,6 +50,7 @@ NetServer::NetServer(ombrel::Ombrel ini, Options options, QObject *parent)
       receipts_(QDir(options_.homeDir).filePath(QString::fromLatin1(ReceiptLog::kFolderName))),
       buffer_(options_.bufferTimes, [this](const QString &text, const QString &caption,
                                            bool information) { emit problem(text, caption, information); }),
+      bufferRings_(options_.homeDir),
       bufferKeeper_(QStringLiteral("the packet buffer"), QString::fromUtf16(Caption::PacketBuffer),
                     [this] { return buffer_.startBuffer(); }, options_.bufferRestart, lcNetServer()),
       forwardContext_(new QObject)
@@ -72,6 +74,8 @@ NetServer::NetServer(ombrel::Ombrel ini, Options options, QObject *parent)
     connect(&listener_, &QTcpServer::newConnection, this, &NetServer::onNewConnection);
     fullTableTimer_.setSingleShot(true);
     connect(&fullTableTimer_, &QTimer::timeout, this, &NetServer::tellFullTable);
+    bufferRoomWatch_.setInterval(kBufferRoomWatchEvery);
+    connect(&bufferRoomWatch_, &QTimer::timeout, this, &NetServer::watchBufferRoom);
 
     forwardContext_->moveToThread(&forwardThread_);
     connect(&forwardThread_, &QThread::finished, forwardContext_, &QObject::deleteLater);
@@ -201,12 +205,43 @@ void NetServer::noteBufferFull(BufferLink::Forwarded forwarded)
         if (setAside_++ == 0)
             qCWarning(lcNetServer) << "the packet buffer's ring is full: messages are kept in its dead-letter file and "
                                       "their devices answered";
+        bufferRoomWatch_.start();
         emit bufferFull(true, setAside_);
     } else if (forwarded == BufferLink::Forwarded::Stored && setAside_ > 0) {
-        qCInfo(lcNetServer) << "the packet buffer's ring takes messages again;" << setAside_
-                            << "were kept in its dead-letter file while it was full";
-        emit bufferFull(false, std::exchange(setAside_, 0));
+        noteBufferTakesAgain();
     }
+}
+
+void NetServer::tellBufferFullFromBefore()
+{
+    const int notTaken = bufferRings_.notTaken(QString::fromLatin1(RingNotices::kCallingInRing));
+    if (notTaken <= 0)
+        return;
+    qCWarning(lcNetServer) << "the packet buffer's ring is still full from before this start;" << notTaken
+                           << "messages were kept in its dead-letter file";
+    setAside_ = notTaken;
+    bufferToldFull_ = true;
+    bufferRoomWatch_.start();
+    emit bufferFull(true, setAside_);
+}
+
+// The ring gets room without a message from here when the adapter stores again: the
+// packet buffer then no longer tells it full.
+void NetServer::watchBufferRoom()
+{
+    if (bufferRings_.isFull(QString::fromLatin1(RingNotices::kCallingInRing)))
+        bufferToldFull_ = true;
+    else if (bufferToldFull_)
+        noteBufferTakesAgain();
+}
+
+void NetServer::noteBufferTakesAgain()
+{
+    qCInfo(lcNetServer) << "the packet buffer's ring takes messages again;" << setAside_
+                        << "were kept in its dead-letter file while it was full";
+    bufferRoomWatch_.stop();
+    bufferToldFull_ = false;
+    emit bufferFull(false, std::exchange(setAside_, 0));
 }
 
 void NetServer::SendReply(ClientConnection *client, const QByteArray &message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/config/ombrel.h"
+#include "common/ringnotices.h"
 #include "netserver/bufferlink.h"
 #include "netserver/clientconnection.h"
 #include "netserver/clienttable.h"
@@ -67,6 +68,10 @@ class NetServer : public QObject {
     // is there, the packet buffer is kept running.
     bool EnsureBufferWindow();
 
+    // A calling-in ring that the packet buffer still tells full from before this
+    // start is told full again, with what it did not take.
+    void tellBufferFullFromBefore();
+
     // Opens the listener on the port and address of the settings. A failure is
     // logged and reported.
     bool listen();
@@ -97,7 +102,8 @@ class NetServer : public QObject {
     void portChanged(int port);
     // A message box for the operator (empty caption: the program's own).
     void problem(const QString &text, const QString &caption, bool information);
-    // The packet buffer's ring was found full, or takes messages again; how many
+    // The packet buffer's ring was found full, or takes messages again (at the next
+    // message stored, or once the packet buffer no longer tells it full); how many
     // messages it set aside while it was full.
     void bufferFull(bool full, int setAside);
 
@@ -106,6 +112,8 @@ class NetServer : public QObject {
     void onMessage(ClientConnection *client, const QByteArray &message);
     void onForwarded(ClientConnection *client, const QByteArray &message, BufferLink::Forwarded forwarded);
     void noteBufferFull(BufferLink::Forwarded forwarded);
+    void watchBufferRoom();
+    void noteBufferTakesAgain();
     void SendReply(ClientConnection *client, const QByteArray &message);
     void releaseSlot(int slot);
     void dropClient(int slot);
@@ -131,6 +139,11 @@ class NetServer : public QObject {
     PeerLog peerLog_;
     BufferLink buffer_;
     int setAside_ = 0; // messages the packet buffer set aside since its ring was last found full
+    RingNotices bufferRings_;
+    QTimer bufferRoomWatch_;
+    // The packet buffer told its ring full since setAside_ began: only then does its
+    // telling no more mean the ring has room.
+    bool bufferToldFull_ = false;
     process::ProgramKeeper bufferKeeper_;
     // Forwarding waits for the packet buffer's answer; it has a thread of its own
     // so that the connections and the window go on meanwhile.

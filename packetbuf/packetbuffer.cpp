@@ -64,7 +64,8 @@ PacketBuffer::PacketBuffer(Options options, QObject *parent)
                }),
       adapterKeeper_(QStringLiteral("the adapter"), QString::fromUtf16(Caption::Adapter),
                      [this] { return adapter_.launchAdapter(); }, options_.adapterRestart, lcPacketBuffer()),
-      deadLetters_(QDir(options_.homeDir).filePath(QString::fromLatin1(DeadLetters::kFileName))), rtv_{kRtvRing},
+      deadLetters_(QDir(options_.homeDir).filePath(QString::fromLatin1(DeadLetters::kFileName))),
+      notices_(options_.homeDir), rtv_{kRtvRing},
       scn_{kScnRing}
 {
     roomWatch_.setInterval(kRoomWatchEvery);
@@ -196,6 +197,7 @@ bool PacketBuffer::openRing(Intake &intake, int &readIndex, std::optional<RingFi
                    .arg(positions.runs)
                    .arg(positions.read)
                    .arg(positions.write);
+    restoreFullNotice(intake, *flags, positions.write);
 
     drainFile = RingFile::open(path, intake.layout.recordSize, &error);
     if (!drainFile) {
@@ -205,8 +207,28 @@ bool PacketBuffer::openRing(Intake &intake, int &readIndex, std::optional<RingFi
     return true;
 }
 
+// A ring that was full when the program stopped and still is goes on counting what
+// it does not take; one that has room since is not told full.
+void PacketBuffer::restoreFullNotice(Intake &intake, const QByteArray &flags, int writeIndex)
+{
+    const QString name = nameOf(intake.layout);
+    const int refused = notices_.notTaken(name);
+    if (refused <= 0)
+        return;
+    if (flags.at(writeIndex) != 0) {
+        intake.refused = refused;
+        intake.fullAtStart = true;
+    } else {
+        notices_.keepTakesAgain(name);
+    }
+}
+
 void PacketBuffer::FormShow()
 {
+    for (Intake *intake : {&rtv_, &scn_}) {
+        if (std::exchange(intake->fullAtStart, false) && intake->refused > 0)
+            emit ringFull(ringOf(*intake), true, intake->refused);
+    }
     adapterKeeper_.keep();
     roomWatch_.start();
     if (rtvThread_)
@@ -315,6 +337,9 @@ void PacketBuffer::noteTakesAgain(Intake &intake)
     qCInfo(lcPacketBuffer).noquote() << QStringLiteral("%1 takes messages again; %2 were not taken while it was full")
                                             .arg(nameOf(intake.layout))
                                             .arg(intake.refused);
+    if (!notices_.keepTakesAgain(nameOf(intake.layout)))
+        qCWarning(lcPacketBuffer).noquote() << "cannot clear the full notice of" << nameOf(intake.layout) << "in"
+                                            << notices_.path();
     emit ringFull(ringOf(intake), false, std::exchange(intake.refused, 0));
 }
 
@@ -341,6 +366,8 @@ std::int32_t PacketBuffer::refuseForFullRing(Intake &intake, const winmsg::Messa
             << QStringLiteral("%1 is full: every record holds a message not yet stored; its messages are %2 until "
                               "the oldest is delivered")
                    .arg(name, keeps ? QStringLiteral("kept in the dead-letter file") : QStringLiteral("refused"));
+    if (!notices_.keepFull(name, intake.refused))
+        qCWarning(lcPacketBuffer).noquote() << "cannot keep the full notice of" << name << "in" << notices_.path();
     emit ringFull(ringOf(intake), true, intake.refused);
     if (keeps && setAside(message.data, QString::fromUtf16(Text::RingFullReason).arg(name)))
         return PACKET_SET_ASIDE;

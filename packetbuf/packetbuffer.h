@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ringnotices.h"
 #include "packetbuf/adapterlink.h"
 #include "packetbuf/buf_thread.h"
 #include "packetbuf/deadletters.h"
@@ -82,7 +83,7 @@ class PacketBuffer : public QObject {
     // The dead-letter file changed. From any thread.
     void deadLettersChanged();
     // A ring was found full, or takes messages again; how many it did not take
-    // while it was full.
+    // while it was full. A ring still full after a restart is told again at FormShow.
     void ringFull(Ring ring, bool full, int refused);
     // The streams of a ring (a pipe's or a device's records of one letter) that
     // have waited longer than the settings allow, by name; empty when none does
@@ -101,6 +102,7 @@ class PacketBuffer : public QObject {
         std::optional<RingFile> file;
         std::atomic<int> RingWriteIndex{0};
         int refused = 0; // messages refused since the ring was last found full
+        bool fullAtStart = false; // still full from a run before; told at FormShow
     };
 
     bool openRing(Intake &intake, int &readIndex, std::optional<RingFile> &drainFile);
@@ -114,11 +116,13 @@ class PacketBuffer : public QObject {
     Ring ringOf(const Intake &intake) const;
     void tellWaitingStreams(Ring ring, DrainThread &drain);
     Intake *intakeOfTag(std::uint32_t dwData);
+    void restoreFullNotice(Intake &intake, const QByteArray &flags, int writeIndex);
 
     Options options_;
     AdapterLink adapter_;
     process::ProgramKeeper adapterKeeper_;
     DeadLetters deadLetters_;
+    RingNotices notices_;
     StorageWatch storage_;
     Intake rtv_;
     Intake scn_;

@@ -1,5 +1,7 @@
 #include "adapter/core/status.h"
 
+#include "adapter/declarations/log.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -79,6 +81,7 @@ void MainStatus::showTableStored(const QString &table, const QDateTime &at)
             continue;
         }
         if (busy->told) {
+            qCInfo(lcAdapter).noquote() << QStringLiteral("table %1 takes packets again").arg(busy->table.name);
             freedTable_ = busy->table.name;
             freedAt_ = at;
             freed = true;
@@ -99,6 +102,8 @@ void MainStatus::tellLongBusy()
             continue;
         if (busy.toldAt.hasExpired()) {
             busy.told = told = true;
+            qCWarning(lcAdapter).noquote() << QStringLiteral("table %1 has kept packets out since %2")
+                                                  .arg(busy.table.name, busy.table.since.toString(Qt::ISODate));
             continue;
         }
         const qint64 left = busy.toldAt.remainingTime();

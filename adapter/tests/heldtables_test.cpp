@@ -15,6 +15,7 @@
 #include "testsupport/timelimit.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QtEndian>
 
@@ -28,6 +29,7 @@
 #include <numeric>
 #include <thread>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace qm::adapter::test {
@@ -489,6 +491,35 @@ TEST_F(KalmetHeldTables, AKillBetweenPacketsLosesNothingAnsweredStored)
         answered.push_back(n);
     }
     expectStoredOnce(answered);
+}
+
+// Another program holds sutki in a write transaction of its own for over a minute:
+// kalmet answers its packets busy, says which table keeps them out, and says when it
+// takes them again.
+TEST_F(KalmetHeldTables, ATableHeldInAnExclusiveTransactionIsToldAndItsEndToo)
+{
+    const winmsg::Hwnd hwnd = startKalmet();
+    ASSERT_NE(hwnd, 0u);
+    ASSERT_EQ(winmsg::SendCopyData(hwnd, 0, PacketSender::key(), dailyRecord(0), 20s).result, 0);
+    QByteArray said;
+    const auto says = [&](const char *text) {
+        return winmsg::test::pumpUntil(
+            [&] {
+                said += kalmet.readAllStandardError();
+                return said.contains(text);
+            },
+            qm::test::timeLimit(90s));
+    };
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(base.filePath(QStringLiteral("sutki"))).constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(winmsg::SendCopyData(hwnd, 0, PacketSender::key(), dailyRecord(1), 20s).result, PACKET_TABLE_BUSY);
+    EXPECT_TRUE(says("table sutki has kept packets out since"));
+    EXPECT_FALSE(said.contains("takes packets again"));
+    sqlite3_close(holder);
+    EXPECT_EQ(winmsg::SendCopyData(hwnd, 0, PacketSender::key(), dailyRecord(1), 20s).result, 0);
+    EXPECT_TRUE(says("table sutki takes packets again"));
+    expectStoredOnce({0, 1});
 }
 
 } // namespace

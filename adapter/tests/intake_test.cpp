@@ -325,13 +325,18 @@ TEST_F(Intake, TablesOfAnOlderLayoutGetTheirNewerFieldsFirst)
 // File locks and damaged files: the server has neither (its own locks are the
 // table layer's tests).
 
-// Holds a table the way another program that writes it would.
+// Holds a table the way another program that writes it would: by default in
+// exclusive locking mode, or in the middle of a write transaction of its own
+// (readers go on, writers wait).
+constexpr char kExclusiveMode[] = "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;";
+constexpr char kExclusiveTransaction[] = "BEGIN EXCLUSIVE;";
+
 class Holder {
   public:
-    explicit Holder(const QString &path)
+    explicit Holder(const QString &path, const char *how = kExclusiveMode)
     {
         sqlite3_open(QFile::encodeName(path).constData(), &db_);
-        sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, how, nullptr, nullptr, nullptr);
     }
     ~Holder() { sqlite3_close(db_); }
 
@@ -355,6 +360,36 @@ TEST_F(Intake, ABusyTableIsNeverRecreatedAndTheSenderIsToldToOfferThePacketAgain
     EXPECT_EQ(storedDays(), QList<QDate>{QDate(2025, 6, 1)});
     EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 2}, 2)), PacketIntake::kStored) << "the sender tries again";
     EXPECT_EQ(storedDays().size(), 2);
+}
+
+// A table held in either mode is named in the adapter's window once it kept packets
+// out for a minute, and told free at its next store.
+TEST_F(Intake, ATableHeldInAnyModeIsNamedAfterAMinuteAndItsEndIsTold)
+{
+    ASSERT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
+    const QString file = base().filePath(QStringLiteral("sutki"));
+    const std::vector<const char *> modes = {kExclusiveMode, kExclusiveTransaction};
+    QDateTime at = now();
+    setup->clock = [&at] { return at; };
+    int n = 2;
+    for (const char *mode : modes) {
+        SCOPED_TRACE(mode);
+        const QDateTime since = at;
+        {
+            const Holder holder(file, mode);
+            EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, n}, float(n))), PacketIntake::kTableBusy);
+            at = at.addSecs(61);
+            EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, n}, float(n))), PacketIntake::kTableBusy);
+            EXPECT_EQ(setup->status->longBusy(), (QList<MainStatus::BusyTable>{{QStringLiteral("sutki"), since}}));
+        }
+        at = at.addSecs(10);
+        EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, n}, float(n))), PacketIntake::kStored);
+        EXPECT_TRUE(setup->status->longBusy().isEmpty());
+        EXPECT_EQ(setup->status->freedTable(), QStringLiteral("sutki"));
+        EXPECT_EQ(setup->status->freedAt(), at);
+        ++n;
+    }
+    EXPECT_EQ(storedDays().size(), 3);
 }
 
 class KeepsReserve : public TableRestore {

@@ -4,6 +4,7 @@
 #include "common/crc16.h"
 #include "common/devicepacket.h"
 #include "common/packetanswers.h"
+#include "common/ringnotices.h"
 #include "common/timecodes.h"
 #include "common/wallclock.h"
 #include "emulators/callingin/device.h"
@@ -141,6 +142,36 @@ TEST_F(NetServerTest, AMessageSetAsideByAFullRingIsAnsweredWithItsTask)
     EXPECT_EQ(told, (QList<std::pair<bool, int>>{{true, 1}, {true, 2}, {false, 2}}));
     EXPECT_EQ(log.count(QStringLiteral("the packet buffer's ring is full")), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("the packet buffer's ring takes messages again")));
+}
+
+// The packet buffer tells its calling-in ring full in its home folder: a server
+// started while it holds tells it full with what was set aside, counts on, and
+// tells it free as soon as the packet buffer does, without a message stored.
+TEST_F(NetServerTest, ABufferRingStillFullAtStartIsToldUntilThePacketBufferTellsItFree)
+{
+    RingNotices rings(homeDir());
+    const QString ring = QString::fromLatin1(RingNotices::kCallingInRing);
+    ASSERT_TRUE(rings.keepFull(ring, 3));
+    installBuffer({QStringLiteral("--result"), QString::number(PACKET_SET_ASIDE)});
+    makeServer();
+    QList<std::pair<bool, int>> told;
+    QObject::connect(server_.get(), &NetServer::bufferFull, [&told](bool full, int setAside) {
+        told.append({full, setAside});
+    });
+    ASSERT_TRUE(server_->EnsureBufferWindow());
+    server_->tellBufferFullFromBefore();
+    ASSERT_TRUE(server_->listen());
+    EXPECT_EQ(told, (QList<std::pair<bool, int>>{{true, 3}}));
+
+    TestDevice device(port_);
+    const QByteArray message = deviceMessage(1005, 0);
+    device.send(message);
+    EXPECT_EQ(device.reply(), DevicePacket::buildReply(message));
+    EXPECT_EQ(told.last(), (std::pair<bool, int>{true, 4}));
+
+    ASSERT_TRUE(rings.keepTakesAgain(ring));
+    ASSERT_TRUE(pumpUntil([&] { return told.size() == 3; }));
+    EXPECT_EQ(told.last(), (std::pair<bool, int>{false, 4}));
 }
 
 TEST_F(NetServerTest, APacketBufferThatDiesLeavesTheDeviceUnansweredAndOneNewIsStarted)

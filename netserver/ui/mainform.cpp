@@ -158,6 +158,7 @@ bool TFormMain::FormShow()
     if (!server_.EnsureBufferWindow())
         return false;
     showPort(server_.settings().port);
+    server_.tellBufferFullFromBefore();
     server_.listen();
     TimerClear.start();
     return true;

@@ -7,6 +7,7 @@
 #include "common/packetanswers.h"
 #include "emulators/standins/launcher.h"
 #include "packetbuf/texts.h"
+#include "common/ringnotices.h"
 #include "testsupport/timelimit.h"
 
 #include <QDir>
@@ -211,6 +212,48 @@ TEST_F(PacketBufferTest, AFullRingSetsDeviceMessagesAsideAndRefusesScannerPacket
     EXPECT_EQ(told.mid(0, 2), (QList<std::tuple<Ring, bool, int>>{{Ring::Rtv, true, 1}, {Ring::Scn, true, 1}}));
     EXPECT_TRUE(told.contains(std::tuple<Ring, bool, int>{Ring::Rtv, false, 1}));
     EXPECT_TRUE(told.contains(std::tuple<Ring, bool, int>{Ring::Scn, false, 1}));
+}
+
+// Killed while its ring is full, the packet buffer tells it full again with its
+// count at the next start; a ring that got room meanwhile is not told full.
+TEST_F(PacketBufferTest, AFullRingIsToldFullAfterARestartWhileItHolds)
+{
+    fillRecords(ringPath(kRtvRing), kRtvRing, range(0, kRingRecords - 1),
+                [](int k) { return *RtvRecordContent(deviceMessage(7001, deviceRecord('a', 7001, k))); });
+    startKalmet({QStringLiteral("--result"), QString::number(PACKET_TABLE_BUSY)});
+    using Told = QList<std::tuple<Ring, bool, int>>;
+    const auto start = [this](Told &told) -> PacketBuffer & {
+        PacketBuffer &buffer = makeBuffer();
+        EXPECT_TRUE(buffer.FormCreate());
+        QObject::connect(&buffer, &PacketBuffer::ringFull,
+                         [&told](Ring ring, bool full, int refused) { told.append({ring, full, refused}); });
+        buffer.FormShow();
+        return buffer;
+    };
+    Told first;
+    PacketBuffer &before = start(first);
+    EXPECT_TRUE(first.isEmpty());
+    ASSERT_EQ(before.StoreIncomingMessage(netMessage(deviceMessage(9000, deviceRecord('a', 9000)))), PACKET_SET_ASIDE);
+    ASSERT_TRUE(before.FormClose(10s));
+
+    Told second;
+    PacketBuffer &after = start(second);
+    EXPECT_EQ(second, (Told{{Ring::Rtv, true, 1}}));
+    ASSERT_EQ(after.StoreIncomingMessage(netMessage(deviceMessage(9001, deviceRecord('a', 9001)))), PACKET_SET_ASIDE);
+    EXPECT_EQ(second.last(), (std::tuple<Ring, bool, int>{Ring::Rtv, true, 2}));
+    const int writer = after.RingWriteIndex(Ring::Rtv);
+    ASSERT_TRUE(after.FormClose(10s));
+
+    {
+        std::optional<RingFile> file = RingFile::open(ringPath(kRtvRing), kRtvRing.recordSize);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->release(writer));
+    }
+    Told third;
+    PacketBuffer &freed = start(third);
+    EXPECT_TRUE(third.isEmpty());
+    EXPECT_FALSE(RingNotices(homeDir()).isFull(QStringLiteral("buf_rtv.bin")));
+    EXPECT_EQ(freed.StoreIncomingMessage(netMessage(deviceMessage(9002, deviceRecord('a', 9002)))), 0);
 }
 
 // A held device's records in every other record, the others delivered and freed
