@@ -22,24 +22,42 @@ MainStatus::MainStatus(QObject *parent) : QObject(parent)
 {
     tellTimer_.setSingleShot(true);
     connect(&tellTimer_, &QTimer::timeout, this, &MainStatus::tellLongBusy);
+    changeTimer_.setSingleShot(true);
+    connect(&changeTimer_, &QTimer::timeout, this, [this] {
+        sinceTold_.start();
+        emit changed();
+    });
+}
+
+void MainStatus::tellChanged()
+{
+    if (changeTimer_.isActive())
+        return;
+    const qint64 repaint = kRepaint.count();
+    if (sinceTold_.isValid() && !sinceTold_.hasExpired(repaint)) {
+        changeTimer_.start(int(repaint - sinceTold_.elapsed()));
+        return;
+    }
+    sinceTold_.start();
+    emit changed();
 }
 
 void MainStatus::showKey(const QString &text)
 {
     keyText_ = text;
-    emit changed();
+    tellChanged();
 }
 
 void MainStatus::showOutcome(bool failed)
 {
     failed_ = failed;
-    emit changed();
+    tellChanged();
 }
 
 void MainStatus::showTitle(const QString &text)
 {
     title_ = text;
-    emit changed();
+    tellChanged();
 }
 
 QList<MainStatus::BusyTable> MainStatus::longBusy() const
@@ -83,7 +101,7 @@ void MainStatus::showTableStored(const QString &table, const QDateTime &at)
         busy = busy_.erase(busy);
     }
     if (freed)
-        emit changed();
+        tellChanged();
 }
 
 // Tables whose time has come are named; the timer waits for the next.
@@ -104,7 +122,7 @@ void MainStatus::tellLongBusy()
     if (next >= 0)
         tellTimer_.start(int(next));
     if (told)
-        emit changed();
+        tellChanged();
 }
 
 } // namespace qm::adapter
