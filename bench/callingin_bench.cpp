@@ -128,11 +128,19 @@ class CallingInBench : public RoadTest {
         return found;
     }
 
+    qint64 storedRows(std::uint32_t first) const
+    {
+        tables::Query count(liveTables(),
+                            QStringLiteral("SELECT count(*) FROM {%1} WHERE N_QorNit >= ? AND N_QorNit < ?").arg(kTable),
+                            {first, first + kDevices});
+        count.open();
+        return count.field(0).asInt64();
+    }
+
     // The hourly table with `rows` rows of other pipes, before the adapter starts.
     void fillSite(int rows) const
     {
         const tables::Database live = liveTables();
-        ASSERT_TRUE(QDir().mkpath(live.folder()));
         adapter::LiveTables(live, QStringLiteral("_kQ_")).Creat(kTable);
         tables::Table table = live.open(kTable);
         tables::Transaction transaction(table);
@@ -153,6 +161,7 @@ class CallingInBench : public RoadTest {
         qputenv("QUELMAR_RECORD_PAUSE_MS", "0");
         const std::uint32_t first = 50001;
         const Fleet all{first, kDevices * kRounds, kHours, "r"};
+        ASSERT_TRUE(QDir().mkpath(liveTables().folder()));
         if (reserveCopies)
             fillSite(kSiteRows);
         // The bare program's tables: the same table (and its copy) before the first record.
@@ -160,9 +169,8 @@ class CallingInBench : public RoadTest {
         ASSERT_TRUE(QDir().mkpath(bare));
         const QStringList bareFiles = reserveCopies ? QStringList{QStringLiteral("rour.DB"), QStringLiteral("rez.DB")}
                                                     : QStringList{QStringLiteral("rour.DB")};
-        if (!reserveCopies) {
+        if (!reserveCopies)
             adapter::LiveTables(liveTables(), QStringLiteral("_kQ_")).Creat(kTable);
-        }
         for (const QString &file : bareFiles)
             ASSERT_TRUE(QFile::copy(liveTables().filePath(kTable), QDir(bare).filePath(file)));
         startRoad(RoadEnd::Kalmet, all, {reserveCopies, false});
@@ -173,9 +181,14 @@ class CallingInBench : public RoadTest {
             QElapsedTimer road;
             road.start();
             const auto devices = startDevices(fleet);
+            // Devices are answered once their messages are in the ring; the rows come after.
+            QElapsedTimer looked;
             ASSERT_TRUE(pumpUntil(
                 [&] {
-                    return std::all_of(devices.begin(), devices.end(), [](const auto &d) { return d->isFinished(); });
+                    if (looked.isValid() && looked.elapsed() < 50)
+                        return false;
+                    looked.start();
+                    return storedRows(fleet.first) == kDevices * kHours;
                 },
                 300s));
             const double roadSeconds = double(road.nsecsElapsed()) / 1e9;
