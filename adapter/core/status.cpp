@@ -50,14 +50,18 @@ void MainStatus::showKey(const QString &text)
 
 void MainStatus::showOutcome(bool failed)
 {
+    if (failed_ == failed)
+        return;
     failed_ = failed;
-    tellChanged();
+    emit changed();
 }
 
 void MainStatus::showTitle(const QString &text)
 {
+    if (title_ == text)
+        return;
     title_ = text;
-    tellChanged();
+    emit changed();
 }
 
 QList<MainStatus::BusyTable> MainStatus::longBusy() const
@@ -101,7 +105,7 @@ void MainStatus::showTableStored(const QString &table, const QDateTime &at)
         busy = busy_.erase(busy);
     }
     if (freed)
-        tellChanged();
+        emit changed();
 }
 
 // Tables whose time has come are named; the timer waits for the next.
@@ -122,7 +126,7 @@ void MainStatus::tellLongBusy()
     if (next >= 0)
         tellTimer_.start(int(next));
     if (told)
-        tellChanged();
+        emit changed();
 }
 
 } // namespace qm::adapter

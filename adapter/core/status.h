@@ -20,7 +20,8 @@ class MainStatus : public QObject {
   public:
     // A table busy this long is named in the window.
     static constexpr std::chrono::minutes kBusyNotice{1};
-    // changed() comes at most once in this time: packets may come by the hundred a second.
+    // The key comes at most once in this time (packets may come by the hundred a
+    // second); what else changes is told at once.
     static constexpr std::chrono::milliseconds kRepaint{250};
 
     // A table another program holds, or one missing for a while, that packets
@@ -66,7 +67,7 @@ class MainStatus : public QObject {
         QDeadlineTimer toldAt;   // when it is named if no packet says so earlier
     };
     void tellLongBusy();
-    // Emits changed() at once, or, within kRepaint of the last time, once when it ends.
+    // Emits changed() at once, or, within kRepaint of the last key told, once when it ends.
     void tellChanged();
 
     QString keyText_;
