@@ -26,12 +26,21 @@ struct RowLog {
     {
         auto &self = *static_cast<RowLog *>(log);
         ++self.noted;
-        if (std::strcmp(schema, "main") == 0 && std::strcmp(table, kPasswordTable) != 0)
-            self.rows.insert(rowid);
+        if (self.overflowed || std::strcmp(schema, "main") != 0 || std::strcmp(table, kPasswordTable) == 0)
+            return;
+        self.rows.insert(rowid);
+        // Nobody takes the rows of a table that is not copied: past this many, a copy
+        // would be whole anyway.
+        if (self.rows.size() > kMostRows) {
+            self.overflowed = true;
+            self.rows.clear();
+        }
     }
 
+    static constexpr std::size_t kMostRows = 100000;
     const std::uint64_t serial = nextSerial();
     std::set<qint64> rows;
+    bool overflowed = false;
     qint64 noted = 0;         // rows the hook was told of, in any table
     qint64 changesBefore = 0; // SQLite's count of changed rows when the log was emptied
 
@@ -588,7 +597,7 @@ ChangedRows Connection::changedRows() const
         return {{}, true};
     // SQLite counts every row a statement changed, but does not tell the hook of rows
     // it deletes all at once (a DELETE without a condition).
-    return {rowLog_->rows, totalChanges() - rowLog_->changesBefore != rowLog_->noted};
+    return {rowLog_->rows, rowLog_->overflowed || totalChanges() - rowLog_->changesBefore != rowLog_->noted};
 }
 
 void Connection::forgetChanges()
@@ -596,6 +605,7 @@ void Connection::forgetChanges()
     if (!rowLog_)
         return;
     rowLog_->rows.clear();
+    rowLog_->overflowed = false;
     rowLog_->noted = 0;
     rowLog_->changesBefore = totalChanges();
 }

@@ -40,7 +40,8 @@ class StatementCache;
 struct RowLog;
 
 // The rows of a file's table that one connection inserted, changed or deleted, by row
-// number; `whole` when it changed rows it cannot name (every row deleted at once).
+// number; `whole` when it changed rows it cannot name (every row deleted at once) or
+// more than it keeps.
 struct ChangedRows {
     std::set<qint64> rows;
     bool whole = false;
