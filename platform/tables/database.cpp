@@ -598,7 +598,7 @@ void Database::copyAsCommitted(Table &committed, const Database &target, const Q
         const bool unchangedElsewhere = last.connection == made.connection && last.seenCommits == made.seenCommits &&
                                         !changed.whole && last.file == fileState(targetPath) &&
                                         last.log == fileState(targetPath + QStringLiteral("-wal"));
-        if (!unchangedElsewhere || !copyRows(committed, changed.rows, target, targetPath))
+        if (!unchangedElsewhere || !copyRows(committed, changed.rows, target, targetName))
             copyFile(source, committed.name(), target, targetName);
         source.forgetChanges();
     } catch (...) {
@@ -617,15 +617,15 @@ void Database::copyAsCommitted(Table &committed, const Database &target, const Q
 }
 
 bool Database::copyRows(Table &committed, const std::set<qint64> &rows, const Database &target,
-                        const QString &targetPath)
+                        const QString &targetName)
 {
-    if (!QFileInfo(targetPath).isFile())
-        return false;
     try {
-        detail::Connection copy = target.connect(targetPath);
-        const QString table = detail::inspect(copy, QStringLiteral("main"), QFileInfo(targetPath).completeBaseName()).table;
-        if (detail::readLayout(copy, QStringLiteral("main"), table) != committed.fields())
+        // Held, where the target has a holder: no checkpoint after every copy.
+        detail::OpenedFile opened = target.openTable(targetName);
+        if (opened.layout != committed.fields())
             return false;
+        detail::Connection &copy = opened.connection;
+        const QString &table = opened.file.table;
         QStringList columns = {QStringLiteral("rowid")};
         for (const FieldDef &field : committed.fields())
             columns.append(quoted(field.name));

@@ -184,10 +184,10 @@ class Database {
     bool copyOnServer(const QString &name, const Database &target, const QString &targetName, bool replace) const;
     void copyFile(detail::Connection &source, const QString &sourceTable, const Database &target,
                   const QString &targetName) const;
-    // The rows of `committed` named in `rows` into the copy at `targetPath`: false, with
-    // nothing written, when the copy does not hold the table's layout.
+    // The rows of `committed` named in `rows` into the copy `targetName`: false, with
+    // nothing written, when the copy is missing or damaged or has another layout.
     static bool copyRows(Table &committed, const std::set<qint64> &rows, const Database &target,
-                         const QString &targetPath);
+                         const QString &targetName);
     detail::Connection connect(const QString &path) const;
     // The table's file on a connection of its own, never a held one.
     detail::Connection openFile(const QString &name, detail::TableFile &file) const;
