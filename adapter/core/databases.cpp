@@ -21,9 +21,12 @@ Databases Databases::fromSettings(const AdapterSettings &settings)
     // without one, or at once when another program claims one of them.
     tables::Options live = options;
     live.holder = std::make_shared<tables::TableHolder>();
+    // The reserve copies, written after every packet, are held the same way.
+    tables::Options reserve = options;
+    reserve.holder = std::make_shared<tables::TableHolder>();
     return {LiveTables(tables::Database(settings.Base_Path, live), settings.tablePassword()),
             tables::Database(paths::fileInFolder(home, QStringLiteral("Types")), options),
-            tables::Database(settings.Base_Rez, options), tables::Database(home, options), settings.Dbf_Path};
+            tables::Database(settings.Base_Rez, reserve), tables::Database(home, options), settings.Dbf_Path};
 }
 
 } // namespace qm::adapter

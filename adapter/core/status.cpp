@@ -27,22 +27,44 @@ MainStatus::MainStatus(QObject *parent) : QObject(parent)
 {
     tellTimer_.setSingleShot(true);
     connect(&tellTimer_, &QTimer::timeout, this, &MainStatus::tellLongBusy);
+    changeTimer_.setSingleShot(true);
+    connect(&changeTimer_, &QTimer::timeout, this, [this] {
+        sinceTold_.start();
+        emit changed();
+    });
+}
+
+void MainStatus::tellChanged()
+{
+    if (changeTimer_.isActive())
+        return;
+    const qint64 repaint = kRepaint.count();
+    if (sinceTold_.isValid() && !sinceTold_.hasExpired(repaint)) {
+        changeTimer_.start(int(repaint - sinceTold_.elapsed()));
+        return;
+    }
+    sinceTold_.start();
+    emit changed();
 }
 
 void MainStatus::showKey(const QString &text)
 {
     keyText_ = text;
-    emit changed();
+    tellChanged();
 }
 
 void MainStatus::showOutcome(bool failed)
 {
+    if (failed_ == failed)
+        return;
     failed_ = failed;
     emit changed();
 }
 
 void MainStatus::showTitle(const QString &text)
 {
+    if (title_ == text)
+        return;
     title_ = text;
     emit changed();
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -23,6 +24,9 @@ class MainStatus : public QObject {
   public:
     // A table busy this long is named in the window.
     static constexpr std::chrono::minutes kBusyNotice{1};
+    // The key comes at most once in this time (packets may come by the hundred a
+    // second); what else changes is told at once.
+    static constexpr std::chrono::milliseconds kRepaint{250};
 
     // A table another program holds, or one missing for a while, that packets
     // could not be stored into since `since`.
@@ -67,6 +71,8 @@ class MainStatus : public QObject {
         QDeadlineTimer toldAt;   // when it is named if no packet says so earlier
     };
     void tellLongBusy();
+    // Emits changed() at once, or, within kRepaint of the last key told, once when it ends.
+    void tellChanged();
 
     QString keyText_;
     bool failed_ = false;
@@ -75,6 +81,8 @@ class MainStatus : public QObject {
     QString freedTable_;
     QDateTime freedAt_;
     QTimer tellTimer_;
+    QTimer changeTimer_;
+    QElapsedTimer sinceTold_;
 };
 
 } // namespace qm::adapter

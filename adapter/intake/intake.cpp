@@ -164,7 +164,9 @@ PacketIntake::Outcome PacketIntake::receiveNetwork(PacketContext &context, const
         writeRawPacketLog(setup_.home, message.dwData, message.data, setup_.clock());
     context = networkContext(message.dwData, message.data);
     checkNetworkRecord(context);
-    if (!setup_.ombrel.snapshot().qor(int(context.number)).exists())
+    const ombrel::Ombrel ini = setup_.ombrel.snapshot();
+    const QorSection section = ini.qor(int(context.number));
+    if (!section.exists())
         return Outcome::Dropped;
     setup_.status->showKey(keyText(context));
     if (!network_)
@@ -173,7 +175,7 @@ PacketIntake::Outcome PacketIntake::receiveNetwork(PacketContext &context, const
     std::optional<tables::Error> comeAgain;
     {
         PacketTables tables(setup_.store);
-        result = network_->store(context, tables);
+        result = network_->store(context, tables, section);
         if (!result.endsPacket)
             comeAgain = afterStore(context, result.table, &tables);
     }

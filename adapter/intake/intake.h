@@ -81,8 +81,8 @@ class NetworkRecords {
     };
     virtual ~NetworkRecords() = default;
     // Stores the one record of the packet in `tables` and commits its rows; errors as
-    // exceptions.
-    virtual Result store(PacketContext &context, PacketTables &tables) = 0;
+    // exceptions. `section` is the flow computer's, read once for the packet.
+    virtual Result store(PacketContext &context, PacketTables &tables, const QorSection &section) = 0;
 };
 
 class PacketIntake {

@@ -30,9 +30,14 @@ tables::Table &PacketTables::main()
 
 tables::Table &PacketTables::open(const QString &name)
 {
+    return open(name, {});
+}
+
+tables::Table &PacketTables::open(const QString &name, std::span<const LayoutUpgrade *const> upgrades)
+{
     if (tables::Table *opened = find(name))
         return *opened;
-    return adopt(store_.openUsable(name));
+    return adopt(store_.openUsable(name, upgrades));
 }
 
 tables::Table *PacketTables::find(const QString &name)
@@ -42,6 +47,12 @@ tables::Table *PacketTables::find(const QString &name)
             return &entry->table;
     }
     return nullptr;
+}
+
+void PacketTables::rollBack()
+{
+    for (auto &entry : entries_)
+        entry->transaction.reset();
 }
 
 void PacketTables::commit()

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The tables one packet writes. Each is opened once, in a transaction of its own
@@ -29,10 +30,14 @@ class PacketTables {
     // Another live table the packet writes (ident, mgnov, ...), opened usable on
     // first use and the same object afterwards.
     tables::Table &open(const QString &name);
+    // The same, its layout first brought up to date (LiveStore::openUsable).
+    tables::Table &open(const QString &name, std::span<const LayoutUpgrade *const> upgrades);
     // The table of that name the packet has open; nullptr when it has none.
     tables::Table *find(const QString &name);
 
     void commit();
+    // Ends every transaction writing nothing: the packet leaves the tables as they were.
+    void rollBack();
 
   private:
     struct Entry {

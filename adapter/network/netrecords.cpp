@@ -12,6 +12,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace qm::adapter {
@@ -140,12 +142,42 @@ bool isStoredAlready(tables::Table &table, PacketContext &context)
 {
     if (context.letter == 's')
         return isStaticSuperseded(table, context);
-    table.setFilter(QStringLiteral("N_QorNit"), context.pipeKey, QStringLiteral("Nitka"), context.run);
     const auto besides = keyBesideTime(context);
-    const bool found = besides ? table.locate(QStringLiteral("Dat"), rowTime(context), besides->first, besides->second)
-                               : table.locate(QStringLiteral("Dat"), rowTime(context));
+    table.setFilter(QStringLiteral("N_QorNit"), context.pipeKey, QStringLiteral("Nitka"), context.run);
+    const bool found = table.locate(QStringLiteral("Dat"), rowTime(context), besides->first, besides->second);
     table.clearFilter();
     return found;
+}
+
+// The rows of the record's pipe and run at its reading, in table order, each as all
+// its fields hold it.
+std::vector<std::vector<tables::Value>> rowsAtReading(tables::Table &table, const PacketContext &context)
+{
+    tables::Query rows(table,
+                       QStringLiteral("SELECT * FROM {%1} WHERE N_QorNit = ? AND Nitka = ? AND Dat = ? ORDER BY rowid")
+                           .arg(table.name()),
+                       {context.pipeKey, context.run, rowTime(context)});
+    rows.open();
+    std::vector<std::vector<tables::Value>> found;
+    for (bool more = rows.first(); more; more = rows.next()) {
+        std::vector<tables::Value> &values = found.emplace_back();
+        for (int column = 0; column < rows.columnCount(); ++column)
+            values.push_back(rows.field(column).value());
+    }
+    return found;
+}
+
+// Whether a row the record added at its reading is one the table held before: the
+// record was stored already. The change to winter time gives two records of a device
+// one reading; they differ in what they hold, so each is stored once.
+bool repeatsStoredRow(const std::vector<std::vector<tables::Value>> &before,
+                      const std::vector<std::vector<tables::Value>> &after)
+{
+    for (std::size_t added = before.size(); added < after.size(); ++added) {
+        if (std::find(before.begin(), before.end(), after[added]) != before.end())
+            return true;
+    }
+    return false;
 }
 
 QString deviceName(const QByteArray &data, int at)
@@ -177,7 +209,7 @@ QDateTime networkRecordTime(const PacketContext &context, const QDateTime &now)
 
 NetRecords::NetRecords(IntakeSetup &setup, const Decoders &decoders) : setup_(setup), decoders_(decoders) {}
 
-NetworkRecords::Result NetRecords::store(PacketContext &context, PacketTables &tables)
+NetworkRecords::Result NetRecords::store(PacketContext &context, PacketTables &tables, const QorSection &section)
 {
     const Route *route = chooseRoute(context);
     if (!route || !route->decoder)
@@ -197,38 +229,39 @@ NetworkRecords::Result NetRecords::store(PacketContext &context, PacketTables &t
                                rowTime(context).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
     const QString table = routeTable(*route, context);
     const std::vector<PacketStep *> steps = decoders_.steps(context.letter);
-    prepareTables(context, table, steps);
-
-    tables.adopt(setup_.store.openUsable(table, letterUpgrades(context.letter)));
-    keepIdentRow(context, tables.open(QStringLiteral("ident")));
+    for (PacketStep *step : steps)
+        step->prepare(context, setup_.store);
+    // Each table opened once, its missing fields added before.
+    std::vector<const LayoutUpgrade *> upgrades = {&upgrades::nitka};
+    for (const LayoutUpgrade *upgrade : letterUpgrades(context.letter))
+        upgrades.push_back(upgrade);
+    tables.adopt(setup_.store.openUsable(table, upgrades));
+    static const LayoutUpgrade *const identUpgrades[] = {&upgrades::identNetwork};
+    keepIdentRow(context, tables.open(QStringLiteral("ident"), identUpgrades), section);
     for (PacketStep *step : steps)
         step->run(context, tables);
-    if (!isStoredAlready(tables.main(), context)) {
-        if (context.letter == 's')
-            writeDeviceNames(context);
-        const QByteArrayView record = QByteArrayView(context.data).first(context.dataLength());
+    const QByteArrayView record = QByteArrayView(context.data).first(context.dataLength());
+    if (context.letter == 's' || keyBesideTime(context)) {
+        if (!isStoredAlready(tables.main(), context)) {
+            if (context.letter == 's')
+                writeDeviceNames(context, section);
+            decoder->decode(context, RecordCursor(record, 0, record.size()), tables);
+        }
+    } else {
+        // Records keyed by their reading alone are told apart by what they hold.
+        const auto before = rowsAtReading(tables.main(), context);
         decoder->decode(context, RecordCursor(record, 0, record.size()), tables);
+        if (!before.empty() && repeatsStoredRow(before, rowsAtReading(tables.main(), context))) {
+            tables.rollBack();
+            return {table, endsPacket(context.letter)};
+        }
     }
     tables.commit();
     return {table, endsPacket(context.letter)};
 }
 
-void NetRecords::prepareTables(PacketContext &context, const QString &table,
-                               const std::vector<PacketStep *> &steps) const
+void NetRecords::keepIdentRow(PacketContext &context, tables::Table &ident, const QorSection &section) const
 {
-    // Fields are added to closed tables, which exist by then.
-    for (const QString &name : {QStringLiteral("ident"), table}) {
-        const tables::Table opened = setup_.store.openUsable(name);
-    }
-    setup_.store.live().upgrade(QStringLiteral("ident"), upgrades::identNetwork);
-    setup_.store.live().upgrade(table, upgrades::nitka);
-    for (PacketStep *step : steps)
-        step->prepare(context, setup_.store);
-}
-
-void NetRecords::keepIdentRow(PacketContext &context, tables::Table &ident) const
-{
-    const QorSection section = setup_.ombrel.snapshot().qor(int(context.number));
     context.runUltrasonic = section.read(key::Ultr, context.run) == 1;
     if (const std::optional<IdentRow> row = findIdentRow(ident, context.pipeKey, context.run)) {
         context.ident = row->items;
@@ -244,10 +277,9 @@ void NetRecords::keepIdentRow(PacketContext &context, tables::Table &ident) cons
     context.ident = {};
 }
 
-void NetRecords::writeDeviceNames(PacketContext &context) const
+void NetRecords::writeDeviceNames(PacketContext &context, const QorSection &current) const
 {
     const QByteArray &data = context.data;
-    const QorSection current = setup_.ombrel.snapshot().qor(int(context.number));
     ombrel::Batch names;
     auto section = names.qor(int(context.number));
     writeChangedFact(section, current, key::run, deviceName(data, kRunNameAt), kNameBytes, context.run);

@@ -17,12 +17,11 @@ class NetRecords : public NetworkRecords {
   public:
     NetRecords(IntakeSetup &setup, const Decoders &decoders);
 
-    Result store(PacketContext &context, PacketTables &tables) override;
+    Result store(PacketContext &context, PacketTables &tables, const QorSection &section) override;
 
   private:
-    void prepareTables(PacketContext &context, const QString &table, const std::vector<PacketStep *> &steps) const;
-    void keepIdentRow(PacketContext &context, tables::Table &ident) const;
-    void writeDeviceNames(PacketContext &context) const;
+    void keepIdentRow(PacketContext &context, tables::Table &ident, const QorSection &section) const;
+    void writeDeviceNames(PacketContext &context, const QorSection &current) const;
 
     IntakeSetup &setup_;
     const Decoders &decoders_;

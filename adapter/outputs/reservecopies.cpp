@@ -76,7 +76,7 @@ void ReserveCopies::packetStored(const PacketContext &context, const QString &ta
         return;
     if (tables::Table *stored = committed ? committed->find(name) : nullptr) {
         try {
-            live_.copyAsCommitted(*stored, reserve_, name);
+            live_.copyAsCommitted(*stored, reserve_, name, &kept_[name.toLower()]);
         } catch (const tables::Error &error) {
             throw tables::Error(error.kind(),
                                 QStringLiteral("the reserve copy of %1 failed: %2").arg(name, error.message()),

@@ -8,9 +8,13 @@
 
 #include <QString>
 
+#include <map>
+
 // Reserve copies of the live tables while [Files] Reserv is on: after every stored
-// packet the table of its letter is copied into the reserve folder Base_Rez, by
-// the table layer's online backup (a consistent copy even while the viewer reads);
+// packet the table of its letter is brought up to date in the reserve folder Base_Rez,
+// before the packet is answered: by the rows the packet wrote when the copy is as the
+// last packet left it, else whole, by the table layer's online backup (a consistent
+// copy even while the viewer reads);
 // a live table that is missing or damaged is put back from its copy, the damaged
 // file first kept aside as "<name>.bak" (".bak1", ".bak2", ... beside earlier ones).
 //
@@ -25,7 +29,8 @@ class ReserveCopies : public AfterStore, public TableRestore {
 
     // After a stored packet: with the reserve folder usable (made when missing) the
     // notice is hidden and the letter's table copied; else the notice shows. A table
-    // the packet wrote is copied as the packet committed it: when another program has
+    // the packet wrote is copied as the packet committed it, by the rows it changed
+    // (tables::Database::copyAsCommitted): when another program has
     // changed, moved or removed it since, or holds the copy, the copy is not made and
     // the error (busy) answers the packet so, to be offered again. A failed copy of a
     // table the packet did not write is only logged.
@@ -49,6 +54,8 @@ class ReserveCopies : public AfterStore, public TableRestore {
     tables::Database live_;
     tables::Database reserve_;
     Alerts &alerts_;
+    // What is known of each reserve copy kept by rows, by its name in lower case.
+    std::map<QString, tables::KeptCopy> kept_;
 };
 
 // The table a packet letter copies to the reserve folder: `table` (the packet's

@@ -525,7 +525,7 @@ TEST_F(Intake, APlantedPasswordIterationCountIsADamagedTableMovedAsideAtOnce)
 
 class Network : public NetworkRecords {
   public:
-    Result store(PacketContext &context, PacketTables &) override
+    Result store(PacketContext &context, PacketTables &, const QorSection &) override
     {
         seen.push_back(context);
         return {QStringLiteral("sut38"), context.letter == 'a'};

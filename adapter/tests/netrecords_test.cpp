@@ -6,21 +6,32 @@
 #include "adapter/decoders/alarmsummaries.h"
 #include "adapter/decoders/dailydecoders.h"
 #include "adapter/decoders/perioddecoders.h"
+#include "adapter/decoders/periodlayouts.h"
 #include "adapter/decoders/staticparams.h"
 #include "adapter/events/eventdecoders.h"
 #include "adapter/network/netrecords.h"
+#include "adapter/outputs/reservecopies.h"
 #include "adapter/tests/intakesupport.h"
 #include "common/captions.h"
 #include "common/crc16.h"
 #include "common/messages.h"
 #include "common/netrecord.h"
 #include "common/timecodes.h"
+#include "common/wallclock.h"
 #include "emulators/callingin/records.h"
 #include "platform/codepage/codepage.h"
+#include "platform/tables/holder.h"
+#include "platform/tables/query.h"
+#include "testsupport/timezone.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QtEndian>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 
 namespace qm::adapter::test {
 namespace {
@@ -286,6 +297,120 @@ TEST_F(NetworkIntake, ARecordSentAgainIsStoredOnce)
     EXPECT_EQ(send(netPacket('L', 1, 3, 50, kRecordTime, {{20, hex("03")}})), PacketIntake::kStored);
     EXPECT_EQ(rowsOf(QStringLiteral("sutavar38"), 1).size(), 2);
 }
+
+TEST_F(NetworkIntake, CallingInAutumnHourStoresBothRecordsOfTheRepeatedReadingOnceEach)
+{
+    // On 25 October 2026 the clocks of Europe/Berlin go back from 03:00 to 02:00: a
+    // device on summer time gives two different records the reading 02:00.
+    const qm::test::TimeZoneForTest zone("Europe/Berlin");
+    const QDate day(2026, 10, 25);
+    const int hours[] = {0, 1, 2, 2, 3, 4};
+    QList<QByteArray> messages;
+    QList<double> volumes;
+    for (int i = 0; i < 6; ++i) {
+        const QDateTime reading = wallClock(day, QTime(hours[i], 0));
+        const float volume = 1000.0f + float(i);
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(volume, bytes.data());
+        volumes.append(volume);
+        messages.append(netPacket('d', 1, 1, 124, reading, {{period::network::kVolumeAt, bytes}}));
+        messages.append(netPacket('r', 1, 2, 76, reading, {{period::network::kAccumulatedVolumeAt, bytes}}));
+    }
+    // Each message twice at once, then all of them once more.
+    for (const QByteArray &message : messages) {
+        EXPECT_EQ(send(message), PacketIntake::kStored);
+        EXPECT_EQ(send(message), PacketIntake::kStored);
+    }
+    for (const QByteArray &message : messages)
+        EXPECT_EQ(send(message), PacketIntake::kStored);
+
+    for (const QString &table : {QStringLiteral("sut38"), QStringLiteral("rour")}) {
+        SCOPED_TRACE(table.toStdString());
+        const QList<QVariantMap> rows = rowsOf(table, 1);
+        ASSERT_EQ(rows.size(), 6);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(wallClock(rows[i].value("Dat").toDateTime()), wallClock(day, QTime(hours[i], 0)));
+            EXPECT_EQ(rows[i].value("Rasx").toDouble(), volumes[i]);
+        }
+    }
+}
+
+#ifndef QM_TABLES_ON_SERVER
+// A table server copies a table whole, in the server.
+
+// The median time the adapter takes to store `count` hourly records of one run,
+// sent from `from` on, an hour apart.
+std::chrono::nanoseconds medianStoreTime(const std::function<std::int32_t(const QByteArray &)> &send,
+                                         const QDateTime &from, int count)
+{
+    std::vector<std::chrono::nanoseconds> times;
+    for (int i = 0; i < count; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(send(netPacket('r', 1, 2, 76, from.addSecs(3600 * i))), PacketIntake::kStored);
+        times.push_back(std::chrono::nanoseconds(timer.nsecsElapsed()));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+TEST_F(NetworkIntake, ReserveCostFollowsTheRowsAPacketWroteNotTheTable)
+{
+    // As the adapter runs: its live tables held open, a reserve copy after every packet.
+    tables::Options held = base().options();
+    held.holder = std::make_shared<tables::TableHolder>();
+    setup->store = LiveStore(LiveTables(tables::Database(base().folder(), held), tablePassword()));
+    AdapterSettings settings = adapter->settings();
+    settings.Reserv = true;
+    const tables::Database reserve(inHome(QStringLiteral("rez")), backendOptions());
+    NoAlerts noAlerts;
+    ReserveCopies copies(settings, setup->store.database(), reserve, noAlerts);
+    packets->addAfterStore(&copies);
+
+    const QString rour = QStringLiteral("rour");
+    // Rows of other pipes, up to `rows` in the table.
+    const auto fillTo = [&](qint64 rows) {
+        tables::Table table = base().open(rour);
+        tables::Transaction transaction(table);
+        for (qint64 row = table.rowCount(); row < rows; ++row) {
+            table.append();
+            table.field("N_QorNit").setInt64(1000 + row % 30);
+            table.field("Nitka").setInt(1);
+            table.field("Dat").setDateTime(wallClock(QDate(2020, 1, 1), QTime(0, 0)).addSecs(3600 * (row / 30)));
+            table.field("Rasx").setDouble(double(row));
+            table.post();
+        }
+        transaction.commit();
+    };
+    const auto sendRecord = [this](const QByteArray &message) { return send(message); };
+    constexpr int kRecords = 15;
+
+    EXPECT_EQ(send(netPacket('r', 1, 2, 76, kRecordTime)), PacketIntake::kStored);
+    fillTo(1000);
+    const auto small = medianStoreTime(sendRecord, kRecordTime.addDays(1), kRecords);
+    fillTo(200000);
+    const auto large = medianStoreTime(sendRecord, kRecordTime.addDays(2), kRecords);
+    EXPECT_LT(large, 2 * small) << "a record into 200 000 rows took " << large.count() / 1000 << " µs, into 1 000 "
+                                << small.count() / 1000 << " µs";
+
+    // Every record answered stored is in the reserve table, as are the other rows.
+    EXPECT_EQ(IntakeTest::storedTimes(rour, int(kSerial)).size(), 1 + 2 * kRecords);
+    tables::Query live(base(), QStringLiteral("SELECT count(*), sum(Rasx) FROM {%1}").arg(rour));
+    tables::Query copy(reserve, QStringLiteral("SELECT count(*), sum(Rasx) FROM {%1}").arg(rour));
+    live.open();
+    copy.open();
+    EXPECT_EQ(live.field(0).asInt64(), 200000 + kRecords);
+    EXPECT_EQ(copy.field(0).asInt64(), live.field(0).asInt64());
+    EXPECT_EQ(copy.field(1).asDouble(), live.field(1).asDouble());
+    tables::Query pipe(reserve, QStringLiteral("SELECT Dat FROM {%1} WHERE N_QorNit = ? ORDER BY rowid").arg(rour),
+                       {int(kSerial)});
+    pipe.open();
+    QList<QDateTime> copied;
+    for (bool more = pipe.first(); more; more = pipe.next())
+        copied.append(wallClock(pipe.field(0).asDateTime()));
+    EXPECT_EQ(copied, IntakeTest::storedTimes(rour, int(kSerial)));
+}
+#endif
 
 TEST_F(NetworkIntake, AnOlderDailyTableGainsTheRunBeforeItsRecords)
 {

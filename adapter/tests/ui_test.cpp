@@ -9,6 +9,8 @@
 #include "common/captions.h"
 #include "testsupport/application.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -83,6 +85,26 @@ TEST_F(Windows, TheMainWindowShowsTheKeyAndTheOutcome)
     EXPECT_EQ(form.windowIconText(), QStringLiteral("1005  1 d 29.02.2024 09:00:00"));
     status.showOutcome(false);
     EXPECT_EQ(labelText(form, "Label1"), QString());
+}
+
+TEST_F(Windows, KeysComingFastAreShownAFewTimesASecondTheLastOneLast)
+{
+    MainStatus status;
+    ui::MainForm form(status);
+    form.show();
+    int told = 0;
+    QObject::connect(&status, &MainStatus::changed, [&told] { ++told; });
+    for (int packet = 1; packet <= 100; ++packet)
+        status.showKey(QStringLiteral("1005  1 r %1").arg(packet));
+    status.showOutcome(false);
+    EXPECT_EQ(told, 1) << "the first key at once; an unchanged outcome tells nothing";
+    EXPECT_EQ(labelText(form, "Label3"), QStringLiteral("1005  1 r 1"));
+    QElapsedTimer waited;
+    waited.start();
+    while (told < 2 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(labelText(form, "Label3"), QStringLiteral("1005  1 r 100"));
 }
 
 // Packets kept out of sut38 since 10:20:05: at 10:20:50 nothing is said; at the

@@ -17,13 +17,26 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm::tables {
 
 namespace {
+
+// The file at `path` as the disk tells it, to know later whether anything wrote it.
+KeptCopy::FileState fileState(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
 
 // `fields` as `layout` spells them; Invalid for a field the table lacks or for none.
 QStringList indexFields(const QString &table, const FieldList &layout, const QStringList &fields)
@@ -553,7 +566,8 @@ void Database::copy(const QString &name, const Database &target, const QString &
     copyFile(source.connection, source.file.table, target, targetName);
 }
 
-void Database::copyAsCommitted(Table &committed, const Database &target, const QString &targetName) const
+void Database::copyAsCommitted(Table &committed, const Database &target, const QString &targetName,
+                               KeptCopy *kept) const
 {
     requireTableName(targetName);
     if (server_ || target.server_) {
@@ -570,11 +584,23 @@ void Database::copyAsCommitted(Table &committed, const Database &target, const Q
                             .arg(source.path()),
                         source.path());
     };
+    const QString targetPath = target.filePath(targetName);
+    // Until the copy is made, nothing is known of it.
+    const KeptCopy last = kept ? std::exchange(*kept, KeptCopy{}) : KeptCopy{};
+    KeptCopy made;
     // One read transaction for the look and the copy: the copy is the state looked at.
     source.exec(QStringLiteral("BEGIN"));
     try {
         requireCommitted();
-        copyFile(source, committed.name(), target, targetName);
+        const detail::ChangedRows changed = source.changedRows();
+        made.connection = source.serial();
+        made.seenCommits = source.dataVersion();
+        const bool unchangedElsewhere = last.connection == made.connection && last.seenCommits == made.seenCommits &&
+                                        !changed.whole && last.file == fileState(targetPath) &&
+                                        last.log == fileState(targetPath + QStringLiteral("-wal"));
+        if (!unchangedElsewhere || !copyRows(committed, changed.rows, target, targetName))
+            copyFile(source, committed.name(), target, targetName);
+        source.forgetChanges();
     } catch (...) {
         source.exec(QStringLiteral("ROLLBACK"));
         throw;
@@ -583,6 +609,60 @@ void Database::copyAsCommitted(Table &committed, const Database &target, const Q
     // Another program that claimed or changed the table while the copy was made (one
     // that puts an older copy back, say) may leave it without what the copy holds.
     requireCommitted();
+    if (kept) {
+        made.file = fileState(targetPath);
+        made.log = fileState(targetPath + QStringLiteral("-wal"));
+        *kept = made;
+    }
+}
+
+bool Database::copyRows(Table &committed, const std::set<qint64> &rows, const Database &target,
+                        const QString &targetName)
+{
+    try {
+        // Held, where the target has a holder: no checkpoint after every copy.
+        detail::OpenedFile opened = target.openTable(targetName);
+        if (opened.layout != committed.fields())
+            return false;
+        detail::Connection &copy = opened.connection;
+        const QString &table = opened.file.table;
+        QStringList columns = {QStringLiteral("rowid")};
+        for (const FieldDef &field : committed.fields())
+            columns.append(quoted(field.name));
+        const QString list = columns.join(QStringLiteral(", "));
+        QStringList parameters;
+        parameters.fill(QStringLiteral("?"), columns.size());
+        detail::Statement read(committed.connection_,
+                               QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(list, committed.relation_));
+        copy.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        detail::Statement write(copy, QStringLiteral("INSERT OR REPLACE INTO main.%1 (%2) VALUES (%3)")
+                                          .arg(quoted(table), list, parameters.join(QStringLiteral(", "))));
+        detail::Statement erase(copy, QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?").arg(quoted(table)));
+        std::vector<Value> row(columns.size());
+        for (const qint64 rowid : rows) {
+            read.reset();
+            read.bind(1, Value::integer(rowid));
+            if (!read.step()) {
+                erase.reset();
+                erase.bind(1, Value::integer(rowid));
+                erase.step();
+                continue;
+            }
+            for (int column = 0; column < int(row.size()); ++column)
+                read.readInto(column, row[column]);
+            write.reset();
+            write.bind(1, row);
+            write.step();
+        }
+        read.reset();
+        copy.commit(true);
+        return true;
+    } catch (const Error &error) {
+        // A damaged or missing copy is made whole.
+        if (error.kind() != ErrorKind::Damaged && error.kind() != ErrorKind::Missing)
+            throw;
+        return false;
+    }
 }
 
 void Database::copyFile(detail::Connection &source, const QString &sourceTable, const Database &target,
@@ -702,7 +782,7 @@ Transaction::~Transaction()
         return;
     try {
         if (table_.connection_.inTransaction())
-            table_.connection_.exec(QStringLiteral("ROLLBACK"));
+            table_.connection_.rollBack();
         table_.reload();
     } catch (const Error &) {
         // Closing the table rolls back whatever is left.

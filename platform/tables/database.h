@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace qm::tables {
 
@@ -39,6 +40,22 @@ struct Options {
     // their commits do not wait for the disk. A power cut may lose their last commits;
     // the log keeps the file whole.
     QStringList scratchTables = {};
+};
+
+// What Database::copyAsCommitted knows of a copy it made, so that the next copy of
+// the same table writes only the rows changed since: the connection the table was
+// copied from, the commits of others it had seen, and the copy's file as it was left.
+// Empty at first: the first copy is whole.
+struct KeptCopy {
+    struct FileState {
+        bool exists = false;
+        std::uint64_t device = 0, inode = 0;
+        qint64 size = 0, modified = 0;
+        bool operator==(const FileState &) const = default;
+    };
+    std::uint64_t connection = 0;
+    qint64 seenCommits = 0;
+    FileState file, log;
 };
 
 // The role a table server's connection string logs in as (its user, else libpq's
@@ -132,9 +149,17 @@ class Database {
     // The same copy of the table open as `committed`, as its last Transaction left it:
     // Busy when the file holds more or less than that now (another program committed
     // since, or moved, removed or replaced the file), so that a caller that copies what
-    // it stored never copies a state without it. A Transaction that wrote nothing left
-    // nothing to keep: the table is copied as it is.
-    void copyAsCommitted(Table &committed, const Database &target, const QString &targetName) const;
+    // it stored never copies a state without it. A Transaction that wrote nothing (or was
+    // rolled back) left nothing to keep: the table is copied as it is.
+    //
+    // With `kept`, a copy the last call made is brought up to date by the rows changed
+    // since, in one transaction of the copy's own, while `kept` shows that the copy is
+    // as that call left it and the table changed meanwhile only through the connection
+    // of `committed`; else, the first time, and on a server, the copy is whole. So a copy
+    // kept after every commit costs what the commit wrote, and a copy that is missing,
+    // damaged or behind is made whole once.
+    void copyAsCommitted(Table &committed, const Database &target, const QString &targetName,
+                         KeptCopy *kept = nullptr) const;
     // The same copy, made under a temporary file and put into place only while no
     // table of that name exists: false, with the target untouched, when one does
     // (another program made it meanwhile).
@@ -159,6 +184,10 @@ class Database {
     bool copyOnServer(const QString &name, const Database &target, const QString &targetName, bool replace) const;
     void copyFile(detail::Connection &source, const QString &sourceTable, const Database &target,
                   const QString &targetName) const;
+    // The rows of `committed` named in `rows` into the copy `targetName`: false, with
+    // nothing written, when the copy is missing or damaged or has another layout.
+    static bool copyRows(Table &committed, const std::set<qint64> &rows, const Database &target,
+                         const QString &targetName);
     detail::Connection connect(const QString &path) const;
     // The table's file on a connection of its own, never a held one.
     detail::Connection openFile(const QString &name, detail::TableFile &file) const;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -18,6 +20,37 @@
 #include <sys/stat.h>
 
 namespace qm::tables::detail {
+
+struct RowLog {
+    static void note(void *log, int, const char *schema, const char *table, sqlite3_int64 rowid)
+    {
+        auto &self = *static_cast<RowLog *>(log);
+        ++self.noted;
+        if (self.overflowed || std::strcmp(schema, "main") != 0 || std::strcmp(table, kPasswordTable) == 0)
+            return;
+        self.rows.insert(rowid);
+        // Nobody takes the rows of a table that is not copied: past this many, a copy
+        // would be whole anyway.
+        if (self.rows.size() > kMostRows) {
+            self.overflowed = true;
+            self.rows.clear();
+        }
+    }
+
+    static constexpr std::size_t kMostRows = 100000;
+    const std::uint64_t serial = nextSerial();
+    std::set<qint64> rows;
+    bool overflowed = false;
+    qint64 noted = 0;         // rows the hook was told of, in any table
+    qint64 changesBefore = 0; // SQLite's count of changed rows when the log was emptied
+
+  private:
+    static std::uint64_t nextSerial()
+    {
+        static std::atomic<std::uint64_t> last{0};
+        return ++last;
+    }
+};
 
 ErrorKind kindOf(int code)
 {
@@ -412,6 +445,8 @@ Connection Connection::open(const QString &path, bool create, Milliseconds busyT
     sqlite3_db_config(connection.db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // A quoted field name that the table lacks is an error, not a text to compare with.
     sqlite3_db_config(connection.db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    connection.rowLog_ = std::make_unique<RowLog>();
+    sqlite3_update_hook(connection.db_, &RowLog::note, connection.rowLog_.get());
     return connection;
 }
 
@@ -429,7 +464,7 @@ Connection Connection::onServer(std::unique_ptr<ServerSession> session, const QS
 Connection::Connection(Connection &&other) noexcept
     : db_(std::exchange(other.db_, nullptr)), committedVersion_(std::exchange(other.committedVersion_, {})),
       statements_(std::move(other.statements_)), path_(std::move(other.path_)), lender_(std::move(other.lender_)),
-      server_(std::move(other.server_)), serverKey_(std::move(other.serverKey_))
+      server_(std::move(other.server_)), serverKey_(std::move(other.serverKey_)), rowLog_(std::move(other.rowLog_))
 {
 }
 
@@ -444,6 +479,7 @@ Connection &Connection::operator=(Connection &&other) noexcept
         lender_ = std::move(other.lender_);
         server_ = std::move(other.server_);
         serverKey_ = std::move(other.serverKey_);
+        rowLog_ = std::move(other.rowLog_);
     }
     return *this;
 }
@@ -465,6 +501,7 @@ void Connection::release()
     if (const std::shared_ptr<StatementCache> statements = std::exchange(statements_, {}))
         statements->close();
     sqlite3_close_v2(std::exchange(db_, nullptr));
+    rowLog_.reset();
 }
 
 void Connection::exec(const QString &sql)
@@ -500,6 +537,12 @@ void Connection::commit(bool wrote)
                         .arg(path_),
                     path_);
     }
+}
+
+void Connection::rollBack()
+{
+    exec(QStringLiteral("ROLLBACK"));
+    committedVersion_.reset();
 }
 
 bool Connection::holdsItsLastCommit()
@@ -541,6 +584,30 @@ qint64 Connection::dataVersion()
     Statement version(*this, QStringLiteral("PRAGMA data_version"));
     version.step();
     return version.columnInt64(0);
+}
+
+std::uint64_t Connection::serial() const
+{
+    return rowLog_ ? rowLog_->serial : 0;
+}
+
+ChangedRows Connection::changedRows() const
+{
+    if (!rowLog_)
+        return {{}, true};
+    // SQLite counts every row a statement changed, but does not tell the hook of rows
+    // it deletes all at once (a DELETE without a condition).
+    return {rowLog_->rows, rowLog_->overflowed || totalChanges() - rowLog_->changesBefore != rowLog_->noted};
+}
+
+void Connection::forgetChanges()
+{
+    if (!rowLog_)
+        return;
+    rowLog_->rows.clear();
+    rowLog_->overflowed = false;
+    rowLog_->noted = 0;
+    rowLog_->changesBefore = totalChanges();
 }
 
 qint64 Connection::totalChanges() const

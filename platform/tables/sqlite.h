@@ -11,8 +11,10 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -35,6 +37,15 @@ ErrorKind kindOf(int code);
 
 class Connection;
 class StatementCache;
+struct RowLog;
+
+// The rows of a file's table that one connection inserted, changed or deleted, by row
+// number; `whole` when it changed rows it cannot name (every row deleted at once) or
+// more than it keeps.
+struct ChangedRows {
+    std::set<qint64> rows;
+    bool whole = false;
+};
 
 // The columns of a statement's result: each one's field, whether its type is declared
 // (an expression's is not), and whether it is the row number of a table on a server,
@@ -133,6 +144,8 @@ class Connection {
     // path and no other operation claims it (which may replace or remove it): Busy
     // when another program moved, removed, replaced or claimed the file meanwhile.
     void commit(bool wrote);
+    // Ends the transaction writing nothing: it leaves nothing to keep (holdsItsLastCommit).
+    void rollBack();
     // Whether the file, as a read transaction of this connection reads it now, is as
     // the connection's last commit left it: no other connection has committed since,
     // the file is still the one at the path, and no other operation claims it. True
@@ -145,6 +158,16 @@ class Connection {
     // renamed over it, or a folder on the way moved.
     bool hasMoved() const;
 
+    // Names the open file handle for as long as it stays open, lent or not: a number
+    // never given to another connection of this process.
+    std::uint64_t serial() const;
+    // The rows changed through this connection since it opened or since forgetChanges(),
+    // committed or rolled back.
+    ChangedRows changedRows() const;
+    void forgetChanges();
+    // SQLite's count of the commits of other connections that this one has seen.
+    qint64 dataVersion();
+
     [[noreturn]] void fail(int code, const QString &doing) const { raise(db_, code, doing, path_); }
 
     // A lent connection goes back to its lender, instead of closing, when it ends.
@@ -152,8 +175,6 @@ class Connection {
 
   private:
     void release();
-    // SQLite's count of the commits of other connections that this one has seen.
-    qint64 dataVersion();
 
     friend class Statement;
 
@@ -166,6 +187,8 @@ class Connection {
     std::weak_ptr<Lender> lender_;
     std::unique_ptr<ServerSession> server_;
     QString serverKey_;
+    // Where SQLite's update hook notes the changed rows; it moves with the handle.
+    std::unique_ptr<RowLog> rowLog_;
 };
 
 // What a table file holds: the name of its table and, when protected, the salted

@@ -479,7 +479,8 @@ void Table::post()
         insert_.step();
         rowid_ = connection_.isServer() ? insert_.columnInt64(0) : connection_.lastInsertRowid();
         insert_.reset();
-    } else if (state_ == State::Edit) {
+    } else if (state_ == State::Edit && row_ != saved_) {
+        // A row posted as it was is not written: its commit then waits for no disk.
         if (!update_.isPrepared()) {
             QStringList assignments;
             for (const FieldDef &field : fields_)

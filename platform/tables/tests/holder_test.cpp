@@ -468,6 +468,55 @@ TEST(HeldTablesUnderAPath, ACopyAsCommittedIsOfTheCommittedStateOnly)
     }
 }
 
+// A copy kept after every commit takes the rows each commit appended, changed or
+// deleted; after a commit of another program, or with an older copy put in its
+// place, it is made whole again.
+TEST(HeldTablesUnderAPath, AKeptCopyFollowsEveryCommitAndIsMadeWholeAfterAnyOtherChange)
+{
+    const SiteUnderLinks site;
+    const Database database = site.database("site/base", true);
+    const QTemporaryDir rez;
+    const Database reserve(rez.path());
+    const QString copyFile = reserve.filePath(QStringLiteral("sutki"));
+    const auto rowsOf = [](const Database &from) {
+        Query rows(from, QStringLiteral("SELECT N_QorNit, Dat FROM {sutki} ORDER BY rowid"));
+        rows.open();
+        QStringList found;
+        for (bool more = rows.first(); more; more = rows.next())
+            found.append(rows.field(0).asString() + QLatin1Char(' ') + rows.field(1).asString());
+        return found;
+    };
+    KeptCopy kept;
+    Table sutki = database.open(QStringLiteral("sutki"));
+    const auto commitAndCopy = [&](const char *what, const std::function<void()> &change) {
+        SCOPED_TRACE(what);
+        Transaction packet(sutki);
+        change();
+        packet.commit();
+        database.copyAsCommitted(sutki, reserve, QStringLiteral("sutki"), &kept);
+        EXPECT_EQ(rowsOf(reserve), rowsOf(database));
+    };
+    commitAndCopy("the first copy", [&] { appendPipeRow(sutki, 51, kDay.addDays(1), 1); });
+    commitAndCopy("a row appended", [&] { appendPipeRow(sutki, 52, kDay.addDays(2), 2); });
+    commitAndCopy("a row changed", [&] {
+        ASSERT_TRUE(sutki.first());
+        sutki.edit();
+        sutki.field("N_QorNit").setInt(53);
+        sutki.post();
+    });
+    commitAndCopy("a row deleted", [&] {
+        ASSERT_TRUE(sutki.last());
+        sutki.deleteRow();
+    });
+    sqliteCli(database.filePath(QStringLiteral("sutki")), QStringLiteral("INSERT INTO sutki (N_QorNit) VALUES (7)"));
+    commitAndCopy("after another program's row", [&] { appendPipeRow(sutki, 54, kDay.addDays(3), 3); });
+    const QString older = rez.filePath(QStringLiteral("older"));
+    ASSERT_TRUE(QFile::copy(copyFile, older));
+    commitAndCopy("before the copy is put back", [&] { appendPipeRow(sutki, 55, kDay.addDays(4), 4); });
+    ASSERT_EQ(::rename(QFile::encodeName(older).constData(), QFile::encodeName(copyFile).constData()), 0);
+    commitAndCopy("after an older copy was put back", [&] { appendPipeRow(sutki, 56, kDay.addDays(5), 5); });
+}
+
 // A file in another program's rollback journal, moved away under a statement that
 // writes: SQLite refuses the write as read-only; the table is away, not broken.
 TEST(HeldTablesUnderAPath, AWriteToAFileMovedAwayUnderItIsBusy)
