@@ -24,13 +24,13 @@
 #include "platform/tables/query.h"
 #include "testsupport/timezone.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 
 namespace qm::adapter::test {
@@ -338,17 +338,25 @@ TEST_F(NetworkIntake, CallingInAutumnHourStoresBothRecordsOfTheRepeatedReadingOn
 #ifndef QM_TABLES_ON_SERVER
 // A table server copies a table whole, in the server.
 
-// The median time the adapter takes to store `count` hourly records of one run,
-// sent from `from` on, an hour apart.
+std::chrono::nanoseconds threadCpuTime()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The median work, in this thread's processor time, the adapter does to store
+// `count` hourly records of one run, sent from `from` on, an hour apart. Processor
+// time, not the clock: the clock also counts other programs and disk syncs, which
+// vary from record to record on a loaded machine; a whole-table copy is work.
 std::chrono::nanoseconds medianStoreTime(const std::function<std::int32_t(const QByteArray &)> &send,
                                          const QDateTime &from, int count)
 {
     std::vector<std::chrono::nanoseconds> times;
     for (int i = 0; i < count; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+        const std::chrono::nanoseconds before = threadCpuTime();
         EXPECT_EQ(send(netPacket('r', 1, 2, 76, from.addSecs(3600 * i))), PacketIntake::kStored);
-        times.push_back(std::chrono::nanoseconds(timer.nsecsElapsed()));
+        times.push_back(threadCpuTime() - before);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -390,7 +398,7 @@ TEST_F(NetworkIntake, ReserveCostFollowsTheRowsAPacketWroteNotTheTable)
     const auto small = medianStoreTime(sendRecord, kRecordTime.addDays(1), kRecords);
     fillTo(200000);
     const auto large = medianStoreTime(sendRecord, kRecordTime.addDays(2), kRecords);
-    EXPECT_LT(large, 2 * small) << "a record into 200 000 rows took " << large.count() / 1000 << " µs, into 1 000 "
+    EXPECT_LT(large, 2 * small) << "a record into 200 000 rows took processor time of " << large.count() / 1000 << " µs, into 1 000 "
                                 << small.count() / 1000 << " µs";
 
     // Every record answered stored is in the reserve table, as are the other rows.
