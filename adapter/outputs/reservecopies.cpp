@@ -76,7 +76,7 @@ void ReserveCopies::packetStored(const PacketContext &context, const QString &ta
         return;
     if (tables::Table *stored = committed ? committed->find(name) : nullptr) {
         try {
-            live_.copyAsCommitted(*stored, reserve_, name, &kept_[name.toLower()]);
+            copyAsCommitted(*stored, name);
         } catch (const tables::Error &error) {
             throw tables::Error(error.kind(),
                                 QStringLiteral("the reserve copy of %1 failed: %2").arg(name, error.message()),
@@ -86,12 +86,20 @@ void ReserveCopies::packetStored(const PacketContext &context, const QString &ta
     }
     if (!live_.exists(name))
         return;
+    // The packet wrote nothing there: a copy as the last packet left it has nothing to
+    // add, unless another program changed the table since.
     try {
-        copyToReserve(name);
+        tables::Table table = live_.open(name);
+        copyAsCommitted(table, name);
     } catch (const tables::Error &error) {
         qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 is stored, but the reserve copy of %2 failed: %3")
                                               .arg(keyText(context), name, error.message());
     }
+}
+
+void ReserveCopies::copyAsCommitted(tables::Table &table, const QString &name)
+{
+    live_.copyAsCommitted(table, reserve_, name, &kept_[name.toLower()]);
 }
 
 void ReserveCopies::copyToReserve(const QString &table) const

@@ -32,8 +32,9 @@ class ReserveCopies : public AfterStore, public TableRestore {
     // the packet wrote is copied as the packet committed it, by the rows it changed
     // (tables::Database::copyAsCommitted): when another program has
     // changed, moved or removed it since, or holds the copy, the copy is not made and
-    // the error (busy) answers the packet so, to be offered again. A failed copy of a
-    // table the packet did not write is only logged.
+    // the error (busy) answers the packet so, to be offered again. A table the packet
+    // did not write is copied the same way (nothing, unless another program changed
+    // it); a failed copy of it is only logged.
     void packetStored(const PacketContext &context, const QString &table, PacketTables *committed) override;
 
     // Puts the reserve copy back over a missing or damaged live table, the damaged
@@ -49,6 +50,9 @@ class ReserveCopies : public AfterStore, public TableRestore {
 
   private:
     bool reserveFolderUsable() const;
+    // The live table `name` into the reserve folder: by the rows changed since its
+    // last copy, else whole.
+    void copyAsCommitted(tables::Table &table, const QString &name);
 
     const AdapterSettings &settings_;
     tables::Database live_;

@@ -22,6 +22,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/tables/holder.h"
 #include "platform/tables/query.h"
+#include "testsupport/bytesmoved.h"
 #include "testsupport/timezone.h"
 
 #include <QFile>
@@ -30,7 +31,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <functional>
 
 namespace qm::adapter::test {
@@ -338,35 +338,28 @@ TEST_F(NetworkIntake, CallingInAutumnHourStoresBothRecordsOfTheRepeatedReadingOn
 #ifndef QM_TABLES_ON_SERVER
 // A table server copies a table whole, in the server.
 
-std::chrono::nanoseconds threadCpuTime()
+// The median cost to the adapter of storing `count` hourly records of one run, sent
+// from `from` on, an hour apart: the bytes it reads and writes per record, its tables
+// and their reserve copies included (in bytes, which the machine's load does not change).
+qint64 medianStoreCost(const std::function<std::int32_t(const QByteArray &)> &send, const QDateTime &from,
+                       int count)
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-// The median work, in this thread's processor time, the adapter does to store
-// `count` hourly records of one run, sent from `from` on, an hour apart. Processor
-// time, not the clock: the clock also counts other programs and disk syncs, which
-// vary from record to record on a loaded machine; a whole-table copy is work.
-std::chrono::nanoseconds medianStoreTime(const std::function<std::int32_t(const QByteArray &)> &send,
-                                         const QDateTime &from, int count)
-{
-    std::vector<std::chrono::nanoseconds> times;
+    std::vector<qint64> costs;
     for (int i = 0; i < count; ++i) {
-        const std::chrono::nanoseconds before = threadCpuTime();
+        const qint64 before = qm::test::bytesMoved();
         EXPECT_EQ(send(netPacket('r', 1, 2, 76, from.addSecs(3600 * i))), PacketIntake::kStored);
-        times.push_back(threadCpuTime() - before);
+        costs.push_back(qm::test::bytesMoved() - before);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(costs.begin(), costs.end());
+    return costs[costs.size() / 2];
 }
 
 TEST_F(NetworkIntake, ReserveCostFollowsTheRowsAPacketWroteNotTheTable)
 {
-    // As the adapter runs: its live tables held open, a reserve copy after every packet.
+    // As the adapter runs: its live tables held open throughout, a reserve copy after
+    // every packet.
     tables::Options held = base().options();
-    held.holder = std::make_shared<tables::TableHolder>();
+    held.holder = std::make_shared<tables::TableHolder>(tables::TableHolder::Timing{std::chrono::hours(1)});
     setup->store = LiveStore(LiveTables(tables::Database(base().folder(), held), tablePassword()));
     AdapterSettings settings = adapter->settings();
     settings.Reserv = true;
@@ -395,11 +388,12 @@ TEST_F(NetworkIntake, ReserveCostFollowsTheRowsAPacketWroteNotTheTable)
 
     EXPECT_EQ(send(netPacket('r', 1, 2, 76, kRecordTime)), PacketIntake::kStored);
     fillTo(1000);
-    const auto small = medianStoreTime(sendRecord, kRecordTime.addDays(1), kRecords);
+    ASSERT_GE(qm::test::bytesMoved(), 0) << "the kernel tells no file system counts";
+    const qint64 small = medianStoreCost(sendRecord, kRecordTime.addDays(1), kRecords);
     fillTo(200000);
-    const auto large = medianStoreTime(sendRecord, kRecordTime.addDays(2), kRecords);
-    EXPECT_LT(large, 2 * small) << "a record into 200 000 rows took processor time of " << large.count() / 1000 << " µs, into 1 000 "
-                                << small.count() / 1000 << " µs";
+    const qint64 large = medianStoreCost(sendRecord, kRecordTime.addDays(2), kRecords);
+    EXPECT_GT(small, 0);
+    EXPECT_LT(large, 2 * small) << "a record into 200 000 rows moved " << large << " bytes, into 1 000 " << small;
 
     // Every record answered stored is in the reserve table, as are the other rows.
     EXPECT_EQ(IntakeTest::storedTimes(rour, int(kSerial)).size(), 1 + 2 * kRecords);

@@ -5,10 +5,13 @@
 #include "adapter/tests/backend.h"
 #include "adapter/tests/outputsupport.h"
 #include "adapter/tests/support.h"
+#include "platform/tables/holder.h"
+#include "testsupport/bytesmoved.h"
 #include "testsupport/errorkind.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -63,11 +66,13 @@ class ReserveCopy : public ::testing::Test {
     {
         LiveTables(live(), tablePassword()).Creat(table);
         tables::Table opened = live().open(table);
+        tables::Transaction transaction(opened);
         for (int i = 0; i < rows; ++i) {
             opened.append();
             opened.field("N_QorNit").setInt(kPipe);
             opened.post();
         }
+        transaction.commit();
     }
 
     static qint64 rowsOf(const tables::Database &database, const QString &table)
@@ -151,6 +156,34 @@ TEST_F(ReserveCopy, ALaterPacketReplacesTheCopy)
     copies->packetStored(packet('s'), QStringLiteral("stat"), nullptr);
     EXPECT_EQ(rowsOf(reserve(), QStringLiteral("stat")), 3);
 }
+
+#ifndef QM_TABLES_ON_SERVER
+// A table server copies a table whole, in the server.
+TEST_F(ReserveCopy, APacketThatWroteNothingThereCopiesOnlyWhatAnotherProgramChanged)
+{
+    putRows(QStringLiteral("stat"), 2000);
+    // As the adapter runs: its live tables held open.
+    tables::Options options = live().options();
+    options.holder = std::make_shared<tables::TableHolder>(tables::TableHolder::Timing{std::chrono::hours(1)});
+    ReserveCopies held(settings, tables::Database(folder("base"), options), reserve(), alerts);
+    const qint64 tableBytes = QFileInfo(live().filePath(QStringLiteral("stat"))).size();
+
+    // A static-parameters packet whose records all went into ident.
+    const auto storeNothingInStat = [&] {
+        const qint64 before = qm::test::bytesMoved();
+        held.packetStored(packet('s'), QStringLiteral("ident"), nullptr);
+        return qm::test::bytesMoved() - before;
+    };
+    const qint64 whole = storeNothingInStat();
+    EXPECT_GT(whole, tableBytes) << "the first copy is whole";
+    EXPECT_LT(storeNothingInStat(), whole / 4) << "nothing changed: nothing is copied";
+    EXPECT_EQ(rowsOf(reserve(), QStringLiteral("stat")), 2000);
+
+    putRows(QStringLiteral("stat"), 1);
+    storeNothingInStat();
+    EXPECT_EQ(rowsOf(reserve(), QStringLiteral("stat")), 2001) << "another program's row is copied";
+}
+#endif
 
 TEST_F(ReserveCopy, NothingIsCopiedOrRestoredWhileReserveCopiesAreOff)
 {
