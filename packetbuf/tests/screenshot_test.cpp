@@ -49,6 +49,28 @@ class Screenshots : public BufferTest {
         BufferTest::TearDown();
     }
 
+    // Held streams offered again every 80 ms at most.
+    static DrainSettings quickHolds(std::chrono::milliseconds waitingNotice)
+    {
+        DrainSettings settings = quickDrain();
+        settings.retryPause = 1ms;
+        settings.heldPause = 20ms;
+        settings.heldPauseCap = 80ms;
+        settings.waitingNotice = waitingNotice;
+        return settings;
+    }
+
+    // A packet buffer started with its window watching it.
+    PacketBuffer &startWatched(TFormMain &form, const DrainSettings &settings)
+    {
+        PacketBuffer &buffer = makeBuffer(settings);
+        EXPECT_TRUE(buffer.FormCreate());
+        form.watch(buffer);
+        form.show();
+        buffer.FormShow();
+        return buffer;
+    }
+
     static constexpr std::uint32_t kSetAsideDevice = 70001;
     static constexpr int kInRingOfSetAsideDevice = 333;
 
@@ -60,17 +82,8 @@ class Screenshots : public BufferTest {
 
 TEST_F(Screenshots, RingFullAndStreamsWaitingThenFreeAgain)
 {
-    DrainSettings settings = quickDrain();
-    settings.retryPause = 1ms;
-    settings.heldPause = 20ms;
-    settings.heldPauseCap = 80ms;
-    settings.waitingNotice = 200ms;
-    PacketBuffer &buffer = makeBuffer(settings);
-    ASSERT_TRUE(buffer.FormCreate());
     TFormMain form;
-    form.watch(buffer);
-    form.show();
-    buffer.FormShow();
+    PacketBuffer &buffer = startWatched(form, quickHolds(200ms));
 
     // Three devices' hours fill the calling-in ring; a scanner page of a pipe waits too.
     const std::uint32_t devices[] = {512034, 512035, 70001};
@@ -117,11 +130,7 @@ TEST_F(Screenshots, RingFullAndStreamsWaitingThenFreeAgain)
 // free, the window tells that both got through and names them no more.
 TEST_F(Screenshots, StreamsWaitingAfterRestartAreToldAtOnceAndTheirEndOnlyOnceStored)
 {
-    DrainSettings settings = quickDrain();
-    settings.retryPause = 1ms;
-    settings.heldPause = 20ms;
-    settings.heldPauseCap = 80ms;
-    settings.waitingNotice = 1h;
+    const DrainSettings settings = quickHolds(1h);
     const QString rtv = QString::fromLatin1(kRtvRing.fileName);
     const QString scn = QString::fromLatin1(kScnRing.fileName);
     const Stream hours = deviceStream(512034, 'r');
@@ -144,12 +153,8 @@ TEST_F(Screenshots, StreamsWaitingAfterRestartAreToldAtOnceAndTheirEndOnlyOnceSt
     ASSERT_TRUE(notices.keepWaiting(scn, page, dayBefore));
     ASSERT_TRUE(notices.keepWaiting(rtv, deviceStream(512035, 'r'), dayBefore));
 
-    PacketBuffer &buffer = makeBuffer(settings);
-    ASSERT_TRUE(buffer.FormCreate());
     TFormMain form;
-    form.watch(buffer);
-    form.show();
-    buffer.FormShow();
+    startWatched(form, settings);
     const auto says = [&](const QString &text) { return form.statusText().contains(text); };
     ASSERT_TRUE(pumpUntil([&] {
         return says(QStringLiteral("Ждут записи в БД дольше минуты: прибор 512034 (r), выч.5 т/п 1 (d)"));
