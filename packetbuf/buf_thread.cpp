@@ -7,7 +7,7 @@
 namespace qm::packetbuf {
 
 TBuf_Thread::TBuf_Thread(RingFile file, int readIndex, const std::atomic<int> &writeIndex, DrainContext context)
-    : drain_(std::move(file), readIndex, writeIndex, context)
+    : drain_(std::move(file), readIndex, writeIndex, std::move(context), &streamsOfRecord)
 {
 }
 

@@ -35,8 +35,10 @@ QString whyNotStored(const winmsg::SendResult &result)
 
 } // namespace
 
-DrainThread::DrainThread(RingFile file, int readIndex, const std::atomic<int> &writeIndex, DrainContext context)
-    : file_(std::move(file)), readIndex_(readIndex), writeIndex_(writeIndex), context_(context)
+DrainThread::DrainThread(RingFile file, int readIndex, const std::atomic<int> &writeIndex, DrainContext context,
+                         StreamsOf streamsOf)
+    : file_(std::move(file)), readIndex_(readIndex), writeIndex_(writeIndex), context_(std::move(context)),
+      streamsOf_(std::move(streamsOf)), notices_(context_.homeDir)
 {
     // The records freed among the waiting ones before a stop are known from their
     // flags, so that they are written again as they were before it.
@@ -94,6 +96,7 @@ bool DrainThread::pause(std::chrono::milliseconds duration)
 void DrainThread::Execute(std::stop_token stop)
 {
     stop_ = stop;
+    takeUpHolds();
     while (!stop.stop_requested())
         drainStep();
     const std::lock_guard lock(endMutex_);
@@ -356,7 +359,7 @@ DrainThread::Sent DrainThread::sendFirstOfStream(const Packet &packet)
     switch (sent) {
     case Sent::Stored:
     case Sent::GivenUp:
-        holds_.remove(packet.stream);
+        endHold(packet.stream);
         break;
     case Sent::Busy:
     case Sent::Refused:
@@ -376,11 +379,56 @@ void DrainThread::holdStream(Stream stream, const std::optional<Clock::time_poin
     if (hold.pause.count() == 0) {
         hold.since = now;
         hold.pause = settings().heldPause;
+        if (!notices_.keepWaiting(ringName(), stream, QDateTime::currentDateTimeUtc()))
+            qCWarning(lcPacketBuffer).noquote() << "cannot note in" << notices_.path() << "that a stream of"
+                                                << ringName() << "waits; after a restart it is told from then";
     } else {
         hold.pause = std::min(hold.pause * 2, settings().heldPauseCap);
     }
     hold.due = now + hold.pause;
     hold.refused = refused;
+}
+
+void DrainThread::endHold(Stream stream)
+{
+    if (holds_.remove(stream) && !notices_.keepNoLongerWaiting(ringName(), {stream}))
+        qCWarning(lcPacketBuffer).noquote() << "cannot note in" << notices_.path() << "that a stream of" << ringName()
+                                            << "no longer waits; after a restart it is told waiting until it is stored";
+}
+
+void DrainThread::takeUpHolds()
+{
+    const QHash<Stream, QDateTime> kept = notices_.waitingSince(ringName());
+    if (kept.isEmpty())
+        return;
+    const QSet<Stream> inRing = streamsInRing();
+    const QDateTime wallNow = QDateTime::currentDateTimeUtc();
+    const Clock::time_point now = Clock::now();
+    QList<Stream> through;
+    for (auto since = kept.cbegin(); since != kept.cend(); ++since) {
+        const Stream stream = since.key();
+        if (!inRing.contains(stream) && !(offers_ && context_.deadLetters.waitsAny({stream}))) {
+            through.append(stream);
+            continue;
+        }
+        // A clock set back since then counts as no wait before the start. Due at
+        // once: the table may be free by now.
+        const std::chrono::milliseconds waited(std::max<qint64>(0, since->msecsTo(wallNow)));
+        holds_.insert(stream, Hold{now - waited, now, settings().heldPause, std::nullopt});
+    }
+    if (!holds_.isEmpty())
+        qCInfo(lcPacketBuffer).noquote()
+            << QStringLiteral("%1 streams of %2 still wait as before the start").arg(holds_.size()).arg(ringName());
+    if (through.isEmpty())
+        return;
+    // Stored, or lost with a ring file made anew: which cannot be told, and so
+    // nothing is said of them to the operator.
+    qCInfo(lcPacketBuffer).noquote()
+        << QStringLiteral("%1 streams of %2 that waited before the start have no records left to wait with")
+               .arg(through.size())
+               .arg(ringName());
+    if (!notices_.keepNoLongerWaiting(ringName(), through))
+        qCWarning(lcPacketBuffer).noquote() << "cannot note in" << notices_.path() << "that they no longer wait";
 }
 
 void DrainThread::tellWaiting()
@@ -434,7 +482,7 @@ bool DrainThread::offerDue() const
 {
     if (offerRequested_.load() || offer_)
         return true;
-    if (!streamsOf_ || context_.deadLetters.summary().setAside == 0 || !ringHasRoom())
+    if (!offers_ || context_.deadLetters.summary().setAside == 0 || !ringHasRoom())
         return false;
     return Clock::now() >= nextOffer_ || (offerRefused_ && storedSince(lastOfferEnd_));
 }
@@ -460,7 +508,7 @@ void DrainThread::beginOffer(bool all)
 {
     OfferRound round;
     round.began = Clock::now();
-    const QSet<Stream> inRing = streamsInRing();
+    const QSet<Stream> inRing = lettersOfThisRing_ ? streamsInRing() : QSet<Stream>();
     for (const DeadLetters::Kept &kept : context_.deadLetters.toOffer(all)) {
         if (kept.stream != 0 && (inRing.contains(kept.stream) || !isDue(kept.stream)))
             ++round.left;
@@ -474,8 +522,6 @@ void DrainThread::beginOffer(bool all)
 QSet<DrainThread::Stream> DrainThread::streamsInRing()
 {
     QSet<Stream> streams;
-    if (!streamsOf_)
-        return streams;
     const int front = readIndex_.load();
     const int span = recordsFromFront();
     for (int n = 0; n < span; ++n) {
@@ -509,10 +555,11 @@ bool DrainThread::offerNext(OfferRound &round)
     switch (sent) {
     case Sent::Stored:
         ++round.stored;
-        holds_.remove(kept.stream);
+        endHold(kept.stream);
         return context_.deadLetters.done(kept.id);
     case Sent::GivenUp:
         ++round.savedAgain;
+        endHold(kept.stream);
         return context_.deadLetters.done(kept.id);
     case Sent::Busy:
         ++round.left;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ringnotices.h"
 #include "packetbuf/adapterlink.h"
 #include "packetbuf/deadletters.h"
 #include "packetbuf/drainsettings.h"
@@ -29,6 +30,7 @@ struct DrainContext {
     AdapterLink &adapter;
     DeadLetters &deadLetters;
     StorageWatch &storage;
+    QString homeDir; // where the ring files are, and buf_notices.ini beside them
 };
 
 // Empties one ring file into the adapter in ring order. A record stays used until
@@ -48,6 +50,10 @@ struct DrainContext {
 // storage that refuses everything by what this ring stores meanwhile: once a
 // packet of this ring sent after the refusal is stored, the refused packet is sent
 // once more and, refused again, goes to the dead-letter file.
+//
+// Since when each stream has waited is kept in buf_notices.ini from the moment it
+// begins to wait until it no longer does, so that after a stop or a crash a stream
+// still waiting is told from when it began, not from the start.
 class DrainThread {
   public:
     using Clock = StorageWatch::Clock;
@@ -67,10 +73,15 @@ class DrainThread {
         Stream stream = 0;
     };
 
+    // The streams of a ring record's packets, in the order they are sent; none when
+    // it does not read as a record of the ring.
+    using StreamsOf = std::function<QList<Stream>(const QByteArray &record)>;
+
     // `writeIndex` is the intake's RingWriteIndex of the same file: a free record
     // that the writer has passed is a gap left by an earlier program, not the end
     // of the messages.
-    DrainThread(RingFile file, int readIndex, const std::atomic<int> &writeIndex, DrainContext context);
+    DrainThread(RingFile file, int readIndex, const std::atomic<int> &writeIndex, DrainContext context,
+                StreamsOf streamsOf);
     ~DrainThread();
     DrainThread(const DrainThread &) = delete;
     DrainThread &operator=(const DrainThread &) = delete;
@@ -82,11 +93,14 @@ class DrainThread {
     // True when the thread has ended (or never ran) within the time.
     bool waitEnded(std::chrono::milliseconds timeout);
 
-    // This drain offers the set-aside letters itself, from the moment no record of
-    // its ring holds a packet of their stream (`streamsOf` tells the streams of a
-    // ring record), a round at a time between its records. Set before start().
-    using StreamsOf = std::function<QList<Stream>(const QByteArray &record)>;
-    void offerDeadLetters(StreamsOf streamsOf) { streamsOf_ = std::move(streamsOf); }
+    // This drain offers the set-aside letters itself, a round at a time between its
+    // records. `ofThisRing`: they are of its ring's streams, and a letter waits while
+    // a record of the ring holds a packet of its stream. Set before start().
+    void offerDeadLetters(bool ofThisRing)
+    {
+        offers_ = true;
+        lettersOfThisRing_ = ofThisRing;
+    }
     // Every dead letter is offered to the adapter again (the operator's offer), on
     // this thread before its next record.
     void requestOffer() { offerRequested_.store(true); }
@@ -169,6 +183,10 @@ class DrainThread {
     // Sends the first undelivered packet of a stream, and holds or frees the stream.
     Sent sendFirstOfStream(const Packet &packet);
     void holdStream(Stream stream, const std::optional<Clock::time_point> &refused);
+    void endHold(Stream stream);
+    // The streams that waited when an earlier run ended, from when they began, but
+    // those that no longer wait for anything of this ring or the set-aside letters.
+    void takeUpHolds();
     void noteWhetherRefusingAll();
     void tellWaiting();
 
@@ -222,6 +240,8 @@ class DrainThread {
     const std::atomic<int> &writeIndex_;
     DrainContext context_;
     Deliver deliver_;
+    StreamsOf streamsOf_;
+    RingNotices notices_; // this thread's own handle
     winmsg::Hwnd adapter_ = 0; // as last found
     // Records whose delivery was cut short, by ring index.
     QHash<int, Progress> held_;
@@ -234,7 +254,8 @@ class DrainThread {
     QString lastRefusal_;
     Clock::time_point lastRefusedSentAt_ = Clock::time_point::min();
     std::atomic<bool> offerRequested_{false};
-    StreamsOf streamsOf_;
+    bool offers_ = false;
+    bool lettersOfThisRing_ = false;
     std::optional<OfferRound> offer_;
     Clock::time_point nextOffer_ = Clock::time_point::min();
     std::chrono::milliseconds offerPause_{0}; // grows while rounds store nothing

@@ -120,7 +120,7 @@ bool PacketBuffer::FormCreate()
     std::optional<RingFile> rtvDrain;
     if (!openRing(scn_, scnRead, scnDrain) || !openRing(rtv_, rtvRead, rtvDrain))
         return false;
-    const DrainContext context{options_.drain, adapter_, deadLetters_, storage_};
+    const DrainContext context{options_.drain, adapter_, deadLetters_, storage_, options_.homeDir};
     if (rtvDrain) {
         rtvThread_ = std::make_unique<TBuf_Thread>(std::move(*rtvDrain), rtvRead, rtv_.RingWriteIndex, context);
         tellWaitingStreams(Ring::Rtv, rtvThread_->drain());
@@ -132,8 +132,7 @@ bool PacketBuffer::FormCreate()
     // One drain offers the dead letters: the calling-in ring's, whose streams the
     // set-aside letters are of.
     if (DrainThread *offering = offeringDrain()) {
-        offering->offerDeadLetters(rtvThread_ ? &TBuf_Thread::streamsOfRecord
-                                              : [](const QByteArray &) { return QList<Stream>{}; });
+        offering->offerDeadLetters(rtvThread_ != nullptr);
         offering->setOfferNotice([this](const DrainThread::OfferPlan &plan) {
             postCall(this, [this, plan] { emit offerPlanned(plan); });
         });

@@ -5,8 +5,14 @@
 namespace qm::packetbuf {
 
 TScn_Buf_Thread::TScn_Buf_Thread(RingFile file, int readIndex, const std::atomic<int> &writeIndex, DrainContext context)
-    : drain_(std::move(file), readIndex, writeIndex, context)
+    : drain_(std::move(file), readIndex, writeIndex, std::move(context), &streamsOfRecord)
 {
+}
+
+QList<Stream> TScn_Buf_Thread::streamsOfRecord(const QByteArray &record)
+{
+    const std::optional<ScanPacket> packet = ScanPacketOfScnRecord(record);
+    return packet ? QList<Stream>{packet->key.pack()} : QList<Stream>{};
 }
 
 void TScn_Buf_Thread::start()

@@ -13,6 +13,9 @@ class TScn_Buf_Thread {
     void start();
     DrainThread &drain() { return drain_; }
 
+    // The stream of a ring record's packet: its pipe and letter.
+    static QList<Stream> streamsOfRecord(const QByteArray &record);
+
   private:
     DrainThread::Delivery SendScnMessage(int index, const QByteArray &record);
 

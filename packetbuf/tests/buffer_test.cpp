@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <tuple>
 
@@ -254,6 +255,29 @@ TEST_F(PacketBufferTest, AFullRingIsToldFullAfterARestartWhileItHolds)
     EXPECT_TRUE(third.isEmpty());
     EXPECT_FALSE(RingNotices(homeDir()).isFull(QStringLiteral("buf_rtv.bin")));
     EXPECT_EQ(freed.StoreIncomingMessage(netMessage(deviceMessage(9002, deviceRecord('a', 9002)))), 0);
+}
+
+// A ring file's full notice and its waiting streams share its section: each clears
+// on its own, and the section goes with the last of them.
+TEST(RingNoticesTest, TheFullRingAndEachWaitingStreamClearOnTheirOwn)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    RingNotices notices(home.path());
+    const QString ring = QStringLiteral("buf_rtv.bin");
+    const QDateTime since(QDate(2026, 10, 25), QTime(1, 30, 15, 250), Qt::UTC);
+    ASSERT_TRUE(notices.keepFull(ring, 3));
+    ASSERT_TRUE(notices.keepWaiting(ring, deviceStream(1001, 'r'), since));
+    ASSERT_TRUE(notices.keepWaiting(ring, deviceStream(1002, 'a'), since.addSecs(60)));
+
+    ASSERT_TRUE(notices.keepTakesAgain(ring));
+    EXPECT_FALSE(notices.isFull(ring));
+    EXPECT_EQ(notices.waitingSince(ring), (QHash<Stream, QDateTime>{{deviceStream(1001, 'r'), since},
+                                                                    {deviceStream(1002, 'a'), since.addSecs(60)}}));
+    ASSERT_TRUE(notices.keepNoLongerWaiting(ring, {deviceStream(1001, 'r')}));
+    EXPECT_EQ(notices.waitingSince(ring), (QHash<Stream, QDateTime>{{deviceStream(1002, 'a'), since.addSecs(60)}}));
+    ASSERT_TRUE(notices.keepNoLongerWaiting(ring, {deviceStream(1002, 'a')}));
+    EXPECT_FALSE(profile::IniFile(notices.path()).hasSection(ring));
 }
 
 // A held device's records in every other record, the others delivered and freed
