@@ -94,7 +94,7 @@ void MainStatus::showTableBusy(const QString &where, const QDateTime &at)
     tellLongBusy();
 }
 
-void MainStatus::showTableStored(const QString &table, const QDateTime &at)
+void MainStatus::showTableStored(const QString &table, const LocalClock &clock)
 {
     bool freed = false;
     for (auto busy = busy_.begin(); busy != busy_.end();) {
@@ -105,7 +105,7 @@ void MainStatus::showTableStored(const QString &table, const QDateTime &at)
         if (busy->told) {
             qCInfo(lcAdapter).noquote() << QStringLiteral("table %1 takes packets again").arg(busy->table.name);
             freedTable_ = busy->table.name;
-            freedAt_ = at;
+            freedAt_ = clock();
             freed = true;
         }
         busy = busy_.erase(busy);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "adapter/core/clock.h"
+
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -57,8 +59,9 @@ class MainStatus : public QObject {
     // A packet was kept out of a table at `at`: `where` names its file (or the
     // table server) as the table layer reported it.
     void showTableBusy(const QString &where, const QDateTime &at);
-    // A packet was stored into a table at `at`: it is free.
-    void showTableStored(const QString &table, const QDateTime &at);
+    // A packet was stored into a table: it is free. `clock` is read only when the
+    // table was named busy, since a reading of the local time looks at the zone.
+    void showTableStored(const QString &table, const LocalClock &clock);
 
   signals:
     void changed();

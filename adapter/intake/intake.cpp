@@ -179,7 +179,7 @@ PacketIntake::Outcome PacketIntake::receiveNetwork(PacketContext &context, const
         if (!result.endsPacket)
             comeAgain = afterStore(context, result.table, &tables);
     }
-    setup_.status->showTableStored(result.table, setup_.clock());
+    setup_.status->showTableStored(result.table, setup_.clock);
     if (result.endsPacket)
         runAfterCommit(context);
     else
@@ -244,7 +244,7 @@ void PacketIntake::storeLetter(PacketContext &context)
         storeRecords(context, *route, *decoder, table, tables);
         comeAgain = afterStore(context, table, &tables);
     }
-    setup_.status->showTableStored(table, setup_.clock());
+    setup_.status->showTableStored(table, setup_.clock);
     finishStored(context, std::move(comeAgain));
 }
 

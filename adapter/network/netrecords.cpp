@@ -197,10 +197,13 @@ QString counterType(const QByteArray &data)
 
 } // namespace
 
-QDateTime networkRecordTime(const PacketContext &context, const QDateTime &now)
+QDateTime networkRecordTime(const PacketContext &context, const LocalClock &clock)
 {
-    if (context.letter == 's')
-        return readingTimeAt(context.data).value_or(now);
+    if (context.letter == 's') {
+        if (const std::optional<QDateTime> reading = readingTimeAt(context.data))
+            return *reading;
+        return clock();
+    }
     const std::optional<QDateTime> time = minutesAt(context.data, kTimeAt);
     if (!time)
         throw std::runtime_error("the record's time does not decode");
@@ -223,7 +226,7 @@ NetworkRecords::Result NetRecords::store(PacketContext &context, PacketTables &t
     if (read > context.dataLength())
         throw RecordTooShort(0, read, context.dataLength());
 
-    context.recordTime = networkRecordTime(context, setup_.clock());
+    context.recordTime = networkRecordTime(context, setup_.clock);
     if (context.letter != 's')
         setup_.status->showKey(keyText(context) + QLatin1Char(' ') +
                                rowTime(context).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));

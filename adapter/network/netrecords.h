@@ -28,8 +28,8 @@ class NetRecords : public NetworkRecords {
 };
 
 // The time of a network record: its DeviceMinutes at data offset 6; for a static
-// record the reading time at offset 459, else `now`. Throws std::runtime_error
-// when a record's time does not decode.
-QDateTime networkRecordTime(const PacketContext &context, const QDateTime &now);
+// record the reading time at offset 459, else the time of `clock`, read only then.
+// Throws std::runtime_error when a record's time does not decode.
+QDateTime networkRecordTime(const PacketContext &context, const LocalClock &clock);
 
 } // namespace qm::adapter

@@ -229,7 +229,7 @@ void LegacyFiles::TembrinConf(PacketContext &context, const tables::Table &ident
     }
     queue(context, legacy::ConfigTvl, [this, run, number = *number](HeldFile &held) {
         FixedRecord record(legacy::ConfigRecord, held.read(number));
-        fillConfig(record, run, ombrel_.qor(run.computer));
+        fillConfig(record, run, ombrel_.snapshot().qor(run.computer));
         held.write(number, record.bytes());
     });
 }

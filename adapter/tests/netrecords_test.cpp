@@ -20,6 +20,7 @@
 #include "common/wallclock.h"
 #include "emulators/callingin/records.h"
 #include "platform/codepage/codepage.h"
+#include "platform/fsevents/queue.h"
 #include "platform/tables/holder.h"
 #include "platform/tables/query.h"
 #include "testsupport/bytesmoved.h"
@@ -32,6 +33,9 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace qm::adapter::test {
 namespace {
@@ -435,6 +439,88 @@ TEST_F(NetworkIntake, TheMeterKindOfTheRunDecidesTheDifferentialPressureMark)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].value(QStringLiteral("PP")), QStringLiteral(" "));
     EXPECT_EQ(rows[1].value(QStringLiteral("PP")), QStringLiteral("'")) << "an ultrasonic run";
+}
+
+// Opens and reads of ombrel.ini in a folder, by anyone, as the kernel queues them.
+class OmbrelLooks {
+  public:
+    struct Looks {
+        int opens = 0;
+        int reads = 0;
+        bool operator==(const Looks &) const = default;
+    };
+
+    explicit OmbrelLooks(const QString &folder) : queue_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(::inotify_add_watch(queue_, QFile::encodeName(folder).constData(), IN_OPEN | IN_ACCESS), 0);
+    }
+    ~OmbrelLooks() { ::close(queue_); }
+    OmbrelLooks(const OmbrelLooks &) = delete;
+    OmbrelLooks &operator=(const OmbrelLooks &) = delete;
+
+    // Those since the last call.
+    Looks taken()
+    {
+        Looks looks;
+        fsevents::takeQueued(queue_, [&looks](const inotify_event &event) {
+            if (event.len > 0 && qstrcmp(event.name, "ombrel.ini") == 0) {
+                looks.opens += (event.mask & IN_OPEN) ? 1 : 0;
+                looks.reads += (event.mask & IN_ACCESS) ? 1 : 0;
+            }
+            return true;
+        });
+        return looks;
+    }
+
+  private:
+    int queue_;
+};
+
+void PrintTo(const OmbrelLooks::Looks &looks, std::ostream *out)
+{
+    *out << looks.opens << " opens, " << looks.reads << " reads";
+}
+
+// Calling-in records read ombrel.ini once per change: not while the file stands as
+// read (the adapter's own write of it included), once after a change made between
+// two records, which the next record uses. Nor do they read the local clock, whose
+// every reading looks at the time zone: each holds its own time.
+TEST_F(NetworkIntake, OmbrelIsReadOncePerChangeAndTheClockNotAtAll)
+{
+    const auto clockReads = std::make_shared<int>(0);
+    setup->clock = [clockReads] {
+        ++*clockReads;
+        return now();
+    };
+    putIdent(int(kSerial), {{"Nitka", 1}, {"TypeTV", 2}, {"Schet", 1}, {"KontrH", QTime(10, 0)}});
+    // The flag bits 01: "'" for an ultrasonic run, " " for another.
+    const auto daily = [](int day) {
+        return netPacket('d', 1, 1, 124, kRecordTime.addDays(day), {{5, hex("0100c03f")}});
+    };
+    ASSERT_EQ(send(daily(0)), PacketIntake::kStored);
+    OmbrelLooks looks(homePath());
+    const OmbrelLooks::Looks none;
+
+    EXPECT_EQ(send(daily(1)), PacketIntake::kStored);
+    EXPECT_EQ(looks.taken(), none) << "unchanged";
+    EXPECT_EQ(send(netPacket('s', 1, 5, 528, kRecordTime, {{109, QByteArray("North")}})), PacketIntake::kStored);
+    EXPECT_EQ(section().read(ombrel::qor::run, 1), QStringLiteral("North"));
+    looks.taken();
+    EXPECT_EQ(send(daily(2)), PacketIntake::kStored);
+    EXPECT_EQ(looks.taken(), none) << "after the adapter wrote the file itself";
+
+    writeOmbrel("[qor512034]\nIPServ=1\nUltr1=1\n");
+    looks.taken();
+    EXPECT_EQ(send(daily(3)), PacketIntake::kStored);
+    EXPECT_EQ(looks.taken().opens, 1) << "changed";
+    EXPECT_EQ(send(daily(4)), PacketIntake::kStored);
+    EXPECT_EQ(looks.taken(), none) << "unchanged since";
+    EXPECT_EQ(*clockReads, 0);
+
+    QStringList marks;
+    for (const QVariantMap &row : rowsOf(QStringLiteral("sut38"), 1))
+        marks.append(row.value(QStringLiteral("PP")).toString());
+    EXPECT_EQ(marks, (QStringList{" ", " ", " ", "'", "'"}));
 }
 
 TEST_F(NetworkIntake, AStaticRecordOfANewComputerWritesItsNamesIntoItsSection)

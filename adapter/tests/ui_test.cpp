@@ -128,9 +128,9 @@ TEST_F(Windows, TheMainWindowNamesATableBusyForAMinuteAndTellsWhenItIsFree)
     EXPECT_EQ(labelText(form, "TableNotice"), QStringLiteral("Таблица sut38 занята или недоступна с 10:20:05"));
     EXPECT_GT(form.height(), 70);
 
-    status.showTableStored(QStringLiteral("sutki"), since.addSecs(70));
+    status.showTableStored(QStringLiteral("sutki"), [&] { return since.addSecs(70); });
     EXPECT_EQ(status.longBusy().size(), 1);
-    status.showTableStored(QStringLiteral("SUT38"), since.addSecs(125));
+    status.showTableStored(QStringLiteral("SUT38"), [&] { return since.addSecs(125); });
     EXPECT_TRUE(status.longBusy().isEmpty());
     EXPECT_EQ(labelText(form, "TableNotice"), QStringLiteral("10:22:10 таблица sut38 снова доступна"));
 }
