@@ -55,6 +55,8 @@ struct KeptCopy {
     };
     std::uint64_t connection = 0;
     qint64 seenCommits = 0;
+    std::uint64_t copyConnection = 0; // none: the file states tell
+    qint64 copySeenCommits = 0;
     FileState file, log;
 };
 
@@ -184,10 +186,11 @@ class Database {
     bool copyOnServer(const QString &name, const Database &target, const QString &targetName, bool replace) const;
     void copyFile(detail::Connection &source, const QString &sourceTable, const Database &target,
                   const QString &targetName) const;
-    // The rows of `committed` named in `rows` into the copy `targetName`: false, with
-    // nothing written, when the copy is missing or damaged or has another layout.
+    // The rows of `committed` named in `rows` into the copy `targetName`, while the copy
+    // is as `last` left it: false, with nothing written, when it is not, is missing or
+    // damaged or has another layout. Notes the copy's held connection in `made`.
     static bool copyRows(Table &committed, const std::set<qint64> &rows, const Database &target,
-                         const QString &targetName);
+                         const QString &targetName, const KeptCopy &last, KeptCopy &made);
     detail::Connection connect(const QString &path) const;
     // The table's file on a connection of its own, never a held one.
     detail::Connection openFile(const QString &name, detail::TableFile &file) const;
