@@ -605,10 +605,8 @@ void Database::copyAsCommitted(Table &committed, const Database &target, const Q
         made.seenCommits = source.dataVersion();
         const bool changedOnlyHere =
             last.connection == made.connection && last.seenCommits == made.seenCommits && !changed.whole;
-        if (!changedOnlyHere || !copyRows(committed, changed.rows, target, targetName, last, made)) {
-            made.copyConnection = 0;
+        if (!changedOnlyHere || !copyRows(committed, changed.rows, target, targetName, last, made))
             copyFile(source, committed.name(), target, targetName);
-        }
         source.forgetChanges();
     } catch (...) {
         source.exec(QStringLiteral("ROLLBACK"));
@@ -648,8 +646,10 @@ bool Database::copyRows(Table &committed, const std::set<qint64> &rows, const Da
         copy.exec(QStringLiteral("BEGIN IMMEDIATE"));
         // Looked at under the write lock: nobody writes the copy between the look and the rows.
         const qint64 copySeenCommits = copy.dataVersion();
-        if (!(last.copyConnection != 0 ? copy.serial() == last.copyConnection && copySeenCommits == last.copySeenCommits
-                                       : isAsLeft(copy.path(), last))) {
+        const bool asLeft = last.copyConnection != 0
+                                ? copy.serial() == last.copyConnection && copySeenCommits == last.copySeenCommits
+                                : isAsLeft(copy.path(), last);
+        if (!asLeft) {
             copy.rollBack();
             return false;
         }

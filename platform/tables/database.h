@@ -157,8 +157,9 @@ class Database {
     // With `kept`, a copy the last call made is brought up to date by the rows changed
     // since, in one transaction of the copy's own, while `kept` shows that the copy is
     // as that call left it and the table changed meanwhile only through the connection
-    // of `committed`; else, the first time, and on a server, the copy is whole. So a copy
-    // kept after every commit costs what the commit wrote, and a copy that is missing,
+    // of `committed` (or the held connection it continues, one its holder let go while
+    // idle); else, the first time, and on a server, the copy is whole. So a copy kept
+    // after every commit costs what the commit wrote, and a copy that is missing,
     // damaged or behind is made whole once.
     void copyAsCommitted(Table &committed, const Database &target, const QString &targetName,
                          KeptCopy *kept = nullptr) const;
