@@ -721,14 +721,14 @@ std::optional<TableHolder::Closed> TableHolder::leftBy(Held &file)
     if (!stamp)
         return std::nullopt;
     try {
-        return Closed{file.path,
-                      file.folder,
-                      file.fileName,
-                      file.watch,
-                      stamp->device,
-                      stamp->inode,
-                      file.connection.lineage(),
-                      Closed::Phase::Closing};
+        return Closed{.path = file.path,
+                      .folder = file.folder,
+                      .fileName = file.fileName,
+                      .watch = file.watch,
+                      .device = stamp->device,
+                      .inode = stamp->inode,
+                      .lineage = file.connection.lineage(),
+                      .phase = Closed::Phase::Closing};
     } catch (const Error &) {
         return std::nullopt; // another connection writes it, or it cannot be written
     }
