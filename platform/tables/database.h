@@ -44,8 +44,9 @@ struct Options {
 
 // What Database::copyAsCommitted knows of a copy it made, so that the next copy of
 // the same table writes only the rows changed since: the connection the table was
-// copied from, the commits of others it had seen, and the copy's file as it was left.
-// Empty at first: the first copy is whole.
+// copied from and the commits of others it had seen; the same of the copy's connection
+// that wrote its rows when the copy's database holds it (a holder, holder.h), else the
+// copy's file as it was left. Empty at first: the first copy is whole.
 struct KeptCopy {
     struct FileState {
         bool exists = false;
