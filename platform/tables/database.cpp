@@ -38,6 +38,14 @@ KeptCopy::FileState fileState(const QString &path)
             qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
+// Whether the file of a copy, open now for its next rows, is as the last copy left it.
+// The open made the log when the last copy left none.
+bool isAsLeft(const QString &path, const KeptCopy &last)
+{
+    const KeptCopy::FileState log = fileState(path + QStringLiteral("-wal"));
+    return last.file == fileState(path) && (last.log == log || (!last.log.exists && log.size == 0));
+}
+
 // `fields` as `layout` spells them; Invalid for a field the table lacks or for none.
 QStringList indexFields(const QString &table, const FieldList &layout, const QStringList &fields)
 {
@@ -595,10 +603,9 @@ void Database::copyAsCommitted(Table &committed, const Database &target, const Q
         const detail::ChangedRows changed = source.changedRows();
         made.connection = source.serial();
         made.seenCommits = source.dataVersion();
-        const bool unchangedElsewhere = last.connection == made.connection && last.seenCommits == made.seenCommits &&
-                                        !changed.whole && last.file == fileState(targetPath) &&
-                                        last.log == fileState(targetPath + QStringLiteral("-wal"));
-        if (!unchangedElsewhere || !copyRows(committed, changed.rows, target, targetName))
+        const bool changedOnlyHere =
+            last.connection == made.connection && last.seenCommits == made.seenCommits && !changed.whole;
+        if (!changedOnlyHere || !copyRows(committed, changed.rows, target, targetName, last, made))
             copyFile(source, committed.name(), target, targetName);
         source.forgetChanges();
     } catch (...) {
@@ -610,14 +617,16 @@ void Database::copyAsCommitted(Table &committed, const Database &target, const Q
     // that puts an older copy back, say) may leave it without what the copy holds.
     requireCommitted();
     if (kept) {
-        made.file = fileState(targetPath);
-        made.log = fileState(targetPath + QStringLiteral("-wal"));
+        if (made.copyConnection == 0) {
+            made.file = fileState(targetPath);
+            made.log = fileState(targetPath + QStringLiteral("-wal"));
+        }
         *kept = made;
     }
 }
 
 bool Database::copyRows(Table &committed, const std::set<qint64> &rows, const Database &target,
-                        const QString &targetName)
+                        const QString &targetName, const KeptCopy &last, KeptCopy &made)
 {
     try {
         // Held, where the target has a holder: no checkpoint after every copy.
@@ -635,6 +644,15 @@ bool Database::copyRows(Table &committed, const std::set<qint64> &rows, const Da
         detail::Statement read(committed.connection_,
                                QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(list, committed.relation_));
         copy.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // Looked at under the write lock: nobody writes the copy between the look and the rows.
+        const qint64 copySeenCommits = copy.dataVersion();
+        const bool asLeft = last.copyConnection != 0
+                                ? copy.serial() == last.copyConnection && copySeenCommits == last.copySeenCommits
+                                : isAsLeft(copy.path(), last);
+        if (!asLeft) {
+            copy.rollBack();
+            return false;
+        }
         detail::Statement write(copy, QStringLiteral("INSERT OR REPLACE INTO main.%1 (%2) VALUES (%3)")
                                           .arg(quoted(table), list, parameters.join(QStringLiteral(", "))));
         detail::Statement erase(copy, QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?").arg(quoted(table)));
@@ -656,6 +674,10 @@ bool Database::copyRows(Table &committed, const std::set<qint64> &rows, const Da
         }
         read.reset();
         copy.commit(true);
+        if (copy.isLent()) {
+            made.copyConnection = copy.serial();
+            made.copySeenCommits = copySeenCommits;
+        }
         return true;
     } catch (const Error &error) {
         // A damaged or missing copy is made whole.

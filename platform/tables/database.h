@@ -44,8 +44,9 @@ struct Options {
 
 // What Database::copyAsCommitted knows of a copy it made, so that the next copy of
 // the same table writes only the rows changed since: the connection the table was
-// copied from, the commits of others it had seen, and the copy's file as it was left.
-// Empty at first: the first copy is whole.
+// copied from and the commits of others it had seen; the same of the copy's connection
+// that wrote its rows when the copy's database holds it (a holder, holder.h), else the
+// copy's file as it was left. Empty at first: the first copy is whole.
 struct KeptCopy {
     struct FileState {
         bool exists = false;
@@ -55,6 +56,8 @@ struct KeptCopy {
     };
     std::uint64_t connection = 0;
     qint64 seenCommits = 0;
+    std::uint64_t copyConnection = 0; // none: the file states tell
+    qint64 copySeenCommits = 0;
     FileState file, log;
 };
 
@@ -155,8 +158,9 @@ class Database {
     // With `kept`, a copy the last call made is brought up to date by the rows changed
     // since, in one transaction of the copy's own, while `kept` shows that the copy is
     // as that call left it and the table changed meanwhile only through the connection
-    // of `committed`; else, the first time, and on a server, the copy is whole. So a copy
-    // kept after every commit costs what the commit wrote, and a copy that is missing,
+    // of `committed` (or the held connection it continues, one its holder let go while
+    // idle); else, the first time, and on a server, the copy is whole. So a copy kept
+    // after every commit costs what the commit wrote, and a copy that is missing,
     // damaged or behind is made whole once.
     void copyAsCommitted(Table &committed, const Database &target, const QString &targetName,
                          KeptCopy *kept = nullptr) const;
@@ -184,10 +188,11 @@ class Database {
     bool copyOnServer(const QString &name, const Database &target, const QString &targetName, bool replace) const;
     void copyFile(detail::Connection &source, const QString &sourceTable, const Database &target,
                   const QString &targetName) const;
-    // The rows of `committed` named in `rows` into the copy `targetName`: false, with
-    // nothing written, when the copy is missing or damaged or has another layout.
+    // The rows of `committed` named in `rows` into the copy `targetName`, while the copy
+    // is as `last` left it: false, with nothing written, when it is not, is missing or
+    // damaged or has another layout. Notes the copy's held connection in `made`.
     static bool copyRows(Table &committed, const std::set<qint64> &rows, const Database &target,
-                         const QString &targetName);
+                         const QString &targetName, const KeptCopy &last, KeptCopy &made);
     detail::Connection connect(const QString &path) const;
     // The table's file on a connection of its own, never a held one.
     detail::Connection openFile(const QString &name, detail::TableFile &file) const;

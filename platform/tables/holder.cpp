@@ -11,8 +11,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <utility>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -197,6 +197,53 @@ struct TableHolder::Held {
     }
 };
 
+// An idle file let go, with what its connection left for the next one.
+struct TableHolder::Closed {
+    // Which changes of its names are its holder's own.
+    enum class Phase {
+        Closing, // the close's checkpoint writes the file and its removal of the log ends it
+        Closed,  // none
+        Opening, // an open of the holder's makes the log
+    };
+    QString path;
+    QString folder;
+    QByteArray fileName;
+    int watch = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    detail::Lineage lineage;
+    Phase phase = Phase::Closing;
+
+    // Whether a change in its folder leaves the lineage standing: not of the file's
+    // names (its log, journal, claim mark, or a name that matches it without case), or
+    // its holder's own. The index beside the log holds nothing that the log does not,
+    // and every opener makes it anew.
+    bool survives(const QByteArray &name, std::uint32_t mask)
+    {
+        if (name.size() < fileName.size() || name.first(fileName.size()).compare(fileName, Qt::CaseInsensitive) != 0)
+            return true;
+        const QByteArray suffix = name.sliced(fileName.size());
+        if (suffix == "-shm")
+            return true;
+        if (!name.startsWith(fileName))
+            return false;
+        switch (phase) {
+        case Phase::Closing:
+            if (suffix == "-wal" && mask == IN_DELETE) {
+                phase = Phase::Closed;
+                return true;
+            }
+            return suffix.isEmpty() && mask == IN_MODIFY;
+        case Phase::Closed:
+            return false;
+        case Phase::Opening:
+            // Made, and given the file's owner when the holder runs as root.
+            return suffix == "-wal" && (mask & ~std::uint32_t(IN_CREATE | IN_ATTRIB)) == 0;
+        }
+        return false;
+    }
+};
+
 namespace {
 
 // What a folder's watch reports: every change of a name, of a file's attributes or
@@ -292,6 +339,7 @@ void TableHolder::forgetPathsChangedBy(int watch, const QByteArray &name, std::u
             if (held->watch >= 0 && held->folder == watched->folder)
                 held->replaced = true;
         }
+        forgetClosed([&](const Closed &closed) { return closed.folder == watched->folder; });
         const fsevents::PathWatch path = std::move(watched->path);
         watched = watches_.erase(watched);
         removeUnused(path);
@@ -300,6 +348,7 @@ void TableHolder::forgetPathsChangedBy(int watch, const QByteArray &name, std::u
 
 void TableHolder::forgetAllWatches()
 {
+    closed_.clear();
     for (const WatchedFolder &watched : std::exchange(watches_, {}))
         removeUnused(watched.path);
 }
@@ -324,6 +373,7 @@ void TableHolder::noteChange(int watch, const QByteArray &name, std::uint32_t ma
         return;
     }
     forgetPathsChangedBy(watch, name, mask);
+    noteChangeOfClosed(watch, name, mask);
     for (const auto &held : held_) {
         if (held->watch != watch)
             continue;
@@ -346,6 +396,26 @@ void TableHolder::noteChange(int watch, const QByteArray &name, std::uint32_t ma
                 file.claimMarked = false;
         }
     }
+}
+
+void TableHolder::noteChangeOfClosed(int watch, const QByteArray &name, std::uint32_t mask)
+{
+    for (auto closed = closed_.begin(); closed != closed_.end();) {
+        if (closed->watch != watch || closed->survives(name, mask))
+            ++closed;
+        else
+            closed = closed_.erase(closed);
+    }
+}
+
+std::vector<TableHolder::Closed>::iterator TableHolder::findClosed(const QString &path)
+{
+    return std::find_if(closed_.begin(), closed_.end(), [&](const Closed &closed) { return closed.path == path; });
+}
+
+void TableHolder::forgetClosed(const std::function<bool(const Closed &)> &which)
+{
+    std::erase_if(closed_, which);
 }
 
 // Whether an operation claims the file now; in a watched folder only a mark that is
@@ -405,19 +475,26 @@ std::optional<detail::OpenedFile> TableHolder::borrow(const QString &folder, con
     return lend(findAsked(folder, name), folder, name);
 }
 
-std::optional<detail::OpenedFile> TableHolder::borrow(const QString &folder, const QString &name,
-                                                      const QString &path)
+std::optional<detail::OpenedFile> TableHolder::borrow(const QString &folder, const QString &name, const QString &path)
 {
     const std::lock_guard lock(mutex_);
     readChanges();
     if (!holds(path))
         return std::nullopt;
     watchOf(QFileInfo(path).absolutePath());
-    return lend(find(path), folder, name);
+    std::optional<detail::OpenedFile> lent = lend(find(path), folder, name);
+    if (const auto closed = findClosed(path); !lent && closed != closed_.end()) {
+        // The caller opens the file now. An open that never came to be held leaves the
+        // phase to this one: whatever it made meanwhile is not vouched for.
+        if (closed->phase == Closed::Phase::Closed)
+            closed->phase = Closed::Phase::Opening;
+        else
+            closed_.erase(closed);
+    }
+    return lent;
 }
 
-std::optional<detail::OpenedFile> TableHolder::lend(HeldList::iterator held, const QString &folder,
-                                                    const QString &name)
+std::optional<detail::OpenedFile> TableHolder::lend(HeldList::iterator held, const QString &folder, const QString &name)
 {
     if (held == held_.end() || (*held)->borrowed)
         return std::nullopt;
@@ -451,6 +528,16 @@ void TableHolder::adopt(detail::OpenedFile &opened, const QString &folder, const
     if (!holds(path) || detail::isClaimed(path))
         return;
     const std::lock_guard lock(mutex_);
+    // Read before the queue: another program's commit that the count takes in wrote the
+    // log before, and that is in the queue read now.
+    std::optional<qint64> seenNow;
+    if (findClosed(path) != closed_.end()) {
+        try {
+            seenNow = opened.connection.dataVersion();
+        } catch (const Error &) {
+            // The lineage ends here.
+        }
+    }
     readChanges();
     if (find(path) != held_.end())
         return; // in use by another caller: this one closes as usual
@@ -477,10 +564,23 @@ void TableHolder::adopt(detail::OpenedFile &opened, const QString &folder, const
     // held, and so gone unnoted: from here on they are noted, and one look tells
     // whether the file went before.
     held->replaced = opened.connection.hasMoved();
+    continueClosed(*held, opened.connection, seenNow);
     held_.push_back(std::move(held));
     lastUse_ = std::chrono::steady_clock::now();
     opened.connection.lendFrom(weak_from_this());
     wake_.notify_all();
+}
+
+void TableHolder::continueClosed(const Held &file, detail::Connection &connection, std::optional<qint64> seenNow)
+{
+    const auto closed = findClosed(file.path);
+    if (closed == closed_.end())
+        return;
+    const std::optional<FileStamp> stamp = FileStamp::of(file.path);
+    if (seenNow && closed->phase == Closed::Phase::Opening && !file.replaced && file.watch >= 0 &&
+        file.watch == closed->watch && stamp && stamp->device == closed->device && stamp->inode == closed->inode)
+        connection.continueLineage(closed->lineage, *seenNow);
+    closed_.erase(closed);
 }
 
 void TableHolder::giveBack(detail::Connection connection)
@@ -577,6 +677,8 @@ void TableHolder::closeIdle(bool claimedOnly)
 
 void TableHolder::close(HeldList::iterator held, bool checkpoint)
 {
+    // An idle file let go; not when the holder ends, which forgets it anyway.
+    std::optional<Closed> left = checkpoint && !stopping_ ? leftBy(**held) : std::nullopt;
     std::unique_ptr<Held> file = std::move(*held);
     held_.erase(held);
     if (!file->connection.isOpen())
@@ -596,6 +698,39 @@ void TableHolder::close(HeldList::iterator held, bool checkpoint)
         } catch (const Error &) {
             // The log is checkpointed by the next writer.
         }
+    }
+    if (!left)
+        return;
+    forgetClosed([&](const Closed &closed) { return closed.path == left->path; });
+    closed_.push_back(std::move(*left));
+    file->connection = detail::Connection();
+    // The close removed the log unless another connection still has the file open: that
+    // one may write it after this count was taken.
+    readChanges();
+    forgetClosed(
+        [&](const Closed &closed) { return closed.path == file->path && closed.phase == Closed::Phase::Closing; });
+}
+
+std::optional<TableHolder::Closed> TableHolder::leftBy(Held &file)
+{
+    readChanges();
+    if (file.watch < 0 || file.replaced || isClaimed(file) || file.connection.inTransaction() ||
+        file.connection.hasMoved())
+        return std::nullopt;
+    const std::optional<FileStamp> stamp = FileStamp::of(file.path);
+    if (!stamp)
+        return std::nullopt;
+    try {
+        return Closed{.path = file.path,
+                      .folder = file.folder,
+                      .fileName = file.fileName,
+                      .watch = file.watch,
+                      .device = stamp->device,
+                      .inode = stamp->inode,
+                      .lineage = file.connection.lineage(),
+                      .phase = Closed::Phase::Closing};
+    } catch (const Error &) {
+        return std::nullopt; // another connection writes it, or it cannot be written
     }
 }
 

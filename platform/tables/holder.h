@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -57,6 +58,15 @@
 // the table layer claims the file (see database.h). A thread of the holder's own
 // looks for both, so that files are let go also while the program waits elsewhere
 // (in a send to another program, say); it touches only idle files.
+//
+// A file let go while idle leaves what its connection knew (detail::Lineage: the rows
+// it changed, the commits of others it had seen) to the next connection the holder
+// opens for it, for as long as the holder can vouch that nothing but that close and
+// this open touched the file: the queue read just before the close, the close's own
+// checkpoint and removal of the log (which only the file's last connection makes), and
+// then nothing on the file's names (its log, journal, claim mark) but the open's
+// making of the log. Anything else, a file of another identity, a lost queue or an
+// unwatched folder forgets it: the next connection starts a lineage of its own.
 namespace qm::tables {
 
 namespace detail {
@@ -119,6 +129,7 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
   private:
     struct Held;
     using HeldList = std::vector<std::unique_ptr<Held>>;
+    struct Closed;
     friend class Database;
     friend void letGoInThisProcess(const QString &path);
 
@@ -153,6 +164,15 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
     bool isClaimed(Held &file);
     void closeIdle(bool claimedOnly);
     void close(HeldList::iterator held, bool checkpoint);
+    // What an idle file's connection leaves when it closes now, when the holder can
+    // vouch for the file until then; reads the queue first.
+    std::optional<Closed> leftBy(Held &file);
+    // Hands what the file's closed connection left to a connection just opened for it,
+    // which read `seenNow` as its count of others' commits before the queue was read.
+    void continueClosed(const Held &file, detail::Connection &connection, std::optional<qint64> seenNow);
+    std::vector<Closed>::iterator findClosed(const QString &path);
+    void forgetClosed(const std::function<bool(const Closed &)> &which);
+    void noteChangeOfClosed(int watch, const QByteArray &name, std::uint32_t mask);
     // The watch of a folder, made with the watches of the folders above it when
     // missing; -1 when it cannot be watched.
     int watchOf(const QString &folder);
@@ -175,6 +195,8 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     HeldList held_;
+    // Files let go while idle whose lineage the next connection may continue.
+    std::vector<Closed> closed_;
     // The folders' inotify queue (-1: none to be had) and each watched folder's watches.
     static constexpr int kNoQueueYet = -2;
     int changes_ = kNoQueueYet;

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <cstring>
@@ -38,11 +39,12 @@ struct RowLog {
     }
 
     static constexpr std::size_t kMostRows = 100000;
-    const std::uint64_t serial = nextSerial();
+    std::uint64_t serial = nextSerial();
     std::set<qint64> rows;
-    bool overflowed = false;
+    bool overflowed = false;  // or the rows of a closed connection continued here
     qint64 noted = 0;         // rows the hook was told of, in any table
     qint64 changesBefore = 0; // SQLite's count of changed rows when the log was emptied
+    qint64 versionShift = 0;  // from this handle's data version to the lineage's
 
   private:
     static std::uint64_t nextSerial()
@@ -436,7 +438,8 @@ Connection Connection::open(const QString &path, bool create, Milliseconds busyT
         throw Error(ErrorKind::Missing, QStringLiteral("%1: no such table file").arg(path), path);
     if (code != SQLITE_OK)
         connection.fail(code, QStringLiteral("opening"));
-    sqlite3_busy_timeout(connection.db_, static_cast<int>(busyTimeout.count()));
+    connection.busyTimeout_ = static_cast<int>(busyTimeout.count());
+    sqlite3_busy_timeout(connection.db_, connection.busyTimeout_);
     // A file moved away under a statement is told from other refusals to write.
     sqlite3_extended_result_codes(connection.db_, 1);
     connection.statements_ = std::make_shared<StatementCache>();
@@ -462,9 +465,10 @@ Connection Connection::onServer(std::unique_ptr<ServerSession> session, const QS
 }
 
 Connection::Connection(Connection &&other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), committedVersion_(std::exchange(other.committedVersion_, {})),
-      statements_(std::move(other.statements_)), path_(std::move(other.path_)), lender_(std::move(other.lender_)),
-      server_(std::move(other.server_)), serverKey_(std::move(other.serverKey_)), rowLog_(std::move(other.rowLog_))
+    : db_(std::exchange(other.db_, nullptr)), busyTimeout_(other.busyTimeout_),
+      committedVersion_(std::exchange(other.committedVersion_, {})), statements_(std::move(other.statements_)),
+      path_(std::move(other.path_)), lender_(std::move(other.lender_)), server_(std::move(other.server_)),
+      serverKey_(std::move(other.serverKey_)), rowLog_(std::move(other.rowLog_))
 {
 }
 
@@ -473,6 +477,7 @@ Connection &Connection::operator=(Connection &&other) noexcept
     if (this != &other) {
         release();
         db_ = std::exchange(other.db_, nullptr);
+        busyTimeout_ = other.busyTimeout_;
         committedVersion_ = std::exchange(other.committedVersion_, {});
         statements_ = std::move(other.statements_);
         path_ = std::move(other.path_);
@@ -583,7 +588,35 @@ qint64 Connection::dataVersion()
 {
     Statement version(*this, QStringLiteral("PRAGMA data_version"));
     version.step();
-    return version.columnInt64(0);
+    return version.columnInt64(0) + (rowLog_ ? rowLog_->versionShift : 0);
+}
+
+Lineage Connection::lineage()
+{
+    // Counted under the write lock, taken without a wait: no commit of another
+    // connection is then half made, its log written but its count not yet moved.
+    sqlite3_busy_timeout(db_, 0);
+    const auto waitAgain = qScopeGuard([this] { sqlite3_busy_timeout(db_, busyTimeout_); });
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    Lineage left{serial(), changedRows(), 0};
+    try {
+        left.dataVersion = dataVersion();
+    } catch (const Error &) {
+        exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    exec(QStringLiteral("ROLLBACK"));
+    return left;
+}
+
+void Connection::continueLineage(const Lineage &closed, qint64 seenNow)
+{
+    forgetChanges();
+    rowLog_->serial = closed.serial;
+    rowLog_->overflowed = closed.changed.whole;
+    if (!closed.changed.whole)
+        rowLog_->rows = closed.changed.rows;
+    rowLog_->versionShift += closed.dataVersion - seenNow;
 }
 
 std::uint64_t Connection::serial() const

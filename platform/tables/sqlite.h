@@ -47,6 +47,16 @@ struct ChangedRows {
     bool whole = false;
 };
 
+// What a file connection that closes leaves for the next connection of the same file
+// to continue, when nothing but its own close touched the file in between (holder.h):
+// its serial, the rows it changed and had not forgotten, and the commits of others it
+// had seen.
+struct Lineage {
+    std::uint64_t serial = 0;
+    ChangedRows changed;
+    qint64 dataVersion = 0;
+};
+
 // The columns of a statement's result: each one's field, whether its type is declared
 // (an expression's is not), and whether it is the row number of a table on a server,
 // which a file's table keeps unseen.
@@ -158,15 +168,26 @@ class Connection {
     // renamed over it, or a folder on the way moved.
     bool hasMoved() const;
 
-    // Names the open file handle for as long as it stays open, lent or not: a number
-    // never given to another connection of this process.
+    // Names the open file handle for as long as it stays open, lent or not, and the
+    // handles that continue it (continueLineage): a number never given to another
+    // connection of this process.
     std::uint64_t serial() const;
-    // The rows changed through this connection since it opened or since forgetChanges(),
-    // committed or rolled back.
+    // The rows changed through this connection (and those it continues) since it
+    // opened or since forgetChanges(), committed or rolled back.
     ChangedRows changedRows() const;
     void forgetChanges();
-    // SQLite's count of the commits of other connections that this one has seen.
+    // SQLite's count of the commits of other connections that this one (and those it
+    // continues) has seen.
     qint64 dataVersion();
+    // What this connection leaves when it closes now; Busy while another connection
+    // writes the file.
+    Lineage lineage();
+    // Continues a closed connection of the same file: its serial, its changed rows,
+    // and its count of others' commits, which goes on from `seenNow`, this connection's
+    // dataVersion() taken when nobody else had committed since the other closed.
+    void continueLineage(const Lineage &closed, qint64 seenNow);
+    // Whether a lender takes the connection back when its user ends.
+    bool isLent() const { return !lender_.expired(); }
 
     [[noreturn]] void fail(int code, const QString &doing) const { raise(db_, code, doing, path_); }
 
@@ -179,6 +200,7 @@ class Connection {
     friend class Statement;
 
     sqlite3 *db_ = nullptr;
+    int busyTimeout_ = 0; // milliseconds
     // The data version while the last commit was under way; none when it wrote nothing.
     std::optional<qint64> committedVersion_;
     // Statements of a file connection that ended, kept to run again.

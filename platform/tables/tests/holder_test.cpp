@@ -517,6 +517,117 @@ TEST(HeldTablesUnderAPath, AKeptCopyFollowsEveryCommitAndIsMadeWholeAfterAnyOthe
     commitAndCopy("after an older copy was put back", [&] { appendPipeRow(sutki, 56, kDay.addDays(5), 5); });
 }
 
+// A quiet site: between packets the holders let the table and its copy go. The next
+// packet's copy still takes only its rows, unless another program touched either file
+// meanwhile: then the copy is made whole. What shows a copy by rows: a mark that this
+// program wrote into a row of the copy (through the copy's holder, as its own copies
+// write) and that a whole copy would take away.
+TEST(KeptCopies, ReserveCostQuietSiteCopiesByRowsAcrossAnIdleLetGoUnlessAnotherProgramTouchedEither)
+{
+    struct Files {
+        QString live, copy;
+    };
+    std::optional<Table> otherConnection;
+    const struct {
+        const char *what;
+        std::function<void(const Files &)> beforeLetGo, afterLetGo;
+        bool byRows;
+    } cases[] = {
+        {"nothing else", {}, {}, true},
+        {"another program's row in the table",
+         {},
+         [](const Files &files) { sqliteCli(files.live, QStringLiteral("INSERT INTO sutki (N_QorNit) VALUES (7)")); },
+         false},
+        {"another program's change of the copy",
+         {},
+         [](const Files &files) {
+             sqliteCli(files.copy, QStringLiteral("UPDATE sutki SET Rasx = 77 WHERE rowid = 2"));
+         },
+         false},
+        {"the table replaced by a copy of it with one more row",
+         {},
+         [](const Files &files) {
+             const QTemporaryDir elsewhere;
+             const QString copied = elsewhere.filePath(QStringLiteral("sutki.DB"));
+             ASSERT_TRUE(QFile::copy(files.live, copied));
+             sqliteCli(copied, QStringLiteral("INSERT INTO sutki (N_QorNit) VALUES (8)"));
+             ASSERT_EQ(std::rename(QFile::encodeName(copied).constData(), QFile::encodeName(files.live).constData()),
+                       0);
+         },
+         false},
+        {"another connection open over the let-go writes after it",
+         [&](const Files &files) {
+             otherConnection.emplace(Database(QFileInfo(files.live).path()).open(QStringLiteral("sutki")));
+         },
+         [&](const Files &) {
+             Transaction write(*otherConnection);
+             appendPipeRow(*otherConnection, 9, kDay, 9);
+             write.commit();
+             otherConnection.reset();
+         },
+         false},
+    };
+    const auto rowsOf = [](const Database &from) {
+        Query rows(from, QStringLiteral("SELECT N_QorNit, Dat, Rasx FROM {sutki} ORDER BY rowid"));
+        rows.open();
+        QStringList found;
+        for (bool more = rows.first(); more; more = rows.next())
+            found.append(QStringList{rows.field(0).asString(), rows.field(1).asString(), rows.field(2).asString()}.join(
+                QLatin1Char(' ')));
+        return found;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QTemporaryDir liveDir, rezDir;
+        Database(liveDir.path()).create(QStringLiteral("sutki"), pipeRows());
+        // As the adapter holds its live tables and its reserve copies.
+        const auto heldIn = [](const QTemporaryDir &dir) {
+            Options options;
+            options.holder = std::make_shared<TableHolder>(TableHolder::Timing{50ms, 20ms});
+            return Database(dir.path(), options);
+        };
+        const Database live = heldIn(liveDir);
+        const Database reserve = heldIn(rezDir);
+        const Files files{live.filePath(QStringLiteral("sutki")), rezDir.filePath(QStringLiteral("sutki.DB"))};
+        KeptCopy kept;
+        const auto storeAndCopy = [&](int day) {
+            Table sutki = live.open(QStringLiteral("sutki"));
+            Transaction packet(sutki);
+            appendPipeRow(sutki, 51, kDay.addDays(day), day);
+            packet.commit();
+            live.copyAsCommitted(sutki, reserve, QStringLiteral("sutki"), &kept);
+        };
+        storeAndCopy(1);
+        storeAndCopy(2);
+        {
+            Table copy = reserve.open(QStringLiteral("sutki"));
+            Transaction mark(copy);
+            copy.edit();
+            copy.field("Rasx").setDouble(999);
+            copy.post();
+            mark.commit();
+        }
+        if (c.beforeLetGo)
+            c.beforeLetGo(files);
+        QElapsedTimer waited;
+        waited.start();
+        while ((live.options().holder->heldCount() > 0 || reserve.options().holder->heldCount() > 0) &&
+               waited.elapsed() < 10000)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(live.options().holder->heldCount() + reserve.options().holder->heldCount(), 0);
+        if (c.afterLetGo)
+            c.afterLetGo(files);
+        storeAndCopy(3);
+
+        QStringList expected = rowsOf(Database(liveDir.path()));
+        ASSERT_GE(expected.size(), 3);
+        if (c.byRows)
+            expected[0] = expected[0].section(QLatin1Char(' '), 0, -2) + QStringLiteral(" 999");
+        EXPECT_EQ(rowsOf(Database(rezDir.path())).join(QLatin1Char('\n')).toStdString(),
+                  expected.join(QLatin1Char('\n')).toStdString());
+    }
+}
+
 // A file in another program's rollback journal, moved away under a statement that
 // writes: SQLite refuses the write as read-only; the table is away, not broken.
 TEST(HeldTablesUnderAPath, AWriteToAFileMovedAwayUnderItIsBusy)
