@@ -343,13 +343,16 @@ TEST_F(NetworkIntake, CallingInAutumnHourStoresBothRecordsOfTheRepeatedReadingOn
 // A table server copies a table whole, in the server.
 
 // The median cost to the adapter of storing `count` hourly records of one run, sent
-// from `from` on, an hour apart: the bytes it reads and writes per record, its tables
-// and their reserve copies included (in bytes, which the machine's load does not change).
+// from `from` on, an hour apart, each after `meanwhile`: the bytes it reads and writes
+// per record, its tables and their reserve copies included (in bytes, which the
+// machine's load does not change).
 qint64 medianStoreCost(const std::function<std::int32_t(const QByteArray &)> &send, const QDateTime &from,
-                       int count)
+                       int count, const std::function<void()> &meanwhile = {})
 {
     std::vector<qint64> costs;
     for (int i = 0; i < count; ++i) {
+        if (meanwhile)
+            meanwhile();
         const qint64 before = qm::test::bytesMoved();
         EXPECT_EQ(send(netPacket('r', 1, 2, 76, from.addSecs(3600 * i))), PacketIntake::kStored);
         costs.push_back(qm::test::bytesMoved() - before);
@@ -360,14 +363,21 @@ qint64 medianStoreCost(const std::function<std::int32_t(const QByteArray &)> &se
 
 TEST_F(NetworkIntake, ReserveCostFollowsTheRowsAPacketWroteNotTheTable)
 {
-    // As the adapter runs: its live tables held open throughout, a reserve copy after
-    // every packet.
-    tables::Options held = base().options();
-    held.holder = std::make_shared<tables::TableHolder>(tables::TableHolder::Timing{std::chrono::hours(1)});
-    setup->store = LiveStore(LiveTables(tables::Database(base().folder(), held), tablePassword()));
+    // As the adapter runs: its live tables and their reserve copies held open, each by a
+    // holder of its own, a reserve copy after every packet. The files are let go below
+    // where the test says so, not after a quiet second.
+    const auto heldBy = [](const std::shared_ptr<tables::TableHolder> &holder) {
+        tables::Options options = backendOptions();
+        options.holder = holder;
+        return options;
+    };
+    const tables::TableHolder::Timing untilLetGo{std::chrono::hours(1)};
+    const auto liveHolder = std::make_shared<tables::TableHolder>(untilLetGo);
+    const auto reserveHolder = std::make_shared<tables::TableHolder>(untilLetGo);
+    setup->store = LiveStore(LiveTables(tables::Database(base().folder(), heldBy(liveHolder)), tablePassword()));
     AdapterSettings settings = adapter->settings();
     settings.Reserv = true;
-    const tables::Database reserve(inHome(QStringLiteral("rez")), backendOptions());
+    const tables::Database reserve(inHome(QStringLiteral("rez")), heldBy(reserveHolder));
     NoAlerts noAlerts;
     ReserveCopies copies(settings, setup->store.database(), reserve, noAlerts);
     packets->addAfterStore(&copies);
@@ -393,19 +403,29 @@ TEST_F(NetworkIntake, ReserveCostFollowsTheRowsAPacketWroteNotTheTable)
     EXPECT_EQ(send(netPacket('r', 1, 2, 76, kRecordTime)), PacketIntake::kStored);
     fillTo(1000);
     ASSERT_GE(qm::test::bytesMoved(), 0) << "the kernel tells no file system counts";
+    // Each record as at a busy site, its files held, and as at a quiet one, every file
+    // let go between two records as after a second without packets.
+    const auto letGo = [&] {
+        liveHolder->letGoIdle();
+        reserveHolder->letGoIdle();
+    };
     const qint64 small = medianStoreCost(sendRecord, kRecordTime.addDays(1), kRecords);
+    const qint64 smallQuiet = medianStoreCost(sendRecord, kRecordTime.addDays(2), kRecords, letGo);
     fillTo(200000);
-    const qint64 large = medianStoreCost(sendRecord, kRecordTime.addDays(2), kRecords);
+    const qint64 large = medianStoreCost(sendRecord, kRecordTime.addDays(3), kRecords);
+    const qint64 largeQuiet = medianStoreCost(sendRecord, kRecordTime.addDays(4), kRecords, letGo);
     EXPECT_GT(small, 0);
     EXPECT_LT(large, 2 * small) << "a record into 200 000 rows moved " << large << " bytes, into 1 000 " << small;
+    EXPECT_LT(largeQuiet, 2 * smallQuiet) << "after a quiet second, a record into 200 000 rows moved " << largeQuiet
+                                          << " bytes, into 1 000 " << smallQuiet;
 
     // Every record answered stored is in the reserve table, as are the other rows.
-    EXPECT_EQ(IntakeTest::storedTimes(rour, int(kSerial)).size(), 1 + 2 * kRecords);
+    EXPECT_EQ(IntakeTest::storedTimes(rour, int(kSerial)).size(), 1 + 4 * kRecords);
     tables::Query live(base(), QStringLiteral("SELECT count(*), sum(Rasx) FROM {%1}").arg(rour));
     tables::Query copy(reserve, QStringLiteral("SELECT count(*), sum(Rasx) FROM {%1}").arg(rour));
     live.open();
     copy.open();
-    EXPECT_EQ(live.field(0).asInt64(), 200000 + kRecords);
+    EXPECT_EQ(live.field(0).asInt64(), 200000 + 2 * kRecords);
     EXPECT_EQ(copy.field(0).asInt64(), live.field(0).asInt64());
     EXPECT_EQ(copy.field(1).asDouble(), live.field(1).asDouble());
     tables::Query pipe(reserve, QStringLiteral("SELECT Dat FROM {%1} WHERE N_QorNit = ? ORDER BY rowid").arg(rour),
