@@ -76,7 +76,7 @@ void ReserveCopies::packetStored(const PacketContext &context, const QString &ta
         return;
     if (tables::Table *stored = committed ? committed->find(name) : nullptr) {
         try {
-            copyAsCommitted(*stored, name);
+            copyToReserve(*stored, name);
         } catch (const tables::Error &error) {
             throw tables::Error(error.kind(),
                                 QStringLiteral("the reserve copy of %1 failed: %2").arg(name, error.message()),
@@ -90,21 +90,16 @@ void ReserveCopies::packetStored(const PacketContext &context, const QString &ta
     // add, unless another program changed the table since.
     try {
         tables::Table table = live_.open(name);
-        copyAsCommitted(table, name);
+        copyToReserve(table, name);
     } catch (const tables::Error &error) {
         qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 is stored, but the reserve copy of %2 failed: %3")
                                               .arg(keyText(context), name, error.message());
     }
 }
 
-void ReserveCopies::copyAsCommitted(tables::Table &table, const QString &name)
+void ReserveCopies::copyToReserve(tables::Table &table, const QString &name)
 {
     live_.copyAsCommitted(table, reserve_, name, &kept_[name.toLower()]);
-}
-
-void ReserveCopies::copyToReserve(const QString &table) const
-{
-    live_.copy(table, reserve_, table);
 }
 
 bool ReserveCopies::restore(const QString &table)

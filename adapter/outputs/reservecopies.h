@@ -45,14 +45,11 @@ class ReserveCopies : public AfterStore, public TableRestore {
     // replaced: the table layer refuses to set it aside (Invalid, Busy).
     bool restore(const QString &table) override;
 
-    // copyToReserve: the live table into the reserve folder, replacing its copy.
-    void copyToReserve(const QString &table) const;
-
   private:
     bool reserveFolderUsable() const;
     // The live table `name` into the reserve folder: by the rows changed since its
     // last copy, else whole.
-    void copyAsCommitted(tables::Table &table, const QString &name);
+    void copyToReserve(tables::Table &table, const QString &name);
 
     const AdapterSettings &settings_;
     tables::Database live_;

@@ -193,7 +193,7 @@ TEST_F(ReserveCopy, NothingIsCopiedOrRestoredWhileReserveCopiesAreOff)
     EXPECT_TRUE(reserveTables().isEmpty());
     EXPECT_TRUE(alerts.notices.empty());
 
-    copies->copyToReserve(QStringLiteral("stat"));
+    live().copy(QStringLiteral("stat"), reserve(), QStringLiteral("stat"));
     live().remove(QStringLiteral("stat"));
     EXPECT_FALSE(copies->restore(QStringLiteral("stat")));
     EXPECT_EQ(store.openUsable(QStringLiteral("stat")).rowCount(), 0) << "made anew";
@@ -306,7 +306,7 @@ TEST_F(ReserveCopy, ABusyTableIsNeverRestored)
 TEST_F(ReserveCopy, ATableThatOpensIsNeverReplacedByItsCopy)
 {
     putRows(QStringLiteral("stat"), 2);
-    copies->copyToReserve(QStringLiteral("stat"));
+    live().copy(QStringLiteral("stat"), reserve(), QStringLiteral("stat"));
     putRows(QStringLiteral("stat"), 1);
     EXPECT_EQ(kindOf([&] { copies->restore(QStringLiteral("stat")); }), tables::ErrorKind::Invalid);
     EXPECT_EQ(rowsOf(live(), QStringLiteral("stat")), 3);
