@@ -20,6 +20,8 @@ using report::Control;
 
 constexpr qreal kA4Width = 210;
 constexpr qreal kLine = 5;
+constexpr qreal kDayFooterHeight = 7;
+constexpr qreal kSummaryHeight = 8;
 
 constexpr ThreeLanguageText kDateWord{u"Дата", u"Дата", u"Date"};
 constexpr ThreeLanguageText kVolumeWord{u"Объем", u"Об'ем", u"Value"};
@@ -102,6 +104,7 @@ void ObjectVolumesForm::addBands()
     group.footer = QStringLiteral("DayFooter");
     group.beforePrint = [this](Band &) {
         ObjDaySum = 0;
+        dayGroup_ = rowValue(QStringLiteral("Stroka")).toString().trimmed().toInt();
         return true;
     };
 
@@ -121,27 +124,35 @@ void ObjectVolumesForm::addBands()
             ObjDaySum += rowValue(QStringLiteral("Rasx")).toDouble();
     };
 
-    Band &footer = form_.add(BandKind::GroupFooter, QStringLiteral("DayFooter"), 7);
+    Band &footer = form_.add(BandKind::GroupFooter, QStringLiteral("DayFooter"), kDayFooterHeight);
     footer.add(rule(Control::Kind::HLine, QStringLiteral("DayRule"), 0, 0.5, width));
     footer.add(label(QStringLiteral("DayCaption"), 0, 1.5, kDateWidth, Align::Left, plainFont()));
     footer.add(label(QStringLiteral("DayTotal"), kVolumeLeft, 1.5, kVolumeWidth, Align::Right, plainFont()));
+    forms::addGapNote(footer, QStringLiteral("DayGaps"), 0, kDayFooterHeight, plainFont());
     footer.beforePrint = [this](Band &band) {
         if (!daySubtotals())
             return false;
         band.control(QStringLiteral("DayCaption")).text = state_.texts.TxtTotal + u' ' + state_.texts.TxtForDay;
         band.control(QStringLiteral("DayTotal")).text =
             format::asprintf(state_.settings.ShowInM3 ? "%8.1f" : "%8.2f", ObjDaySum);
+        const std::vector<QString> &gaps = state_.reports.DayGroupGaps;
+        const bool known = dayGroup_ >= 0 && std::size_t(dayGroup_) < gaps.size();
+        forms::printGapNote(band, QStringLiteral("DayGaps"), state_.texts.TxtNoDataLower,
+                            known ? gaps[std::size_t(dayGroup_)] : QString(), kDayFooterHeight);
         return true;
     };
 
-    Band &summary = form_.add(BandKind::Summary, QStringLiteral("Summary"), 8);
+    Band &summary = form_.add(BandKind::Summary, QStringLiteral("Summary"), kSummaryHeight);
     summary.add(rule(Control::Kind::HLine, QStringLiteral("TotalRule"), 0, 0.5, width, 2));
     summary.add(label(QStringLiteral("TotalCaption"), 0, 2, kDateWidth, Align::Left, plainFont(true)));
     summary.add(label(QStringLiteral("Total"), kVolumeLeft, 2, kVolumeWidth, Align::Right, plainFont(true)));
+    forms::addGapNote(summary, QStringLiteral("PeriodGaps"), 0, kSummaryHeight, plainFont());
     summary.beforePrint = [this](Band &band) {
         band.control(QStringLiteral("TotalCaption")).text = state_.texts.TxtTotal;
         band.control(QStringLiteral("Total")).text =
             format::asprintf(state_.settings.ShowInM3 ? "%10.1f" : "%10.3f", state_.reports.ReportVolTotal);
+        forms::printGapNote(band, QStringLiteral("PeriodGaps"), state_.texts.TxtNoDataLower, state_.reports.PeriodGaps,
+                            kSummaryHeight);
         return true;
     };
 }

@@ -38,6 +38,8 @@ class ObjectVolumesForm : public ObjectFormBase {
     bool daySubtotals() const;
 
     double ObjDaySum = 0;
+    // The day group (Stroka) whose rows print now.
+    int dayGroup_ = -1;
 };
 
 // One quantity of two pipes or objects row by row, with their difference; the
