@@ -1,6 +1,7 @@
 #include "viewer/forms/objectforms.h"
 
 #include "platform/format/printf.h"
+#include "viewer/core/formatting.h"
 #include "viewer/forms/formparts.h"
 
 #include <optional>
@@ -335,10 +336,11 @@ NodeInformationForm::NodeInformationForm(ViewerState &state, QWidget *owner) : O
     addBands();
 }
 
-void NodeInformationForm::setTexts(const QString &title, const QString &total)
+void NodeInformationForm::setTexts(const QString &title, const QString &total, const QString &leftOut)
 {
     title_ = title;
     total_ = total;
+    leftOut_ = leftOut;
 }
 
 void NodeInformationForm::addBands()
@@ -369,19 +371,26 @@ void NodeInformationForm::addBands()
                                             column.width, column.align, plainFont()));
         if (column.mask)
             cell.mask = QLatin1String(column.mask);
-        if (column.flag)
-            cell.onPrint = [this, flag = QLatin1String(column.flag)](Control &control, QString &) {
+        const QString flag = column.flag ? QLatin1String(column.flag) : QString();
+        const bool measured = column.mask != nullptr;
+        cell.onPrint = [this, field = QLatin1String(column.field), flag, measured](Control &control, QString &text) {
+            // A pipe without a row that day: no device told its values.
+            if (measured && rowValue(field).isNull())
+                text = kMissingValue;
+            if (!flag.isEmpty())
                 control.colour = rowValue(flag).toBool() ? QColor(Qt::red) : QColor(Qt::black);
-            };
+        };
     }
 
     Band &summary = form_.add(BandKind::Summary, QStringLiteral("Summary"), 8);
     summary.add(rule(Control::Kind::HLine, QStringLiteral("TotalRule"), 0, 0.5, width, 2));
     summary.add(label(QStringLiteral("QRLabel7"), 21, 2, 40, Align::Left, plainFont(true)));
     summary.add(label(QStringLiteral("Summa"), 61, 2, 30, Align::Right, plainFont(true)));
+    forms::addGapNote(summary, QStringLiteral("LeftOut"), 21, kSummaryHeight, plainFont());
     summary.beforePrint = [this](Band &band) {
         band.control(QStringLiteral("QRLabel7")).text = inLanguage(kNodeTotal, state_.Language);
         band.control(QStringLiteral("Summa")).text = total_;
+        forms::printGapNote(band, QStringLiteral("LeftOut"), state_.texts.TxtNoDataLower, leftOut_, kSummaryHeight);
         return true;
     };
 }

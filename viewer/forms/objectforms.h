@@ -63,13 +63,15 @@ class NodeInformationForm : public ObjectFormBase {
     explicit NodeInformationForm(ViewerState &state, QWidget *owner = nullptr);
 
     // The title (Dat1) and the node total (Summa) of the report about to print.
-    void setTexts(const QString &title, const QString &total);
+    // `leftOut`: the pipes the total leaves out, for want of a row that day.
+    void setTexts(const QString &title, const QString &total, const QString &leftOut);
 
   private:
     void addBands();
 
     QString title_;
     QString total_;
+    QString leftOut_;
 };
 
 // The volumes of pipes and objects: its two title lines and a line per row of
