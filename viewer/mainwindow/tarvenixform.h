@@ -243,6 +243,8 @@ class TTarvenix : public QMainWindow {
     void PrWindAuto(const AutoReportJob &job);
     void buildTreeEditor();
     void buildViewSelection();
+    // A mark of the selected pipe's stored rows of the kind, for a workstation's refresh.
+    QString storedRowsMarkOf(char kind);
     void buildListViews();
     // The chromatograph views, Ctrl+S and the double click of MyList2 (listviews.cpp).
     void buildChromatographViews();

@@ -11,7 +11,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QThread>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 namespace qm::viewer::test {
 
@@ -75,6 +79,44 @@ bool ViewerBesideTheAdapter::sendFixture(const QString &fixture, const QStringLi
         return false;
     EXPECT_EQ(packettool.exitCode(), 0) << packettool.readAll().toStdString();
     return packettool.exitCode() == 0;
+}
+
+void ViewerBesideTheAdapter::writeFile(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(text).replace("\n", "\r\n"));
+}
+
+void ViewerBesideTheAdapter::sendPacketText(const QByteArray &text)
+{
+    const QString folder = inHome(QStringLiteral("packets"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fixture = QDir(folder).filePath(QStringLiteral("packet%1.hex").arg(++packetsSent_));
+    writeFile(fixture, text);
+    QProcess packettool;
+    packettool.start(program("packettool"), {QStringLiteral("send"), fixture});
+    ASSERT_TRUE(packettool.waitForStarted());
+    ASSERT_TRUE(pumpUntil([&] { return packettool.state() == QProcess::NotRunning; }, 20s));
+    ASSERT_EQ(packettool.exitCode(), 0) << packettool.readAll().toStdString();
+}
+
+void ViewerBesideTheAdapter::sendNetwork(int serial, const QByteArray &packet)
+{
+    sendPacketText("serial " + QByteArray::number(serial) + "\n" + packet.toHex(' ') + "\n");
+}
+
+void ViewerBesideTheAdapter::clickPipe(TTarvenix &window, int pipeKey)
+{
+    const std::vector<TreeNode> &nodes = window.state().pipe.nodes.nodes();
+    const auto node = std::find_if(nodes.begin(), nodes.end(), [&](const TreeNode &n) {
+        return n.record.members.size() == 1 && n.record.members.front().key == pipeKey;
+    });
+    ASSERT_NE(node, nodes.end()) << "no pipe " << pipeKey << " in the list";
+    QTreeWidget *tree = window.pipeTree();
+    QTreeWidgetItem *item = tree->topLevelItem(int(node - nodes.begin()));
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
 }
 
 void ViewerWindowTest::SetUp()

@@ -66,10 +66,23 @@ class ViewerBesideTheAdapter : public adapter::test::AdapterTest {
     // packettool send of a fixture of emulators/packettool/fixtures, with further
     // options (another --computer); true when it ended well.
     bool sendFixture(const QString &fixture, const QStringList &more = {});
+    // packettool send of a packet written as its text fixture: "letter d\ncomputer 7\n
+    // run 1\n" and the records in hex, or "serial 4321\n" and a network packet.
+    void sendPacketText(const QByteArray &text);
+    // One network packet of the computer that calls in with this serial number, as the
+    // packet buffer hands it on.
+    void sendNetwork(int serial, const QByteArray &packet);
+    // A file in CR LF lines.
+    static void writeFile(const QString &path, const QByteArray &text);
+    // The operator clicks the pipe of this key in the window's pipe list.
+    static void clickPipe(TTarvenix &window, int pipeKey);
     QString program(const char *name) const;
     tables::Database base() const;
 
     QProcess kalmet;
+
+  private:
+    int packetsSent_ = 0;
 };
 
 // The viewer's log while a test looks: LogCapture log(lcViewer()).
