@@ -4,7 +4,6 @@
 #include "testsupport/regionalformats.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
 
-#include "adapter/decoders/dailydecoders.h"
 #include "adapter/tests/dailysupport.h"
 #include "platform/chart/chartview.h"
 #include "platform/ui/reportlist.h"
@@ -30,10 +29,7 @@ class ViewerGraphWindow : public ViewerWindowTest {
     void SetUp() override
     {
         ViewerWindowTest::SetUp();
-        twins = std::make_unique<adapter::FoxProTwins>(adapter->settings(), setup->store.database());
-        legacyFiles = std::make_unique<adapter::LegacyFiles>(adapter->settings(), setup->ombrel,
-                                                             adapter::LegacyFiles::Retry{3, 10ms});
-        adapter::registerDailyDecoders(decoders, *twins, *legacyFiles);
+        receiveDays();
         identifyComputer(QTime(9, 0));
         putIdent(52, {{"TypeTV", 1}, {"KontrH", QTime(9, 0)}, {"NameNit", QStringLiteral("Нитка 2")}});
         for (int day = 1; day <= 20; ++day) {
@@ -94,8 +90,6 @@ class ViewerGraphWindow : public ViewerWindowTest {
         ASSERT_EQ(window->state().compare.SecondPipeKey, 52);
     }
 
-    std::unique_ptr<adapter::FoxProTwins> twins;
-    std::unique_ptr<adapter::LegacyFiles> legacyFiles;
     std::unique_ptr<TTarvenix> window;
 };
 

@@ -1,6 +1,7 @@
 #include "viewer/mainwindow/tests/windowsupport.h"
 
 #include "adapter/declarations/livetables.h"
+#include "adapter/decoders/dailydecoders.h"
 #include "common/captions.h"
 #include "platform/process/process.h"
 #include "testsupport/application.h"
@@ -151,6 +152,14 @@ void ViewerWindowTest::identifyComputer(QTime contractHour)
                                   .byte(58, contractHour.hour())
                                   .bytes();
     ASSERT_EQ(sendPacket('i', 1, kComputer, record), 0);
+}
+
+void ViewerWindowTest::receiveDays()
+{
+    dayTwins_ = std::make_unique<adapter::FoxProTwins>(adapter->settings(), setup->store.database());
+    dayLegacyFiles_ = std::make_unique<adapter::LegacyFiles>(adapter->settings(), setup->ombrel,
+                                                             adapter::LegacyFiles::Retry{3, 10ms});
+    adapter::registerDailyDecoders(decoders, *dayTwins_, *dayLegacyFiles_);
 }
 
 void ViewerWindowTest::emptyIdentTable() const

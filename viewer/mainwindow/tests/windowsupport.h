@@ -36,6 +36,8 @@ class ViewerWindowTest : public adapter::test::ParameterTest {
     void writeViewerIni(const QByteArray &lines) const;
     // Identification of flow computer 5 through the adapter, with this contract hour.
     void identifyComputer(QTime contractHour);
+    // The adapter's daily decoders beside the identification, on the viewer's settings.
+    void receiveDays();
     // The ident table without rows.
     void emptyIdentTable() const;
     // The caption table "Languag" of <home>/Types with its first `rows` rows; the
@@ -48,6 +50,12 @@ class ViewerWindowTest : public adapter::test::ParameterTest {
     QByteArray fileBytes(const QString &path) const;
 
     std::vector<ui::MessageBoxRequest> boxes;
+
+  private:
+    // Those of the daily decoders, on the viewer's settings: the identification's
+    // stay with their own.
+    std::unique_ptr<adapter::FoxProTwins> dayTwins_;
+    std::unique_ptr<adapter::LegacyFiles> dayLegacyFiles_;
 };
 
 // The adapter program on a home of its own beside the viewer in this process: the
