@@ -15,6 +15,8 @@
 #include <QChartView>
 #include <QLineSeries>
 #include <QDateEdit>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -115,6 +117,36 @@ TEST_F(ViewerGraphWindow, DrawsTheSingleAndTheLimitsModeInTheListsPlace)
     ASSERT_EQ(window->graph()->lines().size(), 3);
     EXPECT_EQ(window->graph()->axisMaximum(), 79);
     qm::test::expectScreenshot(window.get(), QStringLiteral("viewer_graph_limits"));
+}
+
+// A month of hours at 1600 pixels: each text under the axis names its day and hour
+// whole, as many as the width holds.
+TEST_F(ViewerGraphWindow, TheHourAxisOfAMonthOfHoursNamesEachHourWhole)
+{
+    WorkTables(window->databases().work).Creat('g');
+    {
+        tables::Table sgraf = window->databases().work.open(QStringLiteral("Sgraf"));
+        tables::Transaction rows(sgraf);
+        for (QDateTime hour(QDate(2024, 12, 1), QTime(10, 0)); hour < QDateTime(QDate(2025, 1, 1), QTime(10, 0));
+             hour = hour.addSecs(3600)) {
+            sgraf.append();
+            sgraf.field(u"Dat").setDateTime(hour);
+            sgraf.field(u"Rasx").setDouble(20 + hour.time().hour() % 7);
+            sgraf.post();
+        }
+        rows.commit();
+    }
+    window->state().view.CurDataKind = 'r';
+    window->resize(1600, 700);
+    window->graph()->show();
+    run(routine::N_GrafClick);
+    QCoreApplication::processEvents();
+    const QStringList shown = window->graph()->shownLabels();
+    ASSERT_GE(shown.size(), 10);
+    const QRegularExpression dayAndHour(QStringLiteral("^\\d\\d\\.\\d\\d \\d\\d:\\d\\d$"));
+    for (const QString &label : shown)
+        EXPECT_TRUE(dayAndHour.match(label).hasMatch()) << label.toStdString();
+    qm::test::expectScreenshot(window.get(), QStringLiteral("viewer_graph_hour_axis"));
 }
 
 TEST_F(ViewerGraphWindow, ARightClickOnTheChartOpensItsMenuThere)
