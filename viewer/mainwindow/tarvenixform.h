@@ -267,6 +267,8 @@ class TTarvenix : public QMainWindow {
     // "Оперативные" ('h') and "Почасовые" ('r') of "Сравнение".
     void openComparison(char kind);
     void Graf_PopPopup();
+    // What to do while two nodes are compared, under the title.
+    void showCompareHint();
     void TreeChange(QTreeWidgetItem *node);
     void N43Click();
     void runMarkedComparison(bool byHours);

@@ -170,6 +170,8 @@ TEST_F(ViewerGraphWindow, ComparesTwoPipesByDaysAndDrawsThemAndExitGivesTheMenus
     EXPECT_FALSE(window->editorTree()->isHidden());
     EXPECT_FALSE(window->menus().action("N1")->isEnabled());
     EXPECT_FALSE(window->findChild<QDateEdit *>(QStringLiteral("Kalend"))->isEnabled());
+    QLabel *subtitle = window->findChild<QLabel *>(QStringLiteral("Label2"));
+    EXPECT_TRUE(subtitle->text().contains(QStringLiteral("правой кнопки мыши"))) << "the menus are closed: a hint";
     window->menus().popup("PopE")->aboutToShow();
     EXPECT_TRUE(window->state().view.GraphShown);
     selectSecondPipe();
@@ -178,7 +180,9 @@ TEST_F(ViewerGraphWindow, ComparesTwoPipesByDaysAndDrawsThemAndExitGivesTheMenus
     EXPECT_FALSE(list->isHidden());
     ASSERT_EQ(list->rowCount(), 20 + 3);
     EXPECT_EQ(list->cell(0, 0), QStringLiteral("01.03.2024"));
+    EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(list->cell(0, 0))) << "the date whole";
     EXPECT_EQ(list->columnCount(), 4);
+    EXPECT_TRUE(subtitle->text().contains(QStringLiteral("«Выход»")));
     qm::test::expectScreenshot(window.get(), QStringLiteral("viewer_compare_days"));
 
     EXPECT_TRUE(window->menus().action("N44")->isEnabled());
@@ -189,6 +193,7 @@ TEST_F(ViewerGraphWindow, ComparesTwoPipesByDaysAndDrawsThemAndExitGivesTheMenus
     qm::test::expectScreenshot(window.get(), QStringLiteral("viewer_graph_two_nodes"));
 
     window->menus().action("N43")->trigger();
+    EXPECT_TRUE(subtitle->text().trimmed().isEmpty());
     EXPECT_TRUE(window->editorTree()->isHidden());
     EXPECT_TRUE(window->menus().action("N1")->isEnabled() && window->menus().action("N26")->isEnabled());
     EXPECT_FALSE(window->menus().action("N44")->isEnabled());
