@@ -5,6 +5,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QValueAxis>
@@ -17,8 +18,22 @@ namespace qm::chart {
 
 namespace {
 
-// Room for one x text; fewer texts are shown when the points are denser.
+// Room for one x text at the least, and the gap beside the widest text; fewer texts
+// are shown when the points are denser, each whole.
 constexpr int kPixelsPerLabel = 64;
+constexpr int kLabelGap = 16;
+// How many points apart the texts stand: a step that a day of hours divides into,
+// or whole days of hours.
+constexpr int kLabelSteps[] = {1, 2, 3, 4, 6, 8, 12, 24};
+
+int labelStep(int atLeast)
+{
+    for (const int step : kLabelSteps)
+        if (step >= atLeast)
+            return step;
+    constexpr int day = kLabelSteps[std::size(kLabelSteps) - 1];
+    return (atLeast + day - 1) / day * day;
+}
 // Points are marked while they stand far enough apart to be told.
 constexpr int kMarkedPoints = 62;
 
@@ -68,6 +83,11 @@ ChartView::ChartView(QWidget *parent) : QWidget(parent), view_(new QChartView(ne
     view_->setRenderHint(QPainter::Antialiasing);
     view_->chart()->legend()->setAlignment(Qt::AlignBottom);
     view_->viewport()->installEventFilter(this);
+    // The texts are spread over the plot's width, which the chart knows once laid out.
+    connect(view_->chart(), &QChart::plotAreaChanged, this, [this](const QRectF &area) {
+        if (int(area.width()) != labelledWidth_)
+            placeLabels();
+    });
 }
 
 void ChartView::openValues(int series, int points)
@@ -245,8 +265,16 @@ void ChartView::placeLabels()
     for (const QString &label : axis->categoriesLabels())
         axis->remove(label);
     const int points = int(labels_.size());
-    const int room = std::max(2, width() / kPixelsPerLabel);
-    const int every = std::max(1, (points + room - 1) / room);
+    const QFontMetrics metrics(axis->labelsFont());
+    int widest = 0;
+    for (const QString &label : labels_)
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    // The plot's width once the chart has laid it out, the view's before.
+    const qreal plotWidth = view_->chart()->plotArea().width();
+    const int along = plotWidth > 0 ? int(plotWidth) : width();
+    labelledWidth_ = int(plotWidth);
+    const int room = std::max(2, along / std::max(kPixelsPerLabel, widest + kLabelGap));
+    const int every = labelStep((points + room - 1) / room);
     for (int point = 0; point < points; point += every) {
         // The axis keys its texts by their wording: a repeated text is told apart by
         // invisible marks.

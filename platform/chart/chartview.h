@@ -75,6 +75,8 @@ class ChartView : public QWidget, public Chart {
     QString title_;
     std::map<int, QColor> colours_;
     std::optional<FixedAxis> axis_;
+    // The plot's width the x texts were last spread over.
+    int labelledWidth_ = -1;
 };
 
 } // namespace qm::chart

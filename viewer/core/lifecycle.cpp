@@ -1,6 +1,7 @@
 #include "viewer/core/lifecycle.h"
 
 #include "platform/tables/error.h"
+#include "viewer/core/gasdays.h"
 #include "viewer/core/log.h"
 #include "viewer/core/objectfiles.h"
 #include "viewer/core/sharedtables.h"
@@ -10,11 +11,6 @@
 #include <QFile>
 
 namespace qm::viewer {
-
-QDate gasDayOf(const QDateTime &now, QTime contractHour)
-{
-    return now.time() < contractHour ? now.date().addDays(-1) : now.date();
-}
 
 IdentStart readIdentStart(const tables::Database &varpel, const Clock &clock)
 {

@@ -40,9 +40,6 @@ struct IdentStart {
 // Reads the first ident row of the live tables.
 IdentStart readIdentStart(const tables::Database &varpel, const Clock &clock);
 
-// The day of `now` whose gas day is running: the previous day before the contract hour.
-QDate gasDayOf(const QDateTime &now, QTime contractHour);
-
 // The size of a record of the Objects file.
 inline constexpr int kObjectRecordSize = 12032;
 

@@ -7,13 +7,32 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The shown list written to a spreadsheet file: row r of the list in row r, its
 // caption in column A and its sub-items after it, no column headers; each column as
-// wide as its longest text.
+// wide as its longest text. A sub-item that reads as a number is written as one, as
+// a spreadsheet reads a typed value, so that a column of volumes can be summed; it
+// keeps the decimals the list shows and the mark behind it ("4,3750*") in its number
+// format, which prints them without turning the value into text.
 namespace qm::viewer {
 
 // The rows of a list: each its caption, then its sub-items.
 using ListRows = QList<QStringList>;
+
+// A list cell as a number: the value, its decimals and the mark behind it.
+struct ListNumber {
+    double value = 0;
+    int decimals = 0;
+    QString mark;
+
+    bool operator==(const ListNumber &) const = default;
+};
+
+// The number a cell's text shows with the regional decimal separator `separator`
+// ("  0,5000", "-12,5", "4,375*"), blanks around it allowed; none for any other text
+// (a date, a time, "-------", "-").
+std::optional<ListNumber> listNumber(const QString &text, QChar separator);
 
 // Writes the workbook at `path`; the reason when it could not.
 QString writeListWorkbook(const QString &path, const ListRows &rows);

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // The viewer's whole state: one object that the main window owns and hands by
 // reference to the core, the views, the report builders and the forms, so that
@@ -120,6 +121,12 @@ struct ReportWorkState {
     double ReportVolWorkTotal = 0;
     // The energy total of the shown period (hourly views with energy).
     double ReportEnergyTotal = 0;
+    // What the totals of the last view built from hours left out: the holes of each
+    // day group by its number in Stroka ("10:00–00:00"), and those of the period (the
+    // holes of the day shown, or the days of a longer period without a row,
+    // "01.12–12.12, 20.12"). Empty where nothing is lacking; every view clears them.
+    std::vector<QString> DayGroupGaps;
+    QString PeriodGaps;
     // The totals of the current group of list rows (since the last total row): the
     // volume, the working-condition volume of meter runs, the energy.
     double ObjVolTotal = 0;

@@ -4,6 +4,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace qm::viewer {
 
 namespace {
@@ -34,6 +36,7 @@ void ViewRunner::runView(const QString &name)
         const auto done = qScopeGuard([this] { running_ = false; });
         routines_.run(name);
     }
+    shownRowsMark_ = markOfShownRows();
     // What came in while the view waited is done once now.
     if (const auto held = std::exchange(held_, std::nullopt)) {
         state_.view.NotifyPending = true;
@@ -63,9 +66,43 @@ void ViewRunner::Timer1Timer()
         return;
     ViewPeriodState &view = state_.view;
     view.NotifyPending = true;
-    view.NotifiedPipeId = pipeText.toInt(); // 0 for no pipe: it matches none
+    // The key, as a notice names the pipe; 0 for no pipe: it matches none.
+    view.NotifiedPipeId = pipeText.isEmpty() ? 0 : state_.pipe.CurPipeId;
     Mess_Time(view.CurDataKind, view.NotifiedPipeId);
     view.NotifyPending = false;
+}
+
+bool ViewRunner::showsPipe(std::int32_t pipeKey) const
+{
+    const PipeSelectionState &pipe = state_.pipe;
+    if (state_.context.CurPipeIdText.isEmpty())
+        return false;
+    if (!pipe.ObjectSelected)
+        return pipe.CurPipeId == pipeKey;
+    if (pipe.CurNodeIndex < 0 || pipe.CurNodeIndex >= pipe.nodes.size())
+        return false;
+    const std::vector<NodeMember> &members = pipe.nodes.at(pipe.CurNodeIndex).record.members;
+    return std::any_of(members.begin(), members.end(), [pipeKey](const NodeMember &m) { return m.key == pipeKey; });
+}
+
+QString ViewRunner::rerunOf(char kind)
+{
+    const bool workstation = state_.settings.WorkstationMode;
+    const InstantView instant = instantViewOf(state_.view);
+    QString rerun = rerunOnNotice(kind, instant, workstation);
+    if (!rerun.isEmpty() || !workstation)
+        return rerun;
+    const QString mark = markOfShownRows();
+    if (mark.isEmpty() || mark == shownRowsMark_)
+        return {};
+    return rerunOnNotice(kind, instant, false);
+}
+
+QString ViewRunner::markOfShownRows() const
+{
+    if (!state_.settings.WorkstationMode || !window_.storedRowsMark)
+        return {};
+    return window_.storedRowsMark(state_.view.CurDataKind);
 }
 
 bool ViewRunner::noticeBlocked() const
@@ -84,9 +121,8 @@ void ViewRunner::Mess_Time(char kind, std::int32_t pipeKey)
     }
     ViewPeriodState &view = state_.view;
     view.RefreshRunning = true;
-    const bool shownPipe = !state_.context.CurPipeIdText.isEmpty() && state_.context.CurPipeIdText.toInt() == pipeKey;
-    if (view.CurDataKind != 'x' && view.CurDataKind != 0 && kind == view.CurDataKind && shownPipe)
-        runView(rerunOnNotice(kind, instantViewOf(view), state_.settings.WorkstationMode));
+    if (view.CurDataKind != 'x' && view.CurDataKind != 0 && kind == view.CurDataKind && showsPipe(pipeKey))
+        runView(rerunOf(kind));
     if (called(window_.operWindowOpen)) {
         view.RefreshRunning = false;
         runView(QString::fromLatin1(routine::FOperP));

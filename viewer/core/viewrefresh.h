@@ -15,6 +15,12 @@
 // the closing of a view. A view routine that waits in a dialog lets events run: a
 // notice that arrives meanwhile starts no second view inside the first, it is held
 // and done once when the view ends.
+//
+// A notice names the pipe by its key, computer × 10 + run, also for a computer that
+// calls in (serial number × 10 + run). A workstation, which no notice reaches, runs
+// its data views again on the refresh timer only when the shown pipe's stored rows
+// changed since the view ran, so that its list stays where the operator scrolled it
+// until there is something new to show.
 namespace qm::viewer {
 
 // What the window tells the refresh of itself.
@@ -23,6 +29,9 @@ struct RefreshWindow {
     std::function<bool()> operWindowOpen;     // the hourly values of the last two polls are shown
     std::function<bool()> historyGridVisible; // the poll history grid is shown
     std::function<bool()> liveQueryOpen;      // the live values window's query is open
+    // A mark of the selected pipe's stored rows of a kind that changes as rows land
+    // (their count and the last date); empty where the kind has none.
+    std::function<QString(char kind)> storedRowsMark;
 };
 
 class ViewRunner {
@@ -55,12 +64,19 @@ class ViewRunner {
   private:
     void decodeCalendar(QDate date);
     bool noticeBlocked() const;
+    // The view shown is that of the pipe `pipeKey`, or of an object it belongs to.
+    bool showsPipe(std::int32_t pipeKey) const;
+    // The routine that runs the shown view again on a notice or the timer; none.
+    QString rerunOf(char kind);
+    QString markOfShownRows() const;
 
     ViewerState &state_;
     const ViewRoutines &routines_;
     RefreshWindow window_;
     bool running_ = false;
     std::optional<std::pair<char, std::int32_t>> held_;
+    // A workstation's mark of the rows the shown view was run over.
+    QString shownRowsMark_;
 };
 
 } // namespace qm::viewer

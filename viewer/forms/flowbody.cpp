@@ -332,6 +332,11 @@ const QString kColumnHeaderBand = QStringLiteral("ColumnHeader");
 const QString kDetailBand = QStringLiteral("Detail");
 const QString kDayFooterBand = QStringLiteral("DayFooter");
 const QString kSummaryBand = QStringLiteral("Summary");
+// What a day's subtotal and the report's total left out, under them.
+const QString kDayGaps = QStringLiteral("DayGaps");
+const QString kPeriodGaps = QStringLiteral("PeriodGaps");
+constexpr qreal kDayFooterHeight = 7;
+constexpr qreal kSummaryHeight = 8;
 
 } // namespace
 
@@ -519,6 +524,7 @@ void FlowBodyForm::addDayGroup()
         band.footer = kDayFooterBand;
     band.beforePrint = [this](Band &) {
         std::fill(daySums_.begin(), daySums_.end(), 0.0);
+        dayGroup_ = forms::currentRowValue(form_, QStringLiteral("Stroka")).toString().trimmed().toInt();
         return true;
     };
 }
@@ -580,7 +586,7 @@ void FlowBodyForm::addDayFooter()
 {
     const report::FontSpec font = fontOf(baseFace(), descriptor_.fontPoints);
     const qreal width = descriptor_.bandWidth;
-    Band &band = form_.add(BandKind::GroupFooter, kDayFooterBand, 7);
+    Band &band = form_.add(BandKind::GroupFooter, kDayFooterBand, kDayFooterHeight);
     band.add(rule(Control::Kind::HLine, QStringLiteral("DayRuleTop"), 0, 0.5, width));
     band.add(label(kDayTotalCaptionName, kDateLeft, 1.5, descriptor_.dateWidth + descriptor_.timeWidth,
                    Align::Left, font));
@@ -597,6 +603,7 @@ void FlowBodyForm::addDayFooter()
     if (descriptor_.energyTotal != EnergyTotal::None)
         band.add(label(kDayEnergyTotal, 0, 1.5, 0, Align::Right, font));
     band.add(rule(Control::Kind::HLine, QStringLiteral("DayRuleBottom"), 0, 6.5, width));
+    forms::addGapNote(band, kDayGaps, kDateLeft, kDayFooterHeight, font);
     band.beforePrint = [this](Band &footer) {
         printDayFooter(footer);
         return true;
@@ -606,10 +613,11 @@ void FlowBodyForm::addDayFooter()
 void FlowBodyForm::addSummary()
 {
     const report::FontSpec font = fontOf(baseFace(), descriptor_.fontPoints);
-    Band &band = form_.add(BandKind::Summary, kSummaryBand, 8);
+    Band &band = form_.add(BandKind::Summary, kSummaryBand, kSummaryHeight);
     band.add(rule(Control::Kind::HLine, QStringLiteral("SumRule"), 0, 0.5, descriptor_.bandWidth));
     band.add(label(kTotalCaptionName, kDateLeft, 1.5, descriptor_.dateWidth + descriptor_.timeWidth,
                    Align::Left, font));
+    forms::addGapNote(band, kPeriodGaps, kDateLeft, kSummaryHeight, font);
     if (const FlowColumn *total = totalColumn()) {
         band.add(totalUnder(kTotal, *total, font));
         if (descriptor_.totalUnit)
@@ -1069,11 +1077,17 @@ void FlowBodyForm::printDayFooter(Band &band)
         placeEnergyTotal(band.control(kDayEnergyTotal));
     if (descriptor_.total == FlowTotal::ViewTotal && descriptor_.totalUnit)
         band.control(kDayTotalUnit).text = state_.context.VolumeUnitText;
+    const std::vector<QString> &gaps = state_.reports.DayGroupGaps;
+    const bool known = !userColumnNamesOn() && dayGroup_ >= 0 && std::size_t(dayGroup_) < gaps.size();
+    forms::printGapNote(band, kDayGaps, state_.texts.TxtNoDataLower, known ? gaps[std::size_t(dayGroup_)] : QString(),
+                        kDayFooterHeight);
 }
 
 void FlowBodyForm::printSummary(Band &band)
 {
     band.control(kTotalCaptionName).text = inLanguage(kTotalCaption, state_.Language);
+    forms::printGapNote(band, kPeriodGaps, state_.texts.TxtNoDataLower,
+                        userColumnNamesOn() ? QString() : state_.reports.PeriodGaps, kSummaryHeight);
     if (totalColumn())
         band.control(kTotal).text = format::asprintf(descriptor_.totalFormat, state_.reports.ReportVolTotal);
     for (const FlowColumn &column : columns_)

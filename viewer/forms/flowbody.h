@@ -223,6 +223,8 @@ class FlowBodyForm : public ReportFormWidget {
     report::Form form_;
     // The sums of the day being printed, by column.
     std::vector<double> daySums_;
+    // The day group (Stroka) whose rows print now.
+    int dayGroup_ = -1;
     // What the quantity slots show in the report being printed.
     QuantitySlots slots_;
 };

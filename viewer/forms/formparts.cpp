@@ -68,6 +68,62 @@ void addCell(report::Band &band, const QString &name, qreal left, qreal top, qre
     }
 }
 
+namespace {
+
+constexpr int kGapLines = 4;
+constexpr qsizetype kGapLineCharacters = 96;
+constexpr qreal kGapLineHeight = 4.5;
+
+QString gapLineName(const QString &name, int line)
+{
+    return name + QString::number(line + 1);
+}
+
+// Broken after the commas of a list, each line at most `width` characters where a
+// part allows; what the last line cannot hold ends it with an ellipsis.
+QStringList linesOf(const QString &text, qsizetype width, int most)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &part : text.split(QStringLiteral(", "))) {
+        const QString joined = line.isEmpty() ? part : line + QStringLiteral(", ") + part;
+        if (joined.size() <= width || line.isEmpty()) {
+            line = joined;
+            continue;
+        }
+        lines.append(line + QLatin1Char(','));
+        line = part;
+    }
+    lines.append(line);
+    if (lines.size() > most) {
+        lines.resize(most);
+        lines.back().append(QStringLiteral(" \u2026"));
+    }
+    return lines;
+}
+
+} // namespace
+
+void addGapNote(report::Band &band, const QString &name, qreal left, qreal top, const report::FontSpec &font)
+{
+    for (int line = 0; line < kGapLines; ++line)
+        band.add(label(gapLineName(name, line), left, top + kGapLineHeight * line, 0, report::Align::Left, font))
+            .visible = false;
+}
+
+void printGapNote(report::Band &band, const QString &name, const QString &lead, const QString &gaps,
+                  qreal baseHeight)
+{
+    const QStringList lines =
+        gaps.isEmpty() ? QStringList() : linesOf(lead + QStringLiteral(": ") + gaps, kGapLineCharacters, kGapLines);
+    for (int line = 0; line < kGapLines; ++line) {
+        Control &control = band.control(gapLineName(name, line));
+        control.visible = line < lines.size();
+        control.text = lines.value(line);
+    }
+    band.height = baseHeight + kGapLineHeight * qreal(lines.size());
+}
+
 void applyCaptions(report::Form &form, std::span<const Caption> captions, UiLanguage language)
 {
     for (const Caption &caption : captions)

@@ -36,6 +36,15 @@ report::Control frame(const QString &name, qreal left, qreal top, qreal width, q
 void addCell(report::Band &band, const QString &name, qreal left, qreal top, qreal width, qreal height,
              const report::FontSpec &font, const QStringList &lines, qreal lineHeight);
 
+// What a total built from hours left out, printed under it ("нет данных: 10:00–00:00"):
+// lines <name>1 .. <name>4, one below the other from `top`, that printGapNote fills.
+void addGapNote(report::Band &band, const QString &name, qreal left, qreal top, const report::FontSpec &font);
+// `lead`, ": " and `gaps`, broken after a comma into the lines; the band grows from
+// `baseHeight` by a line for each. Nothing is printed and the band keeps its height
+// when nothing is lacking.
+void printGapNote(report::Band &band, const QString &name, const QString &lead, const QString &gaps,
+                  qreal baseHeight);
+
 // The value of `field` in the row `form` prints now; null without rows or field.
 QVariant currentRowValue(const report::Form &form, const QString &field);
 

@@ -1,6 +1,7 @@
 #include "viewer/forms/objectforms.h"
 
 #include "platform/format/printf.h"
+#include "viewer/core/formatting.h"
 #include "viewer/forms/formparts.h"
 
 #include <optional>
@@ -20,6 +21,8 @@ using report::Control;
 
 constexpr qreal kA4Width = 210;
 constexpr qreal kLine = 5;
+constexpr qreal kDayFooterHeight = 7;
+constexpr qreal kSummaryHeight = 8;
 
 constexpr ThreeLanguageText kDateWord{u"Дата", u"Дата", u"Date"};
 constexpr ThreeLanguageText kVolumeWord{u"Объем", u"Об'ем", u"Value"};
@@ -102,6 +105,7 @@ void ObjectVolumesForm::addBands()
     group.footer = QStringLiteral("DayFooter");
     group.beforePrint = [this](Band &) {
         ObjDaySum = 0;
+        dayGroup_ = rowValue(QStringLiteral("Stroka")).toString().trimmed().toInt();
         return true;
     };
 
@@ -121,27 +125,35 @@ void ObjectVolumesForm::addBands()
             ObjDaySum += rowValue(QStringLiteral("Rasx")).toDouble();
     };
 
-    Band &footer = form_.add(BandKind::GroupFooter, QStringLiteral("DayFooter"), 7);
+    Band &footer = form_.add(BandKind::GroupFooter, QStringLiteral("DayFooter"), kDayFooterHeight);
     footer.add(rule(Control::Kind::HLine, QStringLiteral("DayRule"), 0, 0.5, width));
     footer.add(label(QStringLiteral("DayCaption"), 0, 1.5, kDateWidth, Align::Left, plainFont()));
     footer.add(label(QStringLiteral("DayTotal"), kVolumeLeft, 1.5, kVolumeWidth, Align::Right, plainFont()));
+    forms::addGapNote(footer, QStringLiteral("DayGaps"), 0, kDayFooterHeight, plainFont());
     footer.beforePrint = [this](Band &band) {
         if (!daySubtotals())
             return false;
         band.control(QStringLiteral("DayCaption")).text = state_.texts.TxtTotal + u' ' + state_.texts.TxtForDay;
         band.control(QStringLiteral("DayTotal")).text =
             format::asprintf(state_.settings.ShowInM3 ? "%8.1f" : "%8.2f", ObjDaySum);
+        const std::vector<QString> &gaps = state_.reports.DayGroupGaps;
+        const bool known = dayGroup_ >= 0 && std::size_t(dayGroup_) < gaps.size();
+        forms::printGapNote(band, QStringLiteral("DayGaps"), state_.texts.TxtNoDataLower,
+                            known ? gaps[std::size_t(dayGroup_)] : QString(), kDayFooterHeight);
         return true;
     };
 
-    Band &summary = form_.add(BandKind::Summary, QStringLiteral("Summary"), 8);
+    Band &summary = form_.add(BandKind::Summary, QStringLiteral("Summary"), kSummaryHeight);
     summary.add(rule(Control::Kind::HLine, QStringLiteral("TotalRule"), 0, 0.5, width, 2));
     summary.add(label(QStringLiteral("TotalCaption"), 0, 2, kDateWidth, Align::Left, plainFont(true)));
     summary.add(label(QStringLiteral("Total"), kVolumeLeft, 2, kVolumeWidth, Align::Right, plainFont(true)));
+    forms::addGapNote(summary, QStringLiteral("PeriodGaps"), 0, kSummaryHeight, plainFont());
     summary.beforePrint = [this](Band &band) {
         band.control(QStringLiteral("TotalCaption")).text = state_.texts.TxtTotal;
         band.control(QStringLiteral("Total")).text =
             format::asprintf(state_.settings.ShowInM3 ? "%10.1f" : "%10.3f", state_.reports.ReportVolTotal);
+        forms::printGapNote(band, QStringLiteral("PeriodGaps"), state_.texts.TxtNoDataLower, state_.reports.PeriodGaps,
+                            kSummaryHeight);
         return true;
     };
 }
@@ -324,10 +336,11 @@ NodeInformationForm::NodeInformationForm(ViewerState &state, QWidget *owner) : O
     addBands();
 }
 
-void NodeInformationForm::setTexts(const QString &title, const QString &total)
+void NodeInformationForm::setTexts(const QString &title, const QString &total, const QString &leftOut)
 {
     title_ = title;
     total_ = total;
+    leftOut_ = leftOut;
 }
 
 void NodeInformationForm::addBands()
@@ -358,19 +371,26 @@ void NodeInformationForm::addBands()
                                             column.width, column.align, plainFont()));
         if (column.mask)
             cell.mask = QLatin1String(column.mask);
-        if (column.flag)
-            cell.onPrint = [this, flag = QLatin1String(column.flag)](Control &control, QString &) {
+        const QString flag = column.flag ? QLatin1String(column.flag) : QString();
+        const bool measured = column.mask != nullptr;
+        cell.onPrint = [this, field = QLatin1String(column.field), flag, measured](Control &control, QString &text) {
+            // A pipe without a row that day: no device told its values.
+            if (measured && rowValue(field).isNull())
+                text = kMissingValue;
+            if (!flag.isEmpty())
                 control.colour = rowValue(flag).toBool() ? QColor(Qt::red) : QColor(Qt::black);
-            };
+        };
     }
 
     Band &summary = form_.add(BandKind::Summary, QStringLiteral("Summary"), 8);
     summary.add(rule(Control::Kind::HLine, QStringLiteral("TotalRule"), 0, 0.5, width, 2));
     summary.add(label(QStringLiteral("QRLabel7"), 21, 2, 40, Align::Left, plainFont(true)));
     summary.add(label(QStringLiteral("Summa"), 61, 2, 30, Align::Right, plainFont(true)));
+    forms::addGapNote(summary, QStringLiteral("LeftOut"), 21, kSummaryHeight, plainFont());
     summary.beforePrint = [this](Band &band) {
         band.control(QStringLiteral("QRLabel7")).text = inLanguage(kNodeTotal, state_.Language);
         band.control(QStringLiteral("Summa")).text = total_;
+        forms::printGapNote(band, QStringLiteral("LeftOut"), state_.texts.TxtNoDataLower, leftOut_, kSummaryHeight);
         return true;
     };
 }

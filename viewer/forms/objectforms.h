@@ -38,6 +38,8 @@ class ObjectVolumesForm : public ObjectFormBase {
     bool daySubtotals() const;
 
     double ObjDaySum = 0;
+    // The day group (Stroka) whose rows print now.
+    int dayGroup_ = -1;
 };
 
 // One quantity of two pipes or objects row by row, with their difference; the
@@ -61,13 +63,15 @@ class NodeInformationForm : public ObjectFormBase {
     explicit NodeInformationForm(ViewerState &state, QWidget *owner = nullptr);
 
     // The title (Dat1) and the node total (Summa) of the report about to print.
-    void setTexts(const QString &title, const QString &total);
+    // `leftOut`: the pipes the total leaves out, for want of a row that day.
+    void setTexts(const QString &title, const QString &total, const QString &leftOut);
 
   private:
     void addBands();
 
     QString title_;
     QString total_;
+    QString leftOut_;
 };
 
 // The volumes of pipes and objects: its two title lines and a line per row of

@@ -13,6 +13,7 @@
 #include "viewer/mainwindow/editortree.h"
 #include "viewer/mainwindow/graphdisplay.h"
 #include "viewer/mainwindow/nodetree.h"
+#include "viewer/mainwindow/texts.h"
 #include "viewer/mainwindow/viewdisplay.h"
 #include "viewer/views/comparisons.h"
 #include "viewer/views/graph.h"
@@ -48,6 +49,7 @@ void TTarvenix::buildComparisons()
     for (const auto &[name, spec, body, exported] : twoNodes)
         routines_.add(QString::fromLatin1(name), [this, spec, body, exported] {
             runView(*viewServices_, spec(state_), body);
+            showCompareHint();
             menus_->action("N44")->setEnabled(true);
             if (!exported)
                 menus_->action("Excel1")->setEnabled(false);
@@ -115,11 +117,19 @@ void TTarvenix::N67Click()
         fillTree(Tree, state_.pipe.nodes);
         Tree->show();
     }
+    showCompareHint();
     for (const char *menu : kLockedMenus)
         menus_->action(menu)->setEnabled(false);
     Kalend->setEnabled(false);
     SpinButton1Up->setEnabled(false);
     SpinButton1Down->setEnabled(false);
+}
+
+// Where the subtitle tells nothing else ("ДАННЫХ НЕТ" stays).
+void TTarvenix::showCompareHint()
+{
+    if (state_.view.CompareMode && Label2->text().trimmed().isEmpty())
+        Label2->setText(inLanguage(text::CompareHint, state_.Language));
 }
 
 void TTarvenix::Graf_PopPopup()
@@ -166,6 +176,7 @@ void TTarvenix::N43Click()
     }
     for (const char *menu : {"N1", "N32", "N37", "N2", "N26", "N13"})
         menus_->action(menu)->setEnabled(true);
+    Label2->setText(QStringLiteral(" "));
     menus_->action("N44")->setEnabled(false);
     state_.view.GraphShown = false;
     state_.view.CompareMode = false;

@@ -100,6 +100,7 @@ void TTarvenix::buildListViews()
                 return PipeStorages(selectedIdent_->ini, databases_.varpel, options_.clock().date(), *selectedIdent_);
             return PipeStorages(selection_->ombrel().snapshot(), databases_.varpel, options_.clock().date());
         },
+        .clock = options_.clock,
     });
     registerMonthlyView(routines_, *viewServices_);
     registerDailyView(routines_, *viewServices_, dailyDialogs());

@@ -60,7 +60,7 @@ void TTarvenix::showNodeReport()
     feedback_->waiting(false);
     std::unique_ptr<NodeInformationForm> own;
     NodeInformationForm *form = nodeForm(this, state_, own);
-    form->setTexts(report->title, report->total);
+    form->setTexts(report->title, report->total, report->leftOut);
     std::optional<tables::Table> lines;
     try {
         lines = report->lines.database.open(report->lines.name);

@@ -243,6 +243,8 @@ class TTarvenix : public QMainWindow {
     void PrWindAuto(const AutoReportJob &job);
     void buildTreeEditor();
     void buildViewSelection();
+    // A mark of the selected pipe's stored rows of the kind, for a workstation's refresh.
+    QString storedRowsMarkOf(char kind);
     void buildListViews();
     // The chromatograph views, Ctrl+S and the double click of MyList2 (listviews.cpp).
     void buildChromatographViews();
@@ -265,6 +267,8 @@ class TTarvenix : public QMainWindow {
     // "Оперативные" ('h') and "Почасовые" ('r') of "Сравнение".
     void openComparison(char kind);
     void Graf_PopPopup();
+    // What to do while two nodes are compared, under the title.
+    void showCompareHint();
     void TreeChange(QTreeWidgetItem *node);
     void N43Click();
     void runMarkedComparison(bool byHours);

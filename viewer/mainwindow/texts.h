@@ -7,6 +7,16 @@
 // always shown them.
 namespace qm::viewer::text {
 
+// Under the title while two nodes are compared: the menus are closed then, and the
+// comparison is run from the pop-up menu of the lists.
+inline constexpr ThreeLanguageText CompareHint{
+    u"Сравнение: выберите второй трубопровод или объект в среднем списке; что сравнить, график и «Выход» — в меню "
+    u"правой кнопки мыши",
+    u"Порiвняння: виберiть другий трубопровiд або об'єкт у середньому списку; що порiвняти, графiк i «Вихiд» — у меню "
+    u"правої кнопки мишi",
+    u"Comparison: pick the second pipe or object in the middle list; what to compare, the graph and \"Exit\" are in "
+    u"the right mouse button's menu"};
+
 inline constexpr ThreeLanguageText Loading{u"Программа загружается...", u"Програма завантажується...",
                                            u"Programm is loading..."};
 

@@ -13,8 +13,11 @@
 #include "platform/chart/chartview.h"
 
 #include "platform/ui/reportlist.h"
+#include "viewer/core/log.h"
 #include "viewer/core/menurules.h"
 #include "viewer/core/viewmenu.h"
+#include "viewer/views/storage.h"
+#include "viewer/views/viewframe.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -33,6 +36,21 @@
 
 namespace qm::viewer {
 
+QString TTarvenix::storedRowsMarkOf(char kind)
+{
+    if (!viewServices_ || state_.pipe.ObjectSelected)
+        return {};
+    try {
+        PipeStorages storages = viewServices_->pipeStorages();
+        const PipeStorage *pipe = storages.of(state_.pipe.CurPipeId);
+        return pipe ? storedRowsMark(*pipe, databases_.varpel, kind, options_.clock().date()) : QString();
+    } catch (const tables::Error &error) {
+        qCWarning(lcViewer).noquote() << "the rows of pipe" << state_.pipe.CurPipeId << "are not looked at:"
+                                      << error.message();
+        return {};
+    }
+}
+
 void TTarvenix::buildViewSelection()
 {
     Diapazon = new TDiapazon(state_.Language, this);
@@ -42,6 +60,7 @@ void TTarvenix::buildViewSelection()
     window.liveQueryOpen = [this] { return OperM && OperM->queryOpen(); };
     window.operWindowOpen = [this] { return FOper && FOper->operOpen(); };
     window.historyGridVisible = [this] { return DBGrid2 && DBGrid2->isVisible(); };
+    window.storedRowsMark = [this](char kind) { return storedRowsMarkOf(kind); };
     runner_ = std::make_unique<ViewRunner>(state_, routines_, window);
     connect(Timer1, &QTimer::timeout, this, [this] { runner_->Timer1Timer(); });
     connect(Kalend, &QDateEdit::dateChanged, this, [this](QDate date) { runner_->KalendChange(date); });

@@ -5,6 +5,7 @@
 #include "common/granic.h"
 #include "platform/format/printf.h"
 #include "platform/tables/error.h"
+#include "viewer/core/formatting.h"
 #include "viewer/core/log.h"
 #include "viewer/views/archivefallback.h"
 #include "viewer/views/granictable.h"
@@ -134,15 +135,18 @@ class NodeLimits {
     bool open_ = false;
 };
 
+// A pipe without a daily row keeps its values blank: no device told them.
 void appendLine(tables::Table &lines, const IdentPipe &pipe, const PipeDay &day)
 {
     lines.append();
     lines.field(u"N_QorNit").setInt(pipe.N_QorNit);
     lines.field(u"Name_Nit").setString(pipe.NameNit);
-    lines.field(u"Rasx").setDouble(day.volume);
-    lines.field(u"Davl").setDouble(day.pressure);
-    lines.field(u"Temp").setDouble(day.temperature);
-    lines.field(u"Perep").setDouble(day.dp);
+    if (day.records > 0) {
+        lines.field(u"Rasx").setDouble(day.volume);
+        lines.field(u"Davl").setDouble(day.pressure);
+        lines.field(u"Temp").setDouble(day.temperature);
+        lines.field(u"Perep").setDouble(day.dp);
+    }
     lines.field(u"Rc").setBool(day.Rc);
     lines.field(u"Dc").setBool(day.Dc);
     lines.field(u"Tc").setBool(day.Tc);
@@ -166,19 +170,27 @@ NodeReport N46Click(NodeReportServices &services)
     const ViewerState &state = services.state;
     const QDate day = QDate(state.view.SelYear, state.view.SelMonth, state.view.SelDay).addDays(-1);
     NodeReport report{services.work.Creat('p').front(), nodeReportTitle(day, state.texts, state.Language), QString(),
-                      day};
+                      day, QString()};
 
     const std::vector<IdentPipe> pipes = identPipes(services.varpel);
     const NodeLimits limits(services);
     NodeDayReader reader(services, day);
     tables::Table lines = report.lines.database.open(report.lines.name);
     double nodeTotal = 0;
+    bool anyDay = false;
+    QStringList leftOut;
     for (const IdentPipe &pipe : pipes) {
         const PipeDay pipeDay = reader.read(pipe, limits.of(pipe.N_QorNit));
         nodeTotal += pipeDay.volume;
+        anyDay = anyDay || pipeDay.records > 0;
+        if (pipeDay.records == 0)
+            leftOut.append(QStringList{QString::number(pipe.N_QorNit), pipe.NameNit.trimmed()}
+                               .join(QLatin1Char(' '))
+                               .trimmed());
         appendLine(lines, pipe, pipeDay);
     }
-    report.total = format::asprintf("%8.3f", nodeTotal);
+    report.total = anyDay ? format::asprintf("%8.3f", nodeTotal) : kMissingValue;
+    report.leftOut = leftOut.join(QStringLiteral(", "));
     return report;
 }
 

@@ -543,7 +543,8 @@ void Comp_Sut(ViewRun &run)
     const QDate month(state.view.SelYear, state.view.SelMonth, 1);
     state.view.PeriodStart = QDateTime(month, QTime(0, 0));
     state.view.PeriodEnd = state.view.PeriodStart.addMonths(1);
-    run.addColumn(word(kDateColumn, state), kWidthFitCaption);
+    // As wide as its dates: a column as wide as its caption cuts them to "01.…".
+    run.addColumn(word(kDateColumn, state), kWidthFitContents);
     run.addColumn(first.caption, kWidthFitContents);
     run.addColumn(second.caption, kWidthFitContents);
     run.addColumn(word(kDifferenceColumn, state), kWidthFitContents);

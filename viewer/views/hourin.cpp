@@ -197,13 +197,31 @@ void addGroupToPeriod(ReportWorkState &reports)
     reports.ReportEnergyTotal += reports.ObjEnergyTotal;
 }
 
-void addDayFooter(HourView &view)
+// What of its gas day the rows of a day group from `first` up to `last` leave
+// uncovered, kept for the report under the group's number. Cycles are read for the
+// stretch the operator asks for, not by whole days: none lack anything.
+std::vector<TimeSpan> dayGroupHoles(HourView &view, const HourRecords &records, std::size_t first, std::size_t last,
+                                    const TimeSpan &day)
+{
+    if (view.letter == 'k')
+        return {};
+    std::vector<TimeSpan> covered;
+    covered.reserve(last - first);
+    for (std::size_t index = first; index < last; ++index)
+        covered.push_back({records.rows[index].Dat, hourRecordEnd(view, records.rows[index])});
+    std::vector<TimeSpan> holes = uncoveredSpans(day, covered, lastWholeHour(view.run.now()));
+    keepDayGroupGaps(view, holes);
+    return holes;
+}
+
+void addDayFooter(HourView &view, const std::vector<TimeSpan> &holes)
 {
     ViewRun &run = view.run;
     ReportWorkState &reports = run.state().reports;
     run.addSeparatorRow(view.separatorCells);
     if (!view.cosvariLayout) {
         addDayTotalRow(view);
+        addGapRows(run, holeCells(holes));
         run.addSeparatorRow(view.separatorCells);
         addGroupToPeriod(reports);
         run.Summa(run.texts().TxtForDay + QStringLiteral("\t") +
@@ -212,49 +230,64 @@ void addDayFooter(HourView &view)
     ++view.groupCounter;
 }
 
-void dayRows(HourView &view, const HourRecords &records)
+// The rows of the selected gas day, each its own group; what of the day they leave
+// uncovered.
+std::vector<TimeSpan> dayRows(HourView &view, const HourRecords &records)
 {
+    const ViewPeriodState &v = view.run.state().view;
     view.groupCounter = 0;
     for (std::size_t index = 0; index < records.rows.size(); ++view.groupCounter)
         FormatHourInRow(view, records, index);
+    const TimeSpan day = gasDaySpan(QDate(v.SelYear, v.SelMonth, v.SelDay), v.DayStartTime, v.DayEndTime);
+    std::vector<TimeSpan> covered;
+    for (const HourRecord &r : records.rows)
+        covered.push_back({r.Dat, hourRecordEnd(view, r)});
+    return uncoveredSpans(day, covered, lastWholeHour(view.run.now()));
 }
 
-void monthRows(HourView &view, const HourRecords &records)
+// The rows by gas day, each day closed by its footer but the last, whose totals are
+// those of the period's end; what of the last day they leave uncovered.
+std::vector<TimeSpan> monthRows(HourView &view, const HourRecords &records)
 {
     ViewPeriodState &v = view.run.state().view;
     const bool clockChange = clockChangeDay(view.run.state());
     view.groupCounter = 0;
     std::size_t index = 0;
-    QDateTime t = records.rows.front().Dat;
-    while (index < records.rows.size()) {
+    for (;;) {
+        const QDate day = gasDayOf(records.rows[index].Dat, v.DayStartTime);
         if (clockChange)
-            dayBoundsFromDailyRecords(view, t.date(), t.date().addDays(1), false);
-        const QDateTime dayEnd(t.date().addDays(1), v.DayEndTime);
-        while (index < records.rows.size() && t < dayEnd) {
+            dayBoundsFromDailyRecords(view, day, day.addDays(1), false);
+        const TimeSpan bounds = gasDaySpan(day, v.DayStartTime, v.DayEndTime);
+        const std::size_t first = index;
+        while (index < records.rows.size() && records.rows[index].Dat < bounds.to)
             FormatHourInRow(view, records, index);
-            if (index < records.rows.size())
-                t = records.rows[index].Dat;
-        }
-        // The last day's totals are those of the period's end.
+        view.daysWithRows.push_back(day);
+        const std::vector<TimeSpan> holes = dayGroupHoles(view, records, first, index, bounds);
         if (index >= records.rows.size())
-            break;
-        addDayFooter(view);
+            return holes;
+        addDayFooter(view, holes);
     }
 }
 
-void addFinalTotals(HourView &view)
+void addFinalTotals(HourView &view, const std::vector<TimeSpan> &lastDayHoles)
 {
     ViewRun &run = view.run;
     ViewerState &state = run.state();
     ReportWorkState &reports = state.reports;
     run.addSeparatorRow(view.separatorCells);
     addDayTotalRow(view);
+    addGapRows(run, holeCells(lastDayHoles));
     run.addSeparatorRow(view.separatorCells);
     addGroupToPeriod(reports);
     run.addSeparatorRow(view.separatorCells);
     ++view.groupCounter;
-    if (!state.view.DayMode) {
+    if (state.view.DayMode) {
+        reports.PeriodGaps = holesText(lastDayHoles);
+    } else {
         addPeriodTotalRow(view);
+        const std::vector<DayRun> missing = daysWithoutRows(view, state.view.DayStartTime);
+        addGapRows(run, dayRunCells(missing));
+        reports.PeriodGaps = dayRunsText(missing);
         ++view.groupCounter;
         run.addSeparatorRow(view.separatorCells);
     }
@@ -264,6 +297,26 @@ void addFinalTotals(HourView &view)
 }
 
 } // namespace
+
+void addGapRows(ViewRun &run, const std::vector<QStringList> &startsAndEnds)
+{
+    for (const QStringList &startAndEnd : startsAndEnds)
+        run.addRow(run.texts().TxtNoDataLower, startAndEnd);
+}
+
+void keepDayGroupGaps(HourView &view, const std::vector<TimeSpan> &holes)
+{
+    std::vector<QString> &gaps = view.run.state().reports.DayGroupGaps;
+    gaps.resize(std::size_t(view.groupCounter) + 1);
+    gaps[std::size_t(view.groupCounter)] = holesText(holes);
+}
+
+std::vector<DayRun> daysWithoutRows(HourView &view, QTime dayStart)
+{
+    const ViewPeriodState &v = view.run.state().view;
+    return missingDays(v.PeriodStart.date(), v.PeriodEnd.addSecs(-1).date(), view.daysWithRows, dayStart,
+                       lastWholeHour(view.run.now()));
+}
 
 QString hourTableOf(char letter)
 {
@@ -315,12 +368,9 @@ void HourIn(HourView &view)
     }
     if (view.letter != 'k')
         readDailyAlarmSums(view, viewFilter);
-    if (v.DayMode)
-        dayRows(view, records);
-    else
-        monthRows(view, records);
+    const std::vector<TimeSpan> lastDayHoles = v.DayMode ? dayRows(view, records) : monthRows(view, records);
     if (view.letter != 'k' && !view.cosvariLayout)
-        addFinalTotals(view);
+        addFinalTotals(view, lastDayHoles);
     state.reports.ObjVolTotal = state.reports.ObjVolWorkTotal = state.reports.ObjEnergyTotal = 0;
     state.periodSums.HourRowsFound = true;
 }

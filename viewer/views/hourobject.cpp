@@ -114,8 +114,8 @@ QStringList totalCells(const QString &volume, const QString &unit)
     return QStringList{QStringLiteral(" "), QStringLiteral(" "), volume, unit} + QStringList(21, QString());
 }
 
-// The hours by gas day, each day closed by its total; the list rows keep their day
-// group for Sgraf and SObj.
+// The hours by gas day, each day closed by its total and what of the day no member's
+// row covers; the list rows keep their day group for Sgraf and SObj.
 std::vector<ListedHour> listHours(HourView &view, const ObjectHours &hours)
 {
     ViewRun &run = view.run;
@@ -124,21 +124,32 @@ std::vector<ListedHour> listHours(HourView &view, const ObjectHours &hours)
     const bool inM3 = state.settings.ShowInM3;
     const QString unit = QStringLiteral(" (") + state.context.VolumeUnitText + QStringLiteral(")");
     const int separatorCells = int(run.result().columns.size()) - 1;
+    const QTime contractHour = state.context.ContractHour;
+    const QDateTime until = lastWholeHour(run.now());
     std::vector<ListedHour> listed;
     view.groupCounter = 0;
     for (auto at = hours.begin(); at != hours.end();) {
-        const QDateTime dayEnd(at->first.date().addDays(1), state.context.ContractHour);
-        for (; at != hours.end() && at->first < dayEnd; ++at) {
+        const QDate day = gasDayOf(at->first, contractHour);
+        const TimeSpan bounds = gasDaySpan(day, contractHour, contractHour);
+        std::vector<TimeSpan> covered;
+        for (; at != hours.end() && at->first < bounds.to; ++at) {
             const auto &[start, hour] = *at;
             run.addRow(format::shortDateText(start.date()),
                        {HourMinuteText(start.time()), HourMinuteText(hour.DatE.time()),
                         format::asprintf(inM3 ? "%8.1f" : "%8.3f", hour.Rasx)});
             reports.ObjVolTotal += hour.Rasx;
             listed.push_back({start, hour, view.groupCounter});
+            covered.push_back({start, hour.DatE});
         }
+        view.daysWithRows.push_back(day);
+        const std::vector<TimeSpan> holes = uncoveredSpans(bounds, covered, until);
+        keepDayGroupGaps(view, holes);
+        if (state.view.DayMode)
+            reports.PeriodGaps = holesText(holes);
         ++view.groupCounter;
         run.addSeparatorRow(separatorCells);
         run.addRow(run.texts().TxtForDay, totalCells(format::asprintf(inM3 ? "%8.1f" : "%8.2f", reports.ObjVolTotal), unit));
+        addGapRows(run, holeCells(holes));
         run.addSeparatorRow(separatorCells);
         reports.ReportVolTotal += reports.ObjVolTotal;
         reports.ObjVolTotal = 0;
@@ -146,6 +157,14 @@ std::vector<ListedHour> listHours(HourView &view, const ObjectHours &hours)
         reports.ObjEnergyTotal = 0;
     }
     run.addRow(run.texts().TxtTotal, totalCells(format::asprintf(inM3 ? "%8.1f" : "%8.2f", reports.ReportVolTotal), unit));
+    if (state.view.DayMode && hours.empty()) {
+        const TimeSpan day = gasDaySpan(state.view.PeriodStart.date(), contractHour, contractHour);
+        reports.PeriodGaps = holesText(uncoveredSpans(day, {}, until));
+    } else if (!state.view.DayMode) {
+        const std::vector<DayRun> missing = daysWithoutRows(view, contractHour);
+        addGapRows(run, dayRunCells(missing));
+        reports.PeriodGaps = dayRunsText(missing);
+    }
     return listed;
 }
 

@@ -193,14 +193,6 @@ void addWorkOfRecord(ViewerState &state, const HourRecord &r)
     state.reports.ObjVolWorkTotal += state.settings.ShowInM3 ? r.Perep : r.Perep / c.MeterReadingDivisor;
 }
 
-QDateTime endOf(const HourView &view, const HourRecord &r)
-{
-    const int version = view.run.state().context.DataVersion;
-    if (view.letter == 'h' || (view.letter == 'r' && version < 45))
-        return r.DatEnd;
-    return r.Dat.addSecs(3600);
-}
-
 // The interval an older record's marks fall into starts at its whole hour for the
 // hourly kind, else at its minute. The newer layout's record holds its own marks.
 QDateTime markStart(const HourView &view, const HourRecords &records, const HourRecord &r)
@@ -215,7 +207,7 @@ void recordRow(HourView &view, const HourRecords &records, const HourRecord &r)
 {
     ViewerState &state = view.run.state();
     const PipeContext &c = state.context;
-    const QDateTime end = endOf(view, r);
+    const QDateTime end = hourRecordEnd(view, r);
     QStringList cells;
     cells.reserve(view.run.result().columns.size());
     QString caption;
@@ -283,7 +275,7 @@ void cosvariRow(HourView &view, const HourRecords &records, const HourRecord &r)
     ViewerState &state = view.run.state();
     const PipeContext &c = state.context;
     QStringList cells{hhmm(r.Dat), hhmm(r.DatEnd)};
-    GraphRow graph{.Dat = r.Dat, .DatE = endOf(view, r), .Davl = r.Davl, .Temp = r.Temp, .Perep = r.Perep,
+    GraphRow graph{.Dat = r.Dat, .DatE = hourRecordEnd(view, r), .Davl = r.Davl, .Temp = r.Temp, .Perep = r.Perep,
                    .Plotn = r.Plotn};
     const Shown volume = shownVolume(r.Rasx * r.cubicMetresPerStored, state.settings.ShowInM3);
     graph.Rasx = volume.value;
@@ -302,6 +294,14 @@ void cosvariRow(HourView &view, const HourRecords &records, const HourRecord &r)
 }
 
 } // namespace
+
+QDateTime hourRecordEnd(const HourView &view, const HourRecord &r)
+{
+    const int version = view.run.state().context.DataVersion;
+    if (view.letter == 'h' || (view.letter == 'r' && version < 45))
+        return r.DatEnd;
+    return r.Dat.addSecs(3600);
+}
 
 void FormatHourInRow(HourView &view, const HourRecords &records, std::size_t &index)
 {

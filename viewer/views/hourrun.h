@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/core/gasdays.h"
 #include "viewer/views/storage.h"
 #include "viewer/views/viewframe.h"
 
@@ -68,6 +69,8 @@ struct HourView {
     const PipeStorage *storage = nullptr;
     HourMarks alarms;
     HourMarks interventions;
+    // The gas days whose rows were listed, for the days the period lacks.
+    std::vector<QDate> daysWithRows;
 };
 
 // Boards 26 to 29, which keep the heating value and the energy.
@@ -98,6 +101,10 @@ std::optional<SqlFilter> selectedPipeRows(const HourView &view, const QString &t
 // Fills the rows of one pipe after the columns and the period are set.
 void HourIn(HourView &view);
 
+// The end of a record's interval: its own end for operative records and older
+// hourly ones, else an hour after its start.
+QDateTime hourRecordEnd(const HourView &view, const HourRecord &r);
+
 // One list row and one Sgraf record from the record at `index` (in the summed
 // hour from all records of its hour); `index` moves past what was taken.
 void FormatHourInRow(HourView &view, const HourRecords &records, std::size_t &index);
@@ -118,5 +125,14 @@ void readDailyAlarmSums(HourView &view, const SqlFilter &viewFilter);
 
 // The node's summed hourly or operative volumes by hour and day.
 void objectHours(HourView &view);
+
+// What a total left out, a row for each hole or run of days under the total:
+// "нет данных", then where it starts and ends.
+void addGapRows(ViewRun &run, const std::vector<QStringList> &startsAndEnds);
+// The holes of the current day group, kept under its number for the report.
+void keepDayGroupGaps(HourView &view, const std::vector<TimeSpan> &holes);
+// The gas days of the period, starting at `dayStart`, without a row, as far as they
+// are over.
+std::vector<DayRun> daysWithoutRows(HourView &view, QTime dayStart);
 
 } // namespace qm::viewer

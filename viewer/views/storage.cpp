@@ -3,7 +3,9 @@
 #include "adapter/declarations/dispatchtable.h"
 #include "adapter/declarations/pipefacts.h"
 #include "adapter/declarations/volumerule.h"
+#include "platform/tables/query.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 
 #include <algorithm>
@@ -149,6 +151,29 @@ const PipeStorage *PipeStorages::of(int pipeKey) &
         found = read_.emplace(pipeKey, PipeStorage::read(ini_, live_, pipeKey, today_, selected)).first;
     }
     return found->second ? &*found->second : nullptr;
+}
+
+QString storedRowsMark(const PipeStorage &pipe, const tables::Database &live, char letter, QDate today)
+{
+    if (!QByteArrayView("drhkp").contains(letter))
+        return {};
+    const std::optional<QString> table = pipe.liveTable(letter, today);
+    if (!table || !live.exists(*table))
+        return {};
+    const tables::FieldList fields = live.fields(*table);
+    const auto dat = std::find_if(fields.begin(), fields.end(), [](const tables::FieldDef &field) {
+        return field.name.compare(QLatin1String("Dat"), Qt::CaseInsensitive) == 0;
+    });
+    const std::optional<PipeRows> rows = pipe.rowsIn(fields);
+    if (!rows || dat == fields.end())
+        return {};
+    const SqlFilter filter = rows->within(SqlFilter());
+    tables::Query mark(live,
+                       QStringLiteral("SELECT COUNT(*) AS n, MAX(\"%1\") AS latest FROM {%2} WHERE ").arg(dat->name, *table) +
+                           filter.whereSql(),
+                       filter.parameters());
+    mark.open();
+    return mark.field(u"n").asString() + QLatin1Char('|') + mark.field(u"latest").asString();
 }
 
 } // namespace qm::viewer

@@ -134,4 +134,10 @@ class PipeStorages {
     std::map<int, std::optional<PipeStorage>> read_;
 };
 
+// A mark of the pipe's stored rows of a letter ('d', 'r', 'h', 'k', 'p') in its live
+// table of `today`: their count and the last date, which change as the adapter stores
+// rows; empty for another letter and where no table holds such rows of the pipe.
+// Throws tables::Error.
+QString storedRowsMark(const PipeStorage &pipe, const tables::Database &live, char letter, QDate today);
+
 } // namespace qm::viewer

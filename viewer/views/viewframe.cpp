@@ -308,6 +308,8 @@ void runView(ViewServices &services, const ViewSpec &spec, const ViewBody &body)
         return;
     }
     state.reports.ReportVolTotal = 0;
+    state.reports.DayGroupGaps.clear();
+    state.reports.PeriodGaps.clear();
     std::optional<ViewRun> run;
     try {
         run.emplace(services, spec);

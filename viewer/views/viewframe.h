@@ -94,6 +94,9 @@ struct ViewServices {
     // by N_QorNit.
     const MemberStorage *members = nullptr;
     std::function<PipeStorages()> pipeStorages = {};
+    // The viewer's clock: which hours and days of a period are over, and so lacking
+    // when no row holds them.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 };
 
 // What a view says before its body runs.
@@ -169,6 +172,7 @@ class ViewRun {
 
     // The times of the gas day that the day filters put on their bounds.
     DayTimes dayTimes() const;
+    QDateTime now() const { return services_.clock(); }
 
     // Object mode of the views that sum a node's members by day: the columns, the
     // period of MesDiap, the title (also ObjectReportTitle), one row and one Sgraf

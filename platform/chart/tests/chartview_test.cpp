@@ -40,6 +40,38 @@ TEST(ChartView, ThinsTheTextsOfAMonthOfHoursToWhatTheWidthHolds)
     EXPECT_EQ(chart.lines().front()->count(), 744);
 }
 
+// "17.12 10:00" of a month of hours: as many texts as the width holds whole, each at
+// the same hour of its day, none cut short.
+TEST(ChartView, ShowsEachHourTextWholeAtEveryWidth)
+{
+    test::application();
+    for (const int width : {800, 1600}) {
+        SCOPED_TRACE(width);
+        ChartView chart;
+        chart.resize(width, 400);
+        chart.openValues(1, 744);
+        for (int point = 0; point < 744; ++point)
+            chart.setLabel(point, QStringLiteral("%1.12 %2:00").arg(point / 24 + 1, 2, 10, QLatin1Char('0'))
+                                      .arg(point % 24, 2, 10, QLatin1Char('0')));
+        chart.closeValues();
+        chart.show();
+        QCoreApplication::processEvents();
+        const QStringList shown = chart.shownLabels();
+        ASSERT_GE(shown.size(), 4);
+        const QRegularExpression sameHour(QStringLiteral("^\\d\\d\\.12 ") + shown.front().right(5) + u'$');
+        for (const QString &label : shown)
+            EXPECT_TRUE(sameHour.match(label).hasMatch()) << label.toStdString();
+        QStringList drawn;
+        for (const QGraphicsItem *item : chart.findChild<QChartView *>()->scene()->items())
+            if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item); text && text->isVisible())
+                if (text->toPlainText().contains(QLatin1String(".12")))
+                    drawn.append(text->toPlainText());
+        EXPECT_EQ(drawn.size(), shown.size()) << drawn.join(u'|').toStdString();
+        for (const QString &text : drawn)
+            EXPECT_TRUE(shown.contains(text.trimmed().remove(QChar(0x200B)))) << "cut short: " << text.toStdString();
+    }
+}
+
 TEST(ChartView, ShowsRepeatedTextsAndEveryTextOfAShortSeries)
 {
     test::application();

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace qm::viewer {
 namespace {
 
@@ -126,8 +128,8 @@ TEST_F(ViewerRerun, NoticesThatDoNotMatchOrComeAtTheWrongTimeRunNothing)
         const char *what;
         std::function<void(ViewerState &, RefreshWindow &)> before;
     } blocked[] = {
-        {"another pipe", [](ViewerState &s, RefreshWindow &) { s.context.CurPipeIdText = QStringLiteral("72542"); }},
-        {"a network pipe's text", [](ViewerState &s, RefreshWindow &) { s.context.CurPipeIdText = QStringLiteral("7254"); }},
+        {"another pipe", [](ViewerState &s, RefreshWindow &) { s.pipe.CurPipeId = 72542; }},
+        {"no pipe", [](ViewerState &s, RefreshWindow &) { s.context.CurPipeIdText.clear(); }},
         {"another kind", [](ViewerState &s, RefreshWindow &) { s.view.CurDataKind = 'a'; }},
         {"a report", [](ViewerState &s, RefreshWindow &) { s.view.ReportBusy = true; }},
         {"a graph", [](ViewerState &s, RefreshWindow &) { s.view.GraphShown = true; }},
@@ -143,6 +145,57 @@ TEST_F(ViewerRerun, NoticesThatDoNotMatchOrComeAtTheWrongTimeRunNothing)
         localRunner.WM_DATA_STORED(3u * 256u + 'd', 7254u);
         EXPECT_TRUE(localViews.ran.isEmpty());
     }
+}
+
+// The views of a computer that calls in filter by its serial number alone; the
+// adapter's notice and the pipe's key name the run as well.
+TEST_F(ViewerRerun, ANoticeRunsTheViewOfACallingInPipeAndOfAnObjectWithThePipe)
+{
+    state.view.CurDataKind = 'd';
+    state.context.CurPipeIdText = QStringLiteral("7254");
+    notice('d');
+    EXPECT_EQ(views.ran, QStringList{QStringLiteral("sytki")});
+
+    views.ran.clear();
+    TNodeRec object;
+    object.members = {{72541, 1.0}, {72543, 1.0}};
+    TreeNode node;
+    node.record = object;
+    state.pipe.nodes = NodeTable({node});
+    state.pipe.CurNodeIndex = 0;
+    state.pipe.CurPipeId = 72541;
+    state.pipe.ObjectSelected = true;
+    notice('d');
+    EXPECT_EQ(views.ran, QStringList{QStringLiteral("sytki")}) << "the object's second member";
+}
+
+// A workstation hears no notice: its timer runs the data views again only once the
+// shown pipe's stored rows changed.
+TEST_F(ViewerRerun, AWorkstationsTimerRunsTheDailyViewWhenItsRowsChanged)
+{
+    state.settings.WorkstationMode = true;
+    QString mark = QStringLiteral("3|2025-06-03");
+    QList<char> asked;
+    window.storedRowsMark = [&](char kind) {
+        asked.append(kind);
+        return mark;
+    };
+    ViewRunner seat(state, views.routines, window);
+    state.view.CurDataKind = 'd';
+    seat.runView(QStringLiteral("sytki"));
+    views.ran.clear();
+    seat.Timer1Timer();
+    EXPECT_TRUE(views.ran.isEmpty()) << "nothing new";
+    mark = QStringLiteral("4|2025-06-04");
+    seat.Timer1Timer();
+    seat.Timer1Timer();
+    EXPECT_EQ(views.ran, QStringList{QStringLiteral("sytki")}) << "once for the new row";
+    EXPECT_TRUE(std::all_of(asked.begin(), asked.end(), [](char kind) { return kind == 'd'; }));
+
+    views.ran.clear();
+    mark.clear();
+    seat.Timer1Timer();
+    EXPECT_TRUE(views.ran.isEmpty()) << "a kind without a mark is not run";
 }
 
 TEST_F(ViewerRerun, ANoticeWhileAViewWaitsInADialogIsHeldAndDoneOnce)

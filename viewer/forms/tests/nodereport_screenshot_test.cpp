@@ -1,5 +1,7 @@
 // The node report's preview on a real display, over the lines the report made of
-// the adapter's rows: a pressure outside its limits in red.
+// the adapter's rows: a pressure outside its limits in red, "-" for the pipes
+// without a row that day (a run of the computer that calls in among them), named
+// under the total.
 #include "platform/report/composite.h"
 #include "platform/report/preview.h"
 #include "platform/report/rows.h"
@@ -28,11 +30,13 @@ class NodeReportScreenshot : public NodePipesTest {
     }
 };
 
-TEST_F(NodeReportScreenshot, ThePreviewShowsAPressureOutsideItsLimitsInRed)
+TEST_F(NodeReportScreenshot, ThePreviewShowsAPressureOutsideItsLimitsInRedAndNoValueOfAPipeWithoutADay)
 {
     qm::test::application();
     storeDay(kSut38, "Sytki45", at(6, 1, 9), 7500, {{"Davl", 5.25}, {"Temp", 12.5}, {"Perep", 31}});
     storeDay(kFirmware36, "SytkiCorr", at(6, 1, 9), 12500, {{"Davl", 2.5}, {"Temp", 8}, {"Perep", 40}});
+    // The computer that calls in told the day before, not the day reported.
+    storeNetworkDay(1, at(5, 31, 9), 900);
     {
         // The operator's limits, as the limits grid leaves them.
         WorkTables(views->databases.work).Creat('b');
@@ -48,9 +52,11 @@ TEST_F(NodeReportScreenshot, ThePreviewShowsAPressureOutsideItsLimitsInRed)
     NodeReportServices reportServices = services();
     const NodeReport report = N46Click(reportServices);
     ASSERT_EQ(flagsOfLine(report), QStringLiteral("0|1|0|0"));
+    EXPECT_TRUE(report.leftOut.contains(QString::number(kSerial))) << report.leftOut.toStdString();
+    EXPECT_EQ(report.total, QStringLiteral("  20.000"));
 
     NodeInformationForm form(views->state);
-    form.setTexts(report.title, report.total);
+    form.setTexts(report.title, report.total, report.leftOut);
     tables::Table lines = report.lines.database.open(report.lines.name);
     report::CompositeReport job([&] {
         form.form().rows = report::tableRows(lines);

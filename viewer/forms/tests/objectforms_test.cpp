@@ -116,7 +116,9 @@ TEST_F(ObjectReportForms, AComparisonPrintsWhatTheComparisonItemsLeft)
     EXPECT_TRUE(printedAnywhere(pdf.pages, QStringLiteral("Сравнение объемов за июнь")));
 }
 
-TEST_F(ObjectReportForms, TheNodeLinesPrintAMeanOutsideItsLimitsInRed)
+// A pipe without a row that day has blank values: "-" is printed, never 0, and the
+// total names it.
+TEST_F(ObjectReportForms, TheNodeLinesPrintAMeanOutsideItsLimitsInRedAndNoValueForAPipeWithoutADay)
 {
     tables::Table botch = workTable('p', {{{"N_QorNit", 21},
                                            {"Name_Nit", "Нитка 1"},
@@ -129,10 +131,22 @@ TEST_F(ObjectReportForms, TheNodeLinesPrintAMeanOutsideItsLimitsInRed)
                                            {"Tc", false},
                                            {"Pc", false},
                                            {"Av", "A"},
+                                           {"Vm", " "}},
+                                          {{"N_QorNit", 30001},
+                                           {"Name_Nit", "Звонок"},
+                                           {"Rc", false},
+                                           {"Dc", false},
+                                           {"Tc", false},
+                                           {"Pc", false},
+                                           {"Av", " "},
                                            {"Vm", " "}}});
     NodeInformationForm form(state);
-    form.setTexts(QStringLiteral("ИНФОРМАЦИЯ ПО УЗЛУ за 01 июня 2025 года"), QStringLiteral("  12.500"));
+    form.setTexts(QStringLiteral("ИНФОРМАЦИЯ ПО УЗЛУ за 01 июня 2025 года"), QStringLiteral("  12.500"),
+                  QStringLiteral("30001 Звонок"));
     const report::Document document = layOutOver(form, botch);
+    EXPECT_EQ(runsReading(document, QStringLiteral("-")).size(), 4u) << "volume, dP, pressure, temperature";
+    EXPECT_TRUE(runsReading(document, QStringLiteral("0.0000")).empty());
+    EXPECT_EQ(runsReading(document, QStringLiteral("нет данных: 30001 Звонок")).size(), 1u);
 
     const struct {
         const char *text;
@@ -145,7 +159,9 @@ TEST_F(ObjectReportForms, TheNodeLinesPrintAMeanOutsideItsLimitsInRed)
     }
     const QStringList lines = linesOf(document);
     EXPECT_EQ(lines.first(), QStringLiteral("ИНФОРМАЦИЯ ПО УЗЛУ за 01 июня 2025 года"));
-    EXPECT_TRUE(lines.last().contains(QStringLiteral("Итого по узлу :"))) << lines.join(u'\n').toStdString();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].contains(QStringLiteral("Итого по узлу :"))) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("нет данных: 30001 Звонок")) << "under the total";
 
     setLanguage(UiLanguage::English);
     EXPECT_GE(runsReading(layOutOver(form, botch), QStringLiteral("Pipe name")).size(), 1u);

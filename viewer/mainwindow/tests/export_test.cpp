@@ -4,11 +4,18 @@
 // runtime folder.
 #include "viewer/mainwindow/tests/windowsupport.h"
 
+#include "adapter/tests/dailysupport.h"
+#include "testsupport/regionalformats.h"
+
 #include "platform/paths/paths.h"
 #include "platform/ui/reportlist.h"
 #include "viewer/mainwindow/desktopopener.h"
 
 #include <QColorDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QFontDialog>
 #include <QLabel>
 #include <QMap>
@@ -18,6 +25,8 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+
+#include <optional>
 
 namespace qm::viewer::test {
 namespace {
@@ -190,6 +199,121 @@ TEST_F(ViewerExport, EachExportGetsAFileOfItsOwnInAFolderOfTheUsersAlone)
     ASSERT_TRUE(QFile::link(elsewhere.path(), documents()));
     refused();
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// The cells of a workbook's first sheet as python3's own zip and XML readers see
+// them, independent of the writer: by row, each cell its text (a shared string) or its
+// number with the number format of its style.
+const char *const kWorkbookReader = R"(
+import json, re, sys, zipfile
+import xml.etree.ElementTree as ET
+ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+book = zipfile.ZipFile(sys.argv[1])
+names = book.namelist()
+shared = []
+if 'xl/sharedStrings.xml' in names:
+    shared = [''.join(si.itertext()) for si in ET.fromstring(book.read('xl/sharedStrings.xml')).findall('m:si', ns)]
+styles = ET.fromstring(book.read('xl/styles.xml'))
+formats = {int(f.get('numFmtId')): f.get('formatCode') for f in styles.findall('m:numFmts/m:numFmt', ns)}
+xfs = [int(xf.get('numFmtId', 0)) for xf in styles.findall('m:cellXfs/m:xf', ns)]
+rows = []
+for row in ET.fromstring(book.read('xl/worksheets/sheet1.xml')).findall('m:sheetData/m:row', ns):
+    cells = {}
+    for cell in row.findall('m:c', ns):
+        column = re.match('[A-Z]+', cell.get('r')).group(0)
+        value = cell.find('m:v', ns)
+        if cell.get('t') == 's':
+            cells[column] = {'text': shared[int(value.text)]}
+        elif value is not None:
+            cells[column] = {'number': float(value.text), 'format': formats.get(xfs[int(cell.get('s', 0))], '')}
+    rows.append(cells)
+print(json.dumps(rows))
+)";
+
+QJsonArray readWorkbook(const QString &file)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QLatin1String(kWorkbookReader), file});
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+// The daily list of a computer, as the adapter's decoder stored its days, exported
+// from the window: its volumes are numbers with the list's decimals, whose sum is the
+// list's total; the marks beside the values stay in the cells' number formats.
+class ExportNumbers : public ViewerExport {
+  protected:
+    const qm::test::RegionalFormats regional{QLatin1Char(',')};
+    void SetUp() override
+    {
+        ViewerExport::SetUp();
+        receiveDays();
+        identifyComputer(QTime(9, 0));
+    }
+};
+
+TEST_F(ExportNumbers, TheVolumesOfAnExportedDailyListAreNumbersThatSumToItsTotal)
+{
+    const float volumes[] = {512.5F, 4375.25F, 1250.0F, 86.0F};
+    QByteArray days;
+    for (int day = 1; day <= 4; ++day)
+        days += adapter::test::DailyRecordBuilder("Sytki")
+                    .start(QDateTime(QDate(2024, 3, day), QTime(9, 0)))
+                    .value("Rasx", volumes[day - 1])
+                    .value("Davl", 4.375F)
+                    .value("Temp", -2.5F)
+                    .bytes();
+    ASSERT_EQ(sendPacket('d', 1, kComputer, days), adapter::PacketIntake::kStored);
+    const std::unique_ptr<TTarvenix> exporting = exportingWindow();
+    TTarvenix &window = *exporting;
+    window.show();
+    ASSERT_TRUE(pumpUntil([&] { return window.state().pipe.CurPipeId == kPipe; }, 5s));
+    ViewPeriodState &view = window.state().view;
+    view.DayMode = false;
+    view.MonthMode = true;
+    view.SelYear = 2024;
+    view.SelMonth = 3;
+    window.viewRunner().runView(QString::fromLatin1(routine::sytki));
+    ui::ReportList *list = window.valueList();
+    ASSERT_GE(list->rowCount(), 4 + 3);
+    window.Excel1Click();
+    ASSERT_EQ(opener.opened.size(), 1);
+
+    const QJsonArray rows = readWorkbook(opener.opened.front().toLocalFile());
+    ASSERT_EQ(rows.size(), list->rowCount());
+    double sum = 0;
+    int marked = 0;
+    std::optional<double> total;
+    for (int row = 0; row < rows.size(); ++row) {
+        const QJsonObject cells = rows[row].toObject();
+        const QJsonObject volume = cells.value(QStringLiteral("B")).toObject();
+        const QString caption = cells.value(QStringLiteral("A")).toObject().value(QStringLiteral("text")).toString();
+        SCOPED_TRACE(caption.toStdString());
+        if (caption.trimmed() == window.state().texts.TxtTotal.trimmed()) {
+            ASSERT_TRUE(volume.contains(QStringLiteral("number"))) << "the total too";
+            total = volume.value(QStringLiteral("number")).toDouble();
+        } else if (QDate::fromString(caption, QStringLiteral("dd.MM")).isValid()) {
+            ASSERT_TRUE(volume.contains(QStringLiteral("number"))) << "\"" << list->cell(row, 1).toStdString() << "\"";
+            sum += volume.value(QStringLiteral("number")).toDouble();
+            EXPECT_EQ(volume.value(QStringLiteral("format")).toString(), QStringLiteral("0.0000"));
+        }
+        for (int column = 1; column < list->columnCount(); ++column) {
+            const QString shown = list->cell(row, column);
+            if (!shown.trimmed().endsWith(u'*'))
+                continue;
+            const QJsonObject cell = cells.value(QString(QChar(u'A' + column))).toObject();
+            ASSERT_TRUE(cell.contains(QStringLiteral("number"))) << shown.toStdString();
+            EXPECT_DOUBLE_EQ(cell.value(QStringLiteral("number")).toDouble(),
+                             shown.trimmed().chopped(1).replace(u',', u'.').toDouble());
+            EXPECT_TRUE(cell.value(QStringLiteral("format")).toString().endsWith(QStringLiteral("\"*\"")));
+            ++marked;
+        }
+    }
+    ASSERT_TRUE(total.has_value());
+    EXPECT_NEAR(sum, *total, 0.0005) << "the total is written with three decimals";
+    EXPECT_NEAR(sum, (512.5 + 4375.25 + 1250.0 + 86.0) / 1000, 0.0002);
+    EXPECT_GT(marked, 0) << "no marked value in the list";
 }
 
 TEST_F(ViewerExport, AMissingHelpFileIsToldAsNotDeliveredAndAPresentOneOpened)

@@ -4,7 +4,6 @@
 #include "testsupport/regionalformats.h"
 #include "viewer/mainwindow/tests/windowsupport.h"
 
-#include "adapter/decoders/dailydecoders.h"
 #include "adapter/tests/dailysupport.h"
 #include "platform/chart/chartview.h"
 #include "platform/ui/reportlist.h"
@@ -16,6 +15,8 @@
 #include <QChartView>
 #include <QLineSeries>
 #include <QDateEdit>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -30,10 +31,7 @@ class ViewerGraphWindow : public ViewerWindowTest {
     void SetUp() override
     {
         ViewerWindowTest::SetUp();
-        twins = std::make_unique<adapter::FoxProTwins>(adapter->settings(), setup->store.database());
-        legacyFiles = std::make_unique<adapter::LegacyFiles>(adapter->settings(), setup->ombrel,
-                                                             adapter::LegacyFiles::Retry{3, 10ms});
-        adapter::registerDailyDecoders(decoders, *twins, *legacyFiles);
+        receiveDays();
         identifyComputer(QTime(9, 0));
         putIdent(52, {{"TypeTV", 1}, {"KontrH", QTime(9, 0)}, {"NameNit", QStringLiteral("Нитка 2")}});
         for (int day = 1; day <= 20; ++day) {
@@ -94,8 +92,6 @@ class ViewerGraphWindow : public ViewerWindowTest {
         ASSERT_EQ(window->state().compare.SecondPipeKey, 52);
     }
 
-    std::unique_ptr<adapter::FoxProTwins> twins;
-    std::unique_ptr<adapter::LegacyFiles> legacyFiles;
     std::unique_ptr<TTarvenix> window;
 };
 
@@ -123,6 +119,36 @@ TEST_F(ViewerGraphWindow, DrawsTheSingleAndTheLimitsModeInTheListsPlace)
     qm::test::expectScreenshot(window.get(), QStringLiteral("viewer_graph_limits"));
 }
 
+// A month of hours at 1600 pixels: each text under the axis names its day and hour
+// whole, as many as the width holds.
+TEST_F(ViewerGraphWindow, TheHourAxisOfAMonthOfHoursNamesEachHourWhole)
+{
+    WorkTables(window->databases().work).Creat('g');
+    {
+        tables::Table sgraf = window->databases().work.open(QStringLiteral("Sgraf"));
+        tables::Transaction rows(sgraf);
+        for (QDateTime hour(QDate(2024, 12, 1), QTime(10, 0)); hour < QDateTime(QDate(2025, 1, 1), QTime(10, 0));
+             hour = hour.addSecs(3600)) {
+            sgraf.append();
+            sgraf.field(u"Dat").setDateTime(hour);
+            sgraf.field(u"Rasx").setDouble(20 + hour.time().hour() % 7);
+            sgraf.post();
+        }
+        rows.commit();
+    }
+    window->state().view.CurDataKind = 'r';
+    window->resize(1600, 700);
+    window->graph()->show();
+    run(routine::N_GrafClick);
+    QCoreApplication::processEvents();
+    const QStringList shown = window->graph()->shownLabels();
+    ASSERT_GE(shown.size(), 10);
+    const QRegularExpression dayAndHour(QStringLiteral("^\\d\\d\\.\\d\\d \\d\\d:\\d\\d$"));
+    for (const QString &label : shown)
+        EXPECT_TRUE(dayAndHour.match(label).hasMatch()) << label.toStdString();
+    qm::test::expectScreenshot(window.get(), QStringLiteral("viewer_graph_hour_axis"));
+}
+
 TEST_F(ViewerGraphWindow, ARightClickOnTheChartOpensItsMenuThere)
 {
     graphRows();
@@ -144,6 +170,8 @@ TEST_F(ViewerGraphWindow, ComparesTwoPipesByDaysAndDrawsThemAndExitGivesTheMenus
     EXPECT_FALSE(window->editorTree()->isHidden());
     EXPECT_FALSE(window->menus().action("N1")->isEnabled());
     EXPECT_FALSE(window->findChild<QDateEdit *>(QStringLiteral("Kalend"))->isEnabled());
+    QLabel *subtitle = window->findChild<QLabel *>(QStringLiteral("Label2"));
+    EXPECT_TRUE(subtitle->text().contains(QStringLiteral("правой кнопки мыши"))) << "the menus are closed: a hint";
     window->menus().popup("PopE")->aboutToShow();
     EXPECT_TRUE(window->state().view.GraphShown);
     selectSecondPipe();
@@ -152,7 +180,9 @@ TEST_F(ViewerGraphWindow, ComparesTwoPipesByDaysAndDrawsThemAndExitGivesTheMenus
     EXPECT_FALSE(list->isHidden());
     ASSERT_EQ(list->rowCount(), 20 + 3);
     EXPECT_EQ(list->cell(0, 0), QStringLiteral("01.03.2024"));
+    EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(list->cell(0, 0))) << "the date whole";
     EXPECT_EQ(list->columnCount(), 4);
+    EXPECT_TRUE(subtitle->text().contains(QStringLiteral("«Выход»")));
     qm::test::expectScreenshot(window.get(), QStringLiteral("viewer_compare_days"));
 
     EXPECT_TRUE(window->menus().action("N44")->isEnabled());
@@ -163,6 +193,7 @@ TEST_F(ViewerGraphWindow, ComparesTwoPipesByDaysAndDrawsThemAndExitGivesTheMenus
     qm::test::expectScreenshot(window.get(), QStringLiteral("viewer_graph_two_nodes"));
 
     window->menus().action("N43")->trigger();
+    EXPECT_TRUE(subtitle->text().trimmed().isEmpty());
     EXPECT_TRUE(window->editorTree()->isHidden());
     EXPECT_TRUE(window->menus().action("N1")->isEnabled() && window->menus().action("N26")->isEnabled());
     EXPECT_FALSE(window->menus().action("N44")->isEnabled());

@@ -37,7 +37,8 @@ TEST_F(ViewerNodeReportWindow, TheNodeReportIsPreviewedModallyOverItsLines)
     const tables::Database work(window->state().folders.WorkDir);
     EXPECT_EQ(tables::test::sqliteCli(work.filePath(QStringLiteral("BotchSc")),
                                       QStringLiteral("SELECT N_QorNit, Name_Nit, Rasx FROM BotchSc")),
-              QStringLiteral("51|Нитка 1|0.0"));
+              QStringLiteral("51|Нитка 1|"))
+        << "a pipe without a day: no volume";
 }
 
 TEST_F(ViewerNodeReportWindow, TheVolumesReportWithoutASavedTreeTellsTheOperator)

@@ -1,6 +1,7 @@
 // Notices of stored data posted to the main window from another process, as the
 // adapter posts them: the shown view of the pipe runs again through the view
-// routines, other pipes, kinds and busy times run nothing.
+// routines, also for a computer that calls in; other pipes, kinds and busy times run
+// nothing.
 #include "viewer/mainwindow/tests/windowsupport.h"
 
 
@@ -11,15 +12,20 @@ namespace {
 
 class ViewerNotices : public ViewerWindowTest {
   protected:
-    std::unique_ptr<TTarvenix> windowShowing(char kind, const char *pipeText)
+    std::unique_ptr<TTarvenix> windowShowing(char kind, int pipeKey)
     {
         identifyComputer(QTime(10, 0));
         auto window = makeWindow();
         for (const char *name : {routine::sytki, routine::mgnovP, routine::statpar})
             window->viewRoutines().add(QLatin1String(name), [this, name] { ran.append(QLatin1String(name)); });
         window->state().view.CurDataKind = kind;
-        window->state().context.CurPipeIdText = QLatin1String(pipeText);
+        showPipe(*window, pipeKey, QString::number(pipeKey));
         return window;
+    }
+    static void showPipe(TTarvenix &window, int pipeKey, const QString &pipeText)
+    {
+        window.state().pipe.CurPipeId = pipeKey;
+        window.state().context.CurPipeIdText = pipeText;
     }
     // Posts WM_DATA_STORED with winmsgtool and lets it arrive.
     void post(std::uint32_t wParam, std::uint32_t lParam)
@@ -39,7 +45,7 @@ class ViewerNotices : public ViewerWindowTest {
 
 TEST_F(ViewerNotices, ANoticeOfTheShownPipeAndKindRunsTheViewAgain)
 {
-    const auto window = windowShowing('d', "72543");
+    const auto window = windowShowing('d', 72543);
     post(3 * 256 + 'd', 7254);
     EXPECT_EQ(ran, QStringList{QStringLiteral("sytki")}) << "flow computer 7254, run 3: key 72543";
     post(2 * 256 + 'd', 7254);
@@ -51,9 +57,9 @@ TEST_F(ViewerNotices, ANoticeOfTheShownPipeAndKindRunsTheViewAgain)
     EXPECT_EQ(ran.last(), QStringLiteral("mgnovP")) << "'m' re-runs the instantaneous view";
 }
 
-TEST_F(ViewerNotices, NoticesWhileBusyOrForANetworkPipeRunNothing)
+TEST_F(ViewerNotices, NoticesWhileBusyRunNothingAndANetworkPipesNoticeRunsItsView)
 {
-    const auto window = windowShowing('s', "72543");
+    const auto window = windowShowing('s', 72543);
     ViewPeriodState &view = window->state().view;
     view.ReportBusy = true;
     post(3 * 256 + 's', 7254);
@@ -67,13 +73,12 @@ TEST_F(ViewerNotices, NoticesWhileBusyOrForANetworkPipeRunNothing)
     }
     EXPECT_TRUE(ran.isEmpty());
 
-    // A pipe served by the network server: the text holds the serial number alone,
-    // the notice its serial number × 10 + run.
-    window->state().context.CurPipeIdText = QStringLiteral("512034");
-    post(1 * 256 + 's', 512034);
-    EXPECT_TRUE(ran.isEmpty());
-    window->state().context.CurPipeIdText = QStringLiteral("72543");
-    post(3 * 256 + 's', 7254);
+    // A pipe served by the network server: the text the views filter by holds the
+    // serial number alone, the pipe's key and the notice serial number × 10 + run.
+    showPipe(*window, 512034, QStringLiteral("51203"));
+    post(3 * 256 + 's', 51203);
+    EXPECT_TRUE(ran.isEmpty()) << "another run of the same computer";
+    post(4 * 256 + 's', 51203);
     EXPECT_EQ(ran, QStringList{QStringLiteral("statpar")});
 }
 
@@ -97,6 +102,7 @@ TEST_F(ViewerNoticesFromTheAdapter, TheAdaptersNoticeRerunsTheShownDailyView)
     QStringList ran;
     window.viewRoutines().add(QLatin1String(routine::sytki), [&ran] { ran.append(QStringLiteral("sytki")); });
     window.state().view.CurDataKind = 'd';
+    window.state().pipe.CurPipeId = 71;
     window.state().context.CurPipeIdText = QStringLiteral("71");
 
     startAdapter();

@@ -50,7 +50,7 @@ class TwoViewers : public ViewerBesideTheAdapter {
     void SetUp() override
     {
         ViewerBesideTheAdapter::SetUp();
-        ASSERT_TRUE(seat_.isValid() && seatRuntime_.isValid() && packets_.isValid());
+        ASSERT_TRUE(seat_.isValid() && seatRuntime_.isValid());
         const QByteArray server = tableServerKeys();
         writeHomeFile(QStringLiteral("Tarvenix.ini"), "[Files]\nBase_Path=c:\\base\n" + server);
         writeHomeFile(QStringLiteral("ombrel.ini"), kOmbrel);
@@ -73,13 +73,6 @@ class TwoViewers : public ViewerBesideTheAdapter {
         ViewerBesideTheAdapter::TearDown();
     }
 
-    static void writeFile(const QString &path, const QByteArray &text)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray(text).replace("\n", "\r\n"));
-    }
-
     static inline const QByteArray kOmbrel = "[qor7]\ntype=mirelda\nnVersPO=45\n";
     // The computer that calls in.
     static constexpr int kSerial = 4321;
@@ -91,21 +84,7 @@ class TwoViewers : public ViewerBesideTheAdapter {
     }
 
     // ... and one network packet of the computer that calls in, as the packet buffer does.
-    void sendNetwork(const QByteArray &packet)
-    {
-        sendPacketText("serial " + QByteArray::number(kSerial) + "\n" + packet.toHex(' ') + "\n");
-    }
-
-    void sendPacketText(const QByteArray &text)
-    {
-        const QString fixture = QDir(packets_.path()).filePath(QStringLiteral("packet%1.hex").arg(++sent_));
-        writeFile(fixture, text);
-        QProcess packettool;
-        packettool.start(program("packettool"), {QStringLiteral("send"), fixture});
-        ASSERT_TRUE(packettool.waitForStarted());
-        ASSERT_TRUE(pumpUntil([&] { return packettool.state() == QProcess::NotRunning; }, 20s));
-        ASSERT_EQ(packettool.exitCode(), 0) << packettool.readAll().toStdString();
-    }
+    void sendNetwork(const QByteArray &packet) { ViewerBesideTheAdapter::sendNetwork(kSerial, packet); }
 
     // The viewer of a home folder, its windows in `runtime`, the pipe of the ident
     // table selected and June 2024 shown by the month.
@@ -139,20 +118,6 @@ class TwoViewers : public ViewerBesideTheAdapter {
         return window.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text();
     }
 
-    // The operator clicks the pipe of this key in the pipe list.
-    static void clickPipe(TTarvenix &window, int pipeKey)
-    {
-        const std::vector<TreeNode> &nodes = window.state().pipe.nodes.nodes();
-        const auto node = std::find_if(nodes.begin(), nodes.end(), [&](const TreeNode &n) {
-            return n.record.members.size() == 1 && n.record.members.front().key == pipeKey;
-        });
-        ASSERT_NE(node, nodes.end()) << "no pipe " << pipeKey << " in the list";
-        QTreeWidget *tree = window.pipeTree();
-        QTreeWidgetItem *item = tree->topLevelItem(int(node - nodes.begin()));
-        tree->scrollToItem(item);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    }
-
     QString workstationHome_;
     std::unique_ptr<TTarvenix> dispatch;
     std::unique_ptr<TTarvenix> workstation;
@@ -160,8 +125,6 @@ class TwoViewers : public ViewerBesideTheAdapter {
   private:
     QTemporaryDir seat_;
     QTemporaryDir seatRuntime_;
-    QTemporaryDir packets_;
-    int sent_ = 0;
 
   protected:
     QString seatRuntime() const { return seatRuntime_.path(); }
@@ -249,6 +212,40 @@ TEST_F(TwoViewers, SeatCallingInPipeShowsTheDispatchComputersDaysTitleAndUnit)
     EXPECT_EQ(workstation->viewDisplay().shown(), shown) << renderText(workstation->viewDisplay().shown()).toStdString()
                                                           << "\n---\n" << renderText(shown).toStdString();
     EXPECT_EQ(statusShown(*workstation), statusShown(*dispatch));
+}
+
+// A calling-in pipe's daily view open on both computers while its days are stored
+// through the adapter: the dispatch computer's view follows the adapter's notice,
+// which names the pipe by serial number and run; the workstation's, which no notice
+// reaches, its refresh timer, once the pipe's stored rows changed. Nobody clicks.
+TEST_F(TwoViewers, CallingInViewRefreshesOnTheDispatchComputerAndTheWorkstation)
+{
+    constexpr int kCallingIn = kSerial * 10 + 1;
+    writeHomeFile(QStringLiteral("ombrel.ini"),
+                  kOmbrel + "[qor" + QByteArray::number(kSerial) + "]\nIPServ=1\nnrun=1\nrun1=Caller\n");
+    const auto day = [](int number) {
+        return networkHeader(1, 'd') + networkRecord(1, QDateTime(QDate(2024, 6, number), QTime(0, 0)), 100.0f * number);
+    };
+    sendNetwork(day(6));
+    dispatch = openViewer(homePath(), qEnvironmentVariable("QUELMAR_RUNTIME_DIR"));
+    workstation = openViewer(workstationHome_, seatRuntime());
+    ASSERT_TRUE(winmsg::SendMessage(workstation->endpoint().hwnd(), WM_SETTINGS_CHANGED, 0, 0).answered());
+    const QString daily = QString::fromLatin1(routine::sytki);
+    for (TTarvenix *window : {dispatch.get(), workstation.get()}) {
+        window->viewRunner().runView(daily);
+        clickPipe(*window, kCallingIn);
+        ASSERT_EQ(window->state().pipe.CurPipeId, kCallingIn);
+    }
+    const qsizetype oneDay = rowsShown(*dispatch).size();
+    ASSERT_EQ(rowsShown(*workstation).size(), oneDay);
+
+    sendNetwork(day(7));
+    sendNetwork(day(8));
+    EXPECT_TRUE(pumpUntil([&] { return rowsShown(*dispatch).size() == oneDay + 2; }, 10s))
+        << renderText(dispatch->viewDisplay().shown()).toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return rowsShown(*workstation).size() == oneDay + 2; }, 10s))
+        << renderText(workstation->viewDisplay().shown()).toStdString();
+    EXPECT_EQ(rowsShown(*workstation), rowsShown(*dispatch));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "viewer/mainwindow/tests/windowsupport.h"
 
 #include "adapter/declarations/livetables.h"
+#include "adapter/decoders/dailydecoders.h"
 #include "common/captions.h"
 #include "platform/process/process.h"
 #include "testsupport/application.h"
@@ -11,7 +12,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QThread>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 namespace qm::viewer::test {
 
@@ -77,6 +82,44 @@ bool ViewerBesideTheAdapter::sendFixture(const QString &fixture, const QStringLi
     return packettool.exitCode() == 0;
 }
 
+void ViewerBesideTheAdapter::writeFile(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(text).replace("\n", "\r\n"));
+}
+
+void ViewerBesideTheAdapter::sendPacketText(const QByteArray &text)
+{
+    const QString folder = inHome(QStringLiteral("packets"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fixture = QDir(folder).filePath(QStringLiteral("packet%1.hex").arg(++packetsSent_));
+    writeFile(fixture, text);
+    QProcess packettool;
+    packettool.start(program("packettool"), {QStringLiteral("send"), fixture});
+    ASSERT_TRUE(packettool.waitForStarted());
+    ASSERT_TRUE(pumpUntil([&] { return packettool.state() == QProcess::NotRunning; }, 20s));
+    ASSERT_EQ(packettool.exitCode(), 0) << packettool.readAll().toStdString();
+}
+
+void ViewerBesideTheAdapter::sendNetwork(int serial, const QByteArray &packet)
+{
+    sendPacketText("serial " + QByteArray::number(serial) + "\n" + packet.toHex(' ') + "\n");
+}
+
+void ViewerBesideTheAdapter::clickPipe(TTarvenix &window, int pipeKey)
+{
+    const std::vector<TreeNode> &nodes = window.state().pipe.nodes.nodes();
+    const auto node = std::find_if(nodes.begin(), nodes.end(), [&](const TreeNode &n) {
+        return n.record.members.size() == 1 && n.record.members.front().key == pipeKey;
+    });
+    ASSERT_NE(node, nodes.end()) << "no pipe " << pipeKey << " in the list";
+    QTreeWidget *tree = window.pipeTree();
+    QTreeWidgetItem *item = tree->topLevelItem(int(node - nodes.begin()));
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
 void ViewerWindowTest::SetUp()
 {
     qm::test::application();
@@ -109,6 +152,14 @@ void ViewerWindowTest::identifyComputer(QTime contractHour)
                                   .byte(58, contractHour.hour())
                                   .bytes();
     ASSERT_EQ(sendPacket('i', 1, kComputer, record), 0);
+}
+
+void ViewerWindowTest::receiveDays()
+{
+    dayTwins_ = std::make_unique<adapter::FoxProTwins>(adapter->settings(), setup->store.database());
+    dayLegacyFiles_ = std::make_unique<adapter::LegacyFiles>(adapter->settings(), setup->ombrel,
+                                                             adapter::LegacyFiles::Retry{3, 10ms});
+    adapter::registerDailyDecoders(decoders, *dayTwins_, *dayLegacyFiles_);
 }
 
 void ViewerWindowTest::emptyIdentTable() const

@@ -36,6 +36,8 @@ class ViewerWindowTest : public adapter::test::ParameterTest {
     void writeViewerIni(const QByteArray &lines) const;
     // Identification of flow computer 5 through the adapter, with this contract hour.
     void identifyComputer(QTime contractHour);
+    // The adapter's daily decoders beside the identification, on the viewer's settings.
+    void receiveDays();
     // The ident table without rows.
     void emptyIdentTable() const;
     // The caption table "Languag" of <home>/Types with its first `rows` rows; the
@@ -48,6 +50,12 @@ class ViewerWindowTest : public adapter::test::ParameterTest {
     QByteArray fileBytes(const QString &path) const;
 
     std::vector<ui::MessageBoxRequest> boxes;
+
+  private:
+    // Those of the daily decoders, on the viewer's settings: the identification's
+    // stay with their own.
+    std::unique_ptr<adapter::FoxProTwins> dayTwins_;
+    std::unique_ptr<adapter::LegacyFiles> dayLegacyFiles_;
 };
 
 // The adapter program on a home of its own beside the viewer in this process: the
@@ -66,10 +74,23 @@ class ViewerBesideTheAdapter : public adapter::test::AdapterTest {
     // packettool send of a fixture of emulators/packettool/fixtures, with further
     // options (another --computer); true when it ended well.
     bool sendFixture(const QString &fixture, const QStringList &more = {});
+    // packettool send of a packet written as its text fixture: "letter d\ncomputer 7\n
+    // run 1\n" and the records in hex, or "serial 4321\n" and a network packet.
+    void sendPacketText(const QByteArray &text);
+    // One network packet of the computer that calls in with this serial number, as the
+    // packet buffer hands it on.
+    void sendNetwork(int serial, const QByteArray &packet);
+    // A file in CR LF lines.
+    static void writeFile(const QString &path, const QByteArray &text);
+    // The operator clicks the pipe of this key in the window's pipe list.
+    static void clickPipe(TTarvenix &window, int pipeKey);
     QString program(const char *name) const;
     tables::Database base() const;
 
     QProcess kalmet;
+
+  private:
+    int packetsSent_ = 0;
 };
 
 // The viewer's log while a test looks: LogCapture log(lcViewer()).

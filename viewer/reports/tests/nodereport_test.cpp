@@ -95,12 +95,16 @@ TEST_F(ViewerNodeReport, WithoutLimitsOrWithoutADayNothingIsFlaggedAndTheMeansAr
     storeAlarm(kFirmware36, at(6, 1, 12), 3);
     storeIntervention(kFirmware36, at(6, 1, 13));
 
-    run(QDate(2025, 6, 2), true);
+    const NodeReport report = run(QDate(2025, 6, 2), true);
 
     // "Name_Nit|Rasx|Davl|Temp|Perep|Rc|Dc|Tc|Pc|Av|Vm"; these ident rows have no name.
     EXPECT_EQ(lineOf(kFirmware30), QStringLiteral("|5000.0|3.5|-12.0|40.0|0|0|0|0| | "));
     EXPECT_EQ(lineOf(kFirmware36), QStringLiteral("|7000.0|4.5|30.0|50.0|0|0|0|0|A|B"));
-    EXPECT_EQ(lineOf(kSut38), QStringLiteral("|0.0|0.0|0.0|0.0|0|0|0|0| | "));
+    EXPECT_EQ(lineOf(kSut38), QStringLiteral("|||||0|0|0|0| | ")) << "no device told a value: none is written";
+    EXPECT_EQ(report.total, QStringLiteral("12000.000"));
+    EXPECT_TRUE(report.leftOut.split(QStringLiteral(", ")).contains(QStringLiteral("121")))
+        << "the total names the pipe it left out: " << report.leftOut.toStdString();
+    EXPECT_FALSE(report.leftOut.split(QStringLiteral(", ")).contains(QStringLiteral("21")));
     const QString identRows = tables::test::sqliteCli(databases().varpel.filePath(QStringLiteral("ident")),
                                                       QStringLiteral("SELECT count(*) FROM ident"));
     EXPECT_EQ(workRows(QStringLiteral("BotchSc"), QStringLiteral("count(*)")), QStringList{identRows})

@@ -371,7 +371,7 @@ TEST_F(ViewerHourly, AComputerThatCallsInIsReadByItsRun)
     storeRecords(kFirmware30, 'h', "hourCorr", {{.start = marchAt(10, 9), .minutes = 30, .volume = 1}});
     selectNetworkPipe(1);
     const ViewResult &hourly = runKind('r');
-    ASSERT_EQ(hourly.rows.size(), 2 + 4);
+    ASSERT_EQ(hourly.rows.size(), 2 + 4 + 1) << "two hours, the totals and the hours the day lacks";
     EXPECT_EQ(hourly.rows.at(1).cells.mid(0, 3), (QStringList{"10:00", "11:00", "  2.0000"}));
     EXPECT_DOUBLE_EQ(views->state.periodSums.PeriodVolStdTotal, 12.0) << "run 1's daily record";
     EXPECT_EQ(views->state.view.PeriodEnd, marchAt(11, 9));
@@ -588,7 +588,8 @@ TEST_F(ViewerHourly, ARangeOfDaysIsAskedOncePerView)
     EXPECT_EQ(views->dialogs.asked, 1);
     const ViewResult &again = runKind('r');
     EXPECT_EQ(views->dialogs.asked, 1);
-    EXPECT_EQ(again.rows.size(), 3 + 6) << "three rows, the day's and the period's totals";
+    EXPECT_EQ(again.rows.size(), 3 + 6 + 2)
+        << "three rows, the day's and the period's totals, the hours and the days they lack";
 }
 
 // The daily record of firmware 40 on board 27 is in sutki; of a Delvane computer
