@@ -36,6 +36,7 @@ class NoAlerts : public Alerts {
     void flowOutOfBounds(const FlowViolation &) override {}
     void watchedAlarm(const WatchedAlarm &) override {}
     void reserveFolderUnavailable(bool) override {}
+    void tableMadeAnew(const QString &, const QString &) override {}
     void chromatographStatus(const QStringList &) override {}
 };
 

@@ -27,6 +27,7 @@ class SilentAlerts : public adapter::Alerts {
     void flowOutOfBounds(const adapter::FlowViolation &) override {}
     void watchedAlarm(const adapter::WatchedAlarm &) override {}
     void reserveFolderUnavailable(bool) override {}
+    void tableMadeAnew(const QString &, const QString &) override {}
     void chromatographStatus(const QStringList &) override {}
 };
 

@@ -38,6 +38,9 @@ class Alerts {
     virtual void watchedAlarm(const WatchedAlarm &alarm) = 0;
     // Shows, or hides again, the notice that the reserve folder cannot be used.
     virtual void reserveFolderUnavailable(bool unavailable) = 0;
+    // Shows, until the operator closes it, that a damaged table could not be put back
+    // from the reserve: its file was set aside to `setAsideAs` and the table made anew.
+    virtual void tableMadeAnew(const QString &table, const QString &setAsideAs) = 0;
     // Adds a block to the chromatograph status report (a new report when the
     // window was closed) and shows it, blinking until acknowledged.
     virtual void chromatographStatus(const QStringList &lines) = 0;

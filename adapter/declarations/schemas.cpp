@@ -251,6 +251,12 @@ constexpr FieldSpec kSendAv[] = {
     {"Cod_p", Short}, {"Cod_a", Short}, {"vixod", Short}, {"vozvrat", Short}, {"prVix", Short}, {"prVoz", Short},
 };
 
+// The bytes of the calling-in records stored at a reading the zone repeats
+// (adapter/network/sentrecords.h), as hexadecimal text.
+constexpr FieldSpec kAutumnRec[] = {
+    {"N_QorNit", Long}, {"Nitka", Long}, {"Letter", Alpha, 1}, {"Dat", Timestamp}, {"Sent", Alpha, 255},
+};
+
 constexpr const char *kByPipeAndTime[] = {"N_QorNit", "Dat"};
 // The tables of one row a pipe, which views and reports look up as a pipe is chosen.
 constexpr const char *kByPipe[] = {"N_QorNit"};
@@ -294,6 +300,7 @@ const Schema calibr23{"calibr23", kCalibr23};
 const Schema mgnv23{"mgnv23", kMgnv23};
 const Schema houp23{"houp23", kHoup23};
 const Schema Smgnov{"Smgnov", kSmgnov};
+const Schema AutumnRec{"AutumnRec", kAutumnRec, false, kByPipeAndTime};
 const Schema ContRasx{"ContRasx", kContRasx};
 const Schema ContAv{"ContAv", kContAv};
 const Schema SendAv{"SendAv", kSendAv};
@@ -328,7 +335,7 @@ const Schema *schemaForName(const QString &tableName)
         {NameRule::Prefix, "cykl", &cykl},          {NameRule::Prefix, "diag23", &diag23},
         {NameRule::Prefix, "audi23", &audi23},      {NameRule::Prefix, "calibr", &calibr23},
         {NameRule::Prefix, "mgnv23", &mgnv23},      {NameRule::Prefix, "houp23", &houp23},
-        {NameRule::Prefix, "days23", &houp23},
+        {NameRule::Prefix, "days23", &houp23},      {NameRule::Whole, "AutumnRec", &AutumnRec},
     };
     for (const NameRule &rule : rules) {
         if (matches(rule, tableName))

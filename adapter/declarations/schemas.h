@@ -50,6 +50,8 @@ extern const Schema mgnv23;
 extern const Schema houp23; // also days23
 // The rolling history of current values, kept by its own routine.
 extern const Schema Smgnov;
+// The calling-in records stored at a reading the zone repeats, by their bytes.
+extern const Schema AutumnRec;
 
 // Tables of the adapter's working folder.
 extern const Schema ContRasx; // flow-bound violations

@@ -35,6 +35,8 @@ tables::Table LiveStore::rebuildDamaged(const QString &name, const QString &reas
     qCWarning(lcAdapter).noquote()
         << QStringLiteral("the damaged table %1 was moved aside to %2 and is made anew").arg(name, backup);
     live_.Creat(name);
+    if (restore_)
+        restore_->madeAnew(name, backup);
     return database().open(name);
 }
 

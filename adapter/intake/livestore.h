@@ -23,6 +23,9 @@ class TableRestore {
     virtual ~TableRestore() = default;
     // True when the table was put back (it exists afterwards).
     virtual bool restore(const QString &table) = 0;
+    // A damaged table that restore() could not put back was set aside to the file
+    // `setAsideAs` and made anew, empty: the operator is to know where its rows are.
+    virtual void madeAnew(const QString &table, const QString &setAsideAs) = 0;
 };
 
 class LiveStore {
@@ -37,10 +40,11 @@ class LiveStore {
 
     // The table, open. When it does not exist it is restored, else created. When it
     // is damaged it is restored, else its file is moved aside to "<name>.bak" (".bak1",
-    // ".bak2", ... beside earlier ones; logged) and the table created anew. A table
-    // that another program holds (Busy), or whose password is unknown, is never
-    // restored or recreated: the error reaches the caller, and the sender tries again
-    // later. A caller that locates its row at once asks for the table on no row.
+    // ".bak2", ... beside earlier ones; logged and told to the restore) and the table
+    // created anew. A table that another program holds (Busy), or whose password is
+    // unknown, is never restored or recreated: the error reaches the caller, and the
+    // sender tries again later. A caller that locates its row at once asks for the
+    // table on no row.
     tables::Table openUsable(const QString &name,
                              tables::Database::Position position = tables::Database::Position::FirstRow) const;
     // The same, and an older layout brought up to date with each upgrade whose

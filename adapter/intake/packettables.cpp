@@ -49,12 +49,6 @@ tables::Table *PacketTables::find(const QString &name)
     return nullptr;
 }
 
-void PacketTables::rollBack()
-{
-    for (auto &entry : entries_)
-        entry->transaction.reset();
-}
-
 void PacketTables::commit()
 {
     for (auto &entry : entries_)

@@ -36,8 +36,6 @@ class PacketTables {
     tables::Table *find(const QString &name);
 
     void commit();
-    // Ends every transaction writing nothing: the packet leaves the tables as they were.
-    void rollBack();
 
   private:
     struct Entry {

@@ -10,10 +10,6 @@
 #include "common/wallclock.h"
 #include "platform/tables/query.h"
 
-#include <QtEndian>
-
-#include <algorithm>
-
 #include <stdexcept>
 
 namespace qm::adapter {
@@ -38,10 +34,6 @@ void writeChangedFact(ombrel::SectionWriter<ombrel::Kind::Qor> &facts, const Qor
 
 constexpr int kTimeAt = NetRecordHeader::kLength + 1;
 constexpr int kStaticTimeAt = 459;
-// Fields of the duplicate keys, as offsets in the packet data.
-constexpr int kAlarmSitAt = 25;  // 'L', 64-bit
-constexpr int kAlarmCodeAt = 10; // 'a', T_Avar
-constexpr int kChangedAt = 11;   // 'u', Ch_Par
 
 // Names of a static record that go into the section, 32 bytes each.
 constexpr int kNameBytes = 32;
@@ -70,32 +62,6 @@ std::optional<QDateTime> readingTimeAt(const QByteArray &data)
 bool endsPacket(char letter)
 {
     return letter == 'L' || letter == 'a';
-}
-
-// The daily and hourly rows stand for the hour their record was made in.
-QDateTime rowTime(const PacketContext &context)
-{
-    const QDateTime &time = context.recordTime;
-    if (context.letter != 'd' && context.letter != 'r')
-        return time;
-    return wallClock(time.date(), QTime(time.time().hour(), 0));
-}
-
-// The rest of the duplicate key beside pipe and time, where the letter has one.
-std::optional<std::pair<QString, QVariant>> keyBesideTime(const PacketContext &context)
-{
-    const QByteArray &data = context.data;
-    switch (context.letter) {
-    case 'L':
-        return std::pair{QStringLiteral("AlarmSit"),
-                         QVariant(qFromLittleEndian<qint64>(data.constData() + kAlarmSitAt))};
-    case 'a':
-        return std::pair{QStringLiteral("T_Avar"), QVariant(int(std::uint8_t(data[kAlarmCodeAt])))};
-    case 'u':
-        return std::pair{QStringLiteral("Ch_Par"), QVariant(int(std::uint8_t(data[kChangedAt])))};
-    default:
-        return std::nullopt;
-    }
 }
 
 // The reading times of the static rows stored for the pipe and, newest of any
@@ -138,48 +104,6 @@ bool isStaticSuperseded(tables::Table &stat, PacketContext &context)
     return true;
 }
 
-bool isStoredAlready(tables::Table &table, PacketContext &context)
-{
-    if (context.letter == 's')
-        return isStaticSuperseded(table, context);
-    const auto besides = keyBesideTime(context);
-    table.setFilter(QStringLiteral("N_QorNit"), context.pipeKey, QStringLiteral("Nitka"), context.run);
-    const bool found = table.locate(QStringLiteral("Dat"), rowTime(context), besides->first, besides->second);
-    table.clearFilter();
-    return found;
-}
-
-// The rows of the record's pipe and run at its reading, in table order, each as all
-// its fields hold it.
-std::vector<std::vector<tables::Value>> rowsAtReading(tables::Table &table, const PacketContext &context)
-{
-    tables::Query rows(table,
-                       QStringLiteral("SELECT * FROM {%1} WHERE N_QorNit = ? AND Nitka = ? AND Dat = ? ORDER BY rowid")
-                           .arg(table.name()),
-                       {context.pipeKey, context.run, rowTime(context)});
-    rows.open();
-    std::vector<std::vector<tables::Value>> found;
-    for (bool more = rows.first(); more; more = rows.next()) {
-        std::vector<tables::Value> &values = found.emplace_back();
-        for (int column = 0; column < rows.columnCount(); ++column)
-            values.push_back(rows.field(column).value());
-    }
-    return found;
-}
-
-// Whether a row the record added at its reading is one the table held before: the
-// record was stored already. The change to winter time gives two records of a device
-// one reading; they differ in what they hold, so each is stored once.
-bool repeatsStoredRow(const std::vector<std::vector<tables::Value>> &before,
-                      const std::vector<std::vector<tables::Value>> &after)
-{
-    for (std::size_t added = before.size(); added < after.size(); ++added) {
-        if (std::find(before.begin(), before.end(), after[added]) != before.end())
-            return true;
-    }
-    return false;
-}
-
 QString deviceName(const QByteArray &data, int at)
 {
     return dosToWinText(QByteArrayView(data).sliced(at, kNameBytes), kNameBytes);
@@ -210,7 +134,10 @@ QDateTime networkRecordTime(const PacketContext &context, const LocalClock &cloc
     return *time;
 }
 
-NetRecords::NetRecords(IntakeSetup &setup, const Decoders &decoders) : setup_(setup), decoders_(decoders) {}
+NetRecords::NetRecords(IntakeSetup &setup, const Decoders &decoders)
+    : setup_(setup), decoders_(decoders), sent_(setup.store)
+{
+}
 
 NetworkRecords::Result NetRecords::store(PacketContext &context, PacketTables &tables, const QorSection &section)
 {
@@ -229,7 +156,7 @@ NetworkRecords::Result NetRecords::store(PacketContext &context, PacketTables &t
     context.recordTime = networkRecordTime(context, setup_.clock);
     if (context.letter != 's')
         setup_.status->showKey(keyText(context) + QLatin1Char(' ') +
-                               rowTime(context).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+                               rowReading(context).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
     const QString table = routeTable(*route, context);
     const std::vector<PacketStep *> steps = decoders_.steps(context.letter);
     for (PacketStep *step : steps)
@@ -244,20 +171,13 @@ NetworkRecords::Result NetRecords::store(PacketContext &context, PacketTables &t
     for (PacketStep *step : steps)
         step->run(context, tables);
     const QByteArrayView record = QByteArrayView(context.data).first(context.dataLength());
-    if (context.letter == 's' || keyBesideTime(context)) {
-        if (!isStoredAlready(tables.main(), context)) {
-            if (context.letter == 's')
-                writeDeviceNames(context, section);
+    if (context.letter == 's') {
+        if (!isStaticSuperseded(tables.main(), context)) {
+            writeDeviceNames(context, section);
             decoder->decode(context, RecordCursor(record, 0, record.size()), tables);
         }
-    } else {
-        // Records keyed by their reading alone are told apart by what they hold.
-        const auto before = rowsAtReading(tables.main(), context);
+    } else if (sent_.admit(tables.main(), context)) {
         decoder->decode(context, RecordCursor(record, 0, record.size()), tables);
-        if (!before.empty() && repeatsStoredRow(before, rowsAtReading(tables.main(), context))) {
-            tables.rollBack();
-            return {table, endsPacket(context.letter)};
-        }
     }
     tables.commit();
     return {table, endsPacket(context.letter)};

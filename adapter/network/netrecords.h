@@ -2,12 +2,13 @@
 
 #include "adapter/intake/decoder.h"
 #include "adapter/intake/intake.h"
+#include "adapter/network/sentrecords.h"
 
 // The records of flow computers that call in over the network, one record a packet:
-// the pipe's ident row is made when missing, a record whose row is stored already
-// is skipped, and the decoder that the dispatch table names for the letter stores
-// the rest. A static record also writes the device's names into its section of
-// ombrel.ini.
+// the pipe's ident row is made when missing, a record sent again is skipped
+// (sentrecords.h), and the decoder that the dispatch table names for the letter
+// stores the rest. A static record also writes the device's names into its section
+// of ombrel.ini.
 //
 //   NetRecords network(setup, decoders);
 //   packets.setNetworkRecords(&network);
@@ -25,6 +26,7 @@ class NetRecords : public NetworkRecords {
 
     IntakeSetup &setup_;
     const Decoders &decoders_;
+    SentRecords sent_;
 };
 
 // The time of a network record: its DeviceMinutes at data offset 6; for a static

@@ -113,4 +113,9 @@ bool ReserveCopies::restore(const QString &table)
     return result.outcome == tables::ReserveRestore::Outcome::Restored;
 }
 
+void ReserveCopies::madeAnew(const QString &table, const QString &setAsideAs)
+{
+    alerts_.tableMadeAnew(table, setAsideAs);
+}
+
 } // namespace qm::adapter

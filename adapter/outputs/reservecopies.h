@@ -44,6 +44,8 @@ class ReserveCopies : public AfterStore, public TableRestore {
     // meanwhile. A live table that opens, or that another program holds, is never
     // replaced: the table layer refuses to set it aside (Invalid, Busy).
     bool restore(const QString &table) override;
+    // Tells the operator (Alerts::tableMadeAnew), whether reserve copies are on or off.
+    void madeAnew(const QString &table, const QString &setAsideAs) override;
 
   private:
     bool reserveFolderUsable() const;

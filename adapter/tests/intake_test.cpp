@@ -399,7 +399,12 @@ class KeepsReserve : public TableRestore {
         asked.append(table);
         return false;
     }
+    void madeAnew(const QString &table, const QString &setAsideAs) override
+    {
+        told.append(table + QStringLiteral(" -> ") + setAsideAs);
+    }
     QStringList asked;
+    QStringList told;
 };
 
 TEST_F(Intake, ADamagedTableIsMovedAsideAndMadeAnew)
@@ -420,6 +425,7 @@ TEST_F(Intake, ADamagedTableIsMovedAsideAndMadeAnew)
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), garbage);
     EXPECT_TRUE(log.contains(QStringLiteral("moved aside")));
+    EXPECT_EQ(reserve.told, QStringList{QStringLiteral("sutki -> sutki.bak")}) << "for the operator";
 }
 
 // The adapter keeps its live tables open between packets; another program that packs,

@@ -339,6 +339,131 @@ TEST_F(NetworkIntake, CallingInAutumnHourStoresBothRecordsOfTheRepeatedReadingOn
     }
 }
 
+// A record of the calling-in device emulator for the run, as the packet buffer
+// hands it on; `change` alters its bytes before they are sealed with its CRC.
+QByteArray emulatedPacket(char letter, int run, const QDateTime &time,
+                          const std::function<void(QByteArray &)> &change = {})
+{
+    const DevicePacket::Header device{45, 26, std::uint8_t(run - 1), kSerial, 7};
+    std::optional<QByteArray> record = callingin::buildRecord(letter, time, device);
+    EXPECT_TRUE(record);
+    if (change) {
+        record->chop(2);
+        change(*record);
+        AppendCrc16(*record);
+    }
+    return NetRecordPacket{kSerial, NetRecordHeader::ofMessage(device, letter), *record}.data();
+}
+
+// The lowest bit of a record's byte at `offset` turned over: the last digit of a
+// float that begins there.
+std::function<void(QByteArray &)> lowestBitTurned(int offset)
+{
+    return [offset](QByteArray &record) { record[offset] = char(record[offset] ^ 1); };
+}
+
+// The record offset of an hourly record's volume as firmware 45 reads it.
+constexpr int kHourSecondVolumeAt = 25;
+
+// A record at a reading its table holds is the same record sent again, whatever the
+// row it would make now: the first hour of a run after the run's ident row changed
+// (counter, accumulating, condensate), an hour after Ultr<k> was set, an hour with
+// other last digits of its volume. In a zone that shows the reading once, each hour
+// keeps one row, its volume once.
+TEST_F(NetworkIntake, ResendStoresNothingWhateverTheRowWouldBeNow)
+{
+    const QByteArray plain = "[qor512034]\nIPServ=1\nnrun=2\n";
+    writeOmbrel(plain);
+    // A counter's hour, its differential pressure marked "'", which a counter shows
+    // as " " unless the run is ultrasonic.
+    const auto hour = [](int run, const QDateTime &at, std::function<void(QByteArray &)> change = {}) {
+        return emulatedPacket('r', run, at, [change](QByteArray &record) {
+            record[5] = char((record[5] & ~3) | 1);
+            record[period::network::kFlagsAt] = char(record[period::network::kFlagsAt] & ~daily::network::kNotCounter);
+            if (change)
+                change(record);
+        });
+    };
+    const struct {
+        const char *zone;
+        int run;
+    } zones[] = {{"Europe/Moscow", 1}, {"UTC", 2}};
+    for (const auto &[zoneName, run] : zones) {
+        SCOPED_TRACE(zoneName);
+        const qm::test::TimeZoneForTest zone(zoneName);
+        const QDateTime hours[] = {wallClock(QDate(2026, 10, 25), QTime(2, 0)),
+                                   wallClock(QDate(2026, 10, 25), QTime(3, 0)),
+                                   wallClock(QDate(2026, 10, 25), QTime(4, 0))};
+        const QByteArray ultrasonic = plain + QStringLiteral("Ultr%1=1\n").arg(run).toLatin1();
+
+        ASSERT_EQ(send(hour(run, hours[0])), PacketIntake::kStored);
+        ASSERT_EQ(rowsOf(QStringLiteral("ident"), run).size(), 1) << "the run's first record made its ident row";
+        const QVariant firstVolume = rowsOf(QStringLiteral("rour"), run).value(0).value("Rasx");
+        IntakeTest::putIdent(int(kSerial), {{"Nitka", run}, {"TypeTV", 2}, {"Schet", 1}, {"Nak", 1}, {"Kondens", 1}});
+        EXPECT_EQ(send(hour(run, hours[0])), PacketIntake::kStored);
+
+        writeOmbrel(plain);
+        ASSERT_EQ(send(hour(run, hours[1])), PacketIntake::kStored);
+        writeOmbrel(ultrasonic);
+        EXPECT_EQ(send(hour(run, hours[1])), PacketIntake::kStored);
+
+        ASSERT_EQ(send(hour(run, hours[2])), PacketIntake::kStored);
+        EXPECT_EQ(send(hour(run, hours[2], lowestBitTurned(kHourSecondVolumeAt))), PacketIntake::kStored);
+
+        const QList<QVariantMap> rows = rowsOf(QStringLiteral("rour"), run);
+        QStringList times;
+        for (const QVariantMap &row : rows)
+            times.append(wallClock(row.value("Dat").toDateTime()).toString(QStringLiteral("hh:mm")));
+        EXPECT_EQ(times, (QStringList{"02:00", "03:00", "04:00"}));
+        EXPECT_EQ(rows.value(0).value("Rasx"), firstVolume) << "the first hour's volume once, as first stored";
+    }
+}
+
+// In the hour that the change to winter time repeats, a device gives two records
+// one reading: each is stored once, as often as it is sent, in every kind whose
+// reading can fall there. The second hour's record differs from the first in what
+// it measured.
+TEST_F(NetworkIntake, ResendStoresNothingAndTheRepeatedAutumnHourKeepsBothRecords)
+{
+    const qm::test::TimeZoneForTest zone("Europe/Berlin");
+    const QDate day(2026, 10, 25);
+    const int hours[] = {0, 1, 2, 2, 3};
+    const struct {
+        char letter;
+        const char *table;
+        int measuredAt; // a byte of what the record measured or told, not of its key
+        const char *column;
+    } kinds[] = {
+        {'r', "rour", kHourSecondVolumeAt, "Rasx"},
+        {'d', "sut38", 9, "Rasx"},
+        {'a', "avar", 10, "BVal"},
+        {'u', "vmesh", 8, "BVal11"},
+        {'L', "sutavar38", 8, "Qru"},
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.letter);
+        QList<QByteArray> messages;
+        for (int i = 0; i < 5; ++i) {
+            const bool secondTwo = i == 3;
+            messages.append(emulatedPacket(kind.letter, 1, wallClock(day, QTime(hours[i], 0)),
+                                           secondTwo ? lowestBitTurned(kind.measuredAt) : nullptr));
+        }
+        for (const QByteArray &message : messages) {
+            EXPECT_EQ(send(message), PacketIntake::kStored);
+            EXPECT_EQ(send(message), PacketIntake::kStored);
+        }
+        for (const QByteArray &message : messages)
+            EXPECT_EQ(send(message), PacketIntake::kStored);
+
+        const QList<QVariantMap> rows = rowsOf(QString::fromLatin1(kind.table), 1);
+        ASSERT_EQ(rows.size(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(wallClock(rows[i].value("Dat").toDateTime()), wallClock(day, QTime(hours[i], 0)));
+        EXPECT_NE(rows[2].value(QLatin1StringView(kind.column)), rows[3].value(QLatin1StringView(kind.column)))
+            << "each of the two records once";
+    }
+}
+
 #ifndef QM_TABLES_ON_SERVER
 // A table server copies a table whole, in the server.
 

@@ -266,13 +266,20 @@ TEST_F(ReserveCopy, ADamagedTableIsKeptAsideAndPutBackFromItsCopy)
     EXPECT_TRUE(log.contains(QStringLiteral("put back from its reserve copy")));
 }
 
-TEST_F(ReserveCopy, ADamagedTableWithoutCopyIsMovedAsideAndMadeAnew)
+// A table the reserve holds no copy of (calling-in alarms, a kind never copied) or
+// whose copy does not open: the operator is told where its damaged file went.
+TEST_F(ReserveCopy, ADamagedTableWithoutCopyIsMovedAsideAndMadeAnewAndTheOperatorTold)
 {
     const QByteArray garbage(4096, '\x5A');
     writeGarbage(live().filePath(QStringLiteral("hour1")), garbage);
+    writeGarbage(live().filePath(QStringLiteral("avar")), garbage);
+    writeGarbage(live().filePath(QStringLiteral("stat")), garbage);
+    writeGarbage(reserve().filePath(QStringLiteral("stat")), QByteArray(4096, '\x33'));
 
-    EXPECT_EQ(store.openUsable(QStringLiteral("hour1")).rowCount(), 0);
+    for (const char *table : {"hour1", "avar", "stat"})
+        EXPECT_EQ(store.openUsable(QLatin1StringView(table)).rowCount(), 0) << table;
     EXPECT_EQ(contentOf(folder("base") + QStringLiteral("/hour1.bak")), garbage);
+    EXPECT_EQ(alerts.madeAnew, (QStringList{"hour1 -> hour1.bak", "avar -> avar.bak", "stat -> stat.bak"}));
 }
 
 TEST_F(ReserveCopy, ACopyThatDoesNotOpenIsNotPutBack)

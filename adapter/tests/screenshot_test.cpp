@@ -92,7 +92,10 @@ TEST_F(Screenshots, AlertWindows)
 
     windows.reserveFolderUnavailable(true);
     qm::test::expectScreenshot(&windows.backUp(), QStringLiteral("adapter-backup"));
-    windows.backUp().hide();
+    windows.tableMadeAnew(QStringLiteral("avar"), QStringLiteral("avar.bak"));
+    qm::test::expectScreenshot(&windows.backUp(), QStringLiteral("adapter-backup-table-made-anew"));
+    windows.backUp().close();
+    windows.reserveFolderUnavailable(false);
 
     windows.chromatographStatus(
         {QStringLiteral("--------------------------------"), QStringLiteral("29.02.2024 09:05:00"),

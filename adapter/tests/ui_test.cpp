@@ -236,6 +236,32 @@ TEST_F(Windows, FlowBoundWindowAndItsHistory)
     EXPECT_FALSE(brow.isVisible());
 }
 
+// A table made anew stays told until the operator closes the window, also when the
+// reserve folder, told in the same window, comes back meanwhile.
+TEST_F(Windows, ATableMadeAnewIsToldUntilTheOperatorClosesTheNotice)
+{
+    ui::TBackUp &backUp = windows->backUp();
+    windows->reserveFolderUnavailable(true);
+    windows->tableMadeAnew(QStringLiteral("avar"), QStringLiteral("avar.bak"));
+    windows->tableMadeAnew(QStringLiteral("sutavar38"), QStringLiteral("sutavar38.bak1"));
+    EXPECT_TRUE(backUp.isVisible());
+    EXPECT_EQ(labelText(backUp, "Label2"),
+              QStringLiteral("Таблица avar повреждена и из резерва не восстановлена: файл отложен как avar.bak, "
+                             "таблица создана заново\n"
+                             "Таблица sutavar38 повреждена и из резерва не восстановлена: файл отложен как "
+                             "sutavar38.bak1, таблица создана заново"));
+
+    windows->reserveFolderUnavailable(false);
+    EXPECT_TRUE(backUp.isVisible()) << "the tables are still to be read";
+    EXPECT_FALSE(backUp.findChild<QLabel *>(QStringLiteral("Label1"))->isVisible());
+
+    backUp.close();
+    EXPECT_FALSE(backUp.isVisible());
+    EXPECT_TRUE(backUp.tablesMadeAnew().isEmpty());
+    windows->reserveFolderUnavailable(true);
+    EXPECT_FALSE(backUp.findChild<QLabel *>(QStringLiteral("Label2"))->isVisible()) << "told once";
+}
+
 TEST_F(Windows, ReserveNoticeAndChromatographStatus)
 {
     windows->reserveFolderUnavailable(true);

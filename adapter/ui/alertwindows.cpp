@@ -22,7 +22,12 @@ void AlertWindows::watchedAlarm(const WatchedAlarm &alarm)
 
 void AlertWindows::reserveFolderUnavailable(bool unavailable)
 {
-    backUp_.setVisible(unavailable);
+    backUp_.showFolderUnavailable(unavailable);
+}
+
+void AlertWindows::tableMadeAnew(const QString &table, const QString &setAsideAs)
+{
+    backUp_.addTableMadeAnew(table, setAsideAs);
 }
 
 void AlertWindows::chromatographStatus(const QStringList &lines)

@@ -21,6 +21,7 @@ class AlertWindows : public Alerts {
     void flowOutOfBounds(const FlowViolation &violation) override;
     void watchedAlarm(const WatchedAlarm &alarm) override;
     void reserveFolderUnavailable(bool unavailable) override;
+    void tableMadeAnew(const QString &table, const QString &setAsideAs) override;
     void chromatographStatus(const QStringList &lines) override;
 
     TBrow &brow() { return brow_; }

@@ -35,6 +35,9 @@ inline constexpr char16_t kReset[] = u"Сброс";
 inline constexpr char16_t kBackUpCaption[] = u"BackUp";
 inline constexpr char16_t kReserveUnavailable[] =
     u"   Путь к резервной копии недоступен, дублирование данных не производится";
+// Our own: a damaged table that the reserve could not put back.
+inline constexpr char16_t kTableMadeAnew[] =
+    u"Таблица %1 повреждена и из резерва не восстановлена: файл отложен как %2, таблица создана заново";
 
 // Chromatograph status window.
 inline constexpr char16_t kStaCaption[] = u"Sta";

@@ -1,6 +1,7 @@
 #include "common/timecodes.h"
 
 #include "common/wallclock.h"
+#include "common/zonereadings.h"
 #include "testsupport/timezone.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,37 @@ TEST(SummerTimeCodes, AReadingInTheSkippedHourDecodes)
         ASSERT_TRUE(decoded && decoded->isValid());
         EXPECT_EQ(decoded->date(), QDate(2025, 3, 30));
         EXPECT_EQ(decoded->time(), QTime(2, 30));
+    }
+}
+
+// How often a zone's clocks show a reading: twice in the hour they are turned back,
+// whether or not the zone calls either side summer time, never in the hour they
+// skip.
+TEST(WallClock, TheZoneShowsAReadingAsOftenAsItsClocksPassIt)
+{
+    const struct {
+        const char *zone;
+        QDateTime reading;
+        int times;
+    } cases[] = {
+        {"UTC", at(2026, 10, 25, 2, 30), 1},
+        {"Europe/Berlin", at(2026, 10, 25, 1, 59), 1},
+        {"Europe/Berlin", at(2026, 10, 25, 2, 0), 2},
+        {"Europe/Berlin", at(2026, 10, 25, 2, 59), 2},
+        {"Europe/Berlin", at(2026, 10, 25, 3, 0), 1},
+        {"Europe/Berlin", at(2026, 3, 29, 2, 30), 0},
+        {"Europe/Moscow", at(2026, 10, 25, 2, 0), 1},
+        // From +4 to +3 for good, winter time on both sides.
+        {"Europe/Moscow", at(2014, 10, 26, 1, 30), 2},
+        {"America/New_York", at(2026, 11, 1, 1, 0), 2},
+        // Back by half an hour.
+        {"Australia/Lord_Howe", at(2026, 4, 5, 1, 45), 2},
+        {"Australia/Lord_Howe", at(2026, 4, 5, 1, 15), 1},
+    };
+    for (const auto &c : cases) {
+        const test::TimeZoneForTest zone(c.zone);
+        EXPECT_EQ(timesTheZoneShows(c.reading), c.times)
+            << c.zone << " " << c.reading.toString(Qt::ISODate).toStdString();
     }
 }
 

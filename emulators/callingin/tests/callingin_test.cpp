@@ -132,6 +132,36 @@ TEST(CallingInRecords, DaysAskedForAcrossAShiftOfTheClocksAreEachAnswered)
     }
 }
 
+// A device's archive keeps what it recorded: a record sent again, in the answer to a
+// task that asks for it or in the first message after the device called anew, has
+// the bytes it was first sent with, whatever the time zone the emulator runs in.
+TEST(CallingInRecords, ARecordSentAgainHasTheBytesItWasFirstSentWith)
+{
+    const QDateTime now = at(2026, 10, 25, 10, 7);
+    const Packet::Header device = header(30001);
+    QList<QByteArray> first;
+    for (const char letter : QByteArray("drLua"))
+        for (const QDateTime &time : recordTimesBetween(letter, {}, now))
+            first.append(*buildRecord(letter, time, device));
+    ASSERT_GT(first.size(), 24);
+
+    for (const char *zoneName : {"UTC", "Europe/Berlin", "Asia/Yekaterinburg"}) {
+        const qm::test::TimeZoneForTest zone(zoneName);
+        QList<QByteArray> again;
+        for (const char letter : QByteArray("drLua"))
+            for (const QDateTime &time : recordTimesBetween(letter, {}, now.addSecs(300)))
+                again.append(*buildRecord(letter, time, device));
+        EXPECT_EQ(again, first) << zoneName;
+    }
+    const QDateTime lastHour = at(2026, 10, 25, 9);
+    const QDateTime firstHour = at(2026, 10, 24);
+    const std::optional<QList<QByteArray>> hours =
+        recordsForTask(block(0x20, stamp(firstHour) + stamp(lastHour)), now, device);
+    ASSERT_TRUE(hours);
+    for (const QByteArray &hour : *hours)
+        EXPECT_TRUE(first.contains(hour)) << recordTime(hour)->toString(Qt::ISODate).toStdString();
+}
+
 TEST(CallingInDevice, ChecksThatAReplyAnswersItsMessage)
 {
     const QByteArray message = *Packet::buildMessage({45, 26, 1, 1005, 7}, QByteArray(16, '\x10'));
