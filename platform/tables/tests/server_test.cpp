@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -312,6 +313,36 @@ TEST_F(ServerReserveByRows, APacketMovesItsRowsAndAnyOtherChangeOrAKillMakesTheC
         const int rows = int(rowsIn(dir.path()).count(u'\n')) + 1;
         EXPECT_EQ(moved(before, writers()), c.byRows ? 2 : rows);
     }
+}
+
+// The program that keeps the copy killed in the middle of its packets, over and over:
+// the next start makes the copy whole once, and what it stores after is copied by
+// its rows, so the reserve equals its table again.
+TEST_F(ServerReserveByRows, TheReserveEqualsItsTableAfterKillsOfTheProgramThatKeepsIt)
+{
+    const auto run = [&](int packets, int killAfter) {
+        QProcess child;
+        child.start(QStringLiteral(TABLE_CHILD), {QStringLiteral("keep"), dir.path(), QStringLiteral("sutki"),
+                                                  rez.path(), QString::number(packets)});
+        ASSERT_TRUE(child.waitForStarted());
+        child.write((server.connection() + u'\n' + server.password() + u'\n').toUtf8());
+        int stored = 0;
+        while (stored < killAfter && child.waitForReadyRead(30000)) {
+            while (child.canReadLine())
+                stored += child.readLine().startsWith("stored") ? 1 : 0;
+        }
+        if (killAfter < packets)
+            child.kill();
+        ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_GE(stored, killAfter) << child.readAllStandardError().toStdString();
+    };
+    for (int kill = 0; kill < 4; ++kill) {
+        SCOPED_TRACE(kill);
+        run(1000000, 2 + kill);
+    }
+    run(3, 3);
+    EXPECT_EQ(rowsIn(rez.path()), rowsIn(dir.path()));
+    EXPECT_GT(rowsIn(dir.path()).count(u'\n'), 12);
 }
 
 TEST(ServerTexts, MarksAreNumberedAndNamesFoldedOutsideLiterals)
