@@ -62,7 +62,44 @@ Counted countedOf(ServerSession &session, const QString &rows, const QString &do
         {Value::text(rows.toUtf8())}, doing);
     if (found.rowCount() == 0)
         return {};
-    return {toInt64(found.value(0, 0)), toInt64(found.value(0, 1)), toString(found.value(0, 2)), toBool(found.value(0, 3))};
+    return {toInt64(found.value(0, 0)), toInt64(found.value(0, 1)), toString(found.value(0, 2)),
+            toBool(found.value(0, 3))};
+}
+
+// Makes the table `rows` count its commits. In a transaction of its own, before a copy
+// reads the table: no commit after the copy's look goes uncounted.
+void countCommits(ServerSession &session, const QString &rows, const QString &doing)
+{
+    const ServerResult counting = session.run(
+        QStringLiteral(
+            "SELECT to_regclass('table_types.commits') IS NOT NULL, to_regclass(?) IS NOT NULL AND NOT EXISTS "
+            "(SELECT FROM pg_trigger WHERE tgrelid = to_regclass(?) AND tgname = 'count_commits')"),
+        {Value::text(rows.toUtf8()), Value::text(rows.toUtf8())}, doing);
+    const bool uncounted = toBool(counting.value(0, 1));
+    if (toBool(counting.value(0, 0)) && !uncounted)
+        return;
+    inTransaction(session, doing, [&] {
+        session.execute(kCountCommits, doing);
+        if (uncounted)
+            session.execute(countCommitsSql(rows), doing);
+    });
+}
+
+// The rows numbered `rowids` of the table `from` into the table `to`, as they are now
+// (a row gone from `from` goes from `to`).
+void moveRows(ServerSession &session, const std::set<qint64> &rowids, const QString &from, const QString &to,
+              const QString &columns, const QString &doing)
+{
+    if (rowids.empty())
+        return;
+    QStringList numbers;
+    for (const qint64 rowid : rowids)
+        numbers.append(QString::number(rowid));
+    const std::vector<Value> wanted{Value::text(QStringLiteral("{%1}").arg(numbers.join(u',')).toUtf8())};
+    session.run(QStringLiteral("DELETE FROM %1 WHERE rowid = ANY (?::bigint[])").arg(to), wanted, doing);
+    session.run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid = ANY (?::bigint[])")
+                    .arg(to, columns, from),
+                wanted, doing);
 }
 
 } // namespace
@@ -307,8 +344,8 @@ namespace qm::tables::detail {
 void ServerTables::requireCopyable(const QString &name, const ServerTables &target, const QString &targetName) const
 {
     if (!sameServer(target))
-        throw Error(ErrorKind::Invalid, QStringLiteral("%1: a table is copied only within one table server")
-                                            .arg(describe(name)));
+        throw Error(ErrorKind::Invalid,
+                    QStringLiteral("%1: a table is copied only within one table server").arg(describe(name)));
     if (target.schema_ == schema_ && targetName.compare(name, Qt::CaseInsensitive) == 0)
         throw Error(ErrorKind::Invalid, QStringLiteral("%1: a table cannot be copied onto itself").arg(describe(name)));
 }
@@ -338,19 +375,7 @@ void ServerTables::copyAsCommitted(Connection &source, const QString &name, cons
     const KeptCopy last = kept ? std::exchange(*kept, KeptCopy{}) : KeptCopy{};
     const ChangedRows changed = source.changedRows();
     target.ensureSchema(session);
-    const ServerResult counting = session.run(
-        QStringLiteral("SELECT to_regclass('table_types.commits') IS NOT NULL, to_regclass(?) IS NOT NULL AND NOT EXISTS "
-                       "(SELECT FROM pg_trigger WHERE tgrelid = to_regclass(?) AND tgname = 'count_commits')"),
-        {Value::text(rowsOf(name).toUtf8()), Value::text(rowsOf(name).toUtf8())}, doing);
-    if (!toBool(counting.value(0, 0)) || toBool(counting.value(0, 1))) {
-        // Counted from a commit of its own on, before the copy reads the table: no
-        // commit after the copy's look goes uncounted.
-        inTransaction(session, doing, [&] {
-            session.execute(kCountCommits, doing);
-            if (toBool(counting.value(0, 1)))
-                session.execute(countCommitsSql(rowsOf(name)), doing);
-        });
-    }
+    countCommits(session, rowsOf(name), doing);
     KeptCopy made;
     inTransaction(session, doing, [&] {
         // One view of both tables for the look and the rows.
@@ -367,26 +392,18 @@ void ServerTables::copyAsCommitted(Connection &source, const QString &name, cons
         const qint64 ours = source.serverCommits();
         const bool onlyOurs = last.connection == std::uint64_t(table.id) && table.commits == last.seenCommits + ours &&
                               (ours == 0 || table.lastCommit == source.lastCommitId()) && !changed.whole;
-        const bool copyAsLeft = copy.counts && last.copyConnection == std::uint64_t(copy.id) &&
-                                copy.commits == last.copySeenCommits;
+        const bool copyAsLeft =
+            copy.counts && last.copyConnection == std::uint64_t(copy.id) && copy.commits == last.copySeenCommits;
         const QString columns = QStringLiteral("rowid, ") + columnNamesSql(layout);
         if (!sameLayout) {
             if (copy.id != 0)
-                session.execute(QStringLiteral("DROP VIEW IF EXISTS %1; DROP TABLE %2").arg(target.viewOf(targetName), rows),
-                                doing);
-            session.execute(makeCopySql(name, target, targetName, layout) + QStringLiteral("; ") + countCommitsSql(rows),
-                            doing);
+                session.execute(
+                    QStringLiteral("DROP VIEW IF EXISTS %1; DROP TABLE %2").arg(target.viewOf(targetName), rows),
+                    doing);
+            session.execute(
+                makeCopySql(name, target, targetName, layout) + QStringLiteral("; ") + countCommitsSql(rows), doing);
         } else if (onlyOurs && copyAsLeft) {
-            if (!changed.rows.empty()) {
-                QStringList numbers;
-                for (const qint64 rowid : changed.rows)
-                    numbers.append(QString::number(rowid));
-                const std::vector<Value> wanted{Value::text(QStringLiteral("{%1}").arg(numbers.join(u',')).toUtf8())};
-                session.run(QStringLiteral("DELETE FROM %1 WHERE rowid = ANY (?::bigint[])").arg(rows), wanted, doing);
-                session.run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid = ANY (?::bigint[])")
-                                .arg(rows, columns, rowsOf(name)),
-                            wanted, doing);
-            }
+            moveRows(session, changed.rows, rowsOf(name), rows, columns, doing);
         } else {
             // Filled anew in place: a reader of the copy sees the old rows or the new.
             session.execute(QStringLiteral("DELETE FROM %1; INSERT INTO %1 (%2) SELECT %2 FROM %3; "

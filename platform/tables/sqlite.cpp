@@ -536,7 +536,10 @@ void Connection::commit(bool wrote)
     if (server_) {
         const QString doing = QStringLiteral("%1: committing").arg(path_);
         // The id the server's commit counts go by (servertables.h).
-        const QString id = rowLog_->writing ? toString(server_->execute(QStringLiteral("SELECT pg_current_xact_id()::text"), doing).value(0, 0)) : QString();
+        const QString id =
+            rowLog_->writing
+                ? toString(server_->execute(QStringLiteral("SELECT pg_current_xact_id()::text"), doing).value(0, 0))
+                : QString();
         server_->commit(doing);
         if (rowLog_->writing) {
             rowLog_->writing = false;
