@@ -70,6 +70,14 @@ void requireTableName(const QString &name)
         throw Error(ErrorKind::Invalid, QStringLiteral("invalid table name \"%1\"").arg(name));
 }
 
+void requireBothOnServer(const Database &source, const QString &name, const Database &target)
+{
+    requireTableName(name);
+    if (source.options().server.isEmpty() || target.options().server.isEmpty())
+        throw Error(ErrorKind::Invalid, QStringLiteral("%1: a table is not copied between a server and files")
+                                            .arg(source.filePath(name)));
+}
+
 // SQLite's companions of a table file; stale ones must never meet a new file.
 void removeCompanions(const QString &path)
 {
@@ -578,11 +586,14 @@ void Database::copyAsCommitted(Table &committed, const Database &target, const Q
                                KeptCopy *kept) const
 {
     requireTableName(targetName);
+    detail::Connection &source = committed.connection_;
     if (server_ || target.server_) {
-        copyOnServer(committed.name(), target, targetName, true);
+        requireBothOnServer(*this, committed.name(), target);
+        if (source.inTransaction())
+            throw Error(ErrorKind::Invalid, QStringLiteral("table %1 is in a transaction").arg(committed.name()));
+        server_->copyAsCommitted(source, committed.name(), *target.server_, targetName, kept);
         return;
     }
-    detail::Connection &source = committed.connection_;
     if (source.inTransaction())
         throw Error(ErrorKind::Invalid, QStringLiteral("table %1 is in a transaction").arg(committed.name()));
     const auto requireCommitted = [&source] {
@@ -768,10 +779,7 @@ QString Database::setAside(const QString &name, const QString &backupFileName) c
 bool Database::copyOnServer(const QString &name, const Database &target, const QString &targetName,
                             bool replace) const
 {
-    requireTableName(name);
-    if (!server_ || !target.server_)
-        throw Error(ErrorKind::Invalid, QStringLiteral("%1: a table is not copied between a server and files")
-                                            .arg(filePath(name)));
+    requireBothOnServer(*this, name, target);
     return server_->copy(name, *target.server_, targetName, replace);
 }
 

@@ -159,9 +159,10 @@ class Database {
     // since, in one transaction of the copy's own, while `kept` shows that the copy is
     // as that call left it and the table changed meanwhile only through the connection
     // of `committed` (or the held connection it continues, one its holder let go while
-    // idle); else, the first time, and on a server, the copy is whole. So a copy kept
-    // after every commit costs what the commit wrote, and a copy that is missing,
-    // damaged or behind is made whole once.
+    // idle); else, the first time, the copy is whole. So a copy kept after every commit
+    // costs what the commit wrote, and a copy that is missing, damaged or behind is
+    // made whole once. On a server the same holds by the commits the server counts,
+    // and a whole copy fills the copy anew in place (ServerTables::copyAsCommitted).
     void copyAsCommitted(Table &committed, const Database &target, const QString &targetName,
                          KeptCopy *kept = nullptr) const;
     // The same copy, made under a temporary file and put into place only while no

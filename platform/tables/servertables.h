@@ -19,6 +19,10 @@
 
 #include <chrono>
 
+namespace qm::tables {
+struct KeptCopy;
+}
+
 namespace qm::tables::detail {
 
 class ServerTables {
@@ -59,6 +63,16 @@ class ServerTables {
     // target gives way, else the copy is made only while no target exists (false
     // when one does). Readers see the old table or the new one, never a mix.
     bool copy(const QString &name, const ServerTables &target, const QString &targetName, bool replace) const;
+    // Database::copyAsCommitted on a server, over the session of `source`, the table
+    // `name` open there: the copy is brought up to the table by the rows `source`
+    // wrote while, since `kept` was made, the table took only the commits of `source`
+    // and nobody wrote the copy; else it is filled anew, and made anew only when
+    // missing or of another layout. In one transaction: readers of either wait for
+    // nothing. Both tables count their commits (a trigger), which the KeptCopy keeps
+    // in place of a file's: connection and seenCommits are the table's id and count,
+    // copyConnection and copySeenCommits the copy's.
+    void copyAsCommitted(Connection &source, const QString &name, const ServerTables &target,
+                         const QString &targetName, KeptCopy *kept) const;
 
   private:
     // Missing unless the table exists, Failed unless it is trusted; the name it was
@@ -68,6 +82,11 @@ class ServerTables {
     // the schema there is not trusted.
     void ensureSchema(ServerSession &session) const;
     QString commentsSql(const QString &relation, const FieldList &fields) const;
+    void requireCopyable(const QString &name, const ServerTables &target, const QString &targetName) const;
+    // The SQL that makes the table `targetName` of `target` a copy of `name` with its
+    // rows, of `layout`.
+    QString makeCopySql(const QString &name, const ServerTables &target, const QString &targetName,
+                        const FieldList &layout) const;
 
     ServerAddress address_;
     QStringList passwords_;

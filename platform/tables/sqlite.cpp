@@ -45,6 +45,11 @@ struct RowLog {
     qint64 noted = 0;         // rows the hook was told of, in any table
     qint64 changesBefore = 0; // SQLite's count of changed rows when the log was emptied
     qint64 versionShift = 0;  // from this handle's data version to the lineage's
+    // A server's connection: rows noted in the open transaction, the transactions
+    // committed with rows, and the id of the last.
+    bool writing = false;
+    qint64 commits = 0;
+    QString lastCommit;
 
   private:
     static std::uint64_t nextSerial()
@@ -461,6 +466,7 @@ Connection Connection::onServer(std::unique_ptr<ServerSession> session, const QS
     connection.server_ = std::move(session);
     connection.serverKey_ = key;
     connection.path_ = path;
+    connection.rowLog_ = std::make_unique<RowLog>();
     return connection;
 }
 
@@ -528,7 +534,18 @@ qint64 Connection::changes() const
 void Connection::commit(bool wrote)
 {
     if (server_) {
-        server_->commit(QStringLiteral("%1: committing").arg(path_));
+        const QString doing = QStringLiteral("%1: committing").arg(path_);
+        // The id the server's commit counts go by (servertables.h).
+        const QString id =
+            rowLog_->writing
+                ? toString(server_->execute(QStringLiteral("SELECT pg_current_xact_id()::text"), doing).value(0, 0))
+                : QString();
+        server_->commit(doing);
+        if (rowLog_->writing) {
+            rowLog_->writing = false;
+            ++rowLog_->commits;
+            rowLog_->lastCommit = id;
+        }
         return;
     }
     // Read while this connection alone may commit: no other commit is counted in it.
@@ -548,6 +565,8 @@ void Connection::rollBack()
 {
     exec(QStringLiteral("ROLLBACK"));
     committedVersion_.reset();
+    if (rowLog_)
+        rowLog_->writing = false;
 }
 
 bool Connection::holdsItsLastCommit()
@@ -628,6 +647,8 @@ ChangedRows Connection::changedRows() const
 {
     if (!rowLog_)
         return {{}, true};
+    if (server_)
+        return {rowLog_->rows, rowLog_->overflowed};
     // SQLite counts every row a statement changed, but does not tell the hook of rows
     // it deletes all at once (a DELETE without a condition).
     return {rowLog_->rows, rowLog_->overflowed || totalChanges() - rowLog_->changesBefore != rowLog_->noted};
@@ -640,7 +661,29 @@ void Connection::forgetChanges()
     rowLog_->rows.clear();
     rowLog_->overflowed = false;
     rowLog_->noted = 0;
+    if (server_) {
+        rowLog_->commits = 0;
+        return;
+    }
     rowLog_->changesBefore = totalChanges();
+}
+
+void Connection::noteRow(qint64 rowid)
+{
+    if (!rowLog_ || !server_)
+        return;
+    rowLog_->writing = true;
+    RowLog::note(rowLog_.get(), 0, "main", "", rowid);
+}
+
+qint64 Connection::serverCommits() const
+{
+    return rowLog_ ? rowLog_->commits : 0;
+}
+
+const QString &Connection::lastCommitId() const
+{
+    return rowLog_->lastCommit;
 }
 
 qint64 Connection::totalChanges() const

@@ -176,6 +176,12 @@ class Connection {
     // opened or since forgetChanges(), committed or rolled back.
     ChangedRows changedRows() const;
     void forgetChanges();
+    // On a server, where no hook tells: the row a write of the table layer changed.
+    void noteRow(qint64 rowid);
+    // On a server: the transactions that wrote noted rows and were committed since the
+    // connection opened or since forgetChanges(), and the server's id of the last.
+    qint64 serverCommits() const;
+    const QString &lastCommitId() const;
     // SQLite's count of the commits of other connections that this one (and those it
     // continues) has seen.
     qint64 dataVersion();

@@ -479,6 +479,7 @@ void Table::post()
         insert_.step();
         rowid_ = connection_.isServer() ? insert_.columnInt64(0) : connection_.lastInsertRowid();
         insert_.reset();
+        connection_.noteRow(rowid_);
     } else if (state_ == State::Edit && row_ != saved_) {
         // A row posted as it was is not written: its commit then waits for no disk.
         if (!update_.isPrepared()) {
@@ -492,6 +493,7 @@ void Table::post()
         update_.bind(fieldCount() + 1, Value::integer(rowid_));
         update_.step();
         update_.reset();
+        connection_.noteRow(rowid_);
     }
     state_ = State::Browse;
 }
@@ -512,6 +514,7 @@ void Table::deleteRow()
     detail::Statement remove(connection_, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(relation_));
     remove.bind(1, Value::integer(rowid_));
     remove.step();
+    connection_.noteRow(rowid_);
     if (!next())
         last();
 }

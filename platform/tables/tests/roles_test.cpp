@@ -8,10 +8,16 @@
 #include "platform/tables/tests/testutil.h"
 #include "testsupport/errorkind.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <thread>
 
 namespace qm::tables {
 namespace {
@@ -29,7 +35,7 @@ const QString &kOtherSeat = Site::kOtherSeat;
 
 // What a workstation's role writes to plant code that the dispatch role would run:
 // a trigger function that deletes the live rows, in a schema of its own.
-const QString kWipe = QStringLiteral("CREATE SCHEMA IF NOT EXISTS seat2__code; "
+const QString kWipe = QStringLiteral("SELECT quelmar_site.make_schema('seat2__code'); "
                                      "CREATE OR REPLACE FUNCTION seat2__code.wipe() RETURNS trigger LANGUAGE plpgsql AS "
                                      "$$ BEGIN DELETE FROM tables.\"sutki#\"; RETURN NEW; END $$; "
                                      "GRANT USAGE ON SCHEMA seat2__code TO PUBLIC");
@@ -195,9 +201,13 @@ TEST_F(ServerRoles, AWorkstationMakesNoSchemaButOnesNamedAfterItsRole)
         {"CREATE SCHEMA seat3__work", false},
         {"CREATE SCHEMA seat2work", false},
         {"CREATE SCHEMA seat2_work", false},
-        {"CREATE SCHEMA seat2__work", true},
+        {"CREATE SCHEMA seat2__work", false},
+        {"SELECT quelmar_site.make_schema('tables3')", false},
+        {"SELECT quelmar_site.make_schema('seat3__work')", false},
+        {"SELECT quelmar_site.make_schema('seat2__work')", true},
         {"ALTER SCHEMA seat2__work RENAME TO tables3", false},
-        {"ALTER SCHEMA seat2__work RENAME TO seat2__other", true},
+        {"ALTER SCHEMA seat2__work RENAME TO seat2__other", false},
+        {"SELECT quelmar_site.make_schema('seat2__other')", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(site.sqlAs(kSeat, QString::fromLatin1(c.sql)).isEmpty(), c.allowed) << c.sql;
@@ -224,7 +234,7 @@ TEST_F(ServerRoles, ASeatSetRoleToItsGroupMakesNothingOutsideItsNames)
     site.server().admin(QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC"));
     setUpSite({kSeat, kOtherSeat});
     storeLiveRows();
-    ASSERT_EQ(site.sqlAs(kSeat, QStringLiteral("CREATE SCHEMA seat2__work; "
+    ASSERT_EQ(site.sqlAs(kSeat, QStringLiteral("SELECT quelmar_site.make_schema('seat2__work'); "
                                                "GRANT USAGE, CREATE ON SCHEMA seat2__work TO quelmar_workstations")),
               QString());
     const auto asGroup = [](const char *sql) {
@@ -392,6 +402,182 @@ TEST_F(ServerRoles, AWorkstationWithAnEmptyTablePasswordLogsInFromItsPasswordFil
     EXPECT_EQ(rows(Database(home.filePath(QStringLiteral("tables")), options), QStringLiteral("sutki")), 2);
 }
 
+// No role of the site makes an extension, hands an object to the group or makes a
+// large object; a site set up by an earlier version, which let a workstation do so,
+// has the script name what it planted.
+TEST_F(ServerRoles, SeatPlantsNothingAndTheScriptNamesWhatAnEarlierSetUpLetItPlant)
+{
+    setUpSite({kSeat, kOtherSeat});
+    storeLiveRows(); // the base, reserve and types schemas with their tables
+    as(kDispatch, QStringLiteral("shared")).create(QStringLiteral("request"), pipeRows());
+    ASSERT_EQ(site.sqlAs(kSeat, QStringLiteral("SELECT quelmar_site.make_schema('seat2__own'); "
+                                               "CREATE TABLE seat2__own.mine (x integer); "
+                                               "GRANT USAGE, CREATE ON SCHEMA seat2__own TO quelmar_workstations")),
+              QString());
+    for (const char *schema :
+         {"tables", "tablrez", "shared", "table_types", "dispatchwork", "kalmet", "seat2__own", "pg_catalog"}) {
+        const QString extension = QStringLiteral("CREATE EXTENSION intarray SCHEMA %1").arg(QLatin1String(schema));
+        EXPECT_FALSE(site.sqlAs(kSeat, extension).isEmpty()) << schema;
+        EXPECT_FALSE(site.sqlAs(kDispatch, extension).isEmpty()) << schema << " by the dispatch role";
+    }
+    for (const char *sql : {"ALTER TABLE seat2__own.mine OWNER TO quelmar_workstations",
+                            "ALTER SCHEMA seat2__own OWNER TO quelmar_workstations",
+                            "SELECT lo_create(0)", "SET ROLE quelmar_workstations; SELECT lo_create(0)",
+                            "SET ROLE quelmar_workstations; SELECT lo_from_bytea(0, 'x')"})
+        EXPECT_FALSE(site.sqlAs(kSeat, QLatin1String(sql)).isEmpty()) << sql;
+    EXPECT_EQ(site.server().admin(QStringLiteral(
+                  "SELECT (SELECT count(*) FROM pg_extension WHERE extname = 'intarray') + "
+                  "(SELECT count(*) FROM pg_largeobject_metadata) + (SELECT count(*) FROM pg_class "
+                  "WHERE relowner = 'quelmar_workstations'::regrole OR relnamespace = 'seat2__own'::regnamespace "
+                  "AND relowner <> 'seat2'::regrole)")),
+              QStringLiteral("0"));
+
+    // As an earlier version left the site: the workstation held CREATE on the
+    // database, and nothing judged extensions or large objects.
+    site.server().admin(QStringLiteral(
+        "ALTER EVENT TRIGGER quelmar_seat_schemas DISABLE; GRANT EXECUTE ON FUNCTION lo_create(oid) TO PUBLIC; "
+        "DO $$ BEGIN EXECUTE format('GRANT CREATE ON DATABASE %I TO seat2', current_database()); END $$"));
+    ASSERT_EQ(site.sqlAs(kSeat, QStringLiteral("CREATE EXTENSION intarray SCHEMA pg_catalog; "
+                                               "SET ROLE quelmar_workstations; SELECT lo_create(4242); RESET ROLE; "
+                                               "REASSIGN OWNED BY seat2 TO quelmar_workstations")),
+              QString());
+    QString warnings;
+    ASSERT_EQ(site.runScript({QStringLiteral("--dispatch"), kDispatch, QStringLiteral("--workstation"), kSeat,
+                              QStringLiteral("--workstation"), kOtherSeat},
+                             &warnings),
+              0)
+        << warnings.toStdString();
+    for (const char *planted :
+         {"extension intarray (quelmar_workstations)", "large object 4242 (quelmar_workstations)",
+          "table seat2__own.mine (quelmar_workstations)"})
+        EXPECT_TRUE(warnings.contains(QLatin1String(planted))) << planted << " in:\n" << warnings.toStdString();
+    EXPECT_EQ(site.server().admin(QStringLiteral("SELECT has_database_privilege('seat2', current_database(), 'CREATE')")),
+              QStringLiteral("f"))
+        << "the script takes back what the earlier version gave";
+}
+
+// A workstation at its limit of sessions leaves the dispatch role and the other
+// workstations their logins; the script says when the server is too small for that.
+TEST_F(ServerRoles, DispatchAlwaysLogsInWhileASeatHoldsAllItMay)
+{
+    ASSERT_EQ(site.runScript({QStringLiteral("--dispatch"), kDispatch, QStringLiteral("--workstation"), kSeat,
+                              QStringLiteral("--workstation"), kOtherSeat, QStringLiteral("--seat-connections"),
+                              QStringLiteral("5")}),
+              0);
+    std::vector<std::shared_ptr<pg_conn>> held;
+    QString refusal;
+    while (held.size() < 100) {
+        std::shared_ptr<pg_conn> session = site.sessionAs(kSeat, &refusal);
+        if (!session)
+            break;
+        held.push_back(std::move(session));
+    }
+    EXPECT_EQ(held.size(), 5u);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("too many connections for role \"seat2\""))) << refusal.toStdString();
+    EXPECT_EQ(site.sqlAs(kDispatch, QStringLiteral("SELECT 1")), QString());
+    EXPECT_EQ(site.sqlAs(kOtherSeat, QStringLiteral("SELECT 1")), QString());
+    storeLiveRows();
+    EXPECT_EQ(liveRows(), 2) << "the dispatch computer's programs store";
+
+    // 60 sessions on the test server, 3 of them the superuser's: two workstations of
+    // 25 each would leave the dispatch role 7 of its 20.
+    QString warnings;
+    ASSERT_EQ(site.runScript({QStringLiteral("--dispatch"), kDispatch, QStringLiteral("--workstation"), kSeat,
+                              QStringLiteral("--workstation"), kOtherSeat, QStringLiteral("--seat-connections"),
+                              QStringLiteral("25")},
+                             &warnings),
+              0);
+    EXPECT_TRUE(warnings.contains(QStringLiteral("Set max_connections to at least 73"))) << warnings.toStdString();
+}
+
+// A workstation that keeps its transaction open, or a statement running, holds what it
+// read and locked until the server's bound for the workstations ends its session
+// (shortened here): meanwhile storing goes on where the read does not stand in its way
+// (live rows and their reserve copy), and a table it locked is told busy, with the
+// wait named, and stored after in order.
+TEST_F(ServerRoles, SeatCannotStallStoringLongerThanTheServersBound)
+{
+    const struct {
+        const char *what;
+        const char *bound;
+        const char *hold; // after the reads and the lock
+        bool sent;        // without waiting for the result
+    } cases[] = {
+        {"idle in its transaction", "idle_in_transaction_session_timeout", "", false},
+        {"in a long statement", "statement_timeout", "SELECT pg_sleep(120)", true},
+    };
+    setUpSite({kSeat});
+    storeLiveRows();
+    // The dispatch role waits for a lock less long than the bound.
+    const auto quick = [&](const char *folder) {
+        Options options = site.options(kDispatch);
+        options.busyTimeout = std::chrono::milliseconds(1000);
+        return Database(home.filePath(QLatin1String(folder)), options);
+    };
+    const Database live = quick("tables");
+    const Database reserve = quick("tablrez");
+    const Database shared = quick("shared");
+    shared.create(QStringLiteral("request"), pipeRows());
+    const auto rowsText = [&](const char *relation) {
+        return site.server().admin(
+            QStringLiteral("SELECT string_agg(rasx::text, ',' ORDER BY rowid) FROM %1").arg(QLatin1String(relation)));
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        site.server().admin(QStringLiteral("ALTER ROLE seat2 SET %1 = '4s'").arg(QLatin1String(c.bound)));
+        const std::shared_ptr<pg_conn> seat = site.sessionAs(kSeat);
+        ASSERT_TRUE(seat);
+        const QByteArray hold = QByteArrayLiteral("BEGIN; SELECT * FROM tablrez.sutki; SELECT * FROM tables.sutki; "
+                                                  "LOCK TABLE shared.\"request#\" IN ACCESS EXCLUSIVE MODE; ") +
+                                c.hold;
+        if (c.sent) {
+            ASSERT_EQ(PQsendQuery(seat.get(), hold.constData()), 1);
+        } else {
+            PGresult *held = PQexec(seat.get(), hold.constData());
+            ASSERT_EQ(PQresultStatus(held), PGRES_COMMAND_OK) << PQresultErrorMessage(held);
+            PQclear(held);
+        }
+        // Packets in order: each into the live table with its reserve copy, which the
+        // seat's reads do not hold up, and into the shared table, which its lock does
+        // until the bound: a packet told busy there is stored again before the next.
+        KeptCopy kept;
+        QStringList waits;
+        QElapsedTimer took;
+        took.start();
+        for (int packet = 0; packet < 4; ++packet) {
+            Table sutki = live.open(QStringLiteral("sutki"));
+            Transaction write(sutki);
+            appendPipeRow(sutki, 60, kDay, packet);
+            write.commit();
+            live.copyAsCommitted(sutki, reserve, QStringLiteral("sutki"), &kept);
+            for (bool stored = false; !stored && took.elapsed() < 90000;) {
+                try {
+                    Table request = shared.open(QStringLiteral("request"));
+                    Transaction ask(request);
+                    appendPipeRow(request, 60, kDay, packet);
+                    ask.commit();
+                    stored = true;
+                } catch (const Error &error) {
+                    ASSERT_EQ(error.kind(), ErrorKind::Busy) << error.message().toStdString();
+                    waits.append(error.message());
+                }
+            }
+        }
+        EXPECT_LT(took.elapsed(), 60000) << "stored within a minute";
+        ASSERT_FALSE(waits.isEmpty()) << "the lock held storing up for a while";
+        EXPECT_TRUE(waits.first().contains(QStringLiteral("held by another program"))) << waits.first().toStdString();
+        EXPECT_EQ(site.server().admin(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a "
+                                                     "USING (pid) WHERE a.usename = 'seat2' AND l.relation IS NOT NULL")),
+                  QStringLiteral("0"))
+            << "the server ended what the seat held";
+        EXPECT_EQ(rowsText("shared.\"request#\""), QStringLiteral("0,1,2,3"));
+        EXPECT_EQ(rowsText("tablrez.\"sutki#\""), rowsText("tables.\"sutki#\""));
+        EXPECT_TRUE(rowsText("tables.\"sutki#\"").endsWith(QStringLiteral(",0,1,2,3")));
+        site.server().admin(QStringLiteral("DELETE FROM shared.\"request#\"; ALTER ROLE seat2 RESET %1")
+                                .arg(QLatin1String(c.bound)));
+    }
+}
+
 TEST_F(ServerRoles, TheScriptRefusesNamesThatAreNotPlainOrNestAndChangesNothing)
 {
     for (const QStringList &arguments : {
@@ -404,6 +590,8 @@ TEST_F(ServerRoles, TheScriptRefusesNamesThatAreNotPlainOrNestAndChangesNothing)
              QStringList{QStringLiteral("--dispatch"), kDispatch, QStringLiteral("--workstation"),
                          QStringLiteral("kalmet__2")},
              QStringList{QStringLiteral("--dispatch"), QStringLiteral("seat_")},
+             QStringList{QStringLiteral("--dispatch"), kDispatch, QStringLiteral("--seat-connections"),
+                         QStringLiteral("0")},
          }) {
         QString errors;
         EXPECT_NE(site.runScript(arguments, &errors), 0) << arguments.join(u' ').toStdString();

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,140 @@ TEST_F(OnServer, AfterTheServerDropsItsSessionsOneOperationFailsAtMost)
         }
     }
     EXPECT_LE(failed, 1);
+}
+
+// The reserve copy kept after every packet, on the server. What moved shows in the
+// copy's rows: the server gives a row written anew a new transaction id (xmin).
+class ServerReserveByRows : public OnServer {
+  protected:
+    // The rows of a folder's table with their numbers, or with the transaction that
+    // wrote each.
+    QString rowsIn(const QString &folder, const char *columns = "rowid, N_QorNit, Dat, Rasx") const
+    {
+        return server.admin(QStringLiteral("SELECT %1 FROM \"%2\".\"sutki#\" ORDER BY rowid")
+                                .arg(QLatin1String(columns), detail::schemaOfFolder(folder)));
+    }
+    QString writers() const { return rowsIn(rez.path(), "rowid, xmin"); }
+
+    // The rows of the copy that the last copy wrote: new, or written anew.
+    static int moved(const QString &before, const QString &after)
+    {
+        const QStringList old = before.split(u'\n');
+        int count = 0;
+        for (const QString &row : after.split(u'\n'))
+            count += old.contains(row) ? 0 : 1;
+        return count;
+    }
+
+    // A packet as the adapter stores one: the table opened, a row appended and the
+    // first changed in one transaction, then the copy.
+    void storeAndCopy(double rasx)
+    {
+        Table sutki = database.open(QStringLiteral("sutki"));
+        Transaction packet(sutki);
+        appendPipeRow(sutki, 51, kDay.addDays(int(rasx)), rasx);
+        ASSERT_TRUE(sutki.first());
+        sutki.edit();
+        sutki.field("Rasx").setDouble(rasx);
+        sutki.post();
+        packet.commit();
+        database.copyAsCommitted(sutki, reserve, QStringLiteral("sutki"), &kept);
+    }
+
+    QTemporaryDir rez;
+    Database reserve{test::database(rez.path())};
+    KeptCopy kept;
+};
+
+TEST_F(ServerReserveByRows, APacketMovesItsRowsAndAnyOtherChangeOrAKillMakesTheCopyWhole)
+{
+    const QString live = detail::schemaOfFolder(dir.path());
+    const QString copy = detail::schemaOfFolder(rez.path());
+    const struct {
+        const char *what;
+        std::function<void()> between;
+        bool byRows;
+    } cases[] = {
+        {"nothing else", {}, true},
+        {"another program's row in the table",
+         [&] { server.admin(QStringLiteral("INSERT INTO \"%1\".\"sutki#\" (N_QorNit) VALUES (7)").arg(live)); }, false},
+        {"another program's change of the copy",
+         [&] { server.admin(QStringLiteral("UPDATE \"%1\".\"sutki#\" SET Rasx = 77 WHERE rowid = 2").arg(copy)); },
+         false},
+        {"another connection of this program writes",
+         [&] {
+             Table other = database.open(QStringLiteral("sutki"));
+             Transaction write(other);
+             appendPipeRow(other, 9, kDay, 9);
+             write.commit();
+         },
+         false},
+        {"the table made anew, as a restore does",
+         [&] { reserve.copy(QStringLiteral("sutki"), database, QStringLiteral("sutki")); }, false},
+        {"the program killed after a commit, before its copy",
+         [&] {
+             Table sutki = database.open(QStringLiteral("sutki"));
+             Transaction packet(sutki);
+             appendPipeRow(sutki, 52, kDay, 52);
+             packet.commit();
+             kept = KeptCopy{}; // what a new start knows
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        database.empty(QStringLiteral("sutki"));
+        {
+            Table sutki = database.open(QStringLiteral("sutki"));
+            Transaction fill(sutki);
+            for (int i = 0; i < 40; ++i)
+                appendPipeRow(sutki, 50, kDay, i);
+            fill.commit();
+        }
+        kept = KeptCopy{};
+        storeAndCopy(1);
+        EXPECT_EQ(rowsIn(rez.path()), rowsIn(dir.path())) << "the first copy";
+        QString before = writers();
+        storeAndCopy(2);
+        EXPECT_EQ(moved(before, writers()), 2) << "a packet's copy moves the rows it wrote";
+        if (c.between)
+            c.between();
+        before = writers();
+        storeAndCopy(3);
+        EXPECT_EQ(rowsIn(rez.path()), rowsIn(dir.path()));
+        const int rows = int(rowsIn(dir.path()).count(u'\n')) + 1;
+        EXPECT_EQ(moved(before, writers()), c.byRows ? 2 : rows);
+    }
+}
+
+// The program that keeps the copy killed in the middle of its packets, over and over:
+// the next start makes the copy whole once, and what it stores after is copied by
+// its rows, so the reserve equals its table again.
+TEST_F(ServerReserveByRows, TheReserveEqualsItsTableAfterKillsOfTheProgramThatKeepsIt)
+{
+    const auto run = [&](int packets, int killAfter) {
+        QProcess child;
+        child.start(QStringLiteral(TABLE_CHILD), {QStringLiteral("keep"), dir.path(), QStringLiteral("sutki"),
+                                                  rez.path(), QString::number(packets)});
+        ASSERT_TRUE(child.waitForStarted());
+        child.write((server.connection() + u'\n' + server.password() + u'\n').toUtf8());
+        int stored = 0;
+        while (stored < killAfter && child.waitForReadyRead(30000)) {
+            while (child.canReadLine())
+                stored += child.readLine().startsWith("stored") ? 1 : 0;
+        }
+        if (killAfter < packets)
+            child.kill();
+        ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_GE(stored, killAfter) << child.readAllStandardError().toStdString();
+    };
+    for (int kill = 0; kill < 4; ++kill) {
+        SCOPED_TRACE(kill);
+        run(1000000, 2 + kill);
+    }
+    run(3, 3);
+    EXPECT_EQ(rowsIn(rez.path()), rowsIn(dir.path()));
+    EXPECT_GT(rowsIn(dir.path()).count(u'\n'), 12);
 }
 
 TEST(ServerTexts, MarksAreNumberedAndNamesFoldedOutsideLiterals)

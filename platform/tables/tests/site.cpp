@@ -73,17 +73,27 @@ Database Site::as(const QString &role, const QString &folder) const
     return Database(QDir(home_).filePath(folder), options(role));
 }
 
-QString Site::sqlAs(const QString &role, const QString &sql, QString *rows) const
+std::shared_ptr<pg_conn> Site::sessionAs(const QString &role, QString *refusal) const
 {
     const QByteArray connection = server_.connection(role).toUtf8();
     const QByteArray secret = passwordOf(role).toUtf8();
     const char *keywords[] = {"dbname", "password", nullptr};
     const char *values[] = {connection.constData(), secret.constData(), nullptr};
-    PGconn *session = PQconnectdbParams(keywords, values, 1);
-    auto close = qScopeGuard([session] { PQfinish(session); });
-    if (PQstatus(session) != CONNECTION_OK)
-        return QString::fromUtf8(PQerrorMessage(session));
-    PGresult *result = PQexec(session, sql.toUtf8().constData());
+    std::shared_ptr<pg_conn> session(PQconnectdbParams(keywords, values, 1), PQfinish);
+    if (PQstatus(session.get()) == CONNECTION_OK)
+        return session;
+    if (refusal)
+        *refusal = QString::fromUtf8(PQerrorMessage(session.get()));
+    return nullptr;
+}
+
+QString Site::sqlAs(const QString &role, const QString &sql, QString *rows) const
+{
+    QString refusal;
+    const std::shared_ptr<pg_conn> session = sessionAs(role, &refusal);
+    if (!session)
+        return refusal;
+    PGresult *result = PQexec(session.get(), sql.toUtf8().constData());
     auto clear = qScopeGuard([result] { PQclear(result); });
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+struct pg_conn;
+
 // A site on the private test server with the roles and rights that
 // scripts/tableserver-roles sets up: the dispatch computer's role "kalmet" with
 // its work schema "dispatchwork", and workstation roles.
@@ -38,6 +42,9 @@ class Site {
     // Runs statements as `role`, outside the table layer; the server's error, empty
     // when they ran. `rows` takes the rows of the last, as TestServer::admin gives them.
     QString sqlAs(const QString &role, const QString &sql, QString *rows = nullptr) const;
+    // A session of `role` outside the table layer, open while the pointer lives; null,
+    // with the server's refusal in `refusal`, when the login fails.
+    std::shared_ptr<pg_conn> sessionAs(const QString &role, QString *refusal = nullptr) const;
 
     const TestServer &server() const { return server_; }
 

@@ -11,6 +11,10 @@
 //   tablechild remove <folder> <table>                alone; each prints how many
 //   tablechild copy   <folder> <table> <from folder>  milliseconds it took (copy: the
 //                                                     table of <from folder> over it)
+//   tablechild keep   <folder> <table> <reserve> <n>  stores n packets as the adapter
+//                                                     does, each with its reserve copy,
+//                                                     on the server whose connection and
+//                                                     password are the lines of stdin
 #include "platform/tables/database.h"
 #include "platform/tables/query.h"
 
@@ -84,6 +88,28 @@ int read(const Database &database, const QString &name, int rows, int total)
     return 2;
 }
 
+// A packet appends a row and changes the first, then the copy is kept up to date.
+int keep(const Database &database, const QString &name, const Database &reserve, int packets)
+{
+    KeptCopy kept;
+    for (int packet = 0; packet < packets; ++packet) {
+        Table table = database.open(name);
+        Transaction transaction(table);
+        table.append();
+        table.field("N_QorNit").setInt(packet);
+        table.post();
+        table.first();
+        table.edit();
+        table.field("Rasx").setDouble(packet);
+        table.post();
+        transaction.commit();
+        database.copyAsCommitted(table, reserve, name, &kept);
+        std::printf("stored %d\n", packet);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 // Runs an operation that needs the table alone and prints how long it took.
 int alone(const std::function<void()> &operation)
 {
@@ -101,9 +127,19 @@ int main(int argc, char **argv)
     if (argc < 4)
         return 64;
     const std::string command = argv[1];
-    const Database database(QString::fromLocal8Bit(argv[2]));
+    Options options;
+    if (command == "keep") {
+        std::string server, password;
+        std::getline(std::cin, server);
+        std::getline(std::cin, password);
+        options.server = QString::fromStdString(server);
+        options.passwords = {QString::fromStdString(password)};
+    }
+    const Database database(QString::fromLocal8Bit(argv[2]), options);
     const QString table = QString::fromLocal8Bit(argv[3]);
     try {
+        if (command == "keep" && argc == 6)
+            return keep(database, table, Database(QString::fromLocal8Bit(argv[4]), options), std::atoi(argv[5]));
         if (command == "hold")
             return hold(database, table);
         if (command == "write" && argc == 6)

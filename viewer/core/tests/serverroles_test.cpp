@@ -242,7 +242,8 @@ TEST(SiteSchemaNames, SeatSchemaNamesBelongToOneRoleWhateverTheRolesAreCalled)
     EXPECT_EQ(owners("true"), before) << "no schema was made";
 
     // Each viewer makes its work tables in a schema of its own; no role renames its
-    // own into another's names.
+    // own into another's names, and only the dispatch role, which may make schemas,
+    // renames one at all.
     for (const QString &role : roles) {
         viewerDatabases(site, home.path(), role).work.create(QStringLiteral("Sgraf"),
                                                               {{QStringLiteral("N"), tables::FieldType::Short}});
@@ -258,8 +259,10 @@ TEST(SiteSchemaNames, SeatSchemaNamesBelongToOneRoleWhateverTheRolesAreCalled)
         }
         EXPECT_EQ(site.sqlAs(role, QStringLiteral("ALTER SCHEMA %1 RENAME TO %2__other; "
                                                   "ALTER SCHEMA %2__other RENAME TO %1")
-                                       .arg(mine, role)),
-                  QString());
+                                       .arg(mine, role))
+                      .isEmpty(),
+                  role == dispatch)
+            << role.toStdString();
     }
     QStringList made;
     for (const QString &role : roles)
