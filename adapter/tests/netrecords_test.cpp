@@ -465,7 +465,7 @@ TEST_F(NetworkIntake, ResendStoresNothingAndTheRepeatedAutumnHourKeepsBothRecord
 }
 
 #ifndef QM_TABLES_ON_SERVER
-// A table server copies a table whole, in the server.
+// These weigh bytes moved through the file system; a table server's copy moves none here.
 
 // The median cost to the adapter of storing `count` hourly records of one run, sent
 // from `from` on, an hour apart, each after `meanwhile`: the bytes it reads and writes

@@ -158,7 +158,7 @@ TEST_F(ReserveCopy, ALaterPacketReplacesTheCopy)
 }
 
 #ifndef QM_TABLES_ON_SERVER
-// A table server copies a table whole, in the server.
+// These weigh bytes moved through the file system; a table server's copy moves none here.
 TEST_F(ReserveCopy, APacketThatWroteNothingThereCopiesOnlyWhatAnotherProgramChanged)
 {
     putRows(QStringLiteral("stat"), 2000);
