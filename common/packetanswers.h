@@ -3,10 +3,11 @@
 #include <cstdint>
 
 // Answers to a packet on the data road (WM_COPYDATA to the adapter or the packet
-// buffer): only 0 means stored. The adapter tells a table that another program
-// holds, or one missing for a while, from a packet it cannot store: the same
-// packet offered again later is stored. Its senders read any answer but 0 as not
-// stored.
+// buffer): only 0 means stored. The adapter tells a fault of the machine or of a
+// table (one another program holds, one missing for a while, a full disk, an
+// input/output error, a read-only or damaged file) from a packet it cannot store
+// for what it holds: the same packet offered again later is stored. Its senders
+// read any answer but 0 as not stored.
 namespace qm {
 
 constexpr std::int32_t PACKET_STORED = 0;

@@ -186,22 +186,26 @@ void NetServer::onMessage(ClientConnection *client, const QByteArray &message)
 
 void NetServer::onForwarded(ClientConnection *client, const QByteArray &message, BufferLink::Forwarded forwarded)
 {
-    noteBufferFull(forwarded);
+    // The connection may have ended meanwhile: the device sends again.
+    const bool answered = client && forwarded != BufferLink::Forwarded::NotStored && SendReply(client, message);
+    noteBufferFull(forwarded, answered);
     if (!client)
-        return; // the connection ended meanwhile; the device sends again
+        return;
     if (forwarded == BufferLink::Forwarded::NotStored) {
         const DevicePacket::Header header = DevicePacket::headerOf(message);
         qCWarning(lcNetServer) << "the packet buffer did not store a message of serial" << header.serial << "run"
                                << header.line + 1 << "; the device is not answered";
-    } else {
-        SendReply(client, message);
     }
     client->resume();
 }
 
-void NetServer::noteBufferFull(BufferLink::Forwarded forwarded)
+// Only messages whose devices had their reply are told kept and answered.
+void NetServer::noteBufferFull(BufferLink::Forwarded forwarded, bool answered)
 {
-    if (forwarded == BufferLink::Forwarded::SetAside) {
+    if (forwarded == BufferLink::Forwarded::SetAside && !answered) {
+        qCWarning(lcNetServer) << "a message kept in the packet buffer's dead-letter file was not answered; its "
+                                  "device sends it again";
+    } else if (forwarded == BufferLink::Forwarded::SetAside) {
         if (setAside_++ == 0)
             qCWarning(lcNetServer) << "the packet buffer's ring is full: messages are kept in its dead-letter file and "
                                       "their devices answered";
@@ -244,26 +248,28 @@ void NetServer::noteBufferTakesAgain()
     emit bufferFull(false, std::exchange(setAside_, 0));
 }
 
-void NetServer::SendReply(ClientConnection *client, const QByteArray &message)
+bool NetServer::SendReply(ClientConnection *client, const QByteArray &message)
 {
     const DevicePacket::Header header = DevicePacket::headerOf(message);
     const std::optional<int> index = tasks_.FindTask(header.serial, header.line);
     const QByteArray reply = DevicePacket::buildReply(message, index ? tasks_.row(*index).taskBlock() : QByteArray());
     const ClientConnection::ReplyOutcome outcome = client->send(reply);
+    const bool sent = outcome == ClientConnection::ReplyOutcome::Sent;
     if (!index || outcome == ClientConnection::ReplyOutcome::Skipped)
-        return;
+        return sent;
     const TaskRow task = tasks_.row(*index);
     if (outcome == ClientConnection::ReplyOutcome::Failed) {
         if (tasks_.spendTry(*index))
             qCWarning(lcNetServer).noquote()
                 << taskName(task) << "dropped: its reply could not be sent" << TaskTable::kTries << "times";
-        return;
+        return false;
     }
     const QDateTime now = options_.clock();
     grid_.setCell(task.gridLine, TaskGrid::SentAt, timeText(now));
     if (settings_.writeReceipts && !receipts_.appendOut(now.date(), grid_.line(task.gridLine)))
         qCWarning(lcNetServer).noquote() << "cannot write" << receipts_.outPath(now.date());
     tasks_.clearRow(*index);
+    return true;
 }
 
 std::int32_t NetServer::AcceptTaskRequest(const winmsg::Message &message)

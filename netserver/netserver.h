@@ -111,10 +111,12 @@ class NetServer : public QObject {
     void onNewConnection();
     void onMessage(ClientConnection *client, const QByteArray &message);
     void onForwarded(ClientConnection *client, const QByteArray &message, BufferLink::Forwarded forwarded);
-    void noteBufferFull(BufferLink::Forwarded forwarded);
+    // `answered`: the device had its reply.
+    void noteBufferFull(BufferLink::Forwarded forwarded, bool answered);
     void watchBufferRoom();
     void noteBufferTakesAgain();
-    void SendReply(ClientConnection *client, const QByteArray &message);
+    // True when the reply went out.
+    bool SendReply(ClientConnection *client, const QByteArray &message);
     void releaseSlot(int slot);
     void dropClient(int slot);
     // Why a device message is not taken: a run beyond the configured computer's.

@@ -9,7 +9,6 @@ namespace qm::packetbuf {
 // The pauses and waits of the drain threads.
 struct DrainSettings {
     std::chrono::milliseconds recordPause{100};       // after each record or scanner message handed on
-    std::chrono::milliseconds retryPause{100};        // between the sends of a refused packet
     std::chrono::milliseconds emptyPoll{200};         // an empty ring is looked at again
     std::chrono::milliseconds adapterPoll{100};       // a missing adapter is looked for again
     std::chrono::milliseconds missingLogEvery{60000}; // how often a wait for the adapter is logged

@@ -10,12 +10,6 @@ namespace qm::packetbuf {
 
 namespace {
 
-constexpr int kSends = 3;
-// An offer round gives the ring's records their turn after this long.
-constexpr std::chrono::milliseconds kOfferSlice(200);
-// Letters refused while nothing is stored: the storage, not the letters, may be at
-// fault, and the round ends.
-constexpr int kRefusalsBeforeStop = 3;
 // A record that could not be read, freed or saved is tried again after this.
 constexpr std::chrono::seconds kAgainPause(1);
 
@@ -38,7 +32,8 @@ QString whyNotStored(const winmsg::SendResult &result)
 DrainThread::DrainThread(RingFile file, int readIndex, const std::atomic<int> &writeIndex, DrainContext context,
                          StreamsOf streamsOf)
     : file_(std::move(file)), readIndex_(readIndex), writeIndex_(writeIndex), context_(std::move(context)),
-      streamsOf_(std::move(streamsOf)), notices_(context_.homeDir)
+      streamsOf_(std::move(streamsOf)), notices_(context_.homeDir),
+      offers_(context_.deadLetters, context_.settings.heldPause, context_.settings.heldPauseCap)
 {
     // The records freed among the waiting ones before a stop are known from their
     // flags, so that they are written again as they were before it.
@@ -107,7 +102,7 @@ void DrainThread::Execute(std::stop_token stop)
 void DrainThread::drainStep()
 {
     tellWaiting();
-    offerStep();
+    offers_.step(*this);
     const int index = readIndex_.load();
     // A free record that the writer has passed is a gap left by an earlier
     // program, not the end of the messages. The writer's place is read first:
@@ -125,7 +120,7 @@ void DrainThread::drainStep()
         return;
     }
     if (*flag == 0) {
-        if (!offer_)
+        if (!offers_.inRound())
             pause(settings().emptyPoll);
         return;
     }
@@ -196,8 +191,7 @@ DrainThread::Delivery DrainThread::deliverPackets(int index, const QList<Packet>
         case Sent::GivenUp:
             progress.delivered[k] = true;
             break;
-        case Sent::Busy:
-        case Sent::Refused:
+        case Sent::Waits:
         case Sent::NotSaved:
             passWaiting_.insert(packet.stream);
             break;
@@ -214,8 +208,7 @@ DrainThread::Delivery DrainThread::deliverPackets(int index, const QList<Packet>
 }
 
 // While the front waits, each record behind it is offered as it comes and each
-// held stream when its pause is over; a packet of this ring stored meanwhile has a
-// refused stream judged at once.
+// held stream when its pause is over.
 void DrainThread::serveBehind()
 {
     const QSet<Stream> frontWaits = passWaiting_;
@@ -229,7 +222,7 @@ void DrainThread::serveBehind()
         if (end == PassEnd::Moved)
             continue;
         noteWhetherRefusingAll();
-        if (!waitForDueOrRecord(writer) || offerDue())
+        if (!waitForDueOrRecord(writer) || offers_.due(*this))
             return;
     }
 }
@@ -325,7 +318,7 @@ void DrainThread::closeGaps()
 bool DrainThread::waitForDueOrRecord(int writer)
 {
     const Clock::time_point until = nextDue();
-    while (writeIndex_.load() == writer && !offerDue()) {
+    while (writeIndex_.load() == writer && !offers_.due(*this)) {
         tellWaiting();
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         if (left.count() <= 0)
@@ -341,7 +334,7 @@ bool DrainThread::isDue(Stream stream) const
     const auto hold = holds_.constFind(stream);
     if (hold == holds_.cend())
         return true;
-    return Clock::now() >= hold->due || (hold->refused && storedSince(*hold->refused));
+    return Clock::now() >= hold->due;
 }
 
 DrainThread::Clock::time_point DrainThread::nextDue() const
@@ -352,19 +345,17 @@ DrainThread::Clock::time_point DrainThread::nextDue() const
     return next;
 }
 
-DrainThread::Sent DrainThread::sendFirstOfStream(const Packet &packet)
+Sent DrainThread::sendFirstOfStream(const Packet &packet)
 {
-    std::optional<Clock::time_point> refused = holds_.value(packet.stream).refused;
-    const Sent sent = send(packet, refused);
+    const Sent sent = send(packet);
     switch (sent) {
     case Sent::Stored:
     case Sent::GivenUp:
         endHold(packet.stream);
         break;
-    case Sent::Busy:
-    case Sent::Refused:
+    case Sent::Waits:
     case Sent::NotSaved:
-        holdStream(packet.stream, refused);
+        holdStream(packet.stream);
         break;
     case Sent::Stopped:
         break;
@@ -372,7 +363,7 @@ DrainThread::Sent DrainThread::sendFirstOfStream(const Packet &packet)
     return sent;
 }
 
-void DrainThread::holdStream(Stream stream, const std::optional<Clock::time_point> &refused)
+void DrainThread::holdStream(Stream stream)
 {
     const auto now = Clock::now();
     Hold &hold = holds_[stream];
@@ -386,7 +377,6 @@ void DrainThread::holdStream(Stream stream, const std::optional<Clock::time_poin
         hold.pause = std::min(hold.pause * 2, settings().heldPauseCap);
     }
     hold.due = now + hold.pause;
-    hold.refused = refused;
 }
 
 void DrainThread::endHold(Stream stream)
@@ -407,14 +397,14 @@ void DrainThread::takeUpHolds()
     QList<Stream> through;
     for (auto since = kept.cbegin(); since != kept.cend(); ++since) {
         const Stream stream = since.key();
-        if (!inRing.contains(stream) && !(offers_ && context_.deadLetters.waitsAny({stream}))) {
+        if (!inRing.contains(stream) && !(offers_.enabled() && context_.deadLetters.waitsAny({stream}))) {
             through.append(stream);
             continue;
         }
         // A clock set back since then counts as no wait before the start. Due at
         // once: the table may be free by now.
         const std::chrono::milliseconds waited(std::max<qint64>(0, since->msecsTo(wallNow)));
-        holds_.insert(stream, Hold{now - waited, now, settings().heldPause, std::nullopt});
+        holds_.insert(stream, Hold{now - waited, now, settings().heldPause});
     }
     if (!holds_.isEmpty())
         qCInfo(lcPacketBuffer).noquote()
@@ -458,35 +448,6 @@ void DrainThread::noteWhetherRefusingAll()
         context_.storage.noteRefusingAll(lastRefusal_, lastRefusedSentAt_, settings().heldPauseCap);
 }
 
-void DrainThread::offerStep()
-{
-    if (offerRequested_.exchange(false)) {
-        if (offer_)
-            endOffer(*offer_);
-        beginOffer(true);
-    } else if (!offer_ && offerDue()) {
-        beginOffer(false);
-    }
-    if (offer_) {
-        const Clock::time_point until = Clock::now() + kOfferSlice;
-        bool goesOn = true;
-        while (goesOn && offer_->next < offer_->letters.size() && Clock::now() < until && !stop_.stop_requested())
-            goesOn = offerNext(*offer_);
-        if (!goesOn || offer_->next == offer_->letters.size())
-            endOffer(*offer_);
-    }
-    tellOffer();
-}
-
-bool DrainThread::offerDue() const
-{
-    if (offerRequested_.load() || offer_)
-        return true;
-    if (!offers_ || context_.deadLetters.summary().setAside == 0 || !ringHasRoom())
-        return false;
-    return Clock::now() >= nextOffer_ || (offerRefused_ && storedSince(lastOfferEnd_));
-}
-
 // From the front up to the writer's place: the whole ring when the writer stands at
 // the front's used record.
 int DrainThread::recordsFromFront() const
@@ -500,23 +461,6 @@ int DrainThread::recordsFromFront() const
 bool DrainThread::ringHasRoom() const
 {
     return file_.readFlag(writeIndex_.load()) == std::uint8_t(0);
-}
-
-// The letters in the order they came, but those whose stream has a packet in the
-// ring, which goes first, and those of a stream held meanwhile.
-void DrainThread::beginOffer(bool all)
-{
-    OfferRound round;
-    round.began = Clock::now();
-    const QSet<Stream> inRing = lettersOfThisRing_ ? streamsInRing() : QSet<Stream>();
-    for (const DeadLetters::Kept &kept : context_.deadLetters.toOffer(all)) {
-        if (kept.stream != 0 && (inRing.contains(kept.stream) || !isDue(kept.stream)))
-            ++round.left;
-        else
-            round.letters.append(kept);
-    }
-    offerWaitsForRing_ = round.letters.isEmpty() && round.left > 0;
-    offer_ = std::move(round);
 }
 
 QSet<DrainThread::Stream> DrainThread::streamsInRing()
@@ -538,117 +482,6 @@ QSet<DrainThread::Stream> DrainThread::streamsInRing()
         }
     }
     return streams;
-}
-
-// A letter is stored, given up with its reason, or left with the rest of its
-// stream for a later round.
-bool DrainThread::offerNext(OfferRound &round)
-{
-    const DeadLetters::Kept &kept = round.letters[round.next++];
-    const std::optional<DeadLetters::Letter> letter = DeadLetters::packetOf(kept.line);
-    if (!letter || (kept.stream != 0 && round.stopped.contains(kept.stream))) {
-        ++round.left;
-        return true;
-    }
-    std::optional<Clock::time_point> refused;
-    const Sent sent = send({letter->wParam, letter->dwData, letter->data, kept.stream}, refused);
-    switch (sent) {
-    case Sent::Stored:
-        ++round.stored;
-        endHold(kept.stream);
-        return context_.deadLetters.done(kept.id);
-    case Sent::GivenUp:
-        ++round.savedAgain;
-        endHold(kept.stream);
-        return context_.deadLetters.done(kept.id);
-    case Sent::Busy:
-        ++round.left;
-        if (kept.stream != 0) {
-            round.stopped.insert(kept.stream);
-            holdStream(kept.stream, std::nullopt);
-        }
-        return true;
-    case Sent::Refused:
-    case Sent::NotSaved:
-        if (kept.stream != 0)
-            round.stopped.insert(kept.stream);
-        round.refused.append({kept.id, *letter, lastRefusal_});
-        return round.stored > 0 || round.refused.size() < kRefusalsBeforeStop;
-    case Sent::Stopped:
-        --round.next;
-        break;
-    }
-    return false;
-}
-
-// A letter refused while the adapter stored another packet since the round
-// began, of this round or of either ring, is refused for what it holds: it is
-// saved again with the reason and offered again only by the operator. One refused
-// while nothing was stored waits: the storage, not the letter, may be at fault.
-void DrainThread::endOffer(OfferRound &round)
-{
-    const bool storageWorks = round.stored > 0 || context_.storage.storedSince(round.began);
-    DeadLetters &letters = context_.deadLetters;
-    for (const Refused &refused : std::as_const(round.refused)) {
-        const DeadLetters::Letter &letter = refused.letter;
-        if (storageWorks &&
-            letters.keep(DeadLetters::lineOf(refused.why, letter.wParam, letter.dwData, letter.data)) &&
-            letters.done(refused.id)) {
-            ++round.savedAgain;
-            qCWarning(lcPacketBuffer).noquote()
-                << QStringLiteral("a dead letter for serial or key %1 was %2 while others were stored; saved again "
-                                  "with the reason")
-                       .arg(letter.dwData)
-                       .arg(refused.why);
-        } else {
-            ++round.left;
-        }
-    }
-    round.left += int(round.letters.size() - round.next);
-    letters.compact();
-    if (round.stored > 0 || round.savedAgain > 0 || !round.refused.isEmpty())
-        qCInfo(lcPacketBuffer).noquote()
-            << QStringLiteral("dead letters offered again: %1 stored, %2 not stored and saved again with the reason, "
-                              "%3 wait for a later offer")
-                   .arg(round.stored)
-                   .arg(round.savedAgain)
-                   .arg(round.left);
-    const Clock::time_point now = Clock::now();
-    offerRefused_ = round.stored == 0 && !round.refused.isEmpty();
-    if (round.stored > 0 || round.savedAgain > 0)
-        offerPause_ = std::chrono::milliseconds(0);
-    else if (offerRefused_)
-        offerPause_ = offerPause_.count() == 0 ? settings().heldPause : std::min(offerPause_ * 2, settings().heldPauseCap);
-    else
-        offerPause_ = settings().heldPause;
-    nextOffer_ = now + offerPause_;
-    lastOfferEnd_ = now;
-    offer_.reset();
-}
-
-void DrainThread::tellOffer()
-{
-    if (!offerNotice_)
-        return;
-    OfferPlan plan;
-    if (context_.deadLetters.summary().setAside == 0) {
-        plan.when = OfferPlan::NoneWaits;
-    } else if (offer_) {
-        plan.when = OfferPlan::Now;
-    } else if (!ringHasRoom() || (offerWaitsForRing_ && !offerRefused_)) {
-        plan.when = OfferPlan::AfterEarlierRecords;
-    } else if (Clock::now() >= nextOffer_) {
-        plan.when = OfferPlan::Now;
-    } else {
-        plan.when = OfferPlan::At;
-        const auto left = std::chrono::duration_cast<std::chrono::seconds>(nextOffer_ - Clock::now());
-        plan.at = QDateTime::currentDateTime().addSecs(std::max<qint64>(0, left.count() + 1));
-    }
-    // A time told once stands until the plan changes.
-    if (plan.when == toldPlan_.when && (plan.when != OfferPlan::At || std::abs(plan.at.secsTo(toldPlan_.at)) <= 1))
-        return;
-    toldPlan_ = plan;
-    offerNotice_(plan);
 }
 
 bool DrainThread::releaseRecord(int index)
@@ -689,38 +522,34 @@ winmsg::Hwnd DrainThread::adapterWindow()
     }
 }
 
-DrainThread::Sent DrainThread::send(const Packet &packet, std::optional<Clock::time_point> &refused)
+Sent DrainThread::send(const Packet &packet)
 {
-    for (int sends = 0; sends < kSends; ++sends) {
-        if (sends > 0 && !pause(settings().retryPause))
-            return Sent::Stopped;
-        const winmsg::Hwnd hwnd = stop_.stop_requested() ? 0 : adapterWindow();
-        if (hwnd == 0)
-            return Sent::Stopped;
-        // Another packet stored since this one's first refusal shows a storage that
-        // works; one stored while this send is refused may be the storage coming back
-        // just then, and counts for the next send.
-        const bool othersStored = refused && storedSince(*refused);
-        const auto sentAt = Clock::now();
-        const winmsg::SendResult result =
-            winmsg::SendCopyData(hwnd, packet.wParam, packet.dwData, packet.data, settings().sendTimeout);
-        if (result.answered() && result.result == PACKET_STORED) {
-            noteStored(sentAt);
-            return Sent::Stored;
-        }
-        if (result.status == winmsg::SendStatus::WindowGone)
-            adapter_ = 0;
-        lastRefusal_ = whyNotStored(result);
-        lastRefusedSentAt_ = sentAt;
-        // The adapter waited out its busy limit already: the packet waits its turn.
-        if (result.answered() && result.result == PACKET_TABLE_BUSY)
-            return Sent::Busy;
-        if (!refused)
-            refused = Clock::now();
-        if (othersStored)
-            return giveUp(lastRefusal_, packet);
+    const winmsg::Hwnd hwnd = stop_.stop_requested() ? 0 : adapterWindow();
+    if (hwnd == 0)
+        return Sent::Stopped;
+    const auto sentAt = Clock::now();
+    const winmsg::SendResult result =
+        winmsg::SendCopyData(hwnd, packet.wParam, packet.dwData, packet.data, settings().sendTimeout);
+    if (result.answered() && result.result == PACKET_STORED) {
+        noteStored(sentAt);
+        return Sent::Stored;
     }
-    return Sent::Refused;
+    if (result.status == winmsg::SendStatus::WindowGone)
+        adapter_ = 0;
+    lastRefusal_ = whyNotStored(result);
+    lastRefusedSentAt_ = sentAt;
+    // Only the adapter's refusal is the packet's own fault. A busy or failing table
+    // (the adapter waited out its busy limit already), or a send not answered, which
+    // may be the adapter brought down by this very packet, waits its turn.
+    if (result.answered() && result.result == PACKET_NOT_STORED)
+        return giveUp(lastRefusal_, packet);
+    return Sent::Waits;
+}
+
+// A letter without a device's record has no stream to hold.
+Sent DrainThread::offerPacket(const Packet &packet)
+{
+    return packet.stream != 0 ? sendFirstOfStream(packet) : send(packet);
 }
 
 void DrainThread::noteStored(Clock::time_point sentAt)
@@ -729,7 +558,7 @@ void DrainThread::noteStored(Clock::time_point sentAt)
     context_.storage.noteStored(sentAt);
 }
 
-DrainThread::Sent DrainThread::giveUp(const QString &why, const Packet &packet)
+Sent DrainThread::giveUp(const QString &why, const Packet &packet)
 {
     if (!context_.deadLetters.save(why, packet.wParam, packet.dwData, packet.data)) {
         qCWarning(lcPacketBuffer).noquote()
@@ -741,7 +570,7 @@ DrainThread::Sent DrainThread::giveUp(const QString &why, const Packet &packet)
         return Sent::NotSaved;
     }
     qCWarning(lcPacketBuffer).noquote()
-        << QStringLiteral("a packet of %1 for serial or key %2 was %3 while others were stored; saved to %4")
+        << QStringLiteral("a packet of %1 for serial or key %2 was %3; saved to %4")
                .arg(ringName())
                .arg(packet.dwData)
                .arg(why)

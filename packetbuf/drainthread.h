@@ -4,6 +4,7 @@
 #include "packetbuf/adapterlink.h"
 #include "packetbuf/deadletters.h"
 #include "packetbuf/drainsettings.h"
+#include "packetbuf/offerrounds.h"
 #include "packetbuf/ringfile.h"
 #include "packetbuf/storagewatch.h"
 
@@ -35,8 +36,8 @@ struct DrainContext {
 
 // Empties one ring file into the adapter in ring order. A record stays used until
 // its content is delivered: stored by the adapter, or saved to the dead-letter
-// file when the adapter refuses it while it stores others. So a record whose
-// delivery a stop or a crash cut short is delivered again after the next start.
+// file when the adapter refuses it for what it holds. So a record whose delivery a
+// stop or a crash cut short is delivered again after the next start.
 //
 // The adapter stores a pipe's (or a device's) records of one archive letter in the
 // order they come: a later page stored first would have it skip an earlier one. So
@@ -45,16 +46,16 @@ struct DrainContext {
 // the packets of other streams behind it go on. A held packet is offered again
 // after a pause that grows to a cap.
 //
-// The adapter answers a table that another program holds apart from a packet it
-// refuses: the first only waits, however long. A refused packet is told from a
-// storage that refuses everything by what this ring stores meanwhile: once a
-// packet of this ring sent after the refusal is stored, the refused packet is sent
-// once more and, refused again, goes to the dead-letter file.
+// Only the adapter's answer says that a packet is refused for what it holds (−1):
+// it goes to the dead-letter file at once. A fault of the machine or of a table
+// that the adapter answers (−2), and a send it does not answer (the adapter gone,
+// or stuck on the packet), only wait, however long: what else is stored meanwhile
+// says nothing of the packet.
 //
 // Since when each stream has waited is kept in buf_notices.ini from the moment it
 // begins to wait until it no longer does, so that after a stop or a crash a stream
 // still waiting is told from when it began, not from the start.
-class DrainThread {
+class DrainThread : private OfferRoad {
   public:
     using Clock = StorageWatch::Clock;
     using Stream = packetbuf::Stream;
@@ -65,13 +66,8 @@ class DrainThread {
     // Delivers the record at a ring index.
     using Deliver = std::function<Delivery(int index, const QByteArray &record)>;
 
-    // A packet for the adapter's window.
-    struct Packet {
-        std::uint32_t wParam = 0;
-        std::uint32_t dwData = 0;
-        QByteArray data;
-        Stream stream = 0;
-    };
+    using Packet = RoadPacket;
+    using OfferPlan = packetbuf::OfferPlan;
 
     // The streams of a ring record's packets, in the order they are sent; none when
     // it does not read as a record of the ring.
@@ -82,7 +78,7 @@ class DrainThread {
     // of the messages.
     DrainThread(RingFile file, int readIndex, const std::atomic<int> &writeIndex, DrainContext context,
                 StreamsOf streamsOf);
-    ~DrainThread();
+    ~DrainThread() override;
     DrainThread(const DrainThread &) = delete;
     DrainThread &operator=(const DrainThread &) = delete;
 
@@ -96,25 +92,13 @@ class DrainThread {
     // This drain offers the set-aside letters itself, a round at a time between its
     // records. `ofThisRing`: they are of its ring's streams, and a letter waits while
     // a record of the ring holds a packet of its stream. Set before start().
-    void offerDeadLetters(bool ofThisRing)
-    {
-        offers_ = true;
-        lettersOfThisRing_ = ofThisRing;
-    }
+    void offerDeadLetters(bool ofThisRing) { offers_.enable(ofThisRing); }
     // Every dead letter is offered to the adapter again (the operator's offer), on
     // this thread before its next record.
-    void requestOffer() { offerRequested_.store(true); }
-    // When the set-aside letters go to the adapter: none waits, they go now, once
-    // the ring's earlier records of their streams are stored, or at a time (the
-    // adapter stored none of them last).
-    struct OfferPlan {
-        enum When { NoneWaits, Now, AfterEarlierRecords, At } when = NoneWaits;
-        QDateTime at;
-        bool operator==(const OfferPlan &) const = default;
-    };
-    // Told on the thread whenever the plan changes. Set before start().
-    using OfferNotice = std::function<void(const OfferPlan &plan)>;
-    void setOfferNotice(OfferNotice notice) { offerNotice_ = std::move(notice); }
+    void requestOffer() { offers_.request(); }
+    // Told on the thread whenever the plan of the offers changes. Set before start().
+    using OfferNotice = OfferRounds::Notice;
+    void setOfferNotice(OfferNotice notice) { offers_.setNotice(std::move(notice)); }
 
     // Told, on the thread, the streams held longer than the settings' notice time
     // whenever they change; empty once none is. Set before start().
@@ -135,18 +119,11 @@ class DrainThread {
     Delivery saveUnreadable(int index, const QByteArray &record);
 
   private:
-    // What became of a packet: stored, given up to the dead-letter file, kept out
-    // by a busy table, refused while nothing else of this ring was stored since,
-    // neither because the thread stops, or not saved to the dead-letter file.
-    enum class Sent { Stored, GivenUp, Busy, Refused, Stopped, NotSaved };
-
     // A stream whose first undelivered packet was not stored.
     struct Hold {
         Clock::time_point since; // first not stored
         Clock::time_point due;   // offered again
         std::chrono::milliseconds pause{0};
-        // When the adapter first refused the packet (a busy table is no refusal).
-        std::optional<Clock::time_point> refused;
     };
     // How far the packets of a held record got.
     struct Progress {
@@ -178,11 +155,11 @@ class DrainThread {
     // Until a held stream is due or the writer leaves its place; false on a stop.
     bool waitForDueOrRecord(int writer);
 
-    bool isDue(Stream stream) const;
+    bool isDue(Stream stream) const override;
     Clock::time_point nextDue() const;
     // Sends the first undelivered packet of a stream, and holds or frees the stream.
     Sent sendFirstOfStream(const Packet &packet);
-    void holdStream(Stream stream, const std::optional<Clock::time_point> &refused);
+    void holdStream(Stream stream);
     void endHold(Stream stream);
     // The streams that waited when an earlier run ended, from when they began, but
     // those that no longer wait for anything of this ring or the set-aside letters.
@@ -190,47 +167,19 @@ class DrainThread {
     void noteWhetherRefusingAll();
     void tellWaiting();
 
-    // A packet to the adapter's window, sent up to three times while it is refused,
-    // once while its table is busy. `refused` holds when it was first refused, by an
-    // earlier send or by these. Refused once more after another packet of this ring
-    // was stored since then, it is given up to the dead-letter file. A missing
-    // adapter is waited for without limit.
-    Sent send(const Packet &packet, std::optional<Clock::time_point> &refused);
+    // A packet to the adapter's window, sent once; a missing adapter is waited for
+    // without limit. Refused by the adapter for what it holds, it is given up to
+    // the dead-letter file.
+    Sent send(const Packet &packet);
     Sent giveUp(const QString &why, const Packet &packet);
     void noteStored(Clock::time_point sentAt);
-    // Whether a packet of this ring sent after `time` has been stored.
-    bool storedSince(Clock::time_point time) const { return lastStoredSentAt_ > time; }
+    bool storedSince(Clock::time_point time) const override { return lastStoredSentAt_ > time; }
 
-    // A letter refused while nothing was stored yet in its round.
-    struct Refused {
-        qint64 id = 0;
-        DeadLetters::Letter letter;
-        QString why;
-    };
-    // One pass over the dead letters to offer, a slice at a time.
-    struct OfferRound {
-        QList<DeadLetters::Kept> letters;
-        qsizetype next = 0;
-        Clock::time_point began;
-        QSet<Stream> stopped; // a letter of these was not stored: the rest wait
-        QList<Refused> refused;
-        int stored = 0;
-        int savedAgain = 0; // refused for what they hold
-        int left = 0;       // for a later round
-    };
-    // Begins a round when one is due, and offers letters of it for a slice.
-    void offerStep();
-    bool offerDue() const;
-    bool ringHasRoom() const;
+    Sent offerPacket(const Packet &packet) override;
+    QSet<Stream> streamsInRing() override;
+    bool ringHasRoom() const override;
+    bool stopping() const override { return stop_.stop_requested(); }
     int recordsFromFront() const;
-    // `all`: the operator's offer, of every letter, not only those set aside.
-    void beginOffer(bool all);
-    // False once the round must end before its last letter.
-    bool offerNext(OfferRound &round);
-    void endOffer(OfferRound &round);
-    // The streams of the packets that the ring holds and that are not delivered.
-    QSet<Stream> streamsInRing();
-    void tellOffer();
     bool releaseRecord(int index);
     void advance();
     winmsg::Hwnd adapterWindow();
@@ -253,19 +202,7 @@ class DrainThread {
     Clock::time_point lastStoredSentAt_ = Clock::time_point::min();
     QString lastRefusal_;
     Clock::time_point lastRefusedSentAt_ = Clock::time_point::min();
-    std::atomic<bool> offerRequested_{false};
-    bool offers_ = false;
-    bool lettersOfThisRing_ = false;
-    std::optional<OfferRound> offer_;
-    Clock::time_point nextOffer_ = Clock::time_point::min();
-    std::chrono::milliseconds offerPause_{0}; // grows while rounds store nothing
-    // The last round stored nothing and met refusals: the next waits for its
-    // time or for a packet stored since it ended.
-    bool offerRefused_ = false;
-    bool offerWaitsForRing_ = false; // the last round's letters all waited for ring records
-    Clock::time_point lastOfferEnd_ = Clock::time_point::min();
-    OfferNotice offerNotice_;
-    OfferPlan toldPlan_;
+    OfferRounds offers_;
     WaitingNotice waitingNotice_;
     QList<Stream> toldWaiting_;
     std::stop_token stop_;

@@ -355,11 +355,15 @@ void PacketBuffer::watchRoom()
 
 // Every record of the ring holds a message not yet stored. A scanner packet is
 // refused: the scanner reads it again at its next poll. A device message is kept in
-// the dead-letter file, so that the device, answered, is not left to call in vain.
+// the dead-letter file, so that the device, answered, is not left to call in vain;
+// one that cannot be kept there either is refused and not counted as kept, so that
+// nothing tells its device answered.
 std::int32_t PacketBuffer::refuseForFullRing(Intake &intake, const winmsg::Message &message)
 {
     const QString name = nameOf(intake.layout);
     const bool keeps = &intake == &rtv_;
+    if (keeps && !setAside(message.data, QString::fromUtf16(Text::RingFullReason).arg(name)))
+        return kNotStored;
     if (intake.refused++ == 0)
         qCWarning(lcPacketBuffer).noquote()
             << QStringLiteral("%1 is full: every record holds a message not yet stored; its messages are %2 until "
@@ -368,9 +372,7 @@ std::int32_t PacketBuffer::refuseForFullRing(Intake &intake, const winmsg::Messa
     if (!notices_.keepFull(name, intake.refused))
         qCWarning(lcPacketBuffer).noquote() << "cannot keep the full notice of" << name << "in" << notices_.path();
     emit ringFull(ringOf(intake), true, intake.refused);
-    if (keeps && setAside(message.data, QString::fromUtf16(Text::RingFullReason).arg(name)))
-        return PACKET_SET_ASIDE;
-    return kNotStored;
+    return keeps ? PACKET_SET_ASIDE : kNotStored;
 }
 
 namespace {

@@ -21,12 +21,6 @@ void StorageWatch::noteStored(Clock::time_point sentAt)
         notice_(false, QString());
 }
 
-bool StorageWatch::storedSince(Clock::time_point time)
-{
-    const std::lock_guard lock(mutex_);
-    return lastStoredSentAt_ > time;
-}
-
 void StorageWatch::noteRefusingAll(const QString &why, Clock::time_point lastRefusedAt,
                                    std::chrono::milliseconds longestPause)
 {

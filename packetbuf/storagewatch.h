@@ -11,7 +11,7 @@ namespace qm::packetbuf {
 // What the operator is told of the adapter's storage, from both drain threads: a
 // drain thread whose packets are all refused, while nothing of its ring is
 // stored, says so once, and a packet sent after that and stored ends it. Which
-// packet is refused for what it is, each drain thread judges by its own ring.
+// packet is refused for what it holds, only the adapter's answer tells.
 class StorageWatch {
   public:
     using Clock = std::chrono::steady_clock;
@@ -23,8 +23,6 @@ class StorageWatch {
 
     // A packet sent at `sentAt` was stored.
     void noteStored(Clock::time_point sentAt);
-    // Whether a packet of either ring sent after `time` was stored.
-    bool storedSince(Clock::time_point time);
     // Packets refused while nothing else was stored, the last of them sent at
     // `lastRefusedAt`; said once (logged and told) until a packet sent after that
     // is stored. A packet of either ring stored that was sent after the last

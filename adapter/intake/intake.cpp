@@ -19,6 +19,7 @@
 #include "platform/tables/query.h"
 
 #include <array>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -64,12 +65,14 @@ QString whatOf(const std::exception &error)
 
 } // namespace
 
-// A table another program holds, or one that is away for a while (its folder on a
-// share that comes back, a table put back from its reserve copy), keeps the packet
-// out only until it is offered again.
+// Only a request the tables refuse as wrong comes from what the packet holds. Any
+// other table error is a fault of the machine or of the table: held by another
+// program, away for a while (its folder on a share that comes back, a table put
+// back from its reserve copy), a full disk, an input/output error, a read-only or
+// damaged file. None of these is the packet's, and it is stored once it clears.
 bool passes(const tables::Error &error)
 {
-    return error.kind() == tables::ErrorKind::Busy || error.kind() == tables::ErrorKind::Missing;
+    return error.kind() != tables::ErrorKind::Invalid;
 }
 
 namespace {
@@ -111,6 +114,11 @@ std::int32_t PacketIntake::receive(const winmsg::Message &message)
                                                    outcome == Outcome::TableBusy
                                                        ? QStringLiteral("; it is stored when offered again")
                                                        : QString());
+    } catch (const std::bad_alloc &) {
+        // The machine's fault, not the packet's.
+        outcome = Outcome::TableBusy;
+        qCWarning(lcAdapter).noquote()
+            << QStringLiteral("packet %1 not stored: out of memory; it is stored when offered again").arg(keyText(context));
     } catch (const std::exception &error) {
         qCWarning(lcAdapter).noquote()
             << QStringLiteral("packet %1 not stored: %2").arg(keyText(context), whatOf(error));

@@ -26,9 +26,10 @@
 // The packet intake: WM_COPYDATA packets from the scanner and the packet buffer,
 // each stored in one transaction per table and answered 0 (stored, or dropped for a
 // flow computer without a section in ombrel.ini) only after the commit, −2 when a
-// table it goes to is busy, held by another program or missing (the same packet is
-// stored when offered again), −1 when it is not stored for anything else. The
-// viewer hears of each stored packet by WM_DATA_STORED.
+// fault of the machine or of a table keeps it out (a table held by another program
+// or missing, a full disk, an input/output error, a read-only or damaged file: the
+// same packet is stored when offered again), −1 only when it is not stored for what
+// it holds. The viewer hears of each stored packet by WM_DATA_STORED.
 //
 //   IntakeSetup setup = IntakeSetup::of(adapter);
 //   Decoders decoders;
@@ -58,8 +59,9 @@ struct IntakeSetup {
 // (reserve copies). It runs for a stored packet also when a decoder rejected one
 // of its records, never for a packet that failed as a whole. A failure of it is
 // logged and leaves the packet stored, but for a table error of the kind that keeps
-// a packet out until it is offered again (busy, missing): the packet is answered
-// so, and its records, skipped then by the walk where they are stored, come again.
+// a packet out until it is offered again (a fault of the machine or of a table):
+// the packet is answered so, and its records, skipped then by the walk where they
+// are stored, come again.
 class AfterStore {
   public:
     virtual ~AfterStore() = default;
@@ -150,8 +152,9 @@ class PacketIntake {
 // Fields that tables of older layouts lack, added before a letter's rows are written.
 std::span<const LayoutUpgrade *const> letterUpgrades(char letter);
 
-// Whether the error is a table another program holds, or one away for a while:
-// what meets it, a packet or a last-record query, is answered busy and comes again.
+// Whether the error is a fault of the machine or of a table rather than of the
+// request: what meets it, a packet or a last-record query, is answered busy and
+// comes again.
 bool passes(const tables::Error &error);
 
 // Posts WM_DATA_STORED to the viewer (class TTarvenix), when it runs: wParam the run

@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/scanpacket.h"
 #include "common/timecodes.h"
+#include "platform/tables/error.h"
 #include "platform/tables/holder.h"
 #include "platform/tables/query.h"
 
@@ -20,7 +21,9 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <new>
 #include <stdexcept>
+#include <string>
 
 namespace qm::adapter::test {
 namespace {
@@ -47,7 +50,7 @@ class DailyRows : public Decoder {
     {
         sectionSeen = context;
         if (failOn.isValid() && context.recordTime.date() == failOn)
-            throw std::runtime_error("a record this decoder cannot take");
+            failure();
         if (rejectOn.isValid() && context.recordTime.date() == rejectOn) {
             context.error = true;
             return;
@@ -61,6 +64,7 @@ class DailyRows : public Decoder {
         sutki.post();
     }
     QDate failOn;
+    std::function<void()> failure = [] { throw std::runtime_error("a record this decoder cannot take"); };
     QDate rejectOn;
     SectionItems sectionSeen; // as the last record was decoded
 };
@@ -219,6 +223,52 @@ TEST_F(Intake, ARejectedRecordFailsThePacketAfterTheOthersAreStored)
     EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 4}, 4) + day({2025, 6, 5}, 5)), PacketIntake::kNotStored);
     EXPECT_EQ(storedDays().size(), 2);
     EXPECT_EQ(notices(), 1u);
+}
+
+// What keeps a packet out is told apart by whose fault it is: the machine's or a
+// table's is answered as a busy table, names the table and says why, and the same
+// packet is stored once it clears; only a request the tables refuse as wrong and a
+// record the decoder cannot take are refused.
+TEST_F(Intake, AMachineFaultWaitsAndOnlyARecordWrongForWhatItHoldsIsRefused)
+{
+    const QString file = base().folder() + QStringLiteral("/sutki.DB");
+    const auto tableError = [file](tables::ErrorKind kind, const char *what) {
+        return [=] { throw tables::Error(kind, file + QStringLiteral(": ") + QString::fromLatin1(what), file); };
+    };
+    struct Case {
+        const char *told; // in the log
+        std::function<void()> failure;
+        std::int32_t answer;
+    };
+    const std::vector<Case> cases = {
+        {"sutki.DB: database or disk is full", tableError(tables::ErrorKind::Failed, "database or disk is full"),
+         PacketIntake::kTableBusy},
+        {"sutki.DB: disk I/O error", tableError(tables::ErrorKind::Failed, "disk I/O error"), PacketIntake::kTableBusy},
+        {"sutki.DB: database disk image is malformed",
+         tableError(tables::ErrorKind::Damaged, "database disk image is malformed"), PacketIntake::kTableBusy},
+        {"sutki.DB: the password is not known", tableError(tables::ErrorKind::PasswordRefused, "the password is not known"),
+         PacketIntake::kTableBusy},
+        {"out of memory", [] { throw std::bad_alloc(); }, PacketIntake::kTableBusy},
+        {"sutki.DB: CHECK constraint failed", tableError(tables::ErrorKind::Invalid, "CHECK constraint failed"),
+         PacketIntake::kNotStored},
+        {"cut short", [] { throw std::runtime_error("cut short"); }, PacketIntake::kNotStored},
+    };
+    int n = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.told);
+        LogCapture log(lcAdapter());
+        const QByteArray days = day({2025, 6, n}, float(n)) + day({2025, 6, n + 1}, float(n + 1));
+        dailyRows->failOn = QDate(2025, 6, n + 1);
+        dailyRows->failure = c.failure;
+        EXPECT_EQ(sendPacket('d', 1, kComputer, days), c.answer);
+        EXPECT_EQ(storedDays().size(), n - 1) << "nothing of the packet";
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.told)));
+        EXPECT_EQ(log.contains(QStringLiteral("it is stored when offered again")), c.answer == PacketIntake::kTableBusy);
+        dailyRows->failOn = QDate();
+        EXPECT_EQ(sendPacket('d', 1, kComputer, days), PacketIntake::kStored);
+        EXPECT_EQ(storedDays().size(), n + 1) << "each day once";
+        n += 2;
+    }
 }
 
 TEST_F(Intake, StaticPacketsGoOnToTheRequestTransferProgramAfterTheirRowsAreStored)

@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 
+#include <memory>
+
 #include <unistd.h>
 
 namespace qm::netserver::test {
@@ -142,6 +144,26 @@ TEST_F(NetServerTest, AMessageSetAsideByAFullRingIsAnsweredWithItsTask)
     EXPECT_EQ(told, (QList<std::pair<bool, int>>{{true, 1}, {true, 2}, {false, 2}}));
     EXPECT_EQ(log.count(QStringLiteral("the packet buffer's ring is full")), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("the packet buffer's ring takes messages again")));
+}
+
+// A device gone before the packet buffer kept its message was not answered: the
+// message is not counted with those kept and answered, and the log says so.
+TEST_F(NetServerTest, AMessageSetAsideForADeviceGoneMeanwhileIsNotToldAnswered)
+{
+    installBuffer({QStringLiteral("--result"), QString::number(PACKET_SET_ASIDE)});
+    LogCapture log(lcNetServer());
+    startServer();
+    QList<std::pair<bool, int>> told;
+    QObject::connect(server_.get(), &NetServer::bufferFull, [&told](bool full, int setAside) {
+        told.append({full, setAside});
+    });
+    auto device = std::make_unique<TestDevice>(port_);
+    device->send(deviceMessage(1005, 0));
+    device.reset();
+    ASSERT_TRUE(pumpUntil([&] { return log.contains(QStringLiteral("was not answered")); }));
+    EXPECT_EQ(bufferRecord().size(), 1);
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_FALSE(log.contains(QStringLiteral("their devices answered")));
 }
 
 // The packet buffer tells its calling-in ring full in its home folder: a server

@@ -180,6 +180,12 @@ TEST_F(PacketBufferTest, AFullRingSetsDeviceMessagesAsideAndRefusesScannerPacket
         ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('a', serial)))), 0);
         ASSERT_EQ(buffer.StoreIncomingMessage(scanMessage(serial, PacketKey{'d', 1, 5}.pack(), QByteArray(29, '\1'))), 0);
     }
+    // Where the message cannot be kept either, as on a full disk, it is refused, and
+    // nothing counts it kept: its device is not answered and sends it again.
+    ASSERT_TRUE(QDir().mkdir(buffer.deadLetterPath()));
+    EXPECT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(1001, deviceRecord('a', 1001)))), -1);
+    EXPECT_TRUE(told.isEmpty());
+    ASSERT_TRUE(QDir().rmdir(buffer.deadLetterPath()));
     const QByteArray records = deviceRecord('a', 1001) + deviceRecord('u', 1001);
     EXPECT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(1001, records))), PACKET_SET_ASIDE);
     EXPECT_EQ(buffer.StoreIncomingMessage(scanMessage(1001, PacketKey{'d', 1, 5}.pack(), QByteArray(29, '\1'))), -1);

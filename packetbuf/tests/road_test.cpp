@@ -66,9 +66,9 @@ TEST_F(NetworkRoadTest, TheRecordsOfThreeDevicesReachTheAdapterOneByOneInTheOrde
 
 TEST_F(NetworkRoadTest, WhileTheAdapterStoresNothingTheRecordsWaitAndEachIsStoredOnceAfterwards)
 {
-    // Three rounds of three sends refused, as a read-only base folder answers.
+    // Sends kept out, as the adapter answers a read-only base folder.
     constexpr int kRefused = 9;
-    QStringList answers(kRefused, QStringLiteral("-1"));
+    QStringList answers(kRefused, QStringLiteral("-2"));
     answers << QStringLiteral("0");
     const Fleet fleet{70201, 2, 2, "ua"};
     startRoad(RoadEnd::StandIn, {}, {}, {QStringLiteral("--result"), answers.join(QLatin1Char(','))});

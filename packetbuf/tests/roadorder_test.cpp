@@ -15,7 +15,10 @@
 #include "common/scanpacket.h"
 #include "emulators/callingin/records.h"
 #include "packetbuf/log.h"
+#include "packetbuf/ringrecords.h"
+#include "packetbuf/tests/failingdisk.h"
 #include "packetbuf/tests/support.h"
+#include "packetbuf/texts.h"
 #include "platform/tables/query.h"
 #include "testsupport/heldtable.h"
 
@@ -101,7 +104,6 @@ class RoadOrder : public adapter::test::IntakeTest {
     PacketBuffer &startBuffer()
     {
         DrainSettings drain = quickDrain();
-        drain.retryPause = 1ms;
         drain.heldPause = 50ms;
         drain.heldPauseCap = 200ms;
         buffer = std::make_unique<PacketBuffer>(PacketBuffer::Options{homePath(), drain, 10s});
@@ -248,9 +250,9 @@ TEST_F(RoadOrder, ADeadLetterOfferedAgainAfterLaterPagesLandsInItsTable)
 
 // Set aside earlier: a page the adapter refuses for what it holds, three good
 // pages, and another refused page. The first offer stores every good page once and
-// saves both refused pages again with their reasons. Offered alone, nothing stored
-// beside them tells their fault from a storage that takes nothing: they wait, and a
-// later offer with a good page stores it and saves them again. No page is stored twice.
+// saves both refused pages again with their reasons. Offered alone, the adapter's
+// answer judges them as before, and a later offer with a good page stores it and
+// saves them again. No page is stored twice.
 TEST_F(RoadOrder, PoisonLetterFirstAndLastNeverStopTheOfferOfTheGoodOnes)
 {
     const std::uint32_t pipe = PacketKey{'d', 1, kMirelda}.pack();
@@ -285,7 +287,7 @@ TEST_F(RoadOrder, PoisonLetterFirstAndLastNeverStopTheOfferOfTheGoodOnes)
     expectSavedAgain();
 
     ASSERT_TRUE(offer(2));
-    EXPECT_EQ(readDeadLetters(letters.path()).size(), 2) << "they wait for the next offer";
+    expectSavedAgain();
     EXPECT_EQ(road.deadLetterSummary().count, 2);
 
     // A good page refused earlier, found at the next start.
@@ -296,8 +298,104 @@ TEST_F(RoadOrder, PoisonLetterFirstAndLastNeverStopTheOfferOfTheGoodOnes)
     ASSERT_TRUE(offer(3));
     EXPECT_EQ(daysOf(QStringLiteral("sut38"), kMirelda * 10 + 1), days(1, 4) + days(6, 6));
     expectSavedAgain();
-    // Each refused page was sent three times an offer.
-    EXPECT_EQ(refusals.count(QStringLiteral("whole number")), 3 * 2 * 3);
+    // Each refused page was sent once an offer.
+    EXPECT_EQ(refusals.count(QStringLiteral("whole number")), 3 * 2);
+}
+
+// The disk under the hourly table fails, full or broken, while two devices' hours
+// come: one device's set aside earlier and its next message queued behind them,
+// the other's in the ring. Their interventions are stored meanwhile, in other
+// tables. No hour is refused or saved for a click; the window names the table and
+// the log says why. Once the disk works again, every hour lands by itself, once,
+// in its device's order.
+struct DiskFault {
+    FailingDisk::Fault fault;
+    const char *name;
+    const char *says; // SQLite's text of it
+};
+
+void PrintTo(const DiskFault &fault, std::ostream *out)
+{
+    *out << fault.name;
+}
+
+class RoadOrderMachineFault : public RoadOrder, public ::testing::WithParamInterface<DiskFault> {
+  protected:
+    void SetUp() override
+    {
+        FailingDisk::install();
+        RoadOrder::SetUp();
+    }
+    void TearDown() override
+    {
+        FailingDisk::clear();
+        RoadOrder::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(FullOrBroken, RoadOrderMachineFault,
+                         ::testing::Values(DiskFault{FailingDisk::Fault::Full, "Full", "database or disk is full"},
+                                           DiskFault{FailingDisk::Fault::InputOutput, "InputOutput", "disk I/O error"}),
+                         [](const ::testing::TestParamInfo<DiskFault> &info) { return std::string(info.param.name); });
+
+TEST_P(RoadOrderMachineFault, MachineFaultWaitsInEachDevicesOrderAndGoesByItselfOnceCleared)
+{
+    constexpr std::uint32_t kOther = kSerial + 1;
+    writeOmbrel("[qor512034]\nIPServ=1\nnrun=2\n[qor512035]\nIPServ=1\nnrun=2\n");
+    const auto packetOf = [](std::uint32_t serial, const QByteArray &record) {
+        return NetRecordPacket::ofMessage(deviceMessage(serial, record))[0].data();
+    };
+    const auto message = [](std::uint32_t serial, int hour) {
+        return netMessage(deviceMessage(serial, deviceRecord('r', serial, hour) + deviceRecord('u', serial, hour)));
+    };
+    for (const std::uint32_t serial : {kSerial, kOther}) {
+        ASSERT_EQ(sendNetworkPacket(serial, packetOf(serial, deviceRecord('s', serial, 0))), PacketIntake::kStored);
+        ASSERT_EQ(sendNetworkPacket(serial, packetOf(serial, deviceRecord('r', serial, 0))), PacketIntake::kStored);
+    }
+    DeadLetters letters(QDir(homePath()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
+    const QString ringFull = QString::fromUtf16(Text::RingFullReason).arg(QString::fromLatin1(kRtvRing.fileName));
+    for (const int hour : {1, 2})
+        ASSERT_TRUE(letters.save(ringFull, NetRecordPacket::kWParam, kSerial,
+                                 packetOf(kSerial, deviceRecord('r', kSerial, hour))));
+    adapter::test::LogCapture log(adapter::lcAdapter());
+    adapter::test::LogCapture offers(lcPacketBuffer());
+    qint64 later = 0;
+    setup->clock = [&later] { return now().addSecs(later); };
+    FailingDisk::fail(QStringLiteral("/rour.db"), GetParam().fault);
+
+    PacketBuffer &road = startBuffer();
+    ASSERT_EQ(road.StoreIncomingMessage(message(kSerial, 3)), 0);
+    for (int hour = 1; hour <= 3; ++hour)
+        ASSERT_EQ(road.StoreIncomingMessage(message(kOther, hour)), 0);
+    ASSERT_TRUE(pumpUntil([&] {
+        return rowCount(QStringLiteral("vmesh"), int(kSerial)) == 1 && rowCount(QStringLiteral("vmesh"), int(kOther)) == 3 &&
+               offers.count(QStringLiteral("dead letters offered again")) >= 2;
+    }));
+    for (const std::uint32_t serial : {kSerial, kOther})
+        EXPECT_EQ(storedTimes(QStringLiteral("rour"), int(serial)).size(), 1);
+    EXPECT_EQ(road.deadLetterSummary().count, road.deadLetterSummary().setAside) << "nothing waits for a click";
+    const QStringList told = log.lines().filter(QStringLiteral("rour")).filter(QString::fromLatin1(GetParam().says));
+    EXPECT_FALSE(told.isEmpty()) << log.lines().join(u'\n').toStdString();
+    later = 61;
+    ASSERT_TRUE(pumpUntil([&] { return !adapter->status().longBusy().isEmpty(); }));
+    EXPECT_EQ(adapter->status().longBusy().front().name, QStringLiteral("rour"));
+
+    FailingDisk::clear();
+    const auto hours = [](std::uint32_t serial) {
+        const QDateTime first = *callingin::recordTime(deviceRecord('r', serial, 0));
+        return QList<QDateTime>{first, first.addSecs(3600), first.addSecs(7200), first.addSecs(10800)};
+    };
+    ASSERT_TRUE(pumpUntil([&] {
+        return storedTimes(QStringLiteral("rour"), int(kSerial)).size() >= 4 &&
+               storedTimes(QStringLiteral("rour"), int(kOther)).size() >= 4;
+    }));
+    pumpUntil([] { return false; }, 300ms);
+    for (const std::uint32_t serial : {kSerial, kOther})
+        EXPECT_EQ(storedTimes(QStringLiteral("rour"), int(serial)), hours(serial)) << "every hour once, in order";
+    EXPECT_EQ(rowCount(QStringLiteral("vmesh"), int(kOther)), 3);
+    EXPECT_EQ(road.deadLetterSummary().count, 0);
+    EXPECT_EQ(road.RingReadIndex(Ring::Rtv), road.RingWriteIndex(Ring::Rtv));
+    EXPECT_EQ(adapter->status().freedTable(), QStringLiteral("rour"));
 }
 
 } // namespace

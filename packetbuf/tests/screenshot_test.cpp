@@ -53,7 +53,6 @@ class Screenshots : public BufferTest {
     static DrainSettings quickHolds(std::chrono::milliseconds waitingNotice)
     {
         DrainSettings settings = quickDrain();
-        settings.retryPause = 1ms;
         settings.heldPause = 20ms;
         settings.heldPauseCap = 80ms;
         settings.waitingNotice = waitingNotice;

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 
@@ -31,6 +32,10 @@ class StorageTest : public BufferTest {
                 return kalmet_->defaultHandler(m);
             ++offers_;
             offered_.append(m.data);
+            if (stuck_(m)) {
+                QThread::msleep(250);
+                return -1;
+            }
             if (busy_(m))
                 return PACKET_TABLE_BUSY;
             if (refuse_(m))
@@ -51,7 +56,6 @@ class StorageTest : public BufferTest {
     static DrainSettings quickHolds()
     {
         DrainSettings settings = quickDrain();
-        settings.retryPause = 1ms;
         settings.heldPause = 20ms;
         settings.heldPauseCap = 80ms;
         return settings;
@@ -76,6 +80,8 @@ class StorageTest : public BufferTest {
     std::function<bool(const winmsg::Message &)> refuse_ = [](const winmsg::Message &) { return false; };
     // Answered as a table that another program holds.
     std::function<bool(const winmsg::Message &)> busy_ = [](const winmsg::Message &) { return false; };
+    // Answered only after the sender has given up on the answer.
+    std::function<bool(const winmsg::Message &)> stuck_ = [](const winmsg::Message &) { return false; };
     int offers_ = 0;
     QList<QByteArray> offered_;   // the data of each packet offered
     QList<std::uint32_t> stored_; // dwData of each packet answered 0
@@ -99,9 +105,10 @@ TEST_F(StorageTest, WhileNothingIsStoredRecordsStayInTheRingAndEachPacketIsStore
     for (std::uint32_t serial = 2; serial <= 3; ++serial)
         ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('u', serial)))), 0);
     ASSERT_EQ(buffer.StoreIncomingMessage(scanMessage(0x1234, 0x03E90172, QByteArray(20, '\x11'))), 0);
-    // Serial 1 sends two records; the storage fails right after its first.
+    // Serial 1 sends two records; the storage fails right after its first, as the
+    // adapter answers a disk that fills.
     bool broken = false;
-    refuse_ = [&](const winmsg::Message &m) {
+    busy_ = [&](const winmsg::Message &m) {
         const bool refused = broken;
         broken = broken || m.dwData == 1;
         return refused;
@@ -114,7 +121,7 @@ TEST_F(StorageTest, WhileNothingIsStoredRecordsStayInTheRingAndEachPacketIsStore
     EXPECT_EQ(notices_, QList<bool>{true}) << "said once however often refused";
     EXPECT_EQ(buffer.RingReadIndex(Ring::Rtv), 0);
 
-    refuse_ = [](const winmsg::Message &) { return false; };
+    busy_ = [](const winmsg::Message &) { return false; };
     ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 5; }));
     pumpUntil([] { return false; }, 200ms);
     EXPECT_EQ(sorted(stored_), (QList<std::uint32_t>{1, 1, 2, 3, 0x03E90172}));
@@ -124,7 +131,7 @@ TEST_F(StorageTest, WhileNothingIsStoredRecordsStayInTheRingAndEachPacketIsStore
     EXPECT_TRUE(allRecordsFree(kScnRing));
 }
 
-TEST_F(StorageTest, APacketRefusedWhileOthersAreStoredGoesToTheDeadLetterFileEvenWithoutOtherTraffic)
+TEST_F(StorageTest, APacketTheAdapterRefusesGoesToTheDeadLetterFileAtItsFirstAnswer)
 {
     refuse_ = [](const winmsg::Message &m) { return m.dwData == 2; };
     PacketBuffer &buffer = startBuffer();
@@ -132,11 +139,10 @@ TEST_F(StorageTest, APacketRefusedWhileOthersAreStoredGoesToTheDeadLetterFileEve
         ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('u', serial)))), 0);
     buffer.FormShow();
 
-    // Serial 2 is held until the message after it is stored; then, sent once more, it is judged.
     ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 3 && hasDeadLetter(buffer); }));
     ASSERT_TRUE(pumpUntil([&] { return allRecordsFree(kRtvRing); }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{1, 3, 4}));
-    EXPECT_EQ(offers_, 3 + 4);
+    EXPECT_EQ(offers_, 4) << "serial 2 sent once";
     const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
     ASSERT_EQ(letters.size(), 1);
     EXPECT_EQ(letters[0].why, QStringLiteral("адаптер отказал (-1)"));
@@ -165,27 +171,29 @@ TEST_F(StorageTest, ARefusedMessageBetweenStoredOnesHoldsTheNextOneLessThanASeco
     EXPECT_EQ(readDeadLetters(buffer.deadLetterPath())[0].dwData, 2u);
 }
 
-// A refused static record alone in the ring waits out pauses that grow; a message
-// that comes in behind it is tried as it comes, not at the end of the pause.
-TEST_F(StorageTest, AMessageThatComesInBehindARefusedOneIsTriedAsItComes)
+// A static record alone in the ring, whose table fails, waits out pauses that
+// grow; a message that comes in behind it is tried as it comes, not at the end of
+// the pause, and says nothing of the one that waits.
+TEST_F(StorageTest, AMessageThatComesInBehindAWaitingOneIsTriedAsItComes)
 {
-    refuse_ = [](const winmsg::Message &m) { return m.dwData == 2; };
+    busy_ = [](const winmsg::Message &m) { return m.dwData == 2; };
     PacketBuffer &buffer = startBuffer(quickDrain());
     ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(2, deviceRecord('s', 2)))), 0);
     buffer.FormShow();
     // Offered at 0 s, after 1 s and after 3 s: the pause has grown to 4 s.
-    ASSERT_TRUE(pumpUntil([&] { return offers_ == 9; }, 10s));
+    ASSERT_TRUE(pumpUntil([&] { return offers_ == 3; }, 10s));
 
     clock_.start();
     ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(3, deviceRecord('u', 3)))), 0);
-    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 1 && hasDeadLetter(buffer); }, 10s));
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 1; }, 10s));
     EXPECT_LT(storedAt_[0], 1000);
-    EXPECT_EQ(readDeadLetters(buffer.deadLetterPath())[0].dwData, 2u);
+    EXPECT_EQ(offers_, 4);
+    EXPECT_FALSE(QFile::exists(buffer.deadLetterPath()));
 }
 
 // The adapter refuses the alarm of a message and stores its intervention: the
 // intervention is not held behind the alarm, and the alarm is a dead letter.
-TEST_F(StorageTest, ARefusedPacketIsADeadLetterOnceTheOneAfterItInItsMessageIsStored)
+TEST_F(StorageTest, ARefusedPacketIsADeadLetterAndTheOneAfterItInItsMessageIsStored)
 {
     refuse_ = [](const winmsg::Message &m) { return m.data.at(4) == 'a'; };
     PacketBuffer &buffer = startBuffer(quickDrain());
@@ -194,14 +202,13 @@ TEST_F(StorageTest, ARefusedPacketIsADeadLetterOnceTheOneAfterItInItsMessageIsSt
     clock_.start();
     buffer.FormShow();
 
-    ASSERT_TRUE(pumpUntil([&] { return hasDeadLetter(buffer); }, 5s));
-    ASSERT_EQ(storedAt_.size(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return hasDeadLetter(buffer) && !storedAt_.isEmpty(); }, 5s));
     EXPECT_LT(storedAt_[0], 1000);
     const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
     ASSERT_EQ(letters.size(), 1);
     EXPECT_EQ(letters[0].data.mid(5), deviceRecord('a', 7));
     ASSERT_TRUE(pumpUntil([&] { return allRecordsFree(kRtvRing); }));
-    EXPECT_EQ(offers_, 3 + 1 + 1) << "the alarm three times and once more after the intervention";
+    EXPECT_EQ(offers_, 1 + 1) << "the alarm once, then the intervention";
 }
 
 // The hours of one device come in two messages, the second with an intervention;
@@ -298,29 +305,48 @@ TEST_F(StorageTest, RingPastHeldFrontTakes3000MessagesOfOtherDevices)
     EXPECT_TRUE(pumpUntil([&] { return allRecordsFree(kRtvRing); }));
 }
 
-// What the calling-in ring stores says nothing of a scanner packet that the
-// adapter refuses: it waits until a packet of its own ring is stored after it.
-TEST_F(StorageTest, OnlyItsOwnRingTellsThatARefusedPacketIsSetAside)
+// Only the adapter's answer judges a packet, never what is stored beside it: of
+// three scanner pipes, one answered as a failing table, one not answered in time
+// (an adapter stuck on it), one refused. While the calling-in ring stores every
+// message, the first two wait, and only the refused one is a dead letter, at its
+// first answer. Once the storage works, the two that waited are stored.
+TEST_F(StorageTest, OnlyTheAdaptersRefusalMakesADeadLetterWhateverIsStoredBeside)
 {
-    const std::uint32_t refusedKey = PacketKey{'d', 1, 5}.pack();
-    refuse_ = [&](const winmsg::Message &m) { return m.dwData == refusedKey; };
-    PacketBuffer &buffer = startBuffer();
-    ASSERT_EQ(buffer.StoreIncomingMessage(scanMessage(0, refusedKey, QByteArray(27, '\x01'))), 0);
+    const std::uint32_t failing = PacketKey{'d', 1, 5}.pack();
+    const std::uint32_t stuck = PacketKey{'d', 2, 5}.pack();
+    const std::uint32_t refused = PacketKey{'d', 3, 5}.pack();
+    bool broken = true;
+    int stuckSends = 0;
+    busy_ = [&](const winmsg::Message &m) { return broken && m.dwData == failing; };
+    stuck_ = [&](const winmsg::Message &m) {
+        stuckSends += m.dwData == stuck;
+        return broken && m.dwData == stuck;
+    };
+    refuse_ = [&](const winmsg::Message &m) { return m.dwData == refused; };
+    // The stuck answer keeps this thread, and so the adapter's window, a while.
+    DrainSettings settings = quickDrain();
+    settings.sendTimeout = 100ms;
+    settings.heldPause = 300ms;
+    settings.heldPauseCap = 600ms;
+    PacketBuffer &buffer = startBuffer(settings);
+    // The refused one before the stuck one: behind a stuck answer every send waits.
+    for (const std::uint32_t key : {failing, refused, stuck})
+        ASSERT_EQ(buffer.StoreIncomingMessage(scanMessage(0, key, QByteArray(27, '\x01'))), 0);
     for (std::uint32_t serial = 1; serial <= 3; ++serial)
         ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(serial, deviceRecord('u', serial)))), 0);
     buffer.FormShow();
 
-    const auto refusals = [&] { return offers_ - int(stored_.size()); };
-    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 3 && refusals() >= 9; }));
-    EXPECT_FALSE(QFile::exists(buffer.deadLetterPath()));
-
-    const std::uint32_t otherPipe = PacketKey{'d', 2, 5}.pack();
-    ASSERT_EQ(buffer.StoreIncomingMessage(scanMessage(0, otherPipe, QByteArray(27, '\x02'))), 0);
-    ASSERT_TRUE(pumpUntil([&] { return hasDeadLetter(buffer); }));
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() >= 3 && stuckSends >= 3 && hasDeadLetter(buffer); }));
     const QList<DeadLetter> letters = readDeadLetters(buffer.deadLetterPath());
     ASSERT_EQ(letters.size(), 1);
-    EXPECT_EQ(letters[0].dwData, refusedKey);
-    EXPECT_EQ(stored_.last(), otherPipe);
+    EXPECT_EQ(letters[0].dwData, refused);
+    EXPECT_EQ(letters[0].why, QStringLiteral("адаптер отказал (-1)"));
+    EXPECT_FALSE(stored_.contains(failing) || stored_.contains(stuck));
+
+    broken = false;
+    ASSERT_TRUE(pumpUntil([&] { return stored_.contains(failing) && stored_.contains(stuck); }));
+    ASSERT_TRUE(pumpUntil([&] { return allRecordsFree(kScnRing); }));
+    EXPECT_EQ(readDeadLetters(buffer.deadLetterPath()).size(), 1);
 }
 
 TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedStays)
@@ -342,8 +368,8 @@ TEST_F(StorageTest, DeadLettersOfferedAgainAreStoredOnceAndWhatCannotBeOfferedSt
     EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("адаптер не ответил вовремя"));
     buffer.FormShow();
     buffer.offerDeadLetters();
-    // 7, refused while 5 and 6 were stored, is saved again with its reason.
-    ASSERT_TRUE(pumpUntil([&] { return offers_ == 5; }));
+    // 7, refused, is saved again with its reason.
+    ASSERT_TRUE(pumpUntil([&] { return offers_ == 3; }));
     ASSERT_TRUE(pumpUntil([&] { return buffer.deadLetterSummary().count == 3; }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6}));
 
@@ -402,23 +428,24 @@ TEST_F(StorageTest, ASetAsideLetterRefusedForItsContentStopsNothingAndTheRestLan
     EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("адаптер отказал (-1)"));
 }
 
-// An offer while the adapter stores nothing: the letters are not judged, they wait
-// for the next offer, which stores them.
-TEST_F(StorageTest, DeadLettersRefusedWhileNothingIsStoredWaitForTheNextOffer)
+// An offer while the adapter's storage fails: the letters keep their lines and
+// wait for the next offer, which stores them.
+TEST_F(StorageTest, DeadLettersKeptOutByAFailingStorageWaitForTheNextOffer)
 {
     DeadLetters seeded(QDir(homeDir()).filePath(QString::fromLatin1(DeadLetters::kFileName)));
     for (const std::uint32_t dwData : {5u, 6u})
         ASSERT_TRUE(seeded.save(QStringLiteral("адаптер отказал (-1)"), NET_PACKET_TAG, dwData, QByteArray("five or six")));
-    refuse_ = [](const winmsg::Message &) { return true; };
+    busy_ = [](const winmsg::Message &) { return true; };
     PacketBuffer &buffer = startBuffer();
     buffer.FormShow();
     buffer.offerDeadLetters();
-    ASSERT_TRUE(pumpUntil([&] { return offers_ == 6; }));
+    ASSERT_TRUE(pumpUntil([&] { return offers_ == 2; }));
     pumpUntil([] { return false; }, 100ms);
     EXPECT_EQ(readDeadLetters(seeded.path()).size(), 2);
     EXPECT_EQ(buffer.deadLetterSummary().count, 2);
+    EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("адаптер отказал (-1)"));
 
-    refuse_ = [](const winmsg::Message &) { return false; };
+    busy_ = [](const winmsg::Message &) { return false; };
     buffer.offerDeadLetters();
     ASSERT_TRUE(pumpUntil([&] { return buffer.deadLetterSummary().count == 0; }));
     EXPECT_EQ(stored_, (QList<std::uint32_t>{5, 6}));

@@ -19,7 +19,6 @@ DrainSettings quickDrain()
 {
     DrainSettings settings;
     settings.recordPause = 1ms;
-    settings.retryPause = 20ms;
     settings.emptyPoll = 10ms;
     settings.adapterPoll = 10ms;
     settings.sendTimeout = 5s;
