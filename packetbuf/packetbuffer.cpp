@@ -148,6 +148,9 @@ bool PacketBuffer::FormCreate()
             return StoreIncomingMessage(message);
         return window_->defaultHandler(message);
     });
+    // Told once the event loop runs: the box waits for the operator, the road does not.
+    if (const QStringList found = deadLetters_.startProblems(); !found.isEmpty())
+        postCall(this, [this, found] { emit problem(found.join(QLatin1Char('\r')), QString(), false); });
     return true;
 }
 
@@ -234,9 +237,6 @@ void PacketBuffer::FormShow()
         rtvThread_->start();
     if (scnThread_)
         scnThread_->start();
-    // Told once the program runs: the box waits for the operator, the road does not.
-    if (const QStringList found = deadLetters_.startProblems(); !found.isEmpty())
-        postCall(this, [this, found] { emit problem(found.join(QLatin1Char('\r')), QString(), false); });
 }
 
 bool PacketBuffer::FormClose(std::chrono::milliseconds grace)

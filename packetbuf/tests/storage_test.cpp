@@ -423,13 +423,11 @@ TEST_F(StorageTest, TornDeadLetterTailIsSetApartAndEveryWholeLetterGoesByItself)
     const qint64 lastLineAt = fileBytes(path).chopped(1).lastIndexOf('\n') + 1;
     ASSERT_TRUE(file.resize(lastLineAt + 70)) << "502's third hour cut after 70 bytes";
 
-    // The first start: the tables are busy, so the letters only wait.
-    busy_ = [](const winmsg::Message &) { return true; };
+    // The first start takes a message and ends before it drains anything.
     PacketBuffer &first = startBuffer();
     QStringList told;
     QObject::connect(&first, &PacketBuffer::problem, &first, [&](const QString &text) { told.append(text); });
     EXPECT_EQ(first.deadLetterSummary().setAside, 5);
-    first.FormShow();
     ASSERT_EQ(first.StoreIncomingMessage(netMessage(deviceMessage(502, deviceRecord('r', 502, 3)))), 0);
     EXPECT_EQ(first.deadLetterSummary().setAside, 6) << "behind 502's letters";
     ASSERT_TRUE(pumpUntil([&] { return !told.isEmpty(); }));
@@ -438,7 +436,6 @@ TEST_F(StorageTest, TornDeadLetterTailIsSetApartAndEveryWholeLetterGoesByItself)
     EXPECT_EQ(fileBytes(path + QStringLiteral(".torn")).size(), 71);
     buffer_.reset();
 
-    busy_ = [](const winmsg::Message &) { return false; };
     PacketBuffer &second = startBuffer();
     EXPECT_EQ(second.deadLetterSummary().setAside, 6) << "each letter read back whole";
     second.FormShow();
