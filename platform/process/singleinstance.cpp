@@ -5,7 +5,6 @@
 #include "platform/winmsg/winmsg.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -35,8 +34,6 @@ QList<winmsg::WindowInfo> othersWindows(const QString &className, const QString 
 SingleInstance::SingleInstance(const QString &className, const QString &caption)
     : className_(className), caption_(caption)
 {
-    // The lock settles two programs that start at the same moment; the window
-    // check also sees a program that shows such a window without the lock.
     // Without the folder nobody could see a second copy: a keeper would start one
     // after another.
     const QString folder = winmsg::registry::folder();
@@ -45,6 +42,8 @@ SingleInstance::SingleInstance(const QString &className, const QString &caption)
         first_ = false;
         return;
     }
+    // The lock settles two programs that start at the same moment; the window
+    // check also sees a program that shows such a window without the lock.
     lockFd_ = posix::openInWorkspace(lockPath(folder, className, caption), O_RDWR | O_CREAT).release();
     if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         ::close(lockFd_);
