@@ -112,6 +112,15 @@ TEST_F(KeptRunningTest, OneServerASecondNetworkServerEndsAtOnceAndSaysSo)
 
 class KeepersNeverMultiplyTest : public RoadTest {
   protected:
+    // A failed check may leave programs that the window records cannot find.
+    void TearDown() override
+    {
+        for (const auto &[name, pids] : roadProcesses(homeDir())) {
+            for (const pid_t pid : pids)
+                ::kill(pid, SIGKILL);
+        }
+        RoadTest::TearDown();
+    }
     // The program a process runs in `home`; empty for any other.
     static QString roadProgramOf(pid_t pid, const QString &home)
     {
@@ -209,12 +218,7 @@ TEST_F(KeepersNeverMultiplyTest, KeepersNeverMultiplyWhenTheRuntimeFolderIsRefus
         const QString said = QString::fromLocal8Bit(started.readAllStandardError());
         EXPECT_EQ(said.count(QStringLiteral("is missing or open to other users; no windows")), 1)
             << program.toStdString() << ": " << said.toStdString();
-        const std::map<QString, QList<pid_t>> left = roadProcesses(homeDir());
-        EXPECT_TRUE(left.empty()) << program.toStdString() << " left " << left.size() << " program(s) running";
-        for (const auto &[name, pids] : left) {
-            for (const pid_t pid : pids)
-                ::kill(pid, SIGKILL);
-        }
+        EXPECT_TRUE(roadProcesses(homeDir()).empty()) << program.toStdString() << " left programs running";
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{})
         << "nothing was made in a folder open to others";
