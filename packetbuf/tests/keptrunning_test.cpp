@@ -172,8 +172,8 @@ class KeepersNeverMultiplyTest : public RoadTest {
 };
 
 // A site keeps the runtime folder elsewhere and links it: the folder the link
-// leads to is private, so the road runs, each program killed comes back once, and
-// no program ever runs twice.
+// leads to is private, so the road runs, each program killed comes back, and one
+// process of each is left.
 TEST_F(KeepersNeverMultiplyTest, KeepersNeverMultiplyThroughALinkedRuntimeFolder)
 {
     const QString folder = beside("private-run");
