@@ -26,6 +26,8 @@ int main(int argc, char *argv[])
     // tasks and a keeper would watch it instead of the one that listens.
     const QString caption = QString::fromUtf16(Caption::NetServer);
     const process::SingleInstance instance(QStringLiteral("TFormMain"), caption);
+    if (instance.cannotRun())
+        return 1;
     if (!instance.isFirst()) {
         const QList<winmsg::WindowInfo> running = winmsg::EnumWindows(QString(), caption);
         qCWarning(netserver::lcNetServer).noquote()

@@ -2,6 +2,7 @@
 
 #include "netserver/texts.h"
 #include "platform/codepage/codepage.h"
+#include "platform/posix/workfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,8 +65,9 @@ bool ReceiptLog::appendOut(const QDate &date, const TaskGrid::Line &line) const
 
 bool ReceiptLog::append(const QString &path, const QString &line)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    posix::WorkFile opened = posix::openToAppendLines(path, '\r');
+    QFile file;
+    if (!opened || !file.open(opened.release(), QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
         return false;
     const QByteArray bytes = codepage::toCp1251(line) + '\r';
     return file.write(bytes) == bytes.size();

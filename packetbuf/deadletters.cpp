@@ -4,29 +4,37 @@
 #include "packetbuf/log.h"
 #include "packetbuf/ringrecords.h"
 #include "packetbuf/texts.h"
-#include "platform/posix/wholeio.h"
+#include "platform/posix/workfile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cerrno>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace qm::packetbuf {
 
 namespace {
 
-QList<QByteArray> linesOf(const QString &path)
+// The lines of a file of ours; a link in its place is not read (nor written).
+QList<QByteArray> linesOf(const QString &path, QStringList &problems)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const posix::WorkFile opened = posix::openInWorkspace(path, O_RDONLY);
+    if (!opened) {
+        const int error = errno;
+        if (error == ELOOP)
+            problems.append(QString::fromUtf16(Text::LinkNotFollowed).arg(path));
+        if (error != ENOENT)
+            qCWarning(lcPacketBuffer).noquote() << "cannot read" << opened.error();
+        return {};
+    }
+    QFile file;
+    if (!file.open(opened.fd(), QIODevice::ReadOnly))
         return {};
     QList<QByteArray> lines = file.readAll().split('\n');
     lines.removeIf([](const QByteArray &line) { return line.isEmpty(); });
@@ -56,41 +64,11 @@ Stream streamOf(const std::optional<DeadLetters::Letter> &letter)
     return deviceStream(letter->dwData, letter->data.at(NetRecordHeader::kLetterAt));
 }
 
-// Appends and syncs; a write cut short is taken back, so that it does not run
-// into the next line.
-bool appendSynced(const QString &path, const QByteArray &bytes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const off_t before = ::lseek(fd, 0, SEEK_END);
-    const bool saved = posix::transferWhole(bytes.size(),
-                                  [&](qint64 done) {
-                                      return ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-                                  }) &&
-                       ::fdatasync(fd) == 0;
-    if (!saved && before >= 0) {
-        const int cut = ::ftruncate(fd, before);
-        Q_UNUSED(cut);
-    }
-    ::close(fd);
-    return saved;
-}
-
-// A rename is on disk once its folder is synced.
-void syncFolderOf(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 DeadLetters::DeadLetters(QString path) : path_(std::move(path))
 {
+    setApartTornTails();
     load();
 }
 
@@ -105,12 +83,34 @@ void DeadLetters::changed() const
         notice_();
 }
 
+// A cut during an append leaves part of a line at the end; the next append would
+// run into it and make one line of two. That part was never synced, so its packet
+// is still in its ring record: it is only kept apart, to be looked at.
+void DeadLetters::setApartTornTails()
+{
+    for (const QString &path : {path_, donePath()}) {
+        const std::optional<posix::TornTail> torn = posix::setApartTornTail(path);
+        if (!torn)
+            continue;
+        const QString kept = torn->keptIn.isEmpty() ? QStringLiteral("could not be kept") : torn->keptIn;
+        qCWarning(lcPacketBuffer).noquote()
+            << QStringLiteral("%1 ended in a cut line of %2 bytes (a cut while it was written); set apart to %3")
+                   .arg(path)
+                   .arg(torn->bytes.size())
+                   .arg(kept);
+        startProblems_.append(QString::fromUtf16(Text::TornDeadLetterLine)
+                                  .arg(QFileInfo(path).fileName())
+                                  .arg(torn->bytes.size())
+                                  .arg(kept));
+    }
+}
+
 // Identical lines are one packet: a line done in the journal takes one of them.
 void DeadLetters::load()
 {
     const std::lock_guard lock(mutex_);
-    QList<QByteArray> lines = linesOf(path_);
-    const QList<QByteArray> journal = linesOf(donePath());
+    QList<QByteArray> lines = linesOf(path_, startProblems_);
+    const QList<QByteArray> journal = linesOf(donePath(), startProblems_);
     QHash<QByteArray, int> done;
     for (const QByteArray &line : journal)
         ++done[line];
@@ -135,8 +135,8 @@ void DeadLetters::takeUpEarlierOffer(QList<QByteArray> &lines)
     const QDir folder = QFileInfo(path_).dir();
     const QString offerPath = folder.filePath(QString::fromLatin1(kOfferFileName));
     const QString offerDonePath = folder.filePath(QString::fromLatin1(kOfferDoneFileName));
-    QList<QByteArray> offered = linesOf(offerPath);
-    for (const QByteArray &done : linesOf(offerDonePath))
+    QList<QByteArray> offered = linesOf(offerPath, startProblems_);
+    for (const QByteArray &done : linesOf(offerDonePath, startProblems_))
         offered.removeAll(done);
     const QSet<QByteArray> inOffer(offered.cbegin(), offered.cend());
     for (const QByteArray &line : std::as_const(lines)) {
@@ -145,10 +145,7 @@ void DeadLetters::takeUpEarlierOffer(QList<QByteArray> &lines)
     }
     lines = offered;
     // Joined into the file first: a crash before the removals takes them up again.
-    QSaveFile file(path_);
-    if (file.open(QIODevice::WriteOnly) && file.write(lines.isEmpty() ? QByteArray() : lines.join('\n') + '\n') >= 0 &&
-        file.commit()) {
-        syncFolderOf(path_);
+    if (!posix::replaceSynced(path_, lines.isEmpty() ? QByteArray() : lines.join('\n') + '\n')) {
         QFile::remove(offerPath);
         QFile::remove(offerDonePath);
     }
@@ -198,8 +195,10 @@ bool DeadLetters::keep(const QList<QByteArray> &lines)
 
 bool DeadLetters::appendLocked(const QList<QByteArray> &lines)
 {
-    if (!appendSynced(path_, lines.join('\n') + '\n'))
+    if (const std::optional<QString> error = posix::appendSynced(path_, lines.join('\n') + '\n')) {
+        qCWarning(lcPacketBuffer).noquote() << "cannot keep" << lines.size() << "line(s):" << *error;
         return false;
+    }
     for (const QByteArray &line : lines)
         addLocked(line);
     return true;
@@ -255,8 +254,10 @@ bool DeadLetters::done(qint64 id)
         const auto found = lines_.find(id);
         if (found == lines_.end())
             return true;
-        if (!appendSynced(donePath(), found->second.text + '\n'))
+        if (const std::optional<QString> error = posix::appendSynced(donePath(), found->second.text + '\n')) {
+            qCWarning(lcPacketBuffer).noquote() << "cannot note a line done:" << *error;
             return false;
+        }
         ++doneInJournal_;
         if (found->second.setAside) {
             --setAside_;
@@ -293,18 +294,17 @@ bool DeadLetters::rewriteLocked()
     if (lines_.empty()) {
         if (!QFile::remove(path_) && QFileInfo::exists(path_))
             return false;
+        posix::syncFolderOf(path_);
     } else {
         QByteArray text;
         for (const auto &[id, line] : lines_)
             text += line.text + '\n';
-        QSaveFile file(path_);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit()) {
+        if (const std::optional<QString> error = posix::replaceSynced(path_, text)) {
             qCWarning(lcPacketBuffer).noquote() << "cannot write" << path_ << "anew; its done lines stay in"
-                                                << donePath();
+                                                << donePath() << ":" << *error;
             return false;
         }
     }
-    syncFolderOf(path_);
     if (!QFile::remove(donePath()) && QFileInfo::exists(donePath()))
         return false;
     doneInJournal_ = 0;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -38,7 +39,10 @@ inline Stream deviceStream(std::uint32_t serial, char letter)
 // done (stored, or saved again with its reason) is appended to the done journal,
 // and the file is written anew without the done lines (beside it, then renamed
 // over it) once the journal is as long as the lines left. A kill at any point
-// loses no line, and a done line is never offered again.
+// loses no line, and a done line is never offered again. A line cut by a power
+// cut during its append is set apart at the next start (to "<file>.torn"), so
+// that the next line does not run into it. A link in the place of either file is
+// neither read nor written (posix::openInWorkspace).
 class DeadLetters {
   public:
     static constexpr char kFileName[] = "buf_dead.txt";
@@ -99,6 +103,9 @@ class DeadLetters {
     std::optional<bool> keepBehind(const QList<Stream> &streams, const QList<QByteArray> &lines);
 
     Summary summary() const;
+    // What the start found wrong with the files, for the operator: a cut line set
+    // apart, a link in a file's place.
+    const QStringList &startProblems() const { return startProblems_; }
 
     // The lines to offer, in the order they came: those set aside, or all.
     QList<Kept> toOffer(bool all) const;
@@ -119,6 +126,7 @@ class DeadLetters {
         bool setAside = false;
     };
 
+    void setApartTornTails();
     void load();
     void takeUpEarlierOffer(QList<QByteArray> &lines);
     qint64 addLocked(const QByteArray &line);
@@ -136,6 +144,7 @@ class DeadLetters {
     qint64 nextId_ = 1;
     int doneInJournal_ = 0;
     std::function<void()> notice_;
+    QStringList startProblems_;
 };
 
 } // namespace qm::packetbuf

@@ -37,6 +37,8 @@ int main(int argc, char *argv[])
 
     // Two packet buffers would write the same ring files.
     const process::SingleInstance instance(QStringLiteral("TFormMain"), QString::fromUtf16(Caption::PacketBuffer));
+    if (instance.cannotRun())
+        return 1;
     if (!instance.isFirst())
         return 0;
 

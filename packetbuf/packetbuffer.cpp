@@ -148,6 +148,9 @@ bool PacketBuffer::FormCreate()
             return StoreIncomingMessage(message);
         return window_->defaultHandler(message);
     });
+    // Told once the event loop runs: the box waits for the operator, the road does not.
+    if (const QStringList found = deadLetters_.startProblems(); !found.isEmpty())
+        postCall(this, [this, found] { emit problem(found.join(QLatin1Char('\r')), QString(), false); });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "packetbuf/ringpositions.h"
 #include "platform/posix/wholeio.h"
+#include "platform/posix/workfile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -67,25 +68,25 @@ bool readFully(int fd, qint64 offset, char *bytes, qint64 size)
 QString makeRing(const QString &path, int recordSize, const QList<QByteArray> &records = {})
 {
     const QString building = path + QStringLiteral(".new");
-    const QByteArray native = QFile::encodeName(building);
-    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return systemError();
+    posix::WorkFile file = posix::openInWorkspace(building, O_RDWR | O_CREAT | O_TRUNC);
+    if (!file)
+        return file.error();
     QByteArray ring(qsizetype(kRingRecords) * recordSize, '\0');
     for (qsizetype k = 0; k < records.size(); ++k)
         ring.replace(k * recordSize, recordSize, records[k]);
-    const bool written = writeFully(fd, 0, ring.constData(), ring.size()) && ::fsync(fd) == 0;
+    const bool written = writeFully(file.fd(), 0, ring.constData(), ring.size()) && ::fsync(file.fd()) == 0;
     const QString error = written ? QString() : systemError();
-    ::close(fd);
+    file = posix::WorkFile(); // closed before the rename
     if (!written) {
         QFile::remove(building);
         return error;
     }
-    if (::rename(native.constData(), QFile::encodeName(path).constData()) != 0) {
+    if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0) {
         const QString renameError = systemError();
         QFile::remove(building);
         return renameError;
     }
+    posix::syncFolderOf(path);
     return {};
 }
 
@@ -161,13 +162,13 @@ RingPrepared prepareRingFile(const QString &path, const RingLayout &layout)
 
 std::optional<RingFile> RingFile::open(const QString &path, int recordSize, QString *error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
+    posix::WorkFile file = posix::openInWorkspace(path, O_RDWR);
+    if (!file) {
         if (error)
-            *error = systemError();
+            *error = file.error();
         return std::nullopt;
     }
-    return RingFile(fd, recordSize, path);
+    return RingFile(file.release(), recordSize, path);
 }
 
 RingFile::RingFile(int fd, int recordSize, QString path) : fd_(fd), recordSize_(recordSize), path_(std::move(path)) {}

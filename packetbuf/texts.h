@@ -35,6 +35,9 @@ inline constexpr char16_t SetAsideWaiting[] = u"Отложенных пакет�
 inline constexpr char16_t OfferedNow[] = u"отправляются в адаптер";
 inline constexpr char16_t OfferedAfterEarlier[] = u"отправятся после более ранних записей своих приборов из кольца";
 inline constexpr char16_t OfferedAt[] = u"отправятся в %1";
+inline constexpr char16_t TornDeadLetterLine[] =
+    u"%1 кончался оборванной строкой (%2 байт, запись прервана); она отложена в %3";
+inline constexpr char16_t LinkNotFollowed[] = u"%1 — символическая ссылка; программа не пишет через ссылку";
 inline constexpr char16_t RingTakesAgain[] = u"%1 %2 снова принимает; пока был полон, не принято в него: %3";
 
 } // namespace qm::packetbuf::Text

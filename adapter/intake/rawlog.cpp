@@ -2,9 +2,10 @@
 
 #include "adapter/declarations/log.h"
 #include "common/timecodes.h"
+#include "platform/posix/workfile.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 namespace qm::adapter {
@@ -71,12 +72,12 @@ bool writeRawPacketLog(const QString &home, std::uint32_t serial, QByteArrayView
     qToLittleEndian(std::uint32_t(data.size()), content.data() + 4);
     content.append(data);
 
-    QSaveFile file(path);
-    if (QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
-        file.write(content) == content.size() && file.commit())
+    const std::optional<QString> error = QDir().mkpath(QFileInfo(path).path())
+                                             ? posix::replaceSynced(path, content, 0644)
+                                             : std::optional(QStringLiteral("cannot make its folder"));
+    if (!error)
         return true;
-    qCWarning(lcAdapter).noquote()
-        << QStringLiteral("cannot write the raw packet log %1: %2").arg(path, file.errorString());
+    qCWarning(lcAdapter).noquote() << QStringLiteral("cannot write the raw packet log %1: %2").arg(path, *error);
     return false;
 }
 

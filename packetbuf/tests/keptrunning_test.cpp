@@ -7,10 +7,15 @@
 #include "common/captions.h"
 #include "testsupport/timelimit.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <csignal>
 #include <cstdio>
+#include <map>
+
+#include <sys/stat.h>
 
 namespace qm::packetbuf::test {
 namespace {
@@ -103,6 +108,122 @@ TEST_F(KeptRunningTest, OneServerASecondNetworkServerEndsAtOnceAndSaysSo)
     EXPECT_EQ(winmsg::EnumWindows({}, QString::fromUtf16(Caption::NetServer)).size(), 1);
     EXPECT_EQ(serverProcess(), first);
     EXPECT_TRUE(serverListens());
+}
+
+class KeepersNeverMultiplyTest : public RoadTest {
+  protected:
+    // A failed check may leave programs that the window records cannot find.
+    void TearDown() override
+    {
+        for (const auto &[name, pids] : roadProcesses(homeDir())) {
+            for (const pid_t pid : pids)
+                ::kill(pid, SIGKILL);
+        }
+        RoadTest::TearDown();
+    }
+    // The program a process runs in `home`; empty for any other.
+    static QString roadProgramOf(pid_t pid, const QString &home)
+    {
+        const QString name = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName();
+        const QString cwd = QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(pid));
+        return cwd == home && roadPrograms().contains(name) ? name : QString();
+    }
+    static pid_t parentOf(pid_t pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        // "pid (comm) state ppid ...", comm without spaces here.
+        return pid_t(stat.readAll().split(' ').value(3).toInt());
+    }
+    // The processes of each road program that work in this test's home, by program.
+    // A program's own fork on its way to start a partner is not a second one.
+    static std::map<QString, QList<pid_t>> roadProcesses(const QString &home)
+    {
+        std::map<QString, QList<pid_t>> found;
+        const QString canonicalHome = QFileInfo(home).canonicalFilePath();
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const pid_t pid = pid_t(entry.toInt(&number));
+            if (!number)
+                continue;
+            const QString name = roadProgramOf(pid, canonicalHome);
+            if (!name.isEmpty() && roadProgramOf(parentOf(pid), canonicalHome) != name)
+                found[name].append(pid);
+        }
+        return found;
+    }
+    // One process of each road program, and no other of them in this home.
+    bool oneOfEach() const
+    {
+        const std::map<QString, QList<pid_t>> running = roadProcesses(homeDir());
+        return running.size() == 3 &&
+               std::all_of(running.cbegin(), running.cend(), [](const auto &program) { return program.second.size() == 1; });
+    }
+    // The runtime folder of the programs and of this test, named by `name`.
+    void useRuntimeFolder(const QString &name)
+    {
+        qputenv("QUELMAR_RUNTIME_DIR", QFile::encodeName(name));
+    }
+    QString beside(const char *name) const
+    {
+        return QDir(QFileInfo(homeDir()).path()).filePath(QString::fromLatin1(name));
+    }
+};
+
+// A site keeps the runtime folder elsewhere and links it: the folder the link
+// leads to is private, so the road runs, each program killed comes back, and one
+// process of each is left.
+TEST_F(KeepersNeverMultiplyTest, KeepersNeverMultiplyThroughALinkedRuntimeFolder)
+{
+    const QString folder = beside("private-run");
+    ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+    ASSERT_TRUE(QFile::link(folder, beside("linked-run")));
+    useRuntimeFolder(beside("linked-run"));
+
+    startRoad(RoadEnd::Kalmet, Fleet{70601, 1, 1, "r"}, {false, true});
+    ASSERT_TRUE(pumpUntil([&] { return kalmetProcess() && serverProcess() && bufferProcess(); }));
+    EXPECT_FALSE(QDir(folder).entryList({QStringLiteral("*.sock")}, QDir::System).isEmpty())
+        << "the programs meet in the folder the link leads to";
+    for (const auto &[process, keeper] : {std::pair{&RoadTest::kalmetProcess, &RoadTest::bufferProcess},
+                                          std::pair{&RoadTest::serverProcess, &RoadTest::kalmetProcess},
+                                          std::pair{&RoadTest::bufferProcess, &RoadTest::serverProcess}}) {
+        const pid_t killed = process();
+        ASSERT_TRUE(pumpUntil([&] { return watches(keeper(), killed); })) << "kept: " << killed;
+        ASSERT_EQ(::kill(killed, SIGKILL), 0);
+        ASSERT_TRUE(pumpUntil([&] { return process() != 0 && process() != killed; })) << "back after " << killed;
+    }
+    // A start on its way forks the program that starts it for a moment: the count
+    // settles once each is what it starts.
+    EXPECT_TRUE(pumpUntil([&] { return oneOfEach(); }));
+}
+
+// A runtime folder the programs refuse (reached through a link, yet open to
+// others): each road program says why once and ends before it starts a partner,
+// so nothing is left to multiply.
+TEST_F(KeepersNeverMultiplyTest, KeepersNeverMultiplyWhenTheRuntimeFolderIsRefused)
+{
+    const QString folder = beside("open-run");
+    ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_TRUE(QFile::link(folder, beside("linked-run")));
+    useRuntimeFolder(beside("linked-run"));
+
+    for (const QString &program : roadPrograms()) {
+        QProcess started;
+        started.setWorkingDirectory(homeDir());
+        started.start(QDir(programsDir()).filePath(program));
+        ASSERT_TRUE(started.waitForStarted(5000)) << program.toStdString();
+        ASSERT_TRUE(pumpUntil([&] { return started.state() == QProcess::NotRunning; })) << program.toStdString();
+        const QString said = QString::fromLocal8Bit(started.readAllStandardError());
+        EXPECT_EQ(said.count(QStringLiteral("is missing or open to other users; no windows")), 1)
+            << program.toStdString() << ": " << said.toStdString();
+        EXPECT_TRUE(roadProcesses(homeDir()).empty()) << program.toStdString() << " left programs running";
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{})
+        << "nothing was made in a folder open to others";
+    EXPECT_EQ(QFileInfo(folder).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther)
+        << "a folder reached through a link is not changed";
 }
 
 } // namespace

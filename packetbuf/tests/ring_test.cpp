@@ -103,6 +103,27 @@ TEST_F(RingFileTest, AMissingOrEmptyFileIsMadeWithItsFreeRecords)
     EXPECT_TRUE(asideFiles().isEmpty());
 }
 
+// A link planted where the ring is built, or in the ring's place, leads to a file
+// elsewhere: the ring is not made or opened through it, and that file stays.
+TEST_F(RingFileTest, ALinkWhereTheRingIsWrittenIsNotFollowed)
+{
+    const QString elsewhere = path("elsewhere.bin");
+    const QString file = path(kScnRing.fileName);
+    const QByteArray theirs(kRingRecords * kScnRing.recordSize, '\x7F');
+    write(elsewhere, theirs);
+
+    ASSERT_TRUE(QFile::link(elsewhere, file + QStringLiteral(".new")));
+    const RingPrepared prepared = prepareRingFile(file, kScnRing);
+    EXPECT_FALSE(prepared.ok);
+    EXPECT_TRUE(prepared.error.contains(QStringLiteral("is a symbolic link"))) << prepared.error.toStdString();
+
+    ASSERT_TRUE(QFile::link(elsewhere, file));
+    QString error;
+    EXPECT_FALSE(RingFile::open(file, kScnRing.recordSize, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("is a symbolic link"))) << error.toStdString();
+    EXPECT_EQ(bytesOf(elsewhere), theirs);
+}
+
 TEST_F(RingFileTest, AFileOfTheWrongSizeIsMovedAsideAndOneWithAFewBytesMoreIsKept)
 {
     const QString file = path(kScnRing.fileName);

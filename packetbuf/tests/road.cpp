@@ -51,6 +51,12 @@ bool watches(pid_t watcher, pid_t watched)
     return false;
 }
 
+QStringList RoadTest::roadPrograms()
+{
+    return {QFileInfo(QStringLiteral(HALVORN)).fileName(), QFileInfo(QStringLiteral(KALMET)).fileName(),
+            QFileInfo(QStringLiteral(TREBUSK)).fileName()};
+}
+
 void RoadTest::SetUp()
 {
     BufferTest::SetUp();

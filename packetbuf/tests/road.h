@@ -60,6 +60,9 @@ class RoadTest : public BufferTest {
     static pid_t kalmetProcess();
     // The network server's process, 0 when its window is missing.
     static pid_t serverProcess();
+    // The file names of the road's programs in the programs folder: the network
+    // server, the adapter and the packet buffer.
+    static QStringList roadPrograms();
     // The network server in this test's home, started; not waited for.
     std::unique_ptr<QProcess> launchServer(QProcess::ProcessChannelMode channels) const;
     // True once the network server takes connections, within the time.

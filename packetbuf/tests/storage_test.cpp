@@ -428,6 +428,81 @@ TEST_F(StorageTest, ASetAsideLetterRefusedForItsContentStopsNothingAndTheRestLan
     EXPECT_EQ(buffer.deadLetterSummary().lastReason, QStringLiteral("адаптер отказал (-1)"));
 }
 
+// A power cut while buf_dead.txt was appended to left half of its last line. The
+// start sets that part apart and tells it; a message set aside after that is a
+// line of its own, so that after the next start every whole letter, the new one
+// too, is offered without a click, in its device's order.
+TEST_F(StorageTest, TornDeadLetterTailIsSetApartAndEveryWholeLetterGoesByItself)
+{
+    const auto packetOf = [](std::uint32_t serial, int hour) {
+        return NetRecordPacket::ofMessage(deviceMessage(serial, deviceRecord('r', serial, hour))).at(0).data();
+    };
+    const QString path = QDir(homeDir()).filePath(QString::fromLatin1(DeadLetters::kFileName));
+    {
+        DeadLetters seeded(path);
+        for (int hour = 0; hour < 3; ++hour) {
+            for (const std::uint32_t serial : {501u, 502u})
+                ASSERT_TRUE(seeded.save(QStringLiteral("buf_rtv.bin полон"), NET_PACKET_TAG, serial, packetOf(serial, hour)));
+        }
+    }
+    QFile file(path);
+    const qint64 lastLineAt = fileBytes(path).chopped(1).lastIndexOf('\n') + 1;
+    ASSERT_TRUE(file.resize(lastLineAt + 70)) << "502's third hour cut after 70 bytes";
+
+    // The first start takes a message and ends before it drains anything.
+    PacketBuffer &first = startBuffer();
+    QStringList told;
+    QObject::connect(&first, &PacketBuffer::problem, &first, [&](const QString &text) { told.append(text); });
+    EXPECT_EQ(first.deadLetterSummary().setAside, 5);
+    ASSERT_EQ(first.StoreIncomingMessage(netMessage(deviceMessage(502, deviceRecord('r', 502, 3)))), 0);
+    EXPECT_EQ(first.deadLetterSummary().setAside, 6) << "behind 502's letters";
+    ASSERT_TRUE(pumpUntil([&] { return !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList{QStringLiteral("buf_dead.txt кончался оборванной строкой (70 байт, запись прервана); она "
+                                               "отложена в %1.torn").arg(path)});
+    EXPECT_EQ(fileBytes(path + QStringLiteral(".torn")).size(), 71);
+    buffer_.reset();
+
+    PacketBuffer &second = startBuffer();
+    EXPECT_EQ(second.deadLetterSummary().setAside, 6) << "each letter read back whole";
+    second.FormShow();
+    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == 6 && second.deadLetterSummary().count == 0; }));
+    const auto of = [&](std::uint32_t serial) {
+        QList<QByteArray> data;
+        for (qsizetype k = 0; k < stored_.size(); ++k) {
+            if (stored_[k] == serial)
+                data.append(storedData_[k]);
+        }
+        return data;
+    };
+    EXPECT_EQ(of(501), (QList<QByteArray>{packetOf(501, 0), packetOf(501, 1), packetOf(501, 2)}));
+    EXPECT_EQ(of(502), (QList<QByteArray>{packetOf(502, 0), packetOf(502, 1), packetOf(502, 3)}));
+}
+
+// A link planted in place of buf_dead.txt or its journal is neither read nor
+// written: the file it leads to keeps what it held, and the start tells it.
+TEST(DeadLettersTest, ALinkInPlaceOfTheFileIsNeitherReadNorWritten)
+{
+    QTemporaryDir folder;
+    const QDir home(folder.path());
+    const QString elsewhere = home.filePath(QStringLiteral("elsewhere.txt"));
+    const QByteArray theirs =
+        DeadLetters::lineOf(QStringLiteral("buf_rtv.bin полон"), NET_PACKET_TAG, 9, QByteArray("nine")) + '\n';
+    QFile outside(elsewhere);
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write(theirs);
+    outside.close();
+    const QString path = home.filePath(QString::fromLatin1(DeadLetters::kFileName));
+    ASSERT_TRUE(QFile::link(elsewhere, path));
+
+    DeadLetters letters(path);
+    EXPECT_EQ(letters.summary().count, 0);
+    EXPECT_EQ(letters.startProblems(),
+              QStringList{QStringLiteral("%1 — символическая ссылка; программа не пишет через ссылку").arg(path)});
+    EXPECT_FALSE(letters.save(QStringLiteral("buf_rtv.bin полон"), NET_PACKET_TAG, 5, QByteArray("five")));
+    ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outside.readAll(), theirs);
+}
+
 // An offer while the adapter's storage fails: the letters keep their lines and
 // wait for the next offer, which stores them.
 TEST_F(StorageTest, DeadLettersKeptOutByAFailingStorageWaitForTheNextOffer)

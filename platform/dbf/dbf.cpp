@@ -1,6 +1,7 @@
 #include "platform/dbf/dbf.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/posix/workfile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -493,6 +494,8 @@ void Table::update(qint64 index, const QVariantList &values, Fit fit)
 TableWriter::TableWriter(const QString &path, const QList<FieldDef> &fields) : fields_(fields), file_(path)
 {
     checkLayout(fields);
+    if (const std::optional<QString> refused = posix::refusedLink(path))
+        throw Error(ErrorKind::Failed, *refused);
     if (!file_.open(QIODevice::WriteOnly))
         fail(QStringLiteral("creating"));
     if (file_.write(headerOf(fields)) < 0)
@@ -519,6 +522,7 @@ void TableWriter::commit()
         fail(QStringLiteral("writing"));
     if (!file_.commit())
         fail(QStringLiteral("writing"));
+    posix::syncFolderOf(file_.fileName());
 }
 
 } // namespace qm::dbf

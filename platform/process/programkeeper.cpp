@@ -37,6 +37,9 @@ bool ProgramKeeper::keep()
     }
     if (watched_ != 0)
         return true; // started, its window still to come
+    // One that ended young waits its pause whoever asks for it meanwhile.
+    if (restart_.isActive())
+        return false;
     const pid_t started = start_();
     if (started > 0) {
         watch(started);

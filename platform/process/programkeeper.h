@@ -48,7 +48,8 @@ class ProgramKeeper : public QObject {
 
     // Keeps the program from now on: watches the process that owns its window, or
     // starts the program when there is none and no start of it is on its way.
-    // False when it could not be started now (it is tried again after a pause).
+    // False when it could not be started now, or its pause after an end is still
+    // running (it is tried again after the pause).
     bool keep();
     // Watches a process started for the program elsewhere; it may still be coming up.
     void watch(pid_t pid);

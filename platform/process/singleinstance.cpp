@@ -1,10 +1,10 @@
 #include "platform/process/singleinstance.h"
 
+#include "platform/posix/workfile.h"
 #include "platform/winmsg/registry.h"
 #include "platform/winmsg/winmsg.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,17 +34,21 @@ QList<winmsg::WindowInfo> othersWindows(const QString &className, const QString 
 SingleInstance::SingleInstance(const QString &className, const QString &caption)
     : className_(className), caption_(caption)
 {
+    // Without the folder nobody could see a second copy: a keeper would start one
+    // after another.
+    const QString folder = winmsg::registry::folder();
+    if (folder.isEmpty()) {
+        cannotRun_ = true;
+        first_ = false;
+        return;
+    }
     // The lock settles two programs that start at the same moment; the window
     // check also sees a program that shows such a window without the lock.
-    const QString folder = winmsg::registry::folder();
-    if (!folder.isEmpty()) {
-        lockFd_ = ::open(QFile::encodeName(lockPath(folder, className, caption)).constData(),
-                         O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-            ::close(lockFd_);
-            lockFd_ = -1;
-            first_ = false;
-        }
+    lockFd_ = posix::openInWorkspace(lockPath(folder, className, caption), O_RDWR | O_CREAT).release();
+    if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+        first_ = false;
     }
     if (first_)
         first_ = othersWindows(className, caption).isEmpty();

@@ -18,8 +18,12 @@ class SingleInstance {
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
 
-    // False when another program holds the claim or has such a window.
+    // False when another program holds the claim or has such a window, and when
+    // no program can have windows here (cannotRun()).
     bool isFirst() const { return first_; }
+    // The runtime folder is refused (logged once, by the window messages): the
+    // program cannot be found by its partners and must end before it starts any.
+    bool cannotRun() const { return cannotRun_; }
 
     // For a second instance: restores the first instance's window and brings it
     // forward when it is visible; a hidden first instance stays hidden.
@@ -30,6 +34,7 @@ class SingleInstance {
     QString caption_;
     int lockFd_ = -1;
     bool first_ = true;
+    bool cannotRun_ = false;
 };
 
 } // namespace qm::process

@@ -3,6 +3,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/paths/paths.h"
 #include "platform/posix/wholeio.h"
+#include "platform/posix/workfile.h"
 #include "platform/profile/textcheck.h"
 
 #include <QDir>
@@ -448,10 +449,14 @@ class WriteLock {
 public:
     explicit WriteLock(const QString &path)
     {
-        const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lock"));
-        m_fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (m_fd < 0)
+        const QString lockName = path + QStringLiteral(".lock");
+        const QByteArray lockPath = QFile::encodeName(lockName);
+        posix::WorkFile lock = posix::openInWorkspace(lockName, O_RDWR | O_CREAT, 0644);
+        if (!lock) {
+            qWarning("profile: %s", qPrintable(lock.error()));
             return;
+        }
+        m_fd = lock.release();
         const auto deadline = std::chrono::steady_clock::now() + kLockDeadline;
         auto pause = std::chrono::microseconds(100);
         while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
@@ -493,7 +498,7 @@ std::optional<FileRead> replaceFile(const QString &path, const QByteArray &bytes
     static std::atomic<unsigned> counter{0};
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temp = target + ".tmp" + QByteArray::number(getpid()) + '.' + QByteArray::number(counter++);
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int fd = posix::openInWorkspace(QFile::decodeName(temp), O_WRONLY | O_CREAT | O_EXCL, mode).release();
     if (fd < 0)
         return std::nullopt;
     auto file = std::make_shared<const OpenFile>(fd);
@@ -503,6 +508,7 @@ std::optional<FileRead> replaceFile(const QString &path, const QByteArray &bytes
         ::unlink(temp.constData());
         return std::nullopt;
     }
+    posix::syncFolderOf(path);
     const auto stamp = stampOf(fd); // after the rename, which moves the change time
     if (!stamp)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "platform/recordfile/heldfile.h"
 
+#include "platform/posix/workfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,22 +24,19 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-int openExisting(const QString &path)
-{
-    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-}
-
 // The file, made with its folder when either is missing.
 int openOrMake(const QString &path)
 {
-    int descriptor = openExisting(path);
-    if (descriptor < 0 && errno == ENOENT) {
+    posix::WorkFile file = posix::openInWorkspace(path, O_RDWR);
+    if (!file && errno == ENOENT) {
         QDir().mkpath(QFileInfo(path).path());
-        descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        file = posix::openInWorkspace(path, O_RDWR | O_CREAT, 0666);
+        if (file)
+            posix::syncFolderOf(path);
     }
-    if (descriptor < 0)
-        throw RecordFileError(QStringLiteral("%1: cannot open: %2").arg(path, systemError()));
-    return descriptor;
+    if (!file)
+        throw RecordFileError(QStringLiteral("cannot open %1").arg(file.error()));
+    return file.release();
 }
 
 bool tryLock(int descriptor)

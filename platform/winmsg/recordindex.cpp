@@ -187,9 +187,11 @@ class RecordIndex {
     // checks it and reads it whole.
     bool follow()
     {
-        if (inotifyFd_ >= 0 && paths::runtimeDirName() == folder_ && takeChanges())
+        if (inotifyFd_ >= 0 && paths::runtimeDirName() == folderName_ && takeChanges())
             return true;
         unwatch();
+        // A link to the folder is followed once: folder_ is where it led.
+        folderName_ = paths::runtimeDirName();
         folder_ = folder();
         if (folder_.isEmpty())
             return false;
@@ -330,6 +332,7 @@ class RecordIndex {
 
     std::mutex mutex_;
     QString folder_;
+    QString folderName_;
     int inotifyFd_ = -1;
     int runtimeWatch_ = -1;
     bool toldUnwatched_ = false;

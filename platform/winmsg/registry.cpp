@@ -4,6 +4,7 @@
 #include "platform/winmsg/log.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -112,6 +113,20 @@ QString writeTemporary(const QString &folder, const QByteArray &bytes)
     return path;
 }
 
+// The runtime folder, when it is private: the folder runtimeDirName() names, or
+// the one its link leads to (a site may keep the folder elsewhere and link it),
+// resolved here so that the link is not followed again; empty when the folder is
+// missing or not this user's alone.
+QString privateRuntimeDir()
+{
+    const QString dir = paths::runtimeDirName();
+    struct stat info {};
+    if (::lstat(QFile::encodeName(dir).constData(), &info) != 0)
+        return {};
+    const QString folder = S_ISLNK(info.st_mode) ? QFileInfo(dir).canonicalFilePath() : dir;
+    return !folder.isEmpty() && paths::isPrivateFolder(folder) ? folder : QString();
+}
+
 } // namespace
 
 ProcessKey currentProcess()
@@ -133,14 +148,17 @@ bool isAlive(const ProcessKey &process)
 QString folder()
 {
     // Every look-up comes here: the folder is made only when it is missing or
-    // not yet closed to others, and checked with one lstat otherwise.
-    const QString dir = paths::runtimeDirName();
-    if (!paths::isPrivateFolder(dir)) {
+    // not yet closed to others, and checked with one lstat otherwise (two through
+    // a link).
+    QString dir = privateRuntimeDir();
+    if (dir.isEmpty()) {
         paths::runtimeDir();
-        if (!paths::isPrivateFolder(dir)) {
+        dir = privateRuntimeDir();
+        if (dir.isEmpty()) {
             static std::atomic_bool told{false};
             if (!told.exchange(true))
-                qCCritical(lcWinmsg) << "runtime folder" << dir << "is missing or open to other users; no windows";
+                qCCritical(lcWinmsg) << "runtime folder" << paths::runtimeDirName()
+                                     << "is missing or open to other users; no windows";
             return {};
         }
     }

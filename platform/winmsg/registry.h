@@ -32,6 +32,7 @@ ProcessKey currentProcess();
 bool isAlive(const ProcessKey &process);
 
 // The runtime folder, when it exists, is ours and is closed to others; else empty.
+// A runtime folder that is a link gives the folder it leads to.
 QString folder();
 QString socketPath(const QString &folder, const ProcessKey &process);
 

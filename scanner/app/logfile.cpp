@@ -1,6 +1,7 @@
 #include "scanner/app/logfile.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/posix/workfile.h"
 
 #include <QDir>
 
@@ -18,8 +19,8 @@ bool ScannerLogFile::open(const QString &folder, const QDate &day)
 {
     const std::lock_guard lock(m_mutex);
     m_file.close();
-    m_file.setFileName(QDir(folder).filePath(fileName(day)));
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    posix::WorkFile opened = posix::openToAppendLines(QDir(folder).filePath(fileName(day)), '\n');
+    return opened && m_file.open(opened.release(), QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle);
 }
 
 void ScannerLogFile::close()

@@ -1,6 +1,7 @@
 #include "viewer/core/objectfiles.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/posix/workfile.h"
 #include "platform/tables/error.h"
 #include "platform/tables/query.h"
 #include "viewer/core/log.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -118,9 +118,9 @@ LoadedObjectTree loadObjects(const QString &folder, recordfile::HeldFile::Retry 
 
 bool saveObjects(const QString &folder, const NodeTable &table, recordfile::HeldFile::Retry retry, QString *problem)
 {
-    QSaveFile treeView(QDir(folder).filePath(kTreeViewFile));
-    if (!treeView.open(QIODevice::WriteOnly) || treeView.write(formatTreeView(table)) < 0 || !treeView.commit()) {
-        *problem = QStringLiteral("%1: %2").arg(treeView.fileName(), treeView.errorString());
+    if (const std::optional<QString> error =
+            posix::replaceSynced(QDir(folder).filePath(kTreeViewFile), formatTreeView(table), 0644)) {
+        *problem = *error;
         return false;
     }
     try {

@@ -8,6 +8,7 @@
 #include "platform/winmsg/window.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -287,6 +288,33 @@ TEST_F(ProcessTest, AKeptProgramComesBackWithoutAStormAndNeverTwice)
     pumpUntil([] { return false; }, 400ms);
     EXPECT_EQ(starts, startsBefore + 1);
     EXPECT_TRUE(owners().isEmpty());
+}
+
+// A program that cannot run, asked for all the while (by packets that need it, by
+// another keeper's start): no start comes before the pause after the last one.
+TEST_F(ProcessTest, AKeptProgramIsNotStartedBeforeItsPauseWhoeverAsks)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> startedAt;
+    ProgramKeeper keeper(
+        QStringLiteral("the peer"), QStringLiteral("NeverRuns"),
+        [&]() -> pid_t {
+            startedAt.append(clock.elapsed());
+            return 0;
+        },
+        {50ms, 200ms, 60s}, lcKeeperTest());
+    QList<qint64> pauses;
+    QObject::connect(&keeper, &ProgramKeeper::restartPlanned, [&](qint64 pause) { pauses.append(pause); });
+
+    ASSERT_TRUE(pumpUntil([&] {
+        keeper.keep();
+        return startedAt.size() >= 5;
+    }));
+    EXPECT_EQ(pauses.mid(0, 4), (QList<qint64>{50, 100, 200, 200}));
+    // A coarse timer may fire a twentieth early.
+    for (qsizetype k = 1; k < startedAt.size(); ++k)
+        EXPECT_GE((startedAt[k] - startedAt[k - 1]) * 20, pauses[k - 1] * 19) << "start " << k;
 }
 
 // Programs that the tests write as shell scripts into a programs folder of their own.

@@ -146,6 +146,24 @@ TEST_F(Profile, WritesCreateChangeAndRemove)
     EXPECT_EQ(bytesOnDisk(), QByteArray("[groups]\r\nwatch=30000\r\n"));
 }
 
+// A link planted in place of the lock file would have the lock made or held on
+// a file elsewhere: the write is refused and that file stays as it was.
+TEST_F(Profile, AWriteRefusesALinkInPlaceOfItsLockFile)
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    QFile outside(elsewhere);
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("theirs");
+    outside.close();
+    ASSERT_TRUE(QFile::link(elsewhere, path() + QStringLiteral(".lock")));
+
+    IniFile ini(path());
+    EXPECT_FALSE(ini.writeString("groups", "watch", "30000"));
+    EXPECT_FALSE(QFile::exists(path()));
+    ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outside.readAll(), QByteArray("theirs"));
+}
+
 TEST_F(Profile, WritesKeepTheRestOfTheFileAsItWas)
 {
     IniFile ini(write("; keep me\r\n[a]\r\nx = 1 ; note\r\n\r\n[b]\r\ny=2\r\n"));
