@@ -1,5 +1,5 @@
 // A program with a fault its sanitizer reports: a race under ThreadSanitizer, a read
-// past a heap block under AddressSanitizer.
+// of a freed heap block under AddressSanitizer.
 #include <thread>
 
 #if defined(__SANITIZE_THREAD__)
@@ -15,9 +15,8 @@ int main()
 int main()
 {
     char *bytes = new char[4]();
-    volatile int past = 4;
-    const int read = bytes[past];
+    char *volatile kept = bytes;
     delete[] bytes;
-    return read;
+    return kept[0];
 }
 #endif
