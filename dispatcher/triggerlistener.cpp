@@ -37,7 +37,9 @@ QByteArray loggable(const QByteArray &text)
 // listener's thread.
 class TriggerServer : public QObject {
   public:
-    TriggerServer(TriggerTimings timings, std::function<void(const QString &)> onTrigger)
+    // `onTrigger` takes the name over: the listener's thread keeps no reference to
+    // it, so that the thread it is handed to may let it go inside Qt.
+    TriggerServer(TriggerTimings timings, std::function<void(QString)> onTrigger)
         : m_timings(timings), m_onTrigger(std::move(onTrigger))
     {
         m_deadline.setSingleShot(true);
@@ -141,10 +143,10 @@ class TriggerServer : public QObject {
             serveLater(std::chrono::milliseconds{0});
             return;
         }
-        const QString name = TriggerGroupName(line->group);
+        QString name = TriggerGroupName(line->group);
         qCInfo(lcDispatcher, "trigger from %s for the group \"%s\"", qPrintable(m_peerAddress.toString()),
                qPrintable(name));
-        m_onTrigger(name);
+        m_onTrigger(std::move(name));
         if (const winmsg::Hwnd scanner = winmsg::FindWindow(QString(), QString::fromUtf16(Caption::Scanner)))
             winmsg::SendMessage(scanner, WM_REMOTE_TRIGGER, static_cast<std::uint32_t>(line->argument),
                                 TriggerPeerParam(m_peerAddress), m_timings.scannerAnswer);
@@ -180,7 +182,7 @@ class TriggerServer : public QObject {
     }
 
     TriggerTimings m_timings;
-    std::function<void(const QString &)> m_onTrigger;
+    std::function<void(QString)> m_onTrigger;
     QTcpServer *m_server = nullptr;
     QTcpSocket *m_peer = nullptr;
     QHostAddress m_peerAddress;
@@ -191,8 +193,8 @@ class TriggerServer : public QObject {
 
 TriggerListener::TriggerListener(TriggerTimings timings, QObject *parent) : QObject(parent)
 {
-    m_server = new TriggerServer(timings, [this](const QString &name) {
-        postCall(this, [this, name] { emit triggered(name); });
+    m_server = new TriggerServer(timings, [this](QString name) {
+        postCall(this, [this, name = std::move(name)] { emit triggered(name); });
     });
     m_server->moveToThread(&m_thread);
     // The server and its sockets go on their own thread, as it ends.

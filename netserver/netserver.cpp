@@ -178,9 +178,13 @@ void NetServer::onMessage(ClientConnection *client, const QByteArray &message)
         return;
     }
     const QPointer<ClientConnection> guard(client);
-    postCall(forwardContext_, [this, guard, message] {
+    // The message goes back with the answer: the forwarding thread keeps no reference
+    // to it that this thread, or Qt on it, could let go unordered.
+    postCall(forwardContext_, [this, guard, message]() mutable {
         const BufferLink::Forwarded forwarded = buffer_.ForwardToBuffer(message);
-        postCall(this, [this, guard, message, forwarded] { onForwarded(guard.data(), message, forwarded); });
+        postCall(this, [this, guard = std::move(guard), message = std::move(message), forwarded] {
+            onForwarded(guard.data(), message, forwarded);
+        });
     });
 }
 

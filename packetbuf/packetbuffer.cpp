@@ -56,11 +56,13 @@ PacketBuffer::PacketBuffer(Options options, QObject *parent)
     : QObject(parent), options_(std::move(options)),
       adapter_(options_.adapterStartWait,
                [this](const QString &text, const QString &caption, bool information) {
-                   // A drain thread's message reaches the window's thread as a queued call.
+                   // A drain thread's message reaches the window's thread as a queued call,
+                   // in texts the drain thread keeps no share of.
                    if (QThread::currentThread() == thread())
                        emit problem(text, caption, information);
                    else
-                       postCall(this, [this, text, caption, information] { emit problem(text, caption, information); });
+                       postCall(this, [this, text = tsan::unshared(text), caption = tsan::unshared(caption),
+                                       information] { emit problem(text, caption, information); });
                }),
       adapterKeeper_(QStringLiteral("the adapter"), QString::fromUtf16(Caption::Adapter),
                      [this] { return adapter_.launchAdapter(); }, options_.adapterRestart, lcPacketBuffer()),
@@ -71,7 +73,7 @@ PacketBuffer::PacketBuffer(Options options, QObject *parent)
     roomWatch_.setInterval(kRoomWatchEvery);
     connect(&roomWatch_, &QTimer::timeout, this, &PacketBuffer::watchRoom);
     storage_.setNotice([this](bool refusing, const QString &why) {
-        postCall(this, [this, refusing, why] { emit storageRefusing(refusing, why); });
+        postCall(this, [this, refusing, why = tsan::unshared(why)] { emit storageRefusing(refusing, why); });
     });
     deadLetters_.setNotice([this] { emit deadLettersChanged(); });
 }
@@ -160,7 +162,7 @@ void PacketBuffer::tellWaitingStreams(Ring ring, DrainThread &drain)
         QStringList names;
         for (const DrainThread::Stream stream : streams)
             names.append(streamName(ring, stream));
-        postCall(this, [this, ring, names] { emit streamsWaiting(ring, names); });
+        postCall(this, [this, ring, names = std::move(names)] { emit streamsWaiting(ring, names); });
     });
 }
 

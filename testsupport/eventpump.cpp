@@ -25,4 +25,21 @@ bool pumpUntil(const std::function<bool()> &done, std::chrono::milliseconds time
     }
 }
 
+bool pumpWhileProgressing(const std::function<bool()> &done, const std::function<long long()> &progress,
+                          std::chrono::milliseconds stall)
+{
+    bool finished = false;
+    for (;;) {
+        const long long before = progress();
+        const bool moved = pumpUntil(
+            [&] {
+                finished = done();
+                return finished || progress() != before;
+            },
+            stall);
+        if (finished || !moved)
+            return finished;
+    }
+}
+
 } // namespace qm::test

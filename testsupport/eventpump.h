@@ -13,4 +13,11 @@ namespace qm::test {
 // (a socket count, say) must not be asked again and missed.
 bool pumpUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// Runs the event loop until `done` holds, for as long as the work goes on: `stall`
+// (stretched as above) is the bound between two changes of `progress` (a count of
+// the work done), not on the whole, which takes as long as the machine's pace makes
+// it. Returns `done`'s last answer.
+bool pumpWhileProgressing(const std::function<bool()> &done, const std::function<long long()> &progress,
+                          std::chrono::milliseconds stall = std::chrono::seconds(30));
+
 } // namespace qm::test

@@ -1,6 +1,8 @@
 // Entry point of every test executable. It gives the tests the environment the
 // complex's programs expect, also when a test binary is run by hand, and ends the
 // Qt application a test made before static objects go away.
+#include "testsupport/childreports.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,7 +31,9 @@ int main(int argc, char **argv)
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         unsetenv(name);
     ::testing::InitGoogleTest(&argc, argv);
+    if (!qm::test::watchChildReports())
+        return 1;
     const int status = RUN_ALL_TESTS();
     delete QCoreApplication::instance();
-    return status;
+    return qm::test::noChildReportsLeft() ? status : 1;
 }

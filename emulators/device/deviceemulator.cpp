@@ -1,6 +1,7 @@
 #include "emulators/device/deviceemulator.h"
 
 #include "common/crc16.h"
+#include "platform/tsan/handover.h"
 
 #include <QFile>
 
@@ -180,10 +181,12 @@ void DeviceEmulator::setWaitGap(std::chrono::milliseconds gap)
     m_waitGap = gap;
 }
 
+// The reader lets its copy go on its own thread: sharing nothing with the list, it
+// leaves the list this thread grows to this thread alone.
 QList<QByteArray> DeviceEmulator::requests() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_requests;
+    return tsan::unshared(m_requests);
 }
 
 int DeviceEmulator::connections() const

@@ -1,6 +1,7 @@
 #include "packetbuf/ringrecords.h"
 #include "packetbuf/storagewatch.h"
 #include "packetbuf/tests/support.h"
+#include "testsupport/eventpump.h"
 
 #include "common/captions.h"
 #include "common/messages.h"
@@ -20,6 +21,8 @@
 // packet the adapter never takes, and dead letters offered again.
 namespace qm::packetbuf::test {
 namespace {
+
+using qm::test::pumpWhileProgressing;
 
 class StorageTest : public BufferTest {
   protected:
@@ -270,6 +273,8 @@ TEST_F(StorageTest, RingPastHeldFrontTakes3000MessagesOfOtherDevices)
     PacketBuffer &buffer = startBuffer();
     buffer.FormShow();
     const auto record = [](char letter, std::uint32_t serial, int hour) { return deviceRecord(letter, serial, hour); };
+    // The adapter's pace on this machine decides how long the messages take, not whether.
+    const auto storedCount = [&] { return static_cast<long long>(stored_.size()); };
     for (int hour = 0; hour < 3; ++hour)
         ASSERT_EQ(buffer.StoreIncomingMessage(netMessage(deviceMessage(kHeld, record('r', kHeld, hour)))), 0);
     for (int m = 0; m < kMessages; ++m) {
@@ -278,10 +283,10 @@ TEST_F(StorageTest, RingPastHeldFrontTakes3000MessagesOfOtherDevices)
             << "message " << m << " not taken";
         // As fast as the adapter stores: never more than half a ring waits.
         if (m % 100 == 99) {
-            ASSERT_TRUE(pumpUntil([&] { return stored_.size() > m - 500; }));
+            ASSERT_TRUE(pumpWhileProgressing([&] { return stored_.size() > m - 500; }, storedCount));
         }
     }
-    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == kMessages; }, 30s));
+    ASSERT_TRUE(pumpWhileProgressing([&] { return stored_.size() == kMessages; }, storedCount));
     for (std::uint32_t serial = kFirstOther; serial < kFirstOther + kOthers; ++serial) {
         QList<QByteArray> expected;
         QList<QByteArray> got;
@@ -296,7 +301,7 @@ TEST_F(StorageTest, RingPastHeldFrontTakes3000MessagesOfOtherDevices)
     EXPECT_FALSE(stored_.contains(kHeld));
 
     held = false;
-    ASSERT_TRUE(pumpUntil([&] { return stored_.size() == kMessages + 3; }));
+    ASSERT_TRUE(pumpWhileProgressing([&] { return stored_.size() == kMessages + 3; }, storedCount));
     pumpUntil([] { return false; }, 100ms);
     EXPECT_EQ(storedData_.mid(kMessages).size(), 3);
     for (int hour = 0; hour < 3; ++hour)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QString>
 
 #include <utility>
 
@@ -57,6 +60,31 @@ class HandedOver {
   private:
     Call m_call;
 };
+
+// A copy that shares no data with `value`. Data of Qt's is let go by its count of
+// references, and the last one out frees it: when the thread that hands a value over
+// keeps a reference of its own, and the receiver lets go of its copy inside Qt, the
+// sanitizer sees no order between the sender's release and that free. What a thread
+// hands over and keeps as well, it hands over as an unshared copy.
+inline QByteArray unshared(const QByteArray &bytes)
+{
+    return bytes.isNull() ? QByteArray() : QByteArray(bytes.constData(), bytes.size());
+}
+
+inline QString unshared(const QString &text)
+{
+    return text.isNull() ? QString() : QString(text.constData(), text.size());
+}
+
+template <typename Item>
+QList<Item> unshared(const QList<Item> &list)
+{
+    QList<Item> copy;
+    copy.reserve(list.size());
+    for (const Item &item : list)
+        copy.append(unshared(item));
+    return copy;
+}
 
 } // namespace qm::tsan
 

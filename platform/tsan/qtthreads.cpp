@@ -3,6 +3,7 @@
 // sanitizer does not see, made visible to it or kept from happening.
 #include <QThread>
 #include <QThreadPool>
+#include <QThreadPool>
 #include <QVariant>
 
 #include <dlfcn.h>
@@ -21,15 +22,15 @@ Function qtDefinition(const char *symbol)
 
 constexpr const char *kHandsOver = "quelmar.tsan.handsOverAtEnd";
 
-// Two threads of Qt's pool take tasks from its queues, and give them back, under
-// Qt's mutex in functions of Qt's that its symbols leave without a name, so that no
-// rule could pass over them alone. The tree runs nothing on the pool (Qt's smooth
-// image scaling does): with one thread of the pool, what it does is still judged
-// against the thread that handed it the work.
-const bool poolOfOne = [] {
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-    return true;
-}();
+// Whether the code at `address` is this program's own (the tree's, Qt's inline
+// templates in it included) rather than a library's.
+bool inThisProgram(const void *address)
+{
+    Dl_info caller{};
+    Dl_info program{};
+    return dladdr(address, &caller) != 0 && dladdr(reinterpret_cast<const void *>(&inThisProgram), &program) != 0 &&
+           caller.dli_fbase == program.dli_fbase;
+}
 
 } // namespace
 
@@ -57,4 +58,21 @@ bool QThread::wait(QDeadlineTimer deadline)
     if (ended)
         __tsan_acquire(this);
     return ended;
+}
+
+// Two threads of Qt's pool take tasks from its queues, and give them back, under
+// Qt's mutex in functions of Qt's that its symbols leave without a name, so that no
+// rule could pass over them alone. Qt's own work (QtGui's smooth scaling and image
+// conversion) runs on its pool with one thread, still judged against the thread
+// that handed it the work; tasks that this program queues run on a pool of its own
+// with as many threads as Qt's would have, where two of them that race are reported.
+QThreadPool *QThreadPool::globalInstance()
+{
+    static const auto qtPool = [] {
+        QThreadPool *pool = qtDefinition<QThreadPool *(*)()>("_ZN11QThreadPool14globalInstanceEv")();
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    static QThreadPool programPool;
+    return inThisProgram(__builtin_return_address(0)) ? &programPool : qtPool;
 }

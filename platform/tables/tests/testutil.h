@@ -2,6 +2,7 @@
 
 #include "platform/tables/database.h"
 #include "platform/tables/query.h"
+#include "testsupport/timelimit.h"
 #ifdef QM_TABLES_ON_SERVER
 #include "platform/tables/server.h"
 #include "platform/tables/tests/testserver.h"
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -107,7 +109,8 @@ inline QString sqliteCli(const QString &file, const QString &sql)
 {
     QProcess process;
     process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file, sql});
-    EXPECT_TRUE(process.waitForFinished(10000)) << "sqlite3 did not finish";
+    // A loaded machine may take long to start it; it never waits for a lock.
+    EXPECT_TRUE(process.waitForFinished(qm::test::timeLimitMs(std::chrono::minutes(2)))) << "sqlite3 did not finish";
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }

@@ -152,9 +152,9 @@ int raceInQtFill()
 }
 
 // A list handed to another thread under a mutex, as the device emulator hands
-// out its requests: the other thread lets its copy go outside the lock, and the
-// owner, once it holds the list alone as Qt's count of references tells, grows it
-// in place. The flag that orders the two is no hand-over to the sanitizer.
+// out its requests: the other thread lets its copy go under the same mutex, before
+// the owner, holding the list alone as Qt's count of references tells, grows it in
+// place.
 int qtArrayLetGo()
 {
     std::mutex mutex;
@@ -166,6 +166,7 @@ int qtArrayLetGo()
             const std::lock_guard lock(mutex);
             copy = list;
         }
+        const std::lock_guard lock(mutex);
         copy = {};
         letGo.store(true, std::memory_order_relaxed);
     });
@@ -177,6 +178,19 @@ int qtArrayLetGo()
     }
     other.join();
     return list.size() == 2 ? 0 : 1;
+}
+
+// One thread reads an array through constData() while its owner resizes it: Qt
+// moves the data to a larger block and frees the one being read.
+int arrayResizedUnderReader()
+{
+    QByteArray shared(64, 'q');
+    const char *data = shared.constData();
+    std::ptrdiff_t seen = -1;
+    std::thread reader([&] { seen = std::count(data, data + 64, 'q'); });
+    shared.resize(1 << 20);
+    reader.join();
+    return seen >= 0 ? 0 : 1;
 }
 
 // A value written in QThread::run() and read after wait(), once as the thread
@@ -237,27 +251,44 @@ int queuedCallToThread()
 // Set once the second task is queued; no hand-over to the sanitizer.
 std::atomic<bool> secondTaskQueued{false};
 
-// Tasks of Qt's pool, the second queued while the pool's thread runs the first.
-int qtPoolTasks()
+// Tasks of Qt's pool, the second queued while a thread of the pool runs the first,
+// each counting on `tally` when there is one.
+int qtPoolTasks(Tally *tally)
 {
     QThreadPool &pool = *QThreadPool::globalInstance();
-    pool.start([] {
+    pool.start([tally] {
+        if (tally)
+            tally->add();
         while (!secondTaskQueued.load(std::memory_order_relaxed))
             std::this_thread::yield();
     });
-    pool.start([] {});
+    pool.start([tally] {
+        if (tally)
+            tally->add();
+    });
     secondTaskQueued.store(true, std::memory_order_relaxed);
     pool.waitForDone();
     return 0;
 }
 
-// Qt scales a large image on the threads of its pool.
+int raceInPoolTasks()
+{
+    Tally tally;
+    return qtPoolTasks(&tally);
+}
+
+// Qt scales a large image on the threads of its pool, a few times over: each time
+// queues its rows' tasks behind the one its pool runs.
 int imageScaled()
 {
     QImage image(1600, 1600, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    const QImage scaled = image.scaled(900, 900, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return scaled.pixel(450, 450) == image.pixel(0, 0) ? 0 : 1;
+    int unlike = 0;
+    for (int time = 0; time < 4; ++time) {
+        const QImage scaled = image.scaled(900, 900, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        unlike += scaled.pixel(450, 450) == image.pixel(0, 0) ? 0 : 1;
+    }
+    return unlike;
 }
 
 const std::map<std::string, std::function<int()>> &shapes()
@@ -272,10 +303,12 @@ const std::map<std::string, std::function<int()>> &shapes()
         {"race-in-qt-copy", raceInQtCopy},
         {"race-in-qt-fill", raceInQtFill},
         {"qt-array-let-go", qtArrayLetGo},
+        {"array-resized-under-reader", arrayResizedUnderReader},
         {"value-after-wait", [] { return valueAfterWait(false); }},
         {"value-after-ended-thread-waited", [] { return valueAfterWait(true); }},
         {"queued-call-to-thread", queuedCallToThread},
-        {"qt-pool-tasks", qtPoolTasks},
+        {"qt-pool-tasks", [] { return qtPoolTasks(nullptr); }},
+        {"race-in-pool-tasks", raceInPoolTasks},
         {"image-scaled", imageScaled},
     };
     return all;

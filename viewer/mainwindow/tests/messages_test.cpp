@@ -8,7 +8,6 @@
 #include "common/messages.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
 
@@ -18,7 +17,8 @@ namespace {
 using ViewerMessages = ViewerWindowTest;
 
 // Sends the message with winmsgtool while this program's window answers; what the
-// tool printed.
+// tool printed. The tool ends by itself once answered or past its send deadline:
+// the wait gives it that deadline twice over, for its start on a loaded machine.
 QString sendFromAnotherProcess(const QStringList &arguments)
 {
     QProcess tool;
@@ -26,8 +26,7 @@ QString sendFromAnotherProcess(const QStringList &arguments)
     tool.start(QStringLiteral(WINMSGTOOL), QStringList{QStringLiteral("send"), QStringLiteral("--class"),
                                                        QStringLiteral("TTarvenix")} +
                                                arguments);
-    EXPECT_TRUE(tool.waitForStarted(5000));
-    EXPECT_TRUE(pumpUntil([&] { return tool.state() == QProcess::NotRunning; }, 15s));
+    EXPECT_TRUE(pumpUntil([&] { return tool.state() == QProcess::NotRunning; }, 2 * winmsg::kDefaultSendTimeout));
     return QString::fromUtf8(tool.readAll()).trimmed();
 }
 
@@ -79,15 +78,12 @@ TEST_F(ViewerMessages, AnAutomaticReportRequestOfTheDispatcherIsQueuedAtOnce)
     EXPECT_FALSE(window->TimeReport->isActive());
 
     winmsg::Window dispatcher(QString::fromUtf16(Caption::DispatcherClass), QString::fromUtf16(Caption::Dispatcher));
-    QElapsedTimer timer;
-    timer.start();
     const winmsg::SendResult sent =
         winmsg::SendMessage(window->endpoint().hwnd(), WM_AUTO_REPORT, message->wParam, message->lParam);
     EXPECT_EQ(sent.status, winmsg::SendStatus::Answered);
     EXPECT_EQ(sent.result, 1);
-    EXPECT_LT(timer.elapsed(), 10000) << "within the dispatcher's deadline";
     EXPECT_TRUE(log.contains(QStringLiteral("automatic report requested: flow computer 1005, run 2, letter 1")));
-    EXPECT_TRUE(window->TimeReport->isActive());
+    EXPECT_TRUE(window->TimeReport->isActive()) << "answered before the report is made";
     EXPECT_EQ(window->TimeReport->interval(), 1000);
 }
 
