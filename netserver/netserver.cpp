@@ -19,6 +19,10 @@ namespace {
 
 constexpr char kWindowClass[] = "TFormMain";
 constexpr std::chrono::milliseconds kBufferRoomWatchEvery(1000);
+// Devices call all at once after a network outage: the kernel keeps this many
+// connections (at most net.core.somaxconn) until the event loop takes them, so
+// that each gets its slot or is refused at once, none left waiting for an accept.
+constexpr int kListenBacklog = 4096;
 
 QString taskName(const TaskRow &row)
 {
@@ -47,7 +51,7 @@ QString idleness(const ClientConnection &client, PacketFramer::TimePoint now)
 NetServer::NetServer(ombrel::Ombrel ini, Options options, QObject *parent)
     : QObject(parent), ini_(std::move(ini)), options_(std::move(options)), settings_(readServSettings(ini_)),
       window_(QString::fromLatin1(kWindowClass), QString::fromUtf16(Caption::NetServer)),
-      receipts_(QDir(options_.homeDir).filePath(QString::fromLatin1(ReceiptLog::kFolderName))),
+      addresses_(settings_.silence()), receipts_(QDir(options_.homeDir).filePath(QString::fromLatin1(ReceiptLog::kFolderName))),
       buffer_(options_.bufferTimes, [this](const QString &text, const QString &caption,
                                            bool information) { emit problem(text, caption, information); }),
       bufferRings_(options_.homeDir),
@@ -102,6 +106,7 @@ bool NetServer::listen()
 {
     const QHostAddress address =
         settings_.listenAddress.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(settings_.listenAddress);
+    listener_.setListenBacklogSize(kListenBacklog);
     if (!address.isNull() && listener_.listen(address, quint16(settings_.port)))
         return true;
     const QString reason =
@@ -177,14 +182,20 @@ void NetServer::onMessage(ClientConnection *client, const QByteArray &message)
         client->resume();
         return;
     }
+    const QList<QHostAddress> others = addresses_.noteMessage(client, DevicePacket::headerOf(message).serial,
+                                                              client->peer(), PacketFramer::Clock::now());
+    const QByteArray marked = DevicePacket::withDoubt(message, !others.isEmpty());
     const QPointer<ClientConnection> guard(client);
-    postCall(forwardContext_, [this, guard, message] {
-        const BufferLink::Forwarded forwarded = buffer_.ForwardToBuffer(message);
-        postCall(this, [this, guard, message, forwarded] { onForwarded(guard.data(), message, forwarded); });
+    postCall(forwardContext_, [this, guard, message, marked, others] {
+        const BufferLink::Forwarded forwarded = buffer_.ForwardToBuffer(marked);
+        postCall(this, [this, guard, message, others, forwarded] {
+            onForwarded(guard.data(), message, others, forwarded);
+        });
     });
 }
 
-void NetServer::onForwarded(ClientConnection *client, const QByteArray &message, BufferLink::Forwarded forwarded)
+void NetServer::onForwarded(ClientConnection *client, const QByteArray &message, const QList<QHostAddress> &others,
+                            BufferLink::Forwarded forwarded)
 {
     noteBufferFull(forwarded);
     if (!client)
@@ -194,7 +205,7 @@ void NetServer::onForwarded(ClientConnection *client, const QByteArray &message,
         qCWarning(lcNetServer) << "the packet buffer did not store a message of serial" << header.serial << "run"
                                << header.line + 1 << "; the device is not answered";
     } else {
-        SendReply(client, message);
+        SendReply(client, message, others);
     }
     client->resume();
 }
@@ -244,17 +255,21 @@ void NetServer::noteBufferTakesAgain()
     emit bufferFull(false, std::exchange(setAside_, 0));
 }
 
-void NetServer::SendReply(ClientConnection *client, const QByteArray &message)
+void NetServer::SendReply(ClientConnection *client, const QByteArray &message, const QList<QHostAddress> &others)
 {
     const DevicePacket::Header header = DevicePacket::headerOf(message);
-    const std::optional<int> index = tasks_.FindTask(header.serial, header.line);
-    const QByteArray reply = DevicePacket::buildReply(message, index ? tasks_.row(*index).taskBlock() : QByteArray());
+    const std::optional<int> found = tasks_.FindTask(header.serial, header.line);
+    const bool withheld = found && !others.isEmpty();
+    if (withheld)
+        tellTaskWithheld(header.serial, client->peer(), others);
+    const int row = withheld ? -1 : found.value_or(-1); // -1: no task goes
+    const QByteArray reply = DevicePacket::buildReply(message, row >= 0 ? tasks_.row(row).taskBlock() : QByteArray());
     const ClientConnection::ReplyOutcome outcome = client->send(reply);
-    if (!index || outcome == ClientConnection::ReplyOutcome::Skipped)
+    if (row < 0 || outcome == ClientConnection::ReplyOutcome::Skipped)
         return;
-    const TaskRow task = tasks_.row(*index);
+    const TaskRow task = tasks_.row(row);
     if (outcome == ClientConnection::ReplyOutcome::Failed) {
-        if (tasks_.spendTry(*index))
+        if (tasks_.spendTry(row))
             qCWarning(lcNetServer).noquote()
                 << taskName(task) << "dropped: its reply could not be sent" << TaskTable::kTries << "times";
         return;
@@ -263,7 +278,25 @@ void NetServer::SendReply(ClientConnection *client, const QByteArray &message)
     grid_.setCell(task.gridLine, TaskGrid::SentAt, timeText(now));
     if (settings_.writeReceipts && !receipts_.appendOut(now.date(), grid_.line(task.gridLine)))
         qCWarning(lcNetServer).noquote() << "cannot write" << receipts_.outPath(now.date());
-    tasks_.clearRow(*index);
+    tasks_.clearRow(row);
+    toldWithheld_.erase(task.serial);
+}
+
+void NetServer::tellTaskWithheld(std::uint32_t serial, const QHostAddress &peer, const QList<QHostAddress> &others)
+{
+    QStringList addresses{peer.toString()};
+    for (const QHostAddress &other : others)
+        addresses.append(other.toString());
+    const QString line = QString::fromUtf16(Text::TaskWithheld)
+                             .arg(timeText(options_.clock()))
+                             .arg(serial)
+                             .arg(addresses.join(QStringLiteral(", ")));
+    peerLog_.note(line, PeerLog::Clock::now());
+    // Once until a task of the serial leaves: a peer that keeps calling does not bury the operator.
+    if (toldWithheld_.insert(serial).second) {
+        qCWarning(lcNetServer).noquote() << line;
+        emit problem(line, QString(), false);
+    }
 }
 
 std::int32_t NetServer::AcceptTaskRequest(const winmsg::Message &message)
@@ -337,6 +370,7 @@ void NetServer::releaseSlot(int slot)
 void NetServer::dropClient(int slot)
 {
     ClientConnection *client = clients_.at(slot);
+    addresses_.connectionEnded(client, PacketFramer::Clock::now());
     client->close();
     client->deleteLater();
     clients_.release(slot);
@@ -358,6 +392,7 @@ void NetServer::applySettings(const ServSettings &settings)
     const bool newPort = settings.port != settings_.port;
     settings_.port = settings.port;
     settings_.tmWait = settings.tmWait;
+    addresses_.setWait(settings_.silence());
     settings_.btWait = settings.btWait;
     settings_.writeReceipts = settings.writeReceipts;
     if (!newPort)
@@ -391,6 +426,7 @@ void NetServer::dropPendingTasks(const char *why)
         if (!row.isFree())
             qCWarning(lcNetServer).noquote() << taskName(row) << "dropped:" << why;
     }
+    toldWithheld_.clear();
 }
 
 void NetServer::saveFormSize(int width, int height)

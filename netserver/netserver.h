@@ -5,6 +5,7 @@
 #include "netserver/bufferlink.h"
 #include "netserver/clientconnection.h"
 #include "netserver/clienttable.h"
+#include "netserver/deviceaddresses.h"
 #include "netserver/hourlyclearing.h"
 #include "netserver/peerlog.h"
 #include "netserver/receiptlog.h"
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace qm::netserver {
 
@@ -34,7 +36,9 @@ namespace qm::netserver {
 // A valid device message goes to the packet buffer first; the device is answered
 // (with a pending task, if any) only when the packet buffer has stored it, or has
 // set it aside because its ring is full. Otherwise the device gets no reply and
-// sends the message again.
+// sends the message again. A message that its device may not have sent
+// (DeviceAddresses) takes no task, and goes to the packet buffer marked so
+// (DevicePacket::withDoubt), so that the adapter writes no device facts from it.
 class NetServer : public QObject {
     Q_OBJECT
 
@@ -110,11 +114,15 @@ class NetServer : public QObject {
   private:
     void onNewConnection();
     void onMessage(ClientConnection *client, const QByteArray &message);
-    void onForwarded(ClientConnection *client, const QByteArray &message, BufferLink::Forwarded forwarded);
+    // `others`: the other addresses its serial calls from (DeviceAddresses); none
+    // when the message counts as its device's.
+    void onForwarded(ClientConnection *client, const QByteArray &message, const QList<QHostAddress> &others,
+                     BufferLink::Forwarded forwarded);
     void noteBufferFull(BufferLink::Forwarded forwarded);
     void watchBufferRoom();
     void noteBufferTakesAgain();
-    void SendReply(ClientConnection *client, const QByteArray &message);
+    void SendReply(ClientConnection *client, const QByteArray &message, const QList<QHostAddress> &others);
+    void tellTaskWithheld(std::uint32_t serial, const QHostAddress &peer, const QList<QHostAddress> &others);
     void releaseSlot(int slot);
     void dropClient(int slot);
     // Why a device message is not taken: a run beyond the configured computer's.
@@ -131,6 +139,8 @@ class NetServer : public QObject {
     QTcpServer listener_;
     ClientTable<ClientConnection> clients_;
     TaskTable tasks_;
+    DeviceAddresses addresses_;
+    std::set<std::uint32_t> toldWithheld_; // serials whose withheld task the operator was told of
     FullTableRefusals fullTable_;
     QTimer fullTableTimer_;
     TaskGrid grid_;
