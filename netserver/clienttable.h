@@ -15,15 +15,16 @@ namespace qm::netserver {
 // thread, as do all that read or change it.
 //
 // When the slots run out, a new connection takes the slot of one that has not
-// completed a message, the one silent the longest first: silent since its last
-// bytes (Client::lastHeard()), or, while it drips one message for longer than the
-// message grace, since that message began (Client::receivingSince()); a device
-// needs a second or two for its longest message. A connection that has completed
-// a message (Client::hasCompletedMessage()) keeps its slot against newcomers from
-// other addresses until its service ends, tm_wait after its last message at the
+// completed a message and is silent, the one silent the longest first: silent
+// since its last bytes (Client::lastHeard()) for kSilentAfter at least, or, while
+// it drips one message for longer than the message grace, since that message
+// began (Client::receivingSince()); a device needs a second or two for its longest
+// message. A connection that has completed a message
+// (Client::hasCompletedMessage()) keeps its slot against newcomers from other
+// addresses until its service ends, tm_wait after its last message at the
 // latest: half-sent connections, however many and from however many addresses,
 // never push out a device that completes messages. When every slot is so kept,
-// the newcomer is refused.
+// the newcomer gets none.
 //
 // A peer at its own limit replaces only its own connections: the one that
 // completed none silent the longest, else the one whose last message was dealt
@@ -36,6 +37,9 @@ template <typename Client> class ClientTable {
 
     static constexpr int kSlots = 200;
     static constexpr std::chrono::seconds kMessageGrace{20};
+    // Less is no silence: a device that has just called is sending, and a server
+    // busy with a burst of callers reads its bytes late.
+    static constexpr std::chrono::seconds kSilentAfter{1};
 
     struct ClientSlot {
         Client *client = nullptr; // a slot is free without one
@@ -59,8 +63,12 @@ template <typename Client> class ClientTable {
             }
         }
         const QHostAddress *of = peerFull ? &peer : nullptr;
+        // Among its own connections a peer takes the one silent the longest, however short.
+        const auto silentAfter = peerFull ? std::chrono::milliseconds(0) : kSilentAfter;
         if (const std::optional<int> silent = earliest(of, [&](const ClientSlot &s) {
-                return s.client->hasCompletedMessage() ? std::nullopt : std::optional(silentSince(*s.client, now));
+                const TimePoint since = silentSince(*s.client, now);
+                return s.client->hasCompletedMessage() || now - since < silentAfter ? std::nullopt
+                                                                                    : std::optional(since);
             }))
             return silent;
         if (!peerFull)

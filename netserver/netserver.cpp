@@ -23,6 +23,11 @@ constexpr std::chrono::milliseconds kBufferRoomWatchEvery(1000);
 // connections (at most net.core.somaxconn) until the event loop takes them, so
 // that each gets its slot or is refused at once, none left waiting for an accept.
 constexpr int kListenBacklog = 4096;
+// A caller beyond the slots waits this long for one to free, as a device waits for
+// its reply, rather than being refused at once and calling again seconds later.
+constexpr std::chrono::milliseconds kSlotWait(2000);
+constexpr std::size_t kMostWaiting = 1000;
+constexpr std::chrono::milliseconds kWaitingCheck(100); // a slot may also free by a connection falling silent
 
 QString taskName(const TaskRow &row)
 {
@@ -78,6 +83,8 @@ NetServer::NetServer(ombrel::Ombrel ini, Options options, QObject *parent)
     connect(&listener_, &QTcpServer::newConnection, this, &NetServer::onNewConnection);
     fullTableTimer_.setSingleShot(true);
     connect(&fullTableTimer_, &QTimer::timeout, this, &NetServer::tellFullTable);
+    waitingWatch_.setSingleShot(true);
+    connect(&waitingWatch_, &QTimer::timeout, this, &NetServer::admitWaiting);
     bufferRoomWatch_.setInterval(kBufferRoomWatchEvery);
     connect(&bufferRoomWatch_, &QTimer::timeout, this, &NetServer::watchBufferRoom);
 
@@ -125,36 +132,75 @@ void NetServer::onNewConnection()
 {
     while (QTcpSocket *socket = listener_.nextPendingConnection()) {
         const PacketFramer::TimePoint now = PacketFramer::Clock::now();
-        const std::optional<int> slot = clients_.slotFor(socket->peerAddress(), now);
-        if (!slot) {
-            peerLog_.note(QStringLiteral("no free connection slot for %1").arg(socket->peerAddress().toString()),
-                          PeerLog::Clock::now());
-            socket->close();
-            socket->deleteLater();
-            continue;
-        }
-        if (ClientConnection *idle = clients_.at(*slot)) {
-            peerLog_.note(QStringLiteral("the connection from %1 in slot %2 %3; it gives way to one from %4")
-                              .arg(idle->peer().toString())
-                              .arg(*slot)
-                              .arg(idleness(*idle, now))
-                              .arg(socket->peerAddress().toString()),
-                          PeerLog::Clock::now());
-            dropClient(*slot);
-        }
-        auto *client = new ClientConnection(socket, *slot, settings_, this);
-        clients_.take(*slot, client, client->peer());
-        connect(client, &ClientConnection::messageReceived, this,
-                [this, client](const QByteArray &message) { onMessage(client, message); });
-        connect(client, &ClientConnection::serviceEnded, this, [this, client](int ended) {
-            peerLog_.serviceEnded(client->peer(), ended, client->drops(), PeerLog::Clock::now());
-            if (!winmsg::PostMessage(window_.hwnd(), WM_USER, std::uint32_t(ended), 1))
-                releaseSlot(ended); // without a window of our own, nobody else could ask
-        });
-        connect(client, &ClientConnection::socketError, this,
-                [this](int code) { emit problem(QString::fromUtf16(Text::ClientError).arg(code), QString(), false); });
-        emit clientCountChanged(clients_.count());
+        if (const std::optional<int> slot = clients_.slotFor(socket->peerAddress(), now))
+            admit(socket, *slot, now);
+        else if (clients_.count() == ClientTable<ClientConnection>::kSlots && waiting_.size() < kMostWaiting)
+            waitForSlot(socket, now);
+        else
+            refuse(socket, QStringLiteral("no free connection slot for %1"));
     }
+}
+
+void NetServer::admit(QTcpSocket *socket, int slot, PacketFramer::TimePoint now)
+{
+    if (ClientConnection *idle = clients_.at(slot)) {
+        peerLog_.note(QStringLiteral("the connection from %1 in slot %2 %3; it gives way to one from %4")
+                          .arg(idle->peer().toString())
+                          .arg(slot)
+                          .arg(idleness(*idle, now))
+                          .arg(socket->peerAddress().toString()),
+                      PeerLog::Clock::now());
+        dropClient(slot);
+    }
+    auto *client = new ClientConnection(socket, slot, settings_, this);
+    clients_.take(slot, client, client->peer());
+    connect(client, &ClientConnection::messageReceived, this,
+            [this, client](const QByteArray &message) { onMessage(client, message); });
+    connect(client, &ClientConnection::serviceEnded, this, [this, client](int ended) {
+        peerLog_.serviceEnded(client->peer(), ended, client->drops(), PeerLog::Clock::now());
+        if (!winmsg::PostMessage(window_.hwnd(), WM_USER, std::uint32_t(ended), 1))
+            releaseSlot(ended); // without a window of our own, nobody else could ask
+    });
+    connect(client, &ClientConnection::socketError, this,
+            [this](int code) { emit problem(QString::fromUtf16(Text::ClientError).arg(code), QString(), false); });
+    emit clientCountChanged(clients_.count());
+}
+
+void NetServer::refuse(QTcpSocket *socket, const QString &why)
+{
+    peerLog_.note(why.arg(socket->peerAddress().toString()), PeerLog::Clock::now());
+    socket->close();
+    socket->deleteLater();
+}
+
+void NetServer::waitForSlot(QTcpSocket *socket, PacketFramer::TimePoint now)
+{
+    waiting_.push_back({socket, now + kSlotWait});
+    if (!waitingWatch_.isActive())
+        waitingWatch_.start(kWaitingCheck);
+}
+
+void NetServer::admitWaiting()
+{
+    const PacketFramer::TimePoint now = PacketFramer::Clock::now();
+    while (!waiting_.empty()) {
+        QTcpSocket *socket = waiting_.front().socket;
+        if (now > waiting_.front().until) {
+            refuse(socket, QStringLiteral("no connection slot freed in time for %1"));
+        } else if (socket->state() != QAbstractSocket::ConnectedState) {
+            socket->deleteLater(); // the caller gave up
+        } else {
+            const std::optional<int> slot = clients_.slotFor(socket->peerAddress(), now);
+            if (!slot)
+                break;
+            admit(socket, *slot, now);
+        }
+        waiting_.pop_front();
+    }
+    if (waiting_.empty())
+        waitingWatch_.stop();
+    else
+        waitingWatch_.start(kWaitingCheck);
 }
 
 std::optional<QString> NetServer::refusalOf(const QByteArray &message) const
@@ -365,6 +411,7 @@ void NetServer::releaseSlot(int slot)
         return;
     dropClient(slot);
     emit clientCountChanged(clients_.count());
+    admitWaiting();
 }
 
 void NetServer::dropClient(int slot)
@@ -378,6 +425,9 @@ void NetServer::dropClient(int slot)
 
 void NetServer::CloseAllClients()
 {
+    for (const Waiting &waiting : std::exchange(waiting_, {}))
+        refuse(waiting.socket, QStringLiteral("the connection from %1 waiting for a slot is closed with all"));
+    waitingWatch_.stop();
     if (clients_.count() == 0)
         return;
     for (int slot = 0; slot < ClientTable<ClientConnection>::kSlots; ++slot) {

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <set>
@@ -113,6 +114,13 @@ class NetServer : public QObject {
 
   private:
     void onNewConnection();
+    void admit(QTcpSocket *socket, int slot, PacketFramer::TimePoint now);
+    // Closes a connection without a slot; `why` names its peer as %1.
+    void refuse(QTcpSocket *socket, const QString &why);
+    void waitForSlot(QTcpSocket *socket, PacketFramer::TimePoint now);
+    // Gives freed slots to the callers waiting, oldest first, and closes those
+    // whose wait is over.
+    void admitWaiting();
     void onMessage(ClientConnection *client, const QByteArray &message);
     // `others`: the other addresses its serial calls from (DeviceAddresses); none
     // when the message counts as its device's.
@@ -138,6 +146,16 @@ class NetServer : public QObject {
     winmsg::Window window_;
     QTcpServer listener_;
     ClientTable<ClientConnection> clients_;
+    // Callers that came while every slot was kept, oldest first: each takes a slot
+    // that frees (or whose connection falls silent) within its wait, else it is
+    // closed. After an outage devices call all at once; closed at once they call
+    // again seconds later, and many give up.
+    struct Waiting {
+        QTcpSocket *socket;
+        PacketFramer::TimePoint until;
+    };
+    std::deque<Waiting> waiting_;
+    QTimer waitingWatch_;
     TaskTable tasks_;
     DeviceAddresses addresses_;
     std::set<std::uint32_t> toldWithheld_; // serials whose withheld task the operator was told of

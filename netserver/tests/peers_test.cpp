@@ -143,8 +143,9 @@ TEST_F(PeersTest, HalfSentGiveWay)
 }
 
 // 1000 devices call at once, as after a network outage, five times the slots:
-// each message is answered, or its call is refused at once and made again; no
-// device waits for a reply in vain.
+// each message is answered, or its call, after waiting for a slot no longer than
+// a device waits for its reply, is closed and made again; no device waits for a
+// reply in vain, none gives up.
 TEST_F(PeersTest, BurstOfCallers)
 {
     startServer();
@@ -173,7 +174,8 @@ TEST_F(PeersTest, BurstOfCallers)
         lost += stats.lost;
         longestRefusal = std::max(longestRefusal, stats.longestRefusal);
     }
-    EXPECT_EQ(answered + lost, kDevices * kMessages);
+    EXPECT_EQ(answered, kDevices * kMessages);
+    EXPECT_EQ(lost, 0);
     EXPECT_LT(longestRefusal, devices.front()->settings().replyTimeout);
     std::cout << "burst of " << kDevices << " devices: " << answered << " of " << kDevices * kMessages
               << " messages answered, " << lost << " given up, " << refused << " calls refused (longest "
