@@ -19,18 +19,16 @@ namespace qm::netserver {
 // since its last bytes (Client::lastHeard()) for kSilentAfter at least, or, while
 // it drips one message for longer than the message grace, since that message
 // began (Client::receivingSince()); a device needs a second or two for its longest
-// message. A connection that has completed a message
-// (Client::hasCompletedMessage()) keeps its slot against newcomers from other
-// addresses until its service ends, tm_wait after its last message at the
-// latest: half-sent connections, however many and from however many addresses,
-// never push out a device that completes messages. When every slot is so kept,
-// the newcomer gets none.
+// message. Only when every connection has completed a message
+// (Client::hasCompletedMessage()) does one of them give way: of those silent as long, the one whose
+// last message was dealt with the longest ago (Client::lastDealtWith()), unless
+// its message is with the server (Client::isWithServer()) or its next one, begun
+// within the grace, is coming in. So half-sent connections, from however many
+// addresses, push out no device that completes messages, and peers answered once
+// and silent since cannot lock devices out either. When every connection keeps its slot, the newcomer gets none.
 //
-// A peer at its own limit replaces only its own connections: the one that
-// completed none silent the longest, else the one whose last message was dealt
-// with the longest ago (Client::lastDealtWith()), unless its message is with the
-// server (Client::isWithServer()) or its next one, begun within the grace, is
-// coming in.
+// A peer at its own limit replaces only its own connections, by the same order,
+// silent however briefly.
 template <typename Client> class ClientTable {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -71,10 +69,15 @@ template <typename Client> class ClientTable {
                                                                                     : std::optional(since);
             }))
             return silent;
-        if (!peerFull)
+        // One not silent yet soon is: a device that completes messages waits behind it.
+        if (std::any_of(slots_.begin(), slots_.end(), [&](const ClientSlot &s) {
+                return s.client && (!of || s.peer.isEqual(*of)) && !s.client->hasCompletedMessage();
+            }))
             return std::nullopt;
         return earliest(of, [&](const ClientSlot &s) {
-            return keepsSlot(*s.client, now) ? std::nullopt : std::optional(s.client->lastDealtWith());
+            return keepsSlot(*s.client, now) || now - silentSince(*s.client, now) < silentAfter
+                       ? std::nullopt
+                       : std::optional(s.client->lastDealtWith());
         });
     }
 
