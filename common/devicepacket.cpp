@@ -72,6 +72,19 @@ QByteArray buildReply(const QByteArray &message, const QByteArray &taskBlock)
     return reply;
 }
 
+QByteArray withDoubt(const QByteArray &message, bool doubtful)
+{
+    QByteArray marked = message.chopped(2); // without its CRC
+    marked[kDoubtAt] = doubtful ? '\1' : '\0';
+    seal(marked);
+    return marked;
+}
+
+bool isDoubtful(const QByteArray &message)
+{
+    return message.size() > kDoubtAt && message[kDoubtAt] == '\1';
+}
+
 } // namespace qm::DevicePacket
 
 namespace qm {

@@ -29,6 +29,7 @@ constexpr int kFirmwareAt = 6;
 constexpr int kBoardAt = 7;
 constexpr int kLineAt = 8;
 constexpr int kSerialAt = 9;
+constexpr int kDoubtAt = 13; // in what the server forwards: 1 = its device may not have sent it
 constexpr int kModelAt = 14;
 constexpr int kTaskFlagAt = 31;
 constexpr int kPayloadAt = 32;
@@ -54,6 +55,12 @@ std::optional<QByteArray> buildMessage(const Header &header, const QByteArray &r
 // start byte 'i', the task flag and, when there is one, the task block; length
 // and CRC set.
 QByteArray buildReply(const QByteArray &message, const QByteArray &taskBlock = {});
+
+// The message as the server forwards it: the header byte no device field uses
+// (kDoubtAt) tells whether its device may not have sent it; CRC set again. The
+// records stay as the device sent them.
+QByteArray withDoubt(const QByteArray &message, bool doubtful);
+bool isDoubtful(const QByteArray &message);
 
 } // namespace qm::DevicePacket
 

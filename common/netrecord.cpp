@@ -87,7 +87,8 @@ QList<NetRecordPacket> NetRecordPacket::ofMessage(const QByteArray &message, int
         return packets;
     const DevicePacket::Header header = DevicePacket::headerOf(message);
     for (const DeviceRecord &record : records)
-        packets.append({header.serial, NetRecordHeader::ofMessage(header, record.letter), record.bytes});
+        packets.append({header.serial, NetRecordHeader::ofMessage(header, record.letter), record.bytes,
+                        DevicePacket::isDoubtful(message)});
     return packets;
 }
 

@@ -55,17 +55,23 @@ struct NetRecordHeader {
 };
 
 // One record for the adapter's window: WM_COPYDATA with wParam NET_PACKET_TAG,
-// dwData the device's serial number, data the header and the record.
+// dwData the device's serial number, data the header and the record. The fourth
+// byte of wParam, which no reader of the tag compares, is 1 for a record of a
+// message that the network server doubts came from its device.
 struct NetRecordPacket {
     static constexpr std::uint32_t kWParam = NET_PACKET_TAG;
+    static constexpr std::uint32_t kDoubtfulWParam = NET_PACKET_TAG | 0x01000000;
 
     std::uint32_t serial = 0;
     NetRecordHeader header;
     QByteArray record;
+    bool doubtful = false;
 
     QByteArray data() const;
+    std::uint32_t wParam() const { return doubtful ? kDoubtfulWParam : kWParam; }
+    static bool isDoubtful(std::uint32_t wParam) { return wParam >> 24 == kDoubtfulWParam >> 24; }
 
-    // The packets of a device message's good records.
+    // The packets of a device message's good records, doubtful as the message.
     static QList<NetRecordPacket> ofMessage(const QByteArray &message, int *skipped = nullptr);
 
     // A packet as the adapter receives it; nothing when the header's letter does

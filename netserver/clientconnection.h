@@ -37,6 +37,8 @@ class ClientConnection : public QObject {
     bool isWithServer() const { return waiting_; }
     // While a message comes in: when the first frame since the last message began.
     std::optional<PacketFramer::TimePoint> receivingSince() const { return framer_.receivingSince(); }
+    // When its last bytes came, or when it was taken in before any.
+    PacketFramer::TimePoint lastHeard() const { return framer_.lastByte(); }
     // When its last message was dealt with; meaningless before its first.
     PacketFramer::TimePoint lastDealtWith() const { return dealtWith_; }
     const PacketFramer::Drops &drops() const { return framer_.drops(); }

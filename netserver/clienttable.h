@@ -14,26 +14,34 @@ namespace qm::netserver {
 // set, at most that many from one peer address. It lives on the server's UI
 // thread, as do all that read or change it.
 //
-// When the slots (or a peer's share of them) run out, a new connection takes the
-// slot of one that does not keep it. A connection keeps its slot while its message
-// is with the server (Client::isWithServer()) and while a message comes in that
-// began within the message grace (Client::receivingSince()): a device needs a
-// second or two for its longest message, so one that drips longer, or starts frame
-// after frame, keeps nothing. Of the others, the oldest that has not completed a
-// message (Client::hasCompletedMessage()) gives way first, else the one whose last
-// message was dealt with the longest ago (Client::lastDealtWith()): neither idle
-// peers, nor answered ones that stay silent or trickle, can lock a device out.
+// When the slots run out, a new connection takes the slot of one that has not
+// completed a message and is silent, the one silent the longest first: silent
+// since its last bytes (Client::lastHeard()) for kSilentAfter at least, or, while
+// it drips one message for longer than the message grace, since that message
+// began (Client::receivingSince()); a device needs a second or two for its longest
+// message. Only when every connection has completed a message
+// (Client::hasCompletedMessage()) does one of them give way: of those silent as long, the one whose
+// last message was dealt with the longest ago (Client::lastDealtWith()), unless
+// its message is with the server (Client::isWithServer()) or its next one, begun
+// within the grace, is coming in. So half-sent connections, from however many
+// addresses, push out no device that completes messages, and peers answered once
+// and silent since cannot lock devices out either. When every connection keeps its slot, the newcomer gets none.
+//
+// A peer at its own limit replaces only its own connections, by the same order,
+// silent however briefly.
 template <typename Client> class ClientTable {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
     static constexpr int kSlots = 200;
     static constexpr std::chrono::seconds kMessageGrace{20};
+    // Less is no silence: a device that has just called is sending, and a server
+    // busy with a burst of callers reads its bytes late.
+    static constexpr std::chrono::seconds kSilentAfter{1};
 
     struct ClientSlot {
         Client *client = nullptr; // a slot is free without one
         QHostAddress peer;
-        std::uint64_t taken = 0; // orders the connections by age
     };
 
     // 0 = no limit per peer address.
@@ -52,12 +60,30 @@ template <typename Client> class ClientTable {
                     return i;
             }
         }
-        return replaceable(peerFull ? &peer : nullptr, now);
+        const QHostAddress *of = peerFull ? &peer : nullptr;
+        // Among its own connections a peer takes the one silent the longest, however short.
+        const auto silentAfter = peerFull ? std::chrono::milliseconds(0) : kSilentAfter;
+        if (const std::optional<int> silent = earliest(of, [&](const ClientSlot &s) {
+                const TimePoint since = silentSince(*s.client, now);
+                return s.client->hasCompletedMessage() || now - since < silentAfter ? std::nullopt
+                                                                                    : std::optional(since);
+            }))
+            return silent;
+        // One not silent yet soon is: a device that completes messages waits behind it.
+        if (std::any_of(slots_.begin(), slots_.end(), [&](const ClientSlot &s) {
+                return s.client && (!of || s.peer.isEqual(*of)) && !s.client->hasCompletedMessage();
+            }))
+            return std::nullopt;
+        return earliest(of, [&](const ClientSlot &s) {
+            return keepsSlot(*s.client, now) || now - silentSince(*s.client, now) < silentAfter
+                       ? std::nullopt
+                       : std::optional(s.client->lastDealtWith());
+        });
     }
 
     void take(int slot, Client *client, const QHostAddress &peer)
     {
-        slots_.at(std::size_t(slot)) = {client, peer, ++taken_};
+        slots_.at(std::size_t(slot)) = {client, peer};
     }
     Client *at(int slot) const { return slot >= 0 && slot < kSlots ? slots_[std::size_t(slot)].client : nullptr; }
     void release(int slot) { slots_.at(std::size_t(slot)) = {}; }
@@ -74,19 +100,10 @@ template <typename Client> class ClientTable {
         return client.isWithServer() || (receiving && now - *receiving < messageGrace_);
     }
 
-    // Of `of`'s connections, or of all, of those that do not keep their slots: the
-    // oldest that completed no message, else the one dealt with the longest ago.
-    std::optional<int> replaceable(const QHostAddress *of, TimePoint now) const
+    TimePoint silentSince(const Client &client, TimePoint now) const
     {
-        const std::optional<int> neverSent = earliest(of, [&](const ClientSlot &s) {
-            return keepsSlot(*s.client, now) || s.client->hasCompletedMessage() ? std::nullopt
-                                                                                : std::optional(s.taken);
-        });
-        if (neverSent)
-            return neverSent;
-        return earliest(of, [&](const ClientSlot &s) {
-            return keepsSlot(*s.client, now) ? std::nullopt : std::optional(s.client->lastDealtWith());
-        });
+        const std::optional<TimePoint> receiving = client.receivingSince();
+        return receiving && now - *receiving >= messageGrace_ ? *receiving : client.lastHeard();
     }
 
     // The slot whose key (an optional; unset leaves the slot out) is least.
@@ -116,7 +133,6 @@ template <typename Client> class ClientTable {
     std::array<ClientSlot, kSlots> slots_{};
     int peerLimit_ = 0;
     std::chrono::milliseconds messageGrace_ = kMessageGrace;
-    std::uint64_t taken_ = 0;
 };
 
 } // namespace qm::netserver

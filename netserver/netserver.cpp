@@ -19,6 +19,15 @@ namespace {
 
 constexpr char kWindowClass[] = "TFormMain";
 constexpr std::chrono::milliseconds kBufferRoomWatchEvery(1000);
+// Devices call all at once after a network outage: the kernel keeps this many
+// connections (at most net.core.somaxconn) until the event loop takes them, so
+// that each gets its slot or is refused at once, none left waiting for an accept.
+constexpr int kListenBacklog = 4096;
+// A caller beyond the slots waits this long for one to free, as a device waits for
+// its reply, rather than being refused at once and calling again seconds later.
+constexpr std::chrono::milliseconds kSlotWait(2000);
+constexpr std::size_t kMostWaiting = 1000;
+constexpr std::chrono::milliseconds kWaitingCheck(100); // a slot may also free by a connection falling silent
 
 QString taskName(const TaskRow &row)
 {
@@ -47,7 +56,7 @@ QString idleness(const ClientConnection &client, PacketFramer::TimePoint now)
 NetServer::NetServer(ombrel::Ombrel ini, Options options, QObject *parent)
     : QObject(parent), ini_(std::move(ini)), options_(std::move(options)), settings_(readServSettings(ini_)),
       window_(QString::fromLatin1(kWindowClass), QString::fromUtf16(Caption::NetServer)),
-      receipts_(QDir(options_.homeDir).filePath(QString::fromLatin1(ReceiptLog::kFolderName))),
+      addresses_(settings_.silence()), receipts_(QDir(options_.homeDir).filePath(QString::fromLatin1(ReceiptLog::kFolderName))),
       buffer_(options_.bufferTimes, [this](const QString &text, const QString &caption,
                                            bool information) { emit problem(text, caption, information); }),
       bufferRings_(options_.homeDir),
@@ -74,6 +83,8 @@ NetServer::NetServer(ombrel::Ombrel ini, Options options, QObject *parent)
     connect(&listener_, &QTcpServer::newConnection, this, &NetServer::onNewConnection);
     fullTableTimer_.setSingleShot(true);
     connect(&fullTableTimer_, &QTimer::timeout, this, &NetServer::tellFullTable);
+    waitingWatch_.setSingleShot(true);
+    connect(&waitingWatch_, &QTimer::timeout, this, &NetServer::admitWaiting);
     bufferRoomWatch_.setInterval(kBufferRoomWatchEvery);
     connect(&bufferRoomWatch_, &QTimer::timeout, this, &NetServer::watchBufferRoom);
 
@@ -102,6 +113,7 @@ bool NetServer::listen()
 {
     const QHostAddress address =
         settings_.listenAddress.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(settings_.listenAddress);
+    listener_.setListenBacklogSize(kListenBacklog);
     if (!address.isNull() && listener_.listen(address, quint16(settings_.port)))
         return true;
     const QString reason =
@@ -120,36 +132,75 @@ void NetServer::onNewConnection()
 {
     while (QTcpSocket *socket = listener_.nextPendingConnection()) {
         const PacketFramer::TimePoint now = PacketFramer::Clock::now();
-        const std::optional<int> slot = clients_.slotFor(socket->peerAddress(), now);
-        if (!slot) {
-            peerLog_.note(QStringLiteral("no free connection slot for %1").arg(socket->peerAddress().toString()),
-                          PeerLog::Clock::now());
-            socket->close();
-            socket->deleteLater();
-            continue;
-        }
-        if (ClientConnection *idle = clients_.at(*slot)) {
-            peerLog_.note(QStringLiteral("the connection from %1 in slot %2 %3; it gives way to one from %4")
-                              .arg(idle->peer().toString())
-                              .arg(*slot)
-                              .arg(idleness(*idle, now))
-                              .arg(socket->peerAddress().toString()),
-                          PeerLog::Clock::now());
-            dropClient(*slot);
-        }
-        auto *client = new ClientConnection(socket, *slot, settings_, this);
-        clients_.take(*slot, client, client->peer());
-        connect(client, &ClientConnection::messageReceived, this,
-                [this, client](const QByteArray &message) { onMessage(client, message); });
-        connect(client, &ClientConnection::serviceEnded, this, [this, client](int ended) {
-            peerLog_.serviceEnded(client->peer(), ended, client->drops(), PeerLog::Clock::now());
-            if (!winmsg::PostMessage(window_.hwnd(), WM_USER, std::uint32_t(ended), 1))
-                releaseSlot(ended); // without a window of our own, nobody else could ask
-        });
-        connect(client, &ClientConnection::socketError, this,
-                [this](int code) { emit problem(QString::fromUtf16(Text::ClientError).arg(code), QString(), false); });
-        emit clientCountChanged(clients_.count());
+        if (const std::optional<int> slot = clients_.slotFor(socket->peerAddress(), now))
+            admit(socket, *slot, now);
+        else if (clients_.count() == ClientTable<ClientConnection>::kSlots && waiting_.size() < kMostWaiting)
+            waitForSlot(socket, now);
+        else
+            refuse(socket, QStringLiteral("no free connection slot for %1"));
     }
+}
+
+void NetServer::admit(QTcpSocket *socket, int slot, PacketFramer::TimePoint now)
+{
+    if (ClientConnection *idle = clients_.at(slot)) {
+        peerLog_.note(QStringLiteral("the connection from %1 in slot %2 %3; it gives way to one from %4")
+                          .arg(idle->peer().toString())
+                          .arg(slot)
+                          .arg(idleness(*idle, now))
+                          .arg(socket->peerAddress().toString()),
+                      PeerLog::Clock::now());
+        dropClient(slot);
+    }
+    auto *client = new ClientConnection(socket, slot, settings_, this);
+    clients_.take(slot, client, client->peer());
+    connect(client, &ClientConnection::messageReceived, this,
+            [this, client](const QByteArray &message) { onMessage(client, message); });
+    connect(client, &ClientConnection::serviceEnded, this, [this, client](int ended) {
+        peerLog_.serviceEnded(client->peer(), ended, client->drops(), PeerLog::Clock::now());
+        if (!winmsg::PostMessage(window_.hwnd(), WM_USER, std::uint32_t(ended), 1))
+            releaseSlot(ended); // without a window of our own, nobody else could ask
+    });
+    connect(client, &ClientConnection::socketError, this,
+            [this](int code) { emit problem(QString::fromUtf16(Text::ClientError).arg(code), QString(), false); });
+    emit clientCountChanged(clients_.count());
+}
+
+void NetServer::refuse(QTcpSocket *socket, const QString &why)
+{
+    peerLog_.note(why.arg(socket->peerAddress().toString()), PeerLog::Clock::now());
+    socket->close();
+    socket->deleteLater();
+}
+
+void NetServer::waitForSlot(QTcpSocket *socket, PacketFramer::TimePoint now)
+{
+    waiting_.push_back({socket, now + kSlotWait});
+    if (!waitingWatch_.isActive())
+        waitingWatch_.start(kWaitingCheck);
+}
+
+void NetServer::admitWaiting()
+{
+    const PacketFramer::TimePoint now = PacketFramer::Clock::now();
+    while (!waiting_.empty()) {
+        QTcpSocket *socket = waiting_.front().socket;
+        if (now > waiting_.front().until) {
+            refuse(socket, QStringLiteral("no connection slot freed in time for %1"));
+        } else if (socket->state() != QAbstractSocket::ConnectedState) {
+            socket->deleteLater(); // the caller gave up
+        } else {
+            const std::optional<int> slot = clients_.slotFor(socket->peerAddress(), now);
+            if (!slot)
+                break;
+            admit(socket, *slot, now);
+        }
+        waiting_.pop_front();
+    }
+    if (waiting_.empty())
+        waitingWatch_.stop();
+    else
+        waitingWatch_.start(kWaitingCheck);
 }
 
 std::optional<QString> NetServer::refusalOf(const QByteArray &message) const
@@ -177,21 +228,26 @@ void NetServer::onMessage(ClientConnection *client, const QByteArray &message)
         client->resume();
         return;
     }
+    const QList<QHostAddress> others = addresses_.noteMessage(client, DevicePacket::headerOf(message).serial,
+                                                              client->peer(), PacketFramer::Clock::now());
+    const QByteArray marked = DevicePacket::withDoubt(message, !others.isEmpty());
     const QPointer<ClientConnection> guard(client);
     // The message goes back with the answer: the forwarding thread keeps no reference
     // to it that this thread, or Qt on it, could let go unordered.
-    postCall(forwardContext_, [this, guard, message]() mutable {
-        const BufferLink::Forwarded forwarded = buffer_.ForwardToBuffer(message);
-        postCall(this, [this, guard = std::move(guard), message = std::move(message), forwarded] {
-            onForwarded(guard.data(), message, forwarded);
+    postCall(forwardContext_, [this, guard, message, marked, others]() mutable {
+        const BufferLink::Forwarded forwarded = buffer_.ForwardToBuffer(marked);
+        postCall(this, [this, guard = std::move(guard), message = std::move(message), others = std::move(others),
+                        forwarded] {
+            onForwarded(guard.data(), message, others, forwarded);
         });
     });
 }
 
-void NetServer::onForwarded(ClientConnection *client, const QByteArray &message, BufferLink::Forwarded forwarded)
+void NetServer::onForwarded(ClientConnection *client, const QByteArray &message, const QList<QHostAddress> &others,
+                            BufferLink::Forwarded forwarded)
 {
     // The connection may have ended meanwhile: the device sends again.
-    const bool answered = client && forwarded != BufferLink::Forwarded::NotStored && SendReply(client, message);
+    const bool answered = client && forwarded != BufferLink::Forwarded::NotStored && SendReply(client, message, others);
     noteBufferFull(forwarded, answered);
     if (!client)
         return;
@@ -252,18 +308,22 @@ void NetServer::noteBufferTakesAgain()
     emit bufferFull(false, std::exchange(setAside_, 0));
 }
 
-bool NetServer::SendReply(ClientConnection *client, const QByteArray &message)
+bool NetServer::SendReply(ClientConnection *client, const QByteArray &message, const QList<QHostAddress> &others)
 {
     const DevicePacket::Header header = DevicePacket::headerOf(message);
-    const std::optional<int> index = tasks_.FindTask(header.serial, header.line);
-    const QByteArray reply = DevicePacket::buildReply(message, index ? tasks_.row(*index).taskBlock() : QByteArray());
+    const std::optional<int> found = tasks_.FindTask(header.serial, header.line);
+    const bool withheld = found && !others.isEmpty();
+    if (withheld)
+        tellTaskWithheld(header.serial, client->peer(), others);
+    const int row = withheld ? -1 : found.value_or(-1); // -1: no task goes
+    const QByteArray reply = DevicePacket::buildReply(message, row >= 0 ? tasks_.row(row).taskBlock() : QByteArray());
     const ClientConnection::ReplyOutcome outcome = client->send(reply);
     const bool sent = outcome == ClientConnection::ReplyOutcome::Sent;
-    if (!index || outcome == ClientConnection::ReplyOutcome::Skipped)
+    if (row < 0 || outcome == ClientConnection::ReplyOutcome::Skipped)
         return sent;
-    const TaskRow task = tasks_.row(*index);
+    const TaskRow task = tasks_.row(row);
     if (outcome == ClientConnection::ReplyOutcome::Failed) {
-        if (tasks_.spendTry(*index))
+        if (tasks_.spendTry(row))
             qCWarning(lcNetServer).noquote()
                 << taskName(task) << "dropped: its reply could not be sent" << TaskTable::kTries << "times";
         return false;
@@ -272,8 +332,26 @@ bool NetServer::SendReply(ClientConnection *client, const QByteArray &message)
     grid_.setCell(task.gridLine, TaskGrid::SentAt, timeText(now));
     if (settings_.writeReceipts && !receipts_.appendOut(now.date(), grid_.line(task.gridLine)))
         qCWarning(lcNetServer).noquote() << "cannot write" << receipts_.outPath(now.date());
-    tasks_.clearRow(*index);
+    tasks_.clearRow(row);
+    toldWithheld_.erase(task.serial);
     return true;
+}
+
+void NetServer::tellTaskWithheld(std::uint32_t serial, const QHostAddress &peer, const QList<QHostAddress> &others)
+{
+    QStringList addresses{peer.toString()};
+    for (const QHostAddress &other : others)
+        addresses.append(other.toString());
+    const QString line = QString::fromUtf16(Text::TaskWithheld)
+                             .arg(timeText(options_.clock()))
+                             .arg(serial)
+                             .arg(addresses.join(QStringLiteral(", ")));
+    peerLog_.note(line, PeerLog::Clock::now());
+    // Once until a task of the serial leaves: a peer that keeps calling does not bury the operator.
+    if (toldWithheld_.insert(serial).second) {
+        qCWarning(lcNetServer).noquote() << line;
+        emit problem(line, QString(), false);
+    }
 }
 
 std::int32_t NetServer::AcceptTaskRequest(const winmsg::Message &message)
@@ -342,11 +420,13 @@ void NetServer::releaseSlot(int slot)
         return;
     dropClient(slot);
     emit clientCountChanged(clients_.count());
+    admitWaiting();
 }
 
 void NetServer::dropClient(int slot)
 {
     ClientConnection *client = clients_.at(slot);
+    addresses_.connectionEnded(client, PacketFramer::Clock::now());
     client->close();
     client->deleteLater();
     clients_.release(slot);
@@ -354,6 +434,9 @@ void NetServer::dropClient(int slot)
 
 void NetServer::CloseAllClients()
 {
+    for (const Waiting &waiting : std::exchange(waiting_, {}))
+        refuse(waiting.socket, QStringLiteral("the connection from %1 waiting for a slot is closed with all"));
+    waitingWatch_.stop();
     if (clients_.count() == 0)
         return;
     for (int slot = 0; slot < ClientTable<ClientConnection>::kSlots; ++slot) {
@@ -368,6 +451,7 @@ void NetServer::applySettings(const ServSettings &settings)
     const bool newPort = settings.port != settings_.port;
     settings_.port = settings.port;
     settings_.tmWait = settings.tmWait;
+    addresses_.setWait(settings_.silence());
     settings_.btWait = settings.btWait;
     settings_.writeReceipts = settings.writeReceipts;
     if (!newPort)
@@ -401,6 +485,7 @@ void NetServer::dropPendingTasks(const char *why)
         if (!row.isFree())
             qCWarning(lcNetServer).noquote() << taskName(row) << "dropped:" << why;
     }
+    toldWithheld_.clear();
 }
 
 void NetServer::saveFormSize(int width, int height)

@@ -5,6 +5,7 @@
 #include "netserver/bufferlink.h"
 #include "netserver/clientconnection.h"
 #include "netserver/clienttable.h"
+#include "netserver/deviceaddresses.h"
 #include "netserver/hourlyclearing.h"
 #include "netserver/peerlog.h"
 #include "netserver/receiptlog.h"
@@ -22,8 +23,10 @@
 #include <QTimer>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace qm::netserver {
 
@@ -34,7 +37,9 @@ namespace qm::netserver {
 // A valid device message goes to the packet buffer first; the device is answered
 // (with a pending task, if any) only when the packet buffer has stored it, or has
 // set it aside because its ring is full. Otherwise the device gets no reply and
-// sends the message again.
+// sends the message again. A message that its device may not have sent
+// (DeviceAddresses) takes no task, and goes to the packet buffer marked so
+// (DevicePacket::withDoubt), so that the adapter writes no device facts from it.
 class NetServer : public QObject {
     Q_OBJECT
 
@@ -109,14 +114,25 @@ class NetServer : public QObject {
 
   private:
     void onNewConnection();
+    void admit(QTcpSocket *socket, int slot, PacketFramer::TimePoint now);
+    // Closes a connection without a slot; `why` names its peer as %1.
+    void refuse(QTcpSocket *socket, const QString &why);
+    void waitForSlot(QTcpSocket *socket, PacketFramer::TimePoint now);
+    // Gives freed slots to the callers waiting, oldest first, and closes those
+    // whose wait is over.
+    void admitWaiting();
     void onMessage(ClientConnection *client, const QByteArray &message);
-    void onForwarded(ClientConnection *client, const QByteArray &message, BufferLink::Forwarded forwarded);
+    // `others`: the other addresses its serial calls from (DeviceAddresses); none
+    // when the message counts as its device's.
+    void onForwarded(ClientConnection *client, const QByteArray &message, const QList<QHostAddress> &others,
+                     BufferLink::Forwarded forwarded);
     // `answered`: the device had its reply.
     void noteBufferFull(BufferLink::Forwarded forwarded, bool answered);
     void watchBufferRoom();
     void noteBufferTakesAgain();
     // True when the reply went out.
-    bool SendReply(ClientConnection *client, const QByteArray &message);
+    bool SendReply(ClientConnection *client, const QByteArray &message, const QList<QHostAddress> &others);
+    void tellTaskWithheld(std::uint32_t serial, const QHostAddress &peer, const QList<QHostAddress> &others);
     void releaseSlot(int slot);
     void dropClient(int slot);
     // Why a device message is not taken: a run beyond the configured computer's.
@@ -132,7 +148,19 @@ class NetServer : public QObject {
     winmsg::Window window_;
     QTcpServer listener_;
     ClientTable<ClientConnection> clients_;
+    // Callers that came while every slot was kept, oldest first: each takes a slot
+    // that frees (or whose connection falls silent) within its wait, else it is
+    // closed. After an outage devices call all at once; closed at once they call
+    // again seconds later, and many give up.
+    struct Waiting {
+        QTcpSocket *socket;
+        PacketFramer::TimePoint until;
+    };
+    std::deque<Waiting> waiting_;
+    QTimer waitingWatch_;
     TaskTable tasks_;
+    DeviceAddresses addresses_;
+    std::set<std::uint32_t> toldWithheld_; // serials whose withheld task the operator was told of
     FullTableRefusals fullTable_;
     QTimer fullTableTimer_;
     TaskGrid grid_;

@@ -53,6 +53,8 @@ class PacketFramer {
     // last restart() began. A frame dropped and begun again keeps that time, so
     // that starting frame after frame never makes a message look new.
     std::optional<TimePoint> receivingSince() const;
+    // When the last bytes came; the start or the last restart() before any.
+    TimePoint lastByte() const { return lastByte_; }
 
     // What was dropped so far, for the log.
     struct Drops {

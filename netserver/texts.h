@@ -66,4 +66,8 @@ inline constexpr char16_t BufferFull[] =
 inline constexpr char16_t BufferTakesAgain[] =
     u"%1 Кольцо Trebusk снова принимает; пока было полно, отложено: %2 (Trebusk записывает их в БД сам)";
 
+// Our own: a task withheld from a message its device may not have sent.
+inline constexpr char16_t TaskWithheld[] =
+    u"%1  Сер.N %2 звонит с адресов %3 сразу: задание не отправлено и ждёт сообщения с адреса самого прибора";
+
 } // namespace qm::netserver::Text

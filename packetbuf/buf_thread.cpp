@@ -42,7 +42,7 @@ DrainThread::Delivery TBuf_Thread::SendRtvRecords(int index, const QByteArray &r
                                << "fail their CRC; skipped";
     QList<DrainThread::Packet> packets;
     for (const NetRecordPacket &packet : records)
-        packets.append({NetRecordPacket::kWParam, packet.serial, packet.data(), deviceStream(packet.serial, packet.header.letter)});
+        packets.append({packet.wParam(), packet.serial, packet.data(), deviceStream(packet.serial, packet.header.letter)});
     return drain_.deliverPackets(index, packets);
 }
 

@@ -386,7 +386,7 @@ QList<QByteArray> deadLetterLines(const QList<NetRecordPacket> &packets, const Q
 {
     QList<QByteArray> lines;
     for (const NetRecordPacket &packet : packets)
-        lines.append(DeadLetters::lineOf(why, NetRecordPacket::kWParam, packet.serial, packet.data()));
+        lines.append(DeadLetters::lineOf(why, packet.wParam(), packet.serial, packet.data()));
     return lines;
 }
 

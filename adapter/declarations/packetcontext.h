@@ -109,6 +109,11 @@ struct PacketContext : SectionItems {
     // A network static record read before another run's stored one: the device's
     // names and facts in ombrel.ini are newer than its own and stay.
     bool olderThanDeviceFacts = false;
+    // A network record whose message the network server doubts came from its device.
+    bool doubtful = false;
+    // A network static record that writes nothing into ombrel.ini: doubtful, or a
+    // value outside what the programs read it as.
+    bool deviceFactsRefused = false;
     // Set by a decoder that rejects a record: the other records are stored and
     // the packet is answered "not stored".
     bool error = false;

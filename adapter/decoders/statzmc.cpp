@@ -130,7 +130,7 @@ class StatZMC final : public Decoder {
     // are committed.
     void writeDeviceFacts(PacketContext &context, const RecordCursor &record) const
     {
-        if (context.olderThanDeviceFacts)
+        if (context.olderThanDeviceFacts || context.deviceFactsRefused)
             return;
         ombrel::Batch facts;
         auto section = facts.qor(int(context.number));

@@ -171,6 +171,7 @@ PacketIntake::Outcome PacketIntake::receiveNetwork(PacketContext &context, const
     if (setup_.settings->log)
         writeRawPacketLog(setup_.home, message.dwData, message.data, setup_.clock());
     context = networkContext(message.dwData, message.data);
+    context.doubtful = NetRecordPacket::isDoubtful(message.wParam);
     checkNetworkRecord(context);
     const ombrel::Ombrel ini = setup_.ombrel.snapshot();
     const QorSection section = ini.qor(int(context.number));

@@ -4,6 +4,7 @@
 #include "adapter/declarations/log.h"
 #include "adapter/declarations/pipefacts.h"
 #include "adapter/decoders/dosletters.h"
+#include "adapter/decoders/staticlayouts.h"
 #include "common/device.h"
 #include "common/netrecord.h"
 #include "common/timecodes.h"
@@ -11,6 +12,7 @@
 #include "platform/tables/query.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace qm::adapter {
 
@@ -119,6 +121,60 @@ QString counterType(const QByteArray &data)
     return deviceName(data, kCounterTypeAt) + dosToWinText(model.first(lineEnd), kCounterModelBytes);
 }
 
+namespace Z = layout::statzmc;
+
+QByteArrayView fieldBytes(const QByteArray &data, int at, int bytes)
+{
+    return QByteArrayView(data).sliced(at, bytes);
+}
+
+// A name as the programs read it: the bytes up to its first zero (the counter's
+// model: or line break), every one a printable character of code page 866.
+bool isPrintableName(QByteArrayView name, bool endsAtLineBreak = false)
+{
+    for (const char c : name) {
+        const auto byte = std::uint8_t(c);
+        if (c == '\0' || (endsAtLineBreak && (c == '\r' || c == '\n')))
+            return true;
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// Why a static record may write none of its device's facts; nothing when every
+// value is what the programs read it as: names printable within their fields,
+// the reading time a time, the configuration and archive beginnings dates not
+// after it, the contract hour an hour of the day.
+std::optional<QString> factsOutOfRange(const QByteArray &data)
+{
+    const std::pair<const char *, QByteArrayView> names[] = {
+        {"run name", fieldBytes(data, kRunNameAt, kNameBytes)},
+        {"counter name", fieldBytes(data, kCounterTypeAt, kNameBytes)},
+        {"complex name", fieldBytes(data, kComplexNameAt, kNameBytes)},
+        {"serial number text", fieldBytes(data, kSerialTextAt, kNameBytes)},
+        {"firmware text", fieldBytes(data, kFirmwareTextAt, kNameBytes)},
+        {"algorithm text", fieldBytes(data, Z::AlgStr.offset, Z::AlgStr.width)},
+    };
+    for (const auto &[what, bytes] : names) {
+        if (!isPrintableName(bytes))
+            return QStringLiteral("its %1 holds a control character").arg(QLatin1StringView(what));
+    }
+    if (!isPrintableName(fieldBytes(data, kCounterModelAt, kCounterModelBytes), true))
+        return QStringLiteral("its counter model holds a control character");
+    const std::optional<QDateTime> read = DeviceMinutes::decode(data.mid(kStaticTimeAt, 4));
+    if (!read)
+        return QStringLiteral("its reading time is no time");
+    for (const RecordField *date : {&Z::configured, &Z::hourlyBegin, &Z::dailyBegin}) {
+        const std::optional<QDateTime> at = minutesAt(data, date->offset);
+        if (!at || *at > *read)
+            return QStringLiteral("its %1 date lies after its reading").arg(QLatin1StringView(date->name));
+    }
+    if (const int hour = std::uint8_t(data.at(Z::contractHour.offset)); hour > 23)
+        return QStringLiteral("its contract hour %1 is no hour of the day").arg(hour);
+    return std::nullopt;
+}
+
 } // namespace
 
 QDateTime networkRecordTime(const PacketContext &context, const LocalClock &clock)
@@ -173,6 +229,7 @@ NetworkRecords::Result NetRecords::store(PacketContext &context, PacketTables &t
     const QByteArrayView record = QByteArrayView(context.data).first(context.dataLength());
     if (context.letter == 's') {
         if (!isStaticSuperseded(tables.main(), context)) {
+            refuseDoubtfulFacts(context);
             writeDeviceNames(context, section);
             decoder->decode(context, RecordCursor(record, 0, record.size()), tables);
         }
@@ -200,8 +257,31 @@ void NetRecords::keepIdentRow(PacketContext &context, tables::Table &ident, cons
     context.ident = {};
 }
 
+void NetRecords::refuseDoubtfulFacts(PacketContext &context)
+{
+    const std::optional<QString> refusal =
+        context.doubtful ? std::optional(QStringLiteral("the network server doubts that its device sent it"))
+                         : factsOutOfRange(context.data);
+    if (!refusal)
+        return;
+    context.deviceFactsRefused = true;
+    const QDate today = setup_.clock().date();
+    QDate &told = factsToldOn_[context.number];
+    if (told == today)
+        return;
+    told = today;
+    qCWarning(lcAdapter).noquote()
+        << QStringLiteral("the static record of serial %1 run %2 writes nothing into ombrel.ini: %3; "
+                          "such records of the device are not told again today")
+               .arg(context.number)
+               .arg(context.run)
+               .arg(*refusal);
+}
+
 void NetRecords::writeDeviceNames(PacketContext &context, const QorSection &current) const
 {
+    if (context.deviceFactsRefused)
+        return;
     const QByteArray &data = context.data;
     ombrel::Batch names;
     auto section = names.qor(int(context.number));

@@ -4,11 +4,16 @@
 #include "adapter/intake/intake.h"
 #include "adapter/network/sentrecords.h"
 
+#include <QDate>
+
+#include <map>
+
 // The records of flow computers that call in over the network, one record a packet:
 // the pipe's ident row is made when missing, a record sent again is skipped
 // (sentrecords.h), and the decoder that the dispatch table names for the letter
 // stores the rest. A static record also writes the device's names into its section
-// of ombrel.ini.
+// of ombrel.ini, unless the network server doubts that its device sent it or a
+// value lies outside what the programs read it as.
 //
 //   NetRecords network(setup, decoders);
 //   packets.setNetworkRecords(&network);
@@ -22,11 +27,15 @@ class NetRecords : public NetworkRecords {
 
   private:
     void keepIdentRow(PacketContext &context, tables::Table &ident, const QorSection &section) const;
+    // A static record whose message is doubtful, or one with a value out of range,
+    // writes none of the device's facts; told once per device and day.
+    void refuseDoubtfulFacts(PacketContext &context);
     void writeDeviceNames(PacketContext &context, const QorSection &current) const;
 
     IntakeSetup &setup_;
     const Decoders &decoders_;
     SentRecords sent_;
+    std::map<std::uint32_t, QDate> factsToldOn_;
 };
 
 // The time of a network record: its DeviceMinutes at data offset 6; for a static

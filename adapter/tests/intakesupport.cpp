@@ -187,9 +187,9 @@ std::int32_t IntakeTest::sendPacket(char letter, int run, int number, const QByt
     return sent.result;
 }
 
-std::int32_t IntakeTest::sendNetworkPacket(std::uint32_t serial, const QByteArray &data) const
+std::int32_t IntakeTest::sendNetworkPacket(std::uint32_t serial, const QByteArray &data, std::uint32_t wParam) const
 {
-    const winmsg::SendResult sent = winmsg::SendCopyData(adapter->window().hwnd(), NET_PACKET_TAG, serial, data);
+    const winmsg::SendResult sent = winmsg::SendCopyData(adapter->window().hwnd(), wParam, serial, data);
     EXPECT_TRUE(sent.answered());
     return sent.result;
 }

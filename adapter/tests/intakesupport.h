@@ -6,6 +6,7 @@
 #include "adapter/intake/lastrecordquery.h"
 #include "adapter/tests/backend.h"
 #include "adapter/tests/support.h"
+#include "common/netrecord.h"
 #include "platform/tables/database.h"
 #include "platform/winmsg/window.h"
 
@@ -72,7 +73,8 @@ class IntakeTest : public AdapterTest {
     QList<QVariantMap> rowsOf(const QString &table, int pipeKey, std::optional<int> run = std::nullopt) const;
 
     std::int32_t sendPacket(char letter, int run, int number, const QByteArray &data, std::uint32_t hint = 0) const;
-    std::int32_t sendNetworkPacket(std::uint32_t serial, const QByteArray &data) const;
+    std::int32_t sendNetworkPacket(std::uint32_t serial, const QByteArray &data,
+                                   std::uint32_t wParam = NetRecordPacket::kWParam) const;
     std::int32_t query(char letter, int run, int number, std::uint32_t wParam = 0) const;
     // Lets the posted notices reach the stand-ins.
     void pumpPosted() const;

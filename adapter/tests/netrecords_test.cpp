@@ -672,7 +672,7 @@ TEST_F(NetworkIntake, AStaticRecordOfANewComputerWritesItsNamesIntoItsSection)
 {
     const QByteArray fullName(32, 'N');
     const QByteArray data = netPacket('s', 2, 5, 528, kRecordTime,
-                                      {{109, codepage::toCp866(QStringLiteral("Нитка Юг\r\n[modules]\r\nhalvorn=x"))},
+                                      {{109, codepage::toCp866(QStringLiteral("Нитка Юг"))},
                                        {173, fullName},
                                        {296, QByteArray("RVG-G65\rrest")},
                                        {350, codepage::toCp866(QStringLiteral("ГРС Заречная"))},
@@ -687,15 +687,61 @@ TEST_F(NetworkIntake, AStaticRecordOfANewComputerWritesItsNamesIntoItsSection)
     EXPECT_EQ(ident[0].value(QStringLiteral("TypeTV")), 2);
 
     const auto qor = section();
-    EXPECT_EQ(qor.read(ombrel::qor::run, 2), QStringLiteral("Нитка Юг[modules]halvorn=x"))
-        << "no line break reaches the file";
+    EXPECT_EQ(qor.read(ombrel::qor::run, 2), QStringLiteral("Нитка Юг"));
     EXPECT_EQ(qor.read(ombrel::qor::complname), QStringLiteral("ГРС Заречная"));
     EXPECT_EQ(qor.read(ombrel::qor::Zav_N), QStringLiteral("SN 20417"));
     EXPECT_EQ(qor.read(ombrel::qor::versPOstr), QStringLiteral("v4.6 build 12"));
     EXPECT_EQ(qor.read(ombrel::qor::count_type, 2), QString::fromLatin1(fullName + "RVG-G65"));
-    const ombrel::Ombrel ini(inHome(QStringLiteral("ombrel.ini")), ombrel::Reader::Adapter);
-    EXPECT_FALSE(ini.snapshot().modules().has(ombrel::modules::halvorn));
-    EXPECT_FALSE(ini.snapshot().sectionNames().contains(QStringLiteral("modules"), Qt::CaseInsensitive));
+}
+
+// Static records with a value that is not what the programs read it as, and one
+// whose message the network server doubts came from its device, store their rows
+// but write nothing into ombrel.ini; told once for the device and day.
+TEST_F(NetworkIntake, DeviceFactsInRange)
+{
+    LogCapture log(lcAdapter());
+    const auto staticRecord = [](std::pair<int, QByteArray> patch) {
+        return netPacket('s', 1, 5, 528, kRecordTime,
+                         {{109, QByteArray("Nitka 1")},
+                          {350, QByteArray("GRS")},
+                          {454, *DeviceMinutes::pack(kRecordTime)},
+                          {468, *DeviceMinutes::pack(kRecordTime.addDays(-7))},
+                          patch});
+    };
+    const QString ombrelPath = inHome(QStringLiteral("ombrel.ini"));
+    const auto ombrelText = [&] {
+        QFile file(ombrelPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = ombrelText();
+    const std::pair<const char *, std::pair<int, QByteArray>> outOfRange[] = {
+        {"configuration after the reading", {468, *DeviceMinutes::pack(kRecordTime.addSecs(60))}},
+        {"hourly archive begun after the reading", {472, *DeviceMinutes::pack(kRecordTime.addDays(1))}},
+        {"contract hour 25", {205, QByteArray(1, '\x19')}},
+        {"run name with line breaks", {109, QByteArray("Nitka\r\n[modules]\r\nhalvorn=x")}},
+        {"algorithm text with a control character", {234, QByteArray("ALG\x01")}},
+    };
+    for (const auto &[what, patch] : outOfRange) {
+        EXPECT_EQ(send(staticRecord(patch)), PacketIntake::kStored) << what;
+        EXPECT_EQ(ombrelText(), before) << what;
+    }
+    const QByteArray sound = staticRecord({376, QByteArray("SN 1")});
+    EXPECT_EQ(sendNetworkPacket(kSerial, sound, NetRecordPacket::kDoubtfulWParam), PacketIntake::kStored);
+    EXPECT_EQ(ombrelText(), before) << "doubtful";
+    EXPECT_EQ(rowsOf(QStringLiteral("stat"), 1).size(), 1);
+    EXPECT_EQ(log.count(QStringLiteral("writes nothing into ombrel.ini")), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("its configured date lies after its reading")));
+
+    EXPECT_EQ(send(sound), PacketIntake::kStored);
+    EXPECT_EQ(section().read(ombrel::qor::run, 1), QStringLiteral("Nitka 1"));
+    EXPECT_EQ(section().read(ombrel::qor::Zav_N), QStringLiteral("SN 1"));
+    EXPECT_EQ(section().read(ombrel::qor::cfg_day), kRecordTime.addDays(-7).date().day());
+
+    // A reading that is no time stores its row at the adapter's clock, so it comes last.
+    setup->clock = [] { return IntakeTest::now().addDays(1); };
+    EXPECT_EQ(send(staticRecord({457, QByteArray(1, '\x3c')})), PacketIntake::kStored);
+    EXPECT_TRUE(log.contains(QStringLiteral("its reading time is no time")));
+    EXPECT_EQ(log.count(QStringLiteral("writes nothing into ombrel.ini")), 2) << "told again the next day";
 }
 
 TEST_F(NetworkIntake, AStaticRecordWithBlankNamesAddsNoKeysOfThem)

@@ -4,6 +4,8 @@
 #include "common/wallclock.h"
 #include "emulators/callingin/records.h"
 
+#include <algorithm>
+
 namespace qm::callingin {
 
 namespace {
@@ -65,7 +67,9 @@ void CallingInDevice::start()
 void CallingInDevice::call()
 {
     // A reply is one frame: its bytes come together, so the reply deadline bounds both waits.
-    framer_.emplace(Packet::kReplyStart, settings_.replyTimeout, settings_.replyTimeout, now());
+    calledAt_ = now();
+    answeredOnCall_ = false;
+    framer_.emplace(Packet::kReplyStart, settings_.replyTimeout, settings_.replyTimeout, calledAt_);
     socket_.abort();
     socket_.connectToHost(settings_.host, settings_.port);
 }
@@ -84,6 +88,11 @@ void CallingInDevice::callLost(const QString &why)
         return;
     replyTimer_.stop();
     intervalTimer_.stop();
+    if (!answeredOnCall_) {
+        ++stats_.refused;
+        stats_.longestRefusal = std::max(
+            stats_.longestRefusal, std::chrono::duration_cast<std::chrono::milliseconds>(now() - calledAt_));
+    }
     if (++callsUnanswered_ >= settings_.callLimit) {
         const int unsent = std::max(0, settings_.messages - regularSent_) + (current_.isEmpty() ? 0 : 1);
         stats_.lost += unsent;
@@ -182,6 +191,7 @@ void CallingInDevice::takeReply(const QByteArray &reply)
     }
     replyTimer_.stop();
     ++stats_.answered;
+    answeredOnCall_ = true;
     callsUnanswered_ = 0;
     current_.clear();
     if (reply[Packet::kTaskFlagAt] == 1) {
@@ -203,6 +213,7 @@ void CallingInDevice::takeReply(const QByteArray &reply)
 
 void CallingInDevice::replyMissing()
 {
+    ++stats_.timedOut;
     if (sendsOfCurrent_ < settings_.sendLimit) {
         send();
         return;

@@ -47,8 +47,11 @@ struct DeviceStats {
     int sent = 0;            // sends, repeats included
     int answered = 0;        // messages that got a valid reply
     int resent = 0;          // repeats after a missing reply
+    int timedOut = 0;        // sends whose reply did not come within replyTimeout
     int lost = 0;            // messages given up: after sendLimit sends, or left when the calls failed
     int calledAgain = 0;     // calls after a refused or cut-off one
+    int refused = 0;         // calls that ended before a reply came on them
+    std::chrono::milliseconds longestRefusal{0}; // of those, the longest from calling to the end
     int badReplies = 0;      // replies that do not answer the message sent
     QList<QByteArray> tasks; // task blocks taken, in order
     bool hungUpByServer = false;
@@ -103,6 +106,8 @@ class CallingInDevice : public QObject {
     int regularSent_ = 0;
     QDateTime lastRegularAt_; // when the last regular message was made, with onlyNew
     int callsUnanswered_ = 0; // calls in a row without a reply
+    netserver::PacketFramer::TimePoint calledAt_;
+    bool answeredOnCall_ = false;
     QList<QByteArray> owed_;  // records that tasks asked for, not sent yet
     DeviceStats stats_;
     bool finished_ = false;

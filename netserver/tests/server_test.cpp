@@ -40,16 +40,6 @@ QByteArray hourlyRecord()
     return record;
 }
 
-QByteArray taskRequest(int run, char letter, const QByteArray &parameters = {})
-{
-    return QByteArray(1, char(run)) + letter + parameters;
-}
-
-QByteArray taskBlockOf(std::uint8_t code, const QByteArray &parameters)
-{
-    return QByteArray(1, char(code)) + char(3 + parameters.size()) + '\0' + parameters;
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -289,13 +279,8 @@ TEST_F(NetServerTest, ManyCallingInDevicesAreServedAtOnceAndTakeTheirTasks)
     constexpr int kMessages = 3;
     std::vector<std::unique_ptr<callingin::CallingInDevice>> devices;
     for (std::uint32_t serial = 1001; serial < 1001 + kDevices; ++serial) {
-        callingin::DeviceSettings settings;
-        settings.port = port_;
-        settings.header = {45, 26, 0, serial, 7};
+        callingin::DeviceSettings settings = deviceSettings(serial, kMessages);
         settings.kinds = "rL";
-        settings.messages = kMessages;
-        settings.interval = 0ms;
-        settings.clock = [this] { return now_; };
         devices.push_back(std::make_unique<callingin::CallingInDevice>(settings));
         devices.back()->start();
     }

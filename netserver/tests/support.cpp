@@ -35,6 +35,16 @@ QByteArray deviceMessage(std::uint32_t serial, std::uint8_t line, const QByteArr
     return *DevicePacket::buildMessage({45, 26, line, serial, 7}, records);
 }
 
+QByteArray taskRequest(int run, char letter, const QByteArray &parameters)
+{
+    return QByteArray(1, char(run)) + letter + parameters;
+}
+
+QByteArray taskBlockOf(std::uint8_t code, const QByteArray &parameters)
+{
+    return QByteArray(1, char(code)) + char(3 + parameters.size()) + '\0' + parameters;
+}
+
 void ServerTest::SetUp()
 {
     ensureApplication();
@@ -105,6 +115,17 @@ NetServer &ServerTest::startServer()
     return *server_;
 }
 
+callingin::DeviceSettings ServerTest::deviceSettings(std::uint32_t serial, int messages) const
+{
+    callingin::DeviceSettings settings;
+    settings.port = port_;
+    settings.header = {45, 26, 0, serial, 7};
+    settings.messages = messages;
+    settings.interval = 0ms;
+    settings.clock = [this] { return now_; };
+    return settings;
+}
+
 void ServerTest::sendTask(std::uint32_t serial, const QByteArray &data)
 {
     const winmsg::Hwnd hwnd = winmsg::FindWindow({}, QString::fromUtf16(Caption::NetServer));
@@ -121,8 +142,10 @@ void ServerTest::sendTask(std::uint32_t serial, const QByteArray &data)
     EXPECT_EQ(result.result, 0);
 }
 
-TestDevice::TestDevice(quint16 port) : framer_(DevicePacket::kReplyStart, 1s, 1s, PacketFramer::Clock::now())
+TestDevice::TestDevice(quint16 port, const QHostAddress &from)
+    : framer_(DevicePacket::kReplyStart, 1s, 1s, PacketFramer::Clock::now())
 {
+    socket_.bind(from);
     socket_.connectToHost(QHostAddress::LocalHost, port);
     pumpUntil(
         [this] {

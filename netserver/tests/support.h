@@ -3,6 +3,7 @@
 #include "netserver/log.h"
 #include "netserver/netserver.h"
 #include "netserver/packetframer.h"
+#include "emulators/callingin/device.h"
 #include "platform/winmsg/tests/support.h"
 #include "testsupport/logcapture.h"
 
@@ -28,6 +29,11 @@ quint16 freePort();
 // A device message of serial and line with these records.
 QByteArray deviceMessage(std::uint32_t serial, std::uint8_t line, const QByteArray &records = {});
 
+// A TaskRequest's data: [run][letter][parameters].
+QByteArray taskRequest(int run, char letter, const QByteArray &parameters = {});
+// The task block a reply carries.
+QByteArray taskBlockOf(std::uint8_t code, const QByteArray &parameters);
+
 class ServerTest : public winmsg::test::MessagesTest {
   protected:
     void SetUp() override;
@@ -43,6 +49,9 @@ class ServerTest : public winmsg::test::MessagesTest {
     NetServer &makeServer();
     // Starts the server: the packet buffer, then the listener.
     NetServer &startServer();
+    // A calling-in device of the emulator for this server, with the test's clock:
+    // its messages one right after another's reply.
+    callingin::DeviceSettings deviceSettings(std::uint32_t serial, int messages) const;
     // A TaskRequest as the adapter sends it, over the message layer.
     void sendTask(std::uint32_t serial, const QByteArray &data);
 
@@ -63,7 +72,8 @@ using qm::test::LogCapture;
 // A calling-in device on a loopback socket, for tests that look at the bytes.
 class TestDevice {
   public:
-    explicit TestDevice(quint16 port);
+    // Calls from `from`: any loopback address stands for another peer.
+    explicit TestDevice(quint16 port, const QHostAddress &from = QHostAddress::LocalHost);
 
     bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     void send(const QByteArray &bytes);
