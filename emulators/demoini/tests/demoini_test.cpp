@@ -40,8 +40,9 @@ private:
 TEST_F(DemoIni, AMissingFileIsWrittenWholeWithThisRunsAddresses)
 {
     ASSERT_TRUE(bringUpDemo());
-    EXPECT_EQ(read(), QStringLiteral("[ports]\r\ncom1=/dev/pts/7\r\n[qor1]\r\nname=ГРС Северная\r\nwait=4000\r\n"
-                                     "repeat=6\r\n[qor1005]\r\nIP=127.0.0.1\r\nPORT=40123\r\n"));
+    // A new section follows a blank line, as the profile layer writes one.
+    EXPECT_EQ(read(), QStringLiteral("[ports]\r\ncom1=/dev/pts/7\r\n\r\n[qor1]\r\nname=ГРС Северная\r\n"
+                                     "wait=4000\r\nrepeat=6\r\n\r\n[qor1005]\r\nIP=127.0.0.1\r\nPORT=40123\r\n"));
 }
 
 // The operator changed a value and a key's case, removed a key of computer 1 and

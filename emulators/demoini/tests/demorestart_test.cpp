@@ -61,13 +61,14 @@ TEST(DemoKeepsConfiguration, TheOperatorsKeysStayAndTheAddressesAreThisStarts)
     qm::profile::IniFile tarvenix(QDir(home.path()).filePath(QStringLiteral("Tarvenix.ini")));
     ASSERT_TRUE(ombrel.writeString(QStringLiteral("qor2"), QStringLiteral("name"), QStringLiteral("ГРС Южная-2")));
     ASSERT_TRUE(ombrel.writeString(QStringLiteral("groups"), QStringLiteral("korrtime"), QStringLiteral("7")));
-    ASSERT_TRUE(tarvenix.writeString(QStringLiteral("Files"), QStringLiteral("Base_Rez"), QStringLiteral("reserve2")));
+    ASSERT_TRUE(tarvenix.writeString(QStringLiteral("Firma"), QStringLiteral("Name_F"), QStringLiteral("ГРО Озёрная")));
 
     const DemoRun second = startDemo(home.path());
     ASSERT_EQ(second.exitCode, 0) << qPrintable(second.output);
     EXPECT_EQ(ombrel.readString(QStringLiteral("qor2"), QStringLiteral("name")), QStringLiteral("ГРС Южная-2"));
     EXPECT_EQ(ombrel.readString(QStringLiteral("groups"), QStringLiteral("korrtime")), QStringLiteral("7"));
-    EXPECT_EQ(tarvenix.readString(QStringLiteral("Files"), QStringLiteral("Base_Rez")), QStringLiteral("reserve2"));
+    EXPECT_EQ(tarvenix.readString(QStringLiteral("Firma"), QStringLiteral("Name_F")), QStringLiteral("ГРО Озёрная"));
+    EXPECT_EQ(tarvenix.readString(QStringLiteral("Files"), QStringLiteral("Base_Path")), QStringLiteral("base"));
 
     EXPECT_EQ(ombrel.readString(QStringLiteral("ports"), QStringLiteral("com1")), servedOn(home.path(), "mirelda"));
     EXPECT_EQ(ombrel.readString(QStringLiteral("ports"), QStringLiteral("com2")), servedOn(home.path(), "tarvenix"));
