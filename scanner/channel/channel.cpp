@@ -117,7 +117,7 @@ bool CChannel::ReadComputerSettings(int number)
         return false;
     // A computer that the configuration moved is polled over its new link: the open
     // one is closed while the settings it was made with still stand.
-    if (leadsElsewhere(read->link, ini))
+    if (leadsElsewhere(number, read->link, ini))
         Disconnect(false);
     m_settings = std::move(*read);
     m_settingsText = ini.textRead();
@@ -232,13 +232,16 @@ void CChannel::Disconnect(bool keep)
     }
 }
 
-bool CChannel::leadsElsewhere(const LinkSettings &next, const ombrel::Ombrel &ini) const
+bool CChannel::leadsElsewhere(int number, const LinkSettings &next, const ombrel::Ombrel &ini) const
 {
     const LinkSettings &held = m_settings.link;
+    // Another computer of the channel whose kind the open link does not take is
+    // refused by the connect, as ever; its own computer changed its kind.
+    if (held.connect != next.connect)
+        return number == computerNumber();
     if (m_link->isPortOpen() && m_link->portDevice() != ini.serialDevice(next.com))
         return true;
-    return held.connect != next.connect || held.com != next.com || held.ipAddress != next.ipAddress
-        || held.tcpPort != next.tcpPort;
+    return held.com != next.com || held.ipAddress != next.ipAddress || held.tcpPort != next.tcpPort;
 }
 
 bool CChannel::onTelephoneLineWithCarrier()

@@ -91,7 +91,8 @@ public:
     // for a number out of range or a refused value. The settings held for the same
     // computer are kept unless the settings-changed mark asks for a new read or the
     // configuration changed since they were read. An open link that the new settings
-    // no longer lead to (another kind, port, serial device or peer) is closed.
+    // no longer lead to (another port, serial device or peer, or for the computer it
+    // was opened for another kind) is closed.
     bool ReadComputerSettings(int number);
     // The line adapter's values of computer `number` from the calibration file.
     void ReadAdapterCalibration(int number);
@@ -256,8 +257,8 @@ private:
     const RunSettings *currentRun() const;
     RunMethod method(int runIndex) const;
     void Disconnect(bool keep);
-    // The open link is not the one `next` leads to.
-    bool leadsElsewhere(const LinkSettings &next, const ombrel::Ombrel &ini) const;
+    // The open link is not the one `next`, the link of computer `number`, leads to.
+    bool leadsElsewhere(int number, const LinkSettings &next, const ombrel::Ombrel &ini) const;
     bool onTelephoneLineWithCarrier();
 
     const int m_index;
