@@ -61,6 +61,11 @@ void MainStatus::showOutcome(bool failed)
     emit changed();
 }
 
+bool MainStatus::failed() const
+{
+    return failed_ || std::any_of(busy_.begin(), busy_.end(), [](const Busy &busy) { return busy.told; });
+}
+
 void MainStatus::showTitle(const QString &text)
 {
     if (title_ == text)

@@ -42,8 +42,10 @@ class MainStatus : public QObject {
 
     // The key of the packet or query being handled ("1005  1 d", with a date in some cases).
     const QString &keyText() const { return keyText_; }
-    // Whether the last packet failed.
-    bool failed() const { return failed_; }
+    // Whether the last packet failed, or a table has kept packets out long enough to
+    // be named: a packet a busy table kept out waits to be offered again, and the
+    // window tells no error before it can tell which table holds them.
+    bool failed() const;
     // The program's title, shown on its minimised window.
     const QString &title() const { return title_; }
     // The tables busy for longer than kBusyNotice.

@@ -127,7 +127,7 @@ std::int32_t PacketIntake::receive(const winmsg::Message &message)
     // computer, stored or not; it may send a packet of its own meanwhile.
     if (!context.network && context.letter == 's' && outcome != Outcome::Dropped)
         forwardStatic(message);
-    setup_.status->showOutcome(outcome == Outcome::NotStored || outcome == Outcome::TableBusy);
+    setup_.status->showOutcome(outcome == Outcome::NotStored);
     switch (outcome) {
     case Outcome::Stored:
     case Outcome::Dropped:

@@ -412,8 +412,8 @@ TEST_F(Intake, ABusyTableIsNeverRecreatedAndTheSenderIsToldToOfferThePacketAgain
     EXPECT_EQ(storedDays().size(), 2);
 }
 
-// A table held in either mode is named in the adapter's window once it kept packets
-// out for a minute, and told free at its next store.
+// A table held in either mode is named in the adapter's window, with its error,
+// once it kept packets out for a minute, and told free at its next store.
 TEST_F(Intake, ATableHeldInAnyModeIsNamedAfterAMinuteAndItsEndIsTold)
 {
     ASSERT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, 1}, 1)), PacketIntake::kStored);
@@ -428,13 +428,16 @@ TEST_F(Intake, ATableHeldInAnyModeIsNamedAfterAMinuteAndItsEndIsTold)
         {
             const Holder holder(file, mode);
             EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, n}, float(n))), PacketIntake::kTableBusy);
+            EXPECT_FALSE(setup->status->failed()) << "no error told before the table is named";
             at = at.addSecs(61);
             EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, n}, float(n))), PacketIntake::kTableBusy);
             EXPECT_EQ(setup->status->longBusy(), (QList<MainStatus::BusyTable>{{QStringLiteral("sutki"), since}}));
+            EXPECT_TRUE(setup->status->failed());
         }
         at = at.addSecs(10);
         EXPECT_EQ(sendPacket('d', 1, kComputer, day({2025, 6, n}, float(n))), PacketIntake::kStored);
         EXPECT_TRUE(setup->status->longBusy().isEmpty());
+        EXPECT_FALSE(setup->status->failed());
         EXPECT_EQ(setup->status->freedTable(), QStringLiteral("sutki"));
         EXPECT_EQ(setup->status->freedAt(), at);
         ++n;

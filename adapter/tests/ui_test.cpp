@@ -121,18 +121,21 @@ TEST_F(Windows, TheMainWindowNamesATableBusyForAMinuteAndTellsWhenItIsFree)
     status.showTableBusy(sut38, since.addSecs(45));
     EXPECT_TRUE(status.longBusy().isEmpty());
     EXPECT_FALSE(form.findChild<QLabel *>(QStringLiteral("TableNotice"))->isVisible());
+    EXPECT_EQ(labelText(form, "Label1"), QString()) << "no bare error";
     EXPECT_EQ(form.size(), QSize(232, 70));
 
     status.showTableBusy(sut38, since.addSecs(61));
     EXPECT_EQ(status.longBusy(), (QList<MainStatus::BusyTable>{{QStringLiteral("sut38"), since}}));
     EXPECT_EQ(labelText(form, "TableNotice"), QStringLiteral("Таблица sut38 занята или недоступна с 10:20:05"));
     EXPECT_GT(form.height(), 70);
+    EXPECT_EQ(labelText(form, "Label1"), QStringLiteral("Ошибка"));
 
     status.showTableStored(QStringLiteral("sutki"), [&] { return since.addSecs(70); });
     EXPECT_EQ(status.longBusy().size(), 1);
     status.showTableStored(QStringLiteral("SUT38"), [&] { return since.addSecs(125); });
     EXPECT_TRUE(status.longBusy().isEmpty());
     EXPECT_EQ(labelText(form, "TableNotice"), QStringLiteral("10:22:10 таблица sut38 снова доступна"));
+    EXPECT_EQ(labelText(form, "Label1"), QString());
 }
 
 TEST_F(Windows, AlarmWindowBlinksRedAndGreenTwiceASecondWithABeepOnEveryChange)

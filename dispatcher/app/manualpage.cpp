@@ -15,10 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSet>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <array>
+#include <utility>
 
 namespace qm::dispatcher::app {
 
@@ -205,6 +208,23 @@ QLineEdit *ManualPollPage::edit(int id) const
 
 void ManualPollPage::FillComputerTree()
 {
+    // Computer and run of an item; run 0 for a computer item, computer 0 for the root.
+    const auto placeOf = [](const QTreeWidgetItem *item) {
+        return std::pair{item->data(0, roles::Number).toInt(), item->data(0, roles::Run).toInt()};
+    };
+    QSet<int> open;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        if ((*it)->isExpanded())
+            open.insert(placeOf(*it).first);
+    }
+    const std::optional<std::pair<int, int>> picked =
+        m_tree->currentItem() ? std::optional(placeOf(m_tree->currentItem())) : std::nullopt;
+    const auto keep = [&](QTreeWidgetItem *item) {
+        item->setExpanded(open.contains(placeOf(item).first));
+        if (picked && placeOf(item) == *picked && picked->first != 0)
+            m_tree->setCurrentItem(item);
+    };
+
     m_tree->clear();
     auto *root = new QTreeWidgetItem(m_tree, {text::kComputersRoot.toString()});
     root->setIcon(0, pictures::treeImage(TreeImage::Root));
@@ -215,13 +235,16 @@ void ManualPollPage::FillComputerTree()
             continue;
         auto *item = new QTreeWidgetItem(root, {computer->text});
         item->setIcon(0, pictures::treeImage(computer->image));
+        item->setData(0, roles::Number, number);
         const int runs = ini.qor(number).read(ombrel::qor::nrun);
         for (int run = 1; run <= runs; ++run) {
             auto *runItem = new QTreeWidgetItem(item, {runItemText(ini, number, run)});
             runItem->setIcon(0, pictures::treeImage(TreeImage::Run));
             runItem->setData(0, roles::Number, number);
             runItem->setData(0, roles::Run, run);
+            keep(runItem);
         }
+        keep(item);
     }
     root->setExpanded(true);
 }

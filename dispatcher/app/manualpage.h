@@ -34,7 +34,9 @@ class ManualPollPage : public QWidget {
 
     QTreeWidget *tree() const { return m_tree; }
 
-    // Rebuilds the tree in the chosen order.
+    // Rebuilds the tree in the chosen order. The computers the operator opened and
+    // the item he picked stay open and picked, known by computer and run, not by
+    // their place: a new channel map (the scanner started again) may list others.
     void FillComputerTree();
     // Queues the request the page describes for the selected run; a root or
     // computer item queues nothing. A value out of its range is reported, its edit

@@ -42,7 +42,7 @@ TEST(CommandLine, EveryProgramAnswersHelpWithItsUsage)
     const char *const programs[] = {"winmsgtool", "standin",   "fennoch",   "gravik",      "wirrel",
                                     "packettool", "deviceemu", "callingin", "datalinkemu", "winrar",
                                     "scanner",    "kalmet",    "halvorn",   "trebusk",     "brennick",
-                                    "lumetra",    "ulmaro",    "sorvane",   "setupstub"};
+                                    "lumetra",    "ulmaro",    "sorvane",   "setupstub", "demoini"};
     for (const char *name : programs) {
         const Outcome help = runProgram(name, {QStringLiteral("--help")});
         EXPECT_EQ(help.exitCode, 0) << name << ": " << qPrintable(help.err);

@@ -92,6 +92,7 @@ void CChannel::ResetChannel()
     m_address = 0;
     m_portKey = 0;
     m_settings = ComputerSettings{};
+    m_settingsText.reset();
     m_gas = {};
     m_request = RequestDescriptor{};
     m_period = RequestPeriod{};
@@ -109,12 +110,17 @@ bool CChannel::ReadComputerSettings(int number)
     if (number < 1 || (!initiative && number > kMaxPolledNumber))
         return false;
     if (!initiative && !m_work.settingsChanged && !IsInitiativeController()
-        && number == qm::computerNumber(m_group, m_address))
+        && number == qm::computerNumber(m_group, m_address) && ini.textRead() == m_settingsText)
         return true;
     auto read = readComputerSettings(ini, number, m_settings, [this](const QString &line) { PrintLog(line); });
     if (!read)
         return false;
+    // A computer that the configuration moved is polled over its new link: the open
+    // one is closed while the settings it was made with still stand.
+    if (leadsElsewhere(number, read->link, ini))
+        Disconnect(false);
     m_settings = std::move(*read);
+    m_settingsText = ini.textRead();
     if (initiative) {
         m_address = number;
     } else {
@@ -224,6 +230,18 @@ void CChannel::Disconnect(bool keep)
         m_connection.linkWindow = 0;
         SetLinkProgram(0);
     }
+}
+
+bool CChannel::leadsElsewhere(int number, const LinkSettings &next, const ombrel::Ombrel &ini) const
+{
+    const LinkSettings &held = m_settings.link;
+    // Another computer of the channel whose kind the open link does not take is
+    // refused by the connect, as ever; its own computer changed its kind.
+    if (held.connect != next.connect)
+        return number == computerNumber();
+    if (m_link->isPortOpen() && m_link->portDevice() != ini.serialDevice(next.com))
+        return true;
+    return held.com != next.com || held.ipAddress != next.ipAddress || held.tcpPort != next.tcpPort;
 }
 
 bool CChannel::onTelephoneLineWithCarrier()

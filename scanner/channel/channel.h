@@ -89,7 +89,10 @@ public:
 
     // Reads the settings of computer `number`. False, with the held settings kept,
     // for a number out of range or a refused value. The settings held for the same
-    // computer are kept unless the settings-changed mark asks for a new read.
+    // computer are kept unless the settings-changed mark asks for a new read or the
+    // configuration changed since they were read. An open link that the new settings
+    // no longer lead to (another port, serial device or peer, or for the computer it
+    // was opened for another kind) is closed.
     bool ReadComputerSettings(int number);
     // The line adapter's values of computer `number` from the calibration file.
     void ReadAdapterCalibration(int number);
@@ -254,6 +257,8 @@ private:
     const RunSettings *currentRun() const;
     RunMethod method(int runIndex) const;
     void Disconnect(bool keep);
+    // The open link is not the one `next`, the link of computer `number`, leads to.
+    bool leadsElsewhere(int number, const LinkSettings &next, const ombrel::Ombrel &ini) const;
     bool onTelephoneLineWithCarrier();
 
     const int m_index;
@@ -264,6 +269,7 @@ private:
     int m_address = 0;
     int m_portKey = 0;
     ComputerSettings m_settings;
+    std::shared_ptr<const void> m_settingsText; // the configuration text they were read from
     std::array<RunGasComposition, 3> m_gas{};
     RequestDescriptor m_request;
     RequestPeriod m_period;

@@ -196,6 +196,7 @@ ChannelLink::PortOpen ChannelLink::OpenComPort()
         m_channel.PrintLog(text::kPortCannotOpen.toString().arg(device));
         return PortOpen::Failed;
     }
+    m_portDevice = device;
     m_channel.PrintLog(text::kPortOpened.toString().arg(device));
     m_port.lines().setDtr(!link.rs232);
     return PortOpen::Opened;

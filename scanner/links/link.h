@@ -68,6 +68,8 @@ public:
     void DumpBytes(const std::uint8_t *bytes, int count, LinkMode mode, const FrameSecrets &secrets = {});
 
     bool isPortOpen() const { return m_port.isOpen(); }
+    // The serial device the port was opened on.
+    const QString &portDevice() const { return m_portDevice; }
     serial::SerialPort &port() { return m_port; }
     bool isSocketOpen() const { return m_socket.isOpen(); }
     int socketDescriptor() const { return m_socket.descriptor(); }
@@ -88,6 +90,7 @@ private:
 
     CChannel &m_channel;
     serial::SerialPort m_port;
+    QString m_portDevice;
     tcp::TcpSocket m_socket;
     int m_socketNumber = 0; // of the last socket, for the lines, also once it is closed
 };

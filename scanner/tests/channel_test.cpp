@@ -279,16 +279,24 @@ TEST_F(ChannelSettings, NumbersTheReaderTakes)
     EXPECT_EQ(channel->GetComputerNumber(), 254);
 }
 
-TEST_F(ChannelSettings, TheSameComputerKeepsItsSettingsUntilMarkedChanged)
+// The same computer keeps the settings it holds until a reply marks them changed
+// or the configuration changes (the configuration program moved it, say).
+TEST_F(ChannelSettings, TheSameComputerKeepsItsSettingsUntilMarkedOrChanged)
 {
+    writeIni(QStringLiteral("[qor1]\nconnect=direct\ncom=3\nbaudRate=1200\n"));
     auto channel = channelOf(1);
-    QString text = QString::fromUtf8("[qor1]\nconnect=direct\ncom=3\nbaudRate=1200\n");
-    writeIni(text);
+    channel->settings().link.baud = 300; // held
     EXPECT_TRUE(channel->ReadComputerSettings(1));
-    EXPECT_EQ(channel->settings().link.baud, 9600);
+    EXPECT_EQ(channel->settings().link.baud, 300);
     channel->work().settingsChanged = true;
     EXPECT_TRUE(channel->ReadComputerSettings(1));
     EXPECT_EQ(channel->settings().link.baud, 1200);
+
+    channel->work().settingsChanged = false;
+    writeIni(QStringLiteral("[qor1]\nconnect=direct\ncom=4\nbaudRate=19200\n"));
+    EXPECT_TRUE(channel->ReadComputerSettings(1));
+    EXPECT_EQ(channel->settings().link.baud, 19200);
+    EXPECT_EQ(channel->settings().link.com, 4);
 }
 
 TEST_F(ChannelSettings, TypesInAnyCaseAndYearBase)

@@ -13,6 +13,7 @@
 #include "platform/winmsg/tests/support.h"
 #include "scanner/links/link.h"
 #include "scanner/links/linkreply.h"
+#include "scanner/links/linktexts.h"
 #include "scanner/requests/clockcorrection.h"
 #include "scanner/requests/lastrecordquery.h"
 #include "scanner/requests/requesttexts.h"
@@ -158,12 +159,16 @@ protected:
     // settings), and the core with its channel map.
     void startCore(const QString &keys, const QString &groups = {}, const QString &sections = {})
     {
-        writeIni(QStringLiteral("[groups]\n") + groups + QStringLiteral("watch=60000\n") + sections
-                 + computerSection(kNumber, keys + "BaseDepth=2\n"));
+        configure(keys, groups, sections);
         core = std::make_unique<ScannerCore>(environment, [this](int) { return window; }, road, nullptr);
         core->BuildChannelMap();
         m_channel = *core->channels().computerMap().channelOf(kNumber);
         ASSERT_GE(m_channel, 0);
+    }
+    void configure(const QString &keys, const QString &groups = {}, const QString &sections = {})
+    {
+        writeIni(QStringLiteral("[groups]\n") + groups + QStringLiteral("watch=60000\n") + sections
+                 + computerSection(kNumber, keys + "BaseDepth=2\n"));
     }
     // The channel of computer 1017.
     int served() const { return m_channel; }
@@ -548,6 +553,52 @@ TEST_F(Requests, TheKeptConnectionServesTheNextRequestUntilItsTimeIsOver)
     run(form('c', false));
     EXPECT_EQ(line.connections(), 2);
 }
+
+// A computer that the configuration program moved to another link is polled over
+// the new one from its next request, while the connection to the old one, where
+// nobody answers any more, is still kept open.
+struct MoveCase {
+    const char *name;
+    bool fromTcp;
+    bool toTcp;
+};
+
+class MovedComputers : public Requests, public ::testing::WithParamInterface<MoveCase> {
+protected:
+    // The keys and sections of computer 1017 on `emulator`, by TCP or on COM1.
+    static QPair<QString, QString> linkTo(emulators::DeviceEmulator &emulator, bool tcp)
+    {
+        if (tcp)
+            return {LinkHome::onTcp(emulator.startTcp()), QString()};
+        return {direct(1), ports({{1, emulator.startPty()}})};
+    }
+};
+
+TEST_P(MovedComputers, ArePolledOverTheirNewLink)
+{
+    device(mirelda());
+    const auto [keys, sections] = linkTo(line, GetParam().fromTcp);
+    startCore(keys, {}, sections);
+    run(form('c', false));
+    ASSERT_FALSE(line.requests().isEmpty());
+    ASSERT_TRUE(core->IsKeepingConnection(served()));
+
+    emulators::DeviceEmulator moved;
+    moved.addDevice(std::make_shared<DeviceModel>(mirelda()));
+    const auto [movedKeys, movedSections] = linkTo(moved, GetParam().toTcp);
+    configure(movedKeys, {}, movedSections);
+    line.stop();
+    run(form('c', false));
+    EXPECT_FALSE(moved.requests().isEmpty());
+    const QStringList log = window->log();
+    EXPECT_TRUE(log.filter(text::kComputerSilent.mid(3)).isEmpty()) << qPrintable(log.join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, MovedComputers,
+                         ::testing::Values(MoveCase{"TcpToAnotherPeer", true, true},
+                                           MoveCase{"SerialToAnotherDevice", false, false},
+                                           MoveCase{"SerialToTcp", false, true}),
+                         [](const ::testing::TestParamInfo<MoveCase> &info) { return info.param.name; });
 
 // [groups] recent = 1: an hourly read from the adapter's answer sends the records
 // after it, and the record at it too when the answer is the pipe's start

@@ -1,11 +1,13 @@
 // The manual poll page: which flow computers it lists and in which order, the
 // request a double-click on a run sends the scanner, and the values it refuses.
+#include "common/messages.h"
 #include "common/pollrequest.h"
 #include "dispatcher/app/manualpage.h"
 #include "dispatcher/app/tests/appfixture.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QTest>
 
 namespace qm::dispatcher::app::test {
 namespace {
@@ -95,6 +97,27 @@ TEST_F(ManualPage, DoubleClickOnARunSendsTheScannerItsPollRequest)
     doubleClick(tree(), tree()->topLevelItem(0));
     pumpUntil([] { return false; }, 100ms);
     EXPECT_EQ(scanner->requests.size(), 2u);
+}
+
+// The scanner started again sends its map again: the tree is filled anew, and the
+// computer the operator opened and the run he picked stay, so that his next
+// double-click lands on the same run.
+TEST_F(ManualPage, ANewChannelMapKeepsTheOpenComputerAndThePickedRun)
+{
+    openOnManualPage();
+    doubleClick(tree(), item(tree(), "(003) Zeta [Mirelda]")); // opens it
+    QTreeWidgetItem *run = item(tree(), "(2) ");
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualItemRect(run).center());
+    ASSERT_EQ(tree()->currentItem(), run);
+
+    winmsg::SendMessage(scanner->window.hwnd(), WM_SEND_CHANNEL_MAP, 0, 0);
+    EXPECT_NE(tree()->currentItem(), nullptr);
+    EXPECT_TRUE(item(tree(), "(003) Zeta [Mirelda]")->isExpanded());
+    EXPECT_FALSE(item(tree(), "(007) Альфа [Tarvenix]")->isExpanded());
+    control<QRadioButton>(&page(), 1002)->click(); // "Мгновенные"
+    doubleClick(tree(), tree()->currentItem());
+    ASSERT_TRUE(pumpUntil([&] { return scanner->requests.size() == 1; }));
+    EXPECT_EQ(scanner->requests[0], *PollRequestWord::pack({3, 2, 'c', false, 2000, 1, 1, 0}));
 }
 
 TEST_F(ManualPage, ValuesOutsideTheirRangeAreRefusedAndNothingIsQueued)
