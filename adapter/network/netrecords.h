@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adapter/intake/decoder.h"
+#include "adapter/intake/identrows.h"
 #include "adapter/intake/intake.h"
 #include "adapter/network/sentrecords.h"
 
@@ -21,12 +22,13 @@ class NetRecords : public NetworkRecords {
     Result store(PacketContext &context, PacketTables &tables, const QorSection &section) override;
 
   private:
-    void keepIdentRow(PacketContext &context, tables::Table &ident, const QorSection &section) const;
+    void keepIdentRow(PacketContext &context, PacketTables &tables, const QorSection &section);
     void writeDeviceNames(PacketContext &context, const QorSection &current) const;
 
     IntakeSetup &setup_;
     const Decoders &decoders_;
     SentRecords sent_;
+    IdentRows identRows_;
 };
 
 // The time of a network record: its DeviceMinutes at data offset 6; for a static
