@@ -750,12 +750,13 @@ OneLook::OneLook(std::shared_ptr<TableHolder> holder) : holder_(std::move(holder
         return;
     const std::lock_guard lock(holder_->mutex_);
     TableHolder::Stretch &stretch = holder_->stretch_;
-    if (stretch.depth == 0)
-        stretch = {std::this_thread::get_id(), 0, false};
-    if (stretch.thread == std::this_thread::get_id())
-        ++stretch.depth;
-    else
+    if (stretch.depth > 0 && stretch.thread != std::this_thread::get_id()) {
         holder_.reset(); // another thread's stretch: this one looks as without
+        return;
+    }
+    // One begun inside another (a packet taken while the last waits in a send) looks
+    // afresh: what it reads is newer than what the outer one read.
+    stretch = {std::this_thread::get_id(), stretch.depth + 1, false};
 }
 
 OneLook::~OneLook()

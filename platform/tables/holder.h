@@ -226,7 +226,7 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
 // stretch's first look-up read it: one read of the queue, not one a look-up. What
 // another program does after that read is read by the next stretch; a commit still
 // reads the queue, to learn whether its file stayed at its path (Transaction). Other
-// threads' look-ups read as without it.
+// threads' look-ups read as without it; one begun inside another reads afresh.
 //
 //   const tables::OneLook look(database.options().holder);   // no holder: nothing changes
 class OneLook {
