@@ -1,5 +1,5 @@
 // Calling-in records stored end to end: devices on loopback TCP, the real network
-// server, packet buffer (its pause after each record at its least, 0 ms) and
+// server, packet buffer (its pause after each record 0 ms, and 1 ms) and
 // adapter, against a bare program that stores the same rows into SQLite with the
 // same durability (a log, synchronous = FULL, a look for the row first, one
 // transaction per record), in turns. Each round's devices send a day of hourly
@@ -7,7 +7,8 @@
 // reserve copies off, and on with an hourly table of 288 000 rows (a site of about
 // 30 pipes after a year), where the bare side writes the row into the table and
 // into its copy, each of 288 000 rows. Prints each round's ratio (bare time over
-// the road's) and their median. Goals: 0.30 with copies off, 0.25 with them on.
+// the road's) and their median. Goals: 0.30 with copies off, 0.25 with them on,
+// 0.25 with copies off and a pause of 1 ms, where one record is in flight at a time.
 #include "adapter/declarations/livetables.h"
 #include "packetbuf/tests/road.h"
 #include "platform/tables/query.h"
@@ -155,10 +156,10 @@ class CallingInBench : public RoadTest {
         transaction.commit();
     }
 
-    void run(bool reserveCopies)
+    void run(bool reserveCopies, int pauseMs, double goal)
     {
         std::printf("machine load before: %s\n", machineLoad().constData());
-        qputenv("QUELMAR_RECORD_PAUSE_MS", "0");
+        qputenv("QUELMAR_RECORD_PAUSE_MS", QByteArray::number(pauseMs));
         const std::uint32_t first = 50001;
         const Fleet all{first, kDevices * kRounds, kHours, "r"};
         ASSERT_TRUE(QDir().mkpath(liveTables().folder()));
@@ -214,11 +215,10 @@ class CallingInBench : public RoadTest {
             if (round > 0)
                 ratios.push_back(bareSeconds / roadSeconds);
         }
-        std::printf("callingin, reserve copies %s%s: ratio %.3f (%.3f–%.3f), goal %.2f\n",
-                    reserveCopies ? "on" : "off",
-                    reserveCopies ? ", hourly table of 288 000 rows" : "", median(ratios),
-                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
-                    reserveCopies ? 0.25 : 0.30);
+        std::printf("callingin, pause %d ms, reserve copies %s%s: ratio %.3f (%.3f–%.3f), goal %.2f\n", pauseMs,
+                    reserveCopies ? "on" : "off", reserveCopies ? ", hourly table of 288 000 rows" : "",
+                    median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()), goal);
         std::printf("machine load after: %s\n", machineLoad().constData());
         std::fflush(stdout);
     }
@@ -226,12 +226,17 @@ class CallingInBench : public RoadTest {
 
 TEST_F(CallingInBench, ReserveCopiesOff)
 {
-    run(false);
+    run(false, 0, 0.30);
 }
 
 TEST_F(CallingInBench, ReserveCopiesOnWithASiteTable)
 {
-    run(true);
+    run(true, 0, 0.25);
+}
+
+TEST_F(CallingInBench, PauseOf1msReserveCopiesOff)
+{
+    run(false, 1, 0.25);
 }
 
 } // namespace

@@ -37,6 +37,19 @@ struct IdentItems {
     int Schet = 0;
 };
 
+// What a calling-in run's daily and hourly records keep in its ident row: the units
+// (EdVal .. EdViz), the pressure type, whether the meter is a counter, and the
+// contract hour. -1 (an invalid time) stands for a blank field or one the layout lacks.
+struct RunFlags {
+    std::array<int, 6> units{};
+    int TypDavl = -1;
+    int Schet = -1;
+    QTime KontrH;
+
+    bool operator==(const RunFlags &) const = default;
+};
+inline constexpr std::array<const char *, 6> kRunUnitFields = {"EdVal", "EdPer", "EdDavl", "EdTemp", "EdAtmd", "EdViz"};
+
 // The last value V of the pipe's last row, as a real and as an integer (a 64-bit
 // alarm mask does not survive a double).
 struct StoredValue {
@@ -95,6 +108,9 @@ struct PacketContext : SectionItems {
     int periodMinutes = 60;
     QTime contractHour{0, 0};
     IdentItems ident;
+    // A calling-in run's, as its ident row held them when the packet read it; nothing
+    // for a row the packet makes.
+    std::optional<RunFlags> runFlags;
     bool densityInput = false;
 
     // Set per packet and per record.

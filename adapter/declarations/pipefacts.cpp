@@ -41,6 +41,24 @@ int intField(const tables::Table &table, const char *name)
     return index < 0 ? 0 : table.field(index).asInt();
 }
 
+// -1 for a blank field and for one the layout lacks: either differs from any value
+// written.
+int flagField(const tables::Table &table, const char *name)
+{
+    const int index = table.fieldIndex(QLatin1StringView(name));
+    return index < 0 || table.field(index).isNull() ? -1 : table.field(index).asInt();
+}
+
+RunFlags runFlagsOf(const tables::Table &ident)
+{
+    RunFlags flags;
+    for (std::size_t unit = 0; unit < kRunUnitFields.size(); ++unit)
+        flags.units[unit] = flagField(ident, kRunUnitFields[unit]);
+    flags.TypDavl = flagField(ident, "TypDavl");
+    flags.Schet = flagField(ident, "Schet");
+    return flags;
+}
+
 } // namespace
 
 IdentRow currentIdentRow(const tables::Table &ident)
@@ -54,6 +72,8 @@ IdentRow currentIdentRow(const tables::Table &ident)
     row.items = {intField(ident, "Kondens"), intField(ident, "Rasch"), intField(ident, "Algoritm"),
                  intField(ident, "B153"),    intField(ident, "B163"),  intField(ident, "Nak"),
                  intField(ident, "Schet")};
+    row.runFlags = runFlagsOf(ident);
+    row.runFlags.KontrH = row.KontrH;
     return row;
 }
 

@@ -37,6 +37,7 @@ struct IdentRow {
     int Period = 0;
     QTime KontrH;
     IdentItems items;
+    RunFlags runFlags;
 };
 
 // The row the table stands on; fields that an older layout lacks read as 0.

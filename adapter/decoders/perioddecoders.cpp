@@ -14,31 +14,23 @@ namespace qm::adapter {
 
 namespace {
 
-// The fields a packet's decoder writes that an older table may lack: the run of
-// network records, the heat value and energy of boards 26..29.
-const LayoutUpgrade *upgradeFor(const PacketContext &context, const Route &route)
-{
-    if (context.network)
-        return &upgrades::nitka;
-    const period::PeriodLayout *layout = period::layoutOf(route.decoder, context.letter);
-    return layout ? layout->upgrade : nullptr;
-}
-
 class PeriodTableUpkeep : public PacketStep {
   public:
     void prepare(PacketContext &context, const LiveStore &store) override
     {
+        // A network record's table is opened with its run's field added by the
+        // store of network records, in the one open of the packet.
+        if (context.network)
+            return;
         const Route *route = chooseRoute(context);
         if (!route || !route->decoder || !route->table)
             return;
-        const LayoutUpgrade *upgrade = upgradeFor(context, *route);
-        if (!upgrade)
+        const period::PeriodLayout *layout = period::layoutOf(route->decoder, context.letter);
+        if (!layout || !layout->upgrade)
             return;
-        const QString table = QString::fromLatin1(route->table);
-        { // made when missing; fields are added to a closed table
-            const tables::Table opened = store.openUsable(table);
-        }
-        store.live().upgrade(table, *upgrade);
+        const LayoutUpgrade *const upgrades[] = {layout->upgrade};
+        // One open: made when missing, its layout checked in the held file's copy.
+        store.openUsable(QString::fromLatin1(route->table), upgrades, tables::Database::Position::NoRow);
     }
 };
 

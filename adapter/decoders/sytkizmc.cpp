@@ -2,6 +2,7 @@
 
 #include "adapter/decoders/dailylayouts.h"
 #include "adapter/decoders/dailyrow.h"
+#include "adapter/decoders/networkident.h"
 #include "common/netrecord.h"
 #include "common/timecodes.h"
 #include "common/wallclock.h"
@@ -12,27 +13,9 @@ namespace {
 
 constexpr int kBase = NetRecordHeader::kLength;
 
-const char *const kUnitFields[] = {"EdVal", "EdPer", "EdDavl", "EdTemp", "EdAtmd", "EdViz"};
-
 std::optional<QDateTime> recordMinutes(const RecordCursor &record)
 {
     return DeviceMinutes::decode(record.bytes(kBase + network::kTimeAt, 3).toByteArray());
-}
-
-// What the record tells of the run goes into its ident row, when there is one.
-void updateIdent(PacketTables &tables, const PacketContext &context, std::uint8_t flags, QTime contractHour)
-{
-    tables::Table &ident = tables.open(QStringLiteral("ident"));
-    if (!ident.locate(QStringLiteral("N_QorNit"), context.pipeKey, QStringLiteral("Nitka"), context.run))
-        return;
-    ident.edit();
-    const int unitSet = (flags & network::kUnitSet) ? 1 : 0;
-    for (const char *field : kUnitFields)
-        ident.field(QLatin1StringView(field)).setInt(unitSet);
-    ident.field(QStringLiteral("KontrH")).setTime(contractHour);
-    ident.field(QStringLiteral("TypDavl")).setInt((flags & network::kPressureType) ? 1 : 0);
-    ident.field(QStringLiteral("Schet")).setInt((flags & network::kNotCounter) ? 0 : 1);
-    ident.post();
 }
 
 } // namespace
@@ -65,7 +48,7 @@ void SytkiZMC::decode(PacketContext &context, const RecordCursor &record, Packet
     setEventMarks(row, flags & network::kAlarm, flags & network::kIntervention, context);
     row.post();
 
-    updateIdent(tables, context, flags, hour);
+    updateRunIdent(tables, context, flags, hour);
 }
 
 } // namespace qm::adapter::daily

@@ -4,7 +4,7 @@
 
 namespace qm::adapter {
 
-PacketTables::PacketTables(const LiveStore &store) : store_(store) {}
+PacketTables::PacketTables(const LiveStore &store) : store_(store), look_(store.database().options().holder) {}
 
 PacketTables::~PacketTables()
 {

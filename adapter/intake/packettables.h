@@ -2,6 +2,7 @@
 
 #include "adapter/intake/livestore.h"
 #include "platform/tables/database.h"
+#include "platform/tables/holder.h"
 
 #include <QString>
 
@@ -13,7 +14,8 @@
 // The tables one packet writes. Each is opened once, in a transaction of its own
 // that begins at once (so that a busy table is reported before any row is
 // written); commit() stores them all after the last record. A packet that ends
-// without commit(), by an exception, leaves every table as it was.
+// without commit(), by an exception, leaves every table as it was. The packet's
+// look-ups of held tables read the holder's change queue once (tables::OneLook).
 namespace qm::adapter {
 
 class PacketTables {
@@ -45,6 +47,7 @@ class PacketTables {
     };
 
     const LiveStore &store_;
+    const tables::OneLook look_;
     std::vector<std::unique_ptr<Entry>> entries_; // in the order of opening
 };
 

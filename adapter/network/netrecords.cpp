@@ -221,9 +221,9 @@ NetworkRecords::Result NetRecords::store(PacketContext &context, PacketTables &t
     std::vector<const LayoutUpgrade *> upgrades = {&upgrades::nitka};
     for (const LayoutUpgrade *upgrade : letterUpgrades(context.letter))
         upgrades.push_back(upgrade);
-    tables.adopt(setup_.store.openUsable(table, upgrades));
-    static const LayoutUpgrade *const identUpgrades[] = {&upgrades::identNetwork};
-    keepIdentRow(context, tables.open(QStringLiteral("ident"), identUpgrades), section);
+    // The record locates its row or appends one: the table's first row is not read.
+    tables.adopt(setup_.store.openUsable(table, upgrades, tables::Database::Position::NoRow));
+    keepIdentRow(context, tables, section);
     for (PacketStep *step : steps)
         step->run(context, tables);
     const QByteArrayView record = QByteArrayView(context.data).first(context.dataLength());
@@ -240,11 +240,23 @@ NetworkRecords::Result NetRecords::store(PacketContext &context, PacketTables &t
     return {table, endsPacket(context.letter)};
 }
 
-void NetRecords::keepIdentRow(PacketContext &context, tables::Table &ident, const QorSection &section) const
+void NetRecords::keepIdentRow(PacketContext &context, PacketTables &tables, const QorSection &section)
 {
+    static const LayoutUpgrade *const identUpgrades[] = {&upgrades::identNetwork};
     context.runUltrasonic = section.read(key::Ultr, context.run) == 1;
+    context.ident = {};
+    context.runFlags.reset();
+    // A known row is read without a write transaction; the table is written only
+    // for a row that is missing, found missing again inside the packet's transaction.
+    if (const auto row = identRows_.findRun(setup_.store, context.pipeKey, context.run, identUpgrades)) {
+        context.ident = row->items;
+        context.runFlags = row->runFlags;
+        return;
+    }
+    tables::Table &ident = tables.open(QStringLiteral("ident"), identUpgrades);
     if (const std::optional<IdentRow> row = findIdentRow(ident, context.pipeKey, context.run)) {
         context.ident = row->items;
+        context.runFlags = row->runFlags;
         return;
     }
     ident.append();
@@ -254,7 +266,6 @@ void NetRecords::keepIdentRow(PacketContext &context, tables::Table &ident, cons
     ident.field(QStringLiteral("QorType")).setInt(context.modelCode);
     ident.field(QStringLiteral("NameNit")).setString(section.read(key::run, context.run));
     ident.post();
-    context.ident = {};
 }
 
 void NetRecords::refuseDoubtfulFacts(PacketContext &context)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adapter/intake/decoder.h"
+#include "adapter/intake/identrows.h"
 #include "adapter/intake/intake.h"
 #include "adapter/network/sentrecords.h"
 
@@ -26,7 +27,7 @@ class NetRecords : public NetworkRecords {
     Result store(PacketContext &context, PacketTables &tables, const QorSection &section) override;
 
   private:
-    void keepIdentRow(PacketContext &context, tables::Table &ident, const QorSection &section) const;
+    void keepIdentRow(PacketContext &context, PacketTables &tables, const QorSection &section);
     // A static record whose message is doubtful, or one with a value out of range,
     // writes none of the device's facts; told once per device and day.
     void refuseDoubtfulFacts(PacketContext &context);
@@ -36,6 +37,7 @@ class NetRecords : public NetworkRecords {
     const Decoders &decoders_;
     SentRecords sent_;
     std::map<std::uint32_t, QDate> factsToldOn_;
+    IdentRows identRows_;
 };
 
 // The time of a network record: its DeviceMinutes at data offset 6; for a static

@@ -53,13 +53,14 @@ ReserveCopies::ReserveCopies(const AdapterSettings &settings, tables::Database l
 {
 }
 
-bool ReserveCopies::reserveFolderUsable() const
+bool ReserveCopies::reserveFolderUsable()
 {
     // On a table server the reserve is a schema, which the copy makes when missing.
-    if (reserve_.onServer())
+    if (reserve_.onServer() || folderMade_)
         return true;
     const QString folder = reserve_.folder();
-    return QDir().mkpath(folder) && QFileInfo(folder).isWritable();
+    folderMade_ = QDir().mkpath(folder) && QFileInfo(folder).isWritable();
+    return folderMade_;
 }
 
 void ReserveCopies::packetStored(const PacketContext &context, const QString &table, PacketTables *committed)
@@ -78,6 +79,8 @@ void ReserveCopies::packetStored(const PacketContext &context, const QString &ta
         try {
             copyToReserve(*stored, name);
         } catch (const tables::Error &error) {
+            // The folder is looked at again for the packet's next offer: removed since, it is made anew.
+            folderMade_ = false;
             throw tables::Error(error.kind(),
                                 QStringLiteral("the reserve copy of %1 failed: %2").arg(name, error.message()),
                                 error.where());
@@ -92,6 +95,7 @@ void ReserveCopies::packetStored(const PacketContext &context, const QString &ta
         tables::Table table = live_.open(name);
         copyToReserve(table, name);
     } catch (const tables::Error &error) {
+        folderMade_ = false;
         qCWarning(lcAdapter).noquote() << QStringLiteral("packet %1 is stored, but the reserve copy of %2 failed: %3")
                                               .arg(keyText(context), name, error.message());
     }

@@ -48,7 +48,9 @@ class ReserveCopies : public AfterStore, public TableRestore {
     void madeAnew(const QString &table, const QString &setAsideAs) override;
 
   private:
-    bool reserveFolderUsable() const;
+    // Made once, when the first packet is copied, and looked at again only after a
+    // copy failed: not a look at the disk for every record.
+    bool reserveFolderUsable();
     // The live table `name` into the reserve folder: by the rows changed since its
     // last copy, else whole.
     void copyToReserve(tables::Table &table, const QString &name);
@@ -59,6 +61,7 @@ class ReserveCopies : public AfterStore, public TableRestore {
     Alerts &alerts_;
     // What is known of each reserve copy kept by rows, by its name in lower case.
     std::map<QString, tables::KeptCopy> kept_;
+    bool folderMade_ = false;
 };
 
 // The table a packet letter copies to the reserve folder: `table` (the packet's

@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -560,6 +561,81 @@ TEST_F(NetworkIntake, ReserveCostFollowsTheRowsAPacketWroteNotTheTable)
     for (bool more = pipe.first(); more; more = pipe.next())
         copied.append(wallClock(pipe.field(0).asDateTime()));
     EXPECT_EQ(copied, IntakeTest::storedTimes(rour, int(kSerial)));
+}
+
+// The live tables held as the adapter holds them, let go only where a test says so.
+class HeldNetworkIntake : public NetworkIntake {
+  protected:
+    void SetUp() override
+    {
+        NetworkIntake::SetUp();
+        tables::Options options = backendOptions();
+        options.holder = std::make_shared<tables::TableHolder>(
+            tables::TableHolder::Timing{std::chrono::hours(1), std::chrono::hours(1)});
+        setup->store = LiveStore(LiveTables(tables::Database(base().folder(), options), tablePassword()));
+    }
+
+    // An hour of run 1 with the flag byte `flags`.
+    static QByteArray hour(int n, std::uint8_t flags)
+    {
+        return netPacket('r', 1, 2, 76, kRecordTime.addSecs(3600 * n),
+                         {{period::network::kFlagsAt, QByteArray(1, char(flags))}});
+    }
+
+    QVariantMap identRow() const { return rowsOf(QStringLiteral("ident"), 1).value(0); }
+};
+
+// The hours of a run whose ident row holds what their flags say write only their own
+// table: they are stored while another program holds ident's write lock. Flags that
+// differ from the row, or a row another program changed meanwhile, are written.
+TEST_F(HeldNetworkIntake, AnHourPerRecordWritesIdentOnlyWhenItsFlagsChangeIt)
+{
+    namespace net = daily::network;
+    ASSERT_EQ(send(hour(0, net::kUnitSet)), PacketIntake::kStored);
+    EXPECT_EQ(identRow().value("EdVal"), 1);
+    // The row is read again once after the change that hour 0 made.
+    ASSERT_EQ(send(hour(1, net::kUnitSet)), PacketIntake::kStored);
+    {
+        tables::Table ident = base().open(QStringLiteral("ident"));
+        const tables::Transaction heldElsewhere(ident);
+        EXPECT_EQ(send(hour(2, net::kUnitSet)), PacketIntake::kStored);
+    }
+    {
+        tables::Table ident = base().open(QStringLiteral("ident"));
+        tables::Transaction changed(ident);
+        ASSERT_TRUE(ident.locate(QStringLiteral("N_QorNit"), int(kSerial), QStringLiteral("Nitka"), 1));
+        ident.edit();
+        ident.field(QStringLiteral("EdVal")).setInt(0);
+        ident.post();
+        changed.commit();
+    }
+    EXPECT_EQ(send(hour(3, net::kUnitSet)), PacketIntake::kStored);
+    EXPECT_EQ(identRow().value("EdVal"), 1) << "another program's change is seen";
+    EXPECT_EQ(send(hour(4, net::kPressureType | net::kNotCounter)), PacketIntake::kStored);
+    const QVariantMap changed = identRow();
+    EXPECT_EQ(changed.value("EdVal"), 0);
+    EXPECT_EQ(changed.value("EdViz"), 0);
+    EXPECT_EQ(changed.value("TypDavl"), 1);
+    EXPECT_EQ(changed.value("Schet"), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("rour"), 1).size(), 5);
+}
+
+// Per hour the adapter reads the holder's change queue once for its look-ups and once
+// to check its commit, and the window records' queue once (is a viewer there to
+// tell?): its table opened once, its ident row kept while the file stands. The fewest
+// reads of any record, so that a file let go by chance does not count.
+TEST_F(HeldNetworkIntake, AnHourPerRecordReadsTheHoldersQueueOnceAndOnceForItsCommit)
+{
+    ASSERT_EQ(send(hour(0, daily::network::kUnitSet)), PacketIntake::kStored);
+    qint64 fewest = std::numeric_limits<qint64>::max();
+    for (int n = 1; n <= 8; ++n) {
+        const qint64 reads = qm::test::readCallsIn(
+            [&] { EXPECT_EQ(send(hour(n, daily::network::kUnitSet)), PacketIntake::kStored); });
+        ASSERT_GE(reads, 0) << "the kernel tells no count of read calls";
+        fewest = std::min(fewest, reads);
+    }
+    EXPECT_LE(fewest, 3);
+    EXPECT_EQ(rowsOf(QStringLiteral("rour"), 1).size(), 9);
 }
 #endif
 

@@ -34,7 +34,8 @@ QByteArray headerOf(int firmware)
 class NetworkHourly : public PeriodIntakeTest {
   protected:
     // Runs the letter's steps, decodes the packet and commits its rows, as the
-    // network intake does, with the run's ident items.
+    // network intake does (its table opened with the run's field added), with the
+    // run's ident items.
     PacketContext decode(int firmware, IdentItems items)
     {
         PacketContext context = networkContext(kSerial, headerOf(firmware) + kRecord);
@@ -42,7 +43,8 @@ class NetworkHourly : public PeriodIntakeTest {
         for (PacketStep *step : decoders.steps('r'))
             step->prepare(context, setup->store);
         PacketTables tables(setup->store);
-        tables.adopt(setup->store.openUsable(QStringLiteral("rour")));
+        static const LayoutUpgrade *const run[] = {&upgrades::nitka};
+        tables.adopt(setup->store.openUsable(QStringLiteral("rour"), run));
         period::RourZMC decoder;
         EXPECT_LE(decoder.bytesRead(context), context.dataLength());
         decoder.decode(context, RecordCursor(context.data, 0, context.dataLength()), tables);

@@ -603,7 +603,6 @@ void Database::copyAsCommitted(Table &committed, const Database &target, const Q
                             .arg(source.path()),
                         source.path());
     };
-    const QString targetPath = target.filePath(targetName);
     // Until the copy is made, nothing is known of it.
     const KeptCopy last = kept ? std::exchange(*kept, KeptCopy{}) : KeptCopy{};
     KeptCopy made;
@@ -629,6 +628,8 @@ void Database::copyAsCommitted(Table &committed, const Database &target, const Q
     requireCommitted();
     if (kept) {
         if (made.copyConnection == 0) {
+            // Looked up only here: a copy kept by rows is known by its held connection.
+            const QString targetPath = target.filePath(targetName);
             made.file = fileState(targetPath);
             made.log = fileState(targetPath + QStringLiteral("-wal"));
         }

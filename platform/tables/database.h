@@ -130,7 +130,8 @@ class Database {
     // What a Transaction begun after the mark was taken reads stays true while the
     // mark is the same: the transaction waits for a commit that was under way.
     // Nothing when that cannot be told without reading the file (no holder, or the
-    // file not held in a folder it watches; a server): read the table anew.
+    // file not held in a folder it watches; a server): read the table anew. In a
+    // stretch of OneLook (holder.h) the mark is the file's as the stretch first looked.
     std::optional<std::uint64_t> changeMark(const QString &name) const;
     // Appends fields at the end of an older layout; the rows keep their values and the
     // new fields are blank. All or none are added.

@@ -363,6 +363,16 @@ void TableHolder::readChanges()
     });
 }
 
+void TableHolder::lookUpChanges()
+{
+    if (stretch_.depth > 0 && stretch_.thread == std::this_thread::get_id()) {
+        if (stretch_.looked)
+            return;
+        stretch_.looked = true;
+    }
+    readChanges();
+}
+
 void TableHolder::noteChange(int watch, const QByteArray &name, std::uint32_t mask)
 {
     if (mask & IN_Q_OVERFLOW) {
@@ -443,7 +453,7 @@ bool TableHolder::isUnchanged(Held &file)
 
 TableHolder::Held *TableHolder::stillHeld(const QString &folder, const QString &name)
 {
-    readChanges();
+    lookUpChanges();
     const auto held = findAsked(folder, name);
     return held == held_.end() || (*held)->replaced ? nullptr : held->get();
 }
@@ -468,7 +478,7 @@ std::optional<std::uint64_t> TableHolder::changeMark(const QString &folder, cons
 std::optional<detail::OpenedFile> TableHolder::borrow(const QString &folder, const QString &name)
 {
     const std::lock_guard lock(mutex_);
-    readChanges();
+    lookUpChanges();
     if (!holdsFolder(folder))
         return std::nullopt;
     watchOf(folder);
@@ -478,7 +488,7 @@ std::optional<detail::OpenedFile> TableHolder::borrow(const QString &folder, con
 std::optional<detail::OpenedFile> TableHolder::borrow(const QString &folder, const QString &name, const QString &path)
 {
     const std::lock_guard lock(mutex_);
-    readChanges();
+    lookUpChanges();
     if (!holds(path))
         return std::nullopt;
     watchOf(QFileInfo(path).absolutePath());
@@ -732,6 +742,29 @@ std::optional<TableHolder::Closed> TableHolder::leftBy(Held &file)
     } catch (const Error &) {
         return std::nullopt; // another connection writes it, or it cannot be written
     }
+}
+
+OneLook::OneLook(std::shared_ptr<TableHolder> holder) : holder_(std::move(holder))
+{
+    if (!holder_)
+        return;
+    const std::lock_guard lock(holder_->mutex_);
+    TableHolder::Stretch &stretch = holder_->stretch_;
+    if (stretch.depth > 0 && stretch.thread != std::this_thread::get_id()) {
+        holder_.reset(); // another thread's stretch: this one looks as without
+        return;
+    }
+    // One begun inside another (a packet taken while the last waits in a send) looks
+    // afresh: what it reads is newer than what the outer one read.
+    stretch = {std::this_thread::get_id(), stretch.depth + 1, false};
+}
+
+OneLook::~OneLook()
+{
+    if (!holder_)
+        return;
+    const std::lock_guard lock(holder_->mutex_);
+    --holder_->stretch_.depth;
 }
 
 void letGoInThisProcess(const QString &path)

@@ -131,6 +131,7 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
     using HeldList = std::vector<std::unique_ptr<Held>>;
     struct Closed;
     friend class Database;
+    friend class OneLook;
     friend void letGoInThisProcess(const QString &path);
 
     // The file that table `name` of the database in `folder` was found in, while it is
@@ -178,6 +179,8 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
     int watchOf(const QString &folder);
     // Reads what the folders' queue holds into the held files' marks.
     void readChanges();
+    // The same for a look-up: once in a stretch of OneLook.
+    void lookUpChanges();
     void noteChange(int watch, const QByteArray &name, std::uint32_t mask);
     // Lets the files of every folder whose path the event changes go, and forgets
     // their watches.
@@ -206,9 +209,35 @@ class TableHolder : public detail::Lender, public std::enable_shared_from_this<T
     };
     std::vector<WatchedFolder> watches_;
     std::uint64_t lastMark_ = 0;
+    // The stretch of OneLook under way, of one thread; depth 0: none.
+    struct Stretch {
+        std::thread::id thread;
+        int depth = 0;
+        bool looked = false;
+    };
+    Stretch stretch_;
     std::chrono::steady_clock::time_point lastUse_;
     bool stopping_ = false;
     std::thread watcher_;
+};
+
+// A stretch of work of one thread (a packet, say) whose look-ups of held files (a
+// borrow, a held file's path, its change mark) take the folders' change queue as the
+// stretch's first look-up read it: one read of the queue, not one a look-up. What
+// another program does after that read is read by the next stretch; a commit still
+// reads the queue, to learn whether its file stayed at its path (Transaction). Other
+// threads' look-ups read as without it; one begun inside another reads afresh.
+//
+//   const tables::OneLook look(database.options().holder);   // no holder: nothing changes
+class OneLook {
+  public:
+    explicit OneLook(std::shared_ptr<TableHolder> holder);
+    OneLook(const OneLook &) = delete;
+    OneLook &operator=(const OneLook &) = delete;
+    ~OneLook();
+
+  private:
+    std::shared_ptr<TableHolder> holder_;
 };
 
 // Lets every holder of this process go of the file (a claim does it).

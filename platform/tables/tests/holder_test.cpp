@@ -304,6 +304,33 @@ TEST_F(HeldTables, AFileReplacedWhileLentForReadingIsNotReadAfter)
     EXPECT_EQ(held.open(QStringLiteral("sutki")).rowCount(), 2);
 }
 
+// In a stretch of OneLook the folder's queue is read at its first look-up: a file
+// replaced after that may still be lent as it was, but a commit into it is Busy, never
+// taken for stored; the next stretch reads the file now in place.
+TEST_F(HeldTables, InOneLookAFileReplacedAfterItsFirstLookIsNeverTakenForStored)
+{
+    QTemporaryDir elsewhere;
+    const Database other = twoDaysIn(elsewhere);
+    appendDay(held, 0);
+    std::optional<ErrorKind> failed;
+    {
+        const OneLook look(holder);
+        EXPECT_EQ(held.open(QStringLiteral("sutki")).rowCount(), 1);
+        renameOverHeld(other);
+        Table sutki = held.open(QStringLiteral("sutki"));
+        Transaction packet(sutki);
+        appendPipeRow(sutki, 51, kDay.addDays(9), 9);
+        try {
+            packet.commit();
+        } catch (const Error &error) {
+            failed = error.kind();
+        }
+    }
+    // Whether the holder's own thread read the queue before the second open or not.
+    EXPECT_EQ(failed.value_or(ErrorKind::Busy), ErrorKind::Busy);
+    EXPECT_EQ(held.open(QStringLiteral("sutki")).rowCount(), failed ? 2 : 3);
+}
+
 // A site's tables in top/site/base (one day), a copy of them with two days in
 // top/copy/base, and top/link, a link to top/site.
 class SiteUnderLinks {
