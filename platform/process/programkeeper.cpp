@@ -22,6 +22,8 @@ ProgramKeeper::ProgramKeeper(QString name, QString caption, Start start, Pauses 
       pauses_(pauses), log_(log)
 {
     restart_.setSingleShot(true);
+    // The pause is the rule a restart keeps: a coarse timer may end it a twentieth early.
+    restart_.setTimerType(Qt::PreciseTimer);
     connect(&restart_, &QTimer::timeout, this, [this] {
         if (keeping_)
             keep();

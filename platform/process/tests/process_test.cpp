@@ -312,10 +312,9 @@ TEST_F(ProcessTest, AKeptProgramIsNotStartedBeforeItsPauseWhoeverAsks)
         return startedAt.size() >= 5;
     }));
     EXPECT_EQ(pauses.mid(0, 4), (QList<qint64>{50, 100, 200, 200}));
-    // A coarse timer may fire a twentieth early; times in nanoseconds, so that whole
-    // milliseconds cut off at both ends cannot make a pause look shorter.
+    // In nanoseconds: whole milliseconds cut off at both ends would shorten a pause.
     for (qsizetype k = 1; k < startedAt.size(); ++k)
-        EXPECT_GE((startedAt[k] - startedAt[k - 1]) * 20, pauses[k - 1] * 19 * 1'000'000) << "start " << k;
+        EXPECT_GE(startedAt[k] - startedAt[k - 1], pauses[k - 1] * 1'000'000) << "start " << k;
 }
 
 // Programs that the tests write as shell scripts into a programs folder of their own.
